@@ -107,7 +107,7 @@ bool GuiSession::open_tab() {
 }
 
 const pane_table::PaneSession* GuiSession::pane() const {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(loop_->app());
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(loop_->app());
   return focused ? loop_->app().panes.find(*focused) : nullptr;
 }
 

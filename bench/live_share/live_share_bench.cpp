@@ -19,6 +19,7 @@ namespace {
 
 using namespace velbrin;
 using namespace velbrin::live_share;
+using namespace velbrin::share_state;
 using Clock = std::chrono::steady_clock;
 
 bool screen_shows(const session::Terminal& terminal, std::string_view text) {

@@ -22,6 +22,7 @@ namespace {
 
 using namespace velbrin;
 using namespace velbrin::live_share;
+using namespace velbrin::share_state;
 
 constexpr int kJoiners = 8;
 constexpr std::size_t kTotalBytes = 100'000'000;

@@ -1,21 +1,21 @@
 #include "agents/agent_names.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
-project_view::AgentKind agent_program_kind(AgentKind kind) {
+project_view::AgentKind agent_program_kind(session::AgentKind kind) {
   switch (kind) {
-    case AgentKind::Codex:
+    case session::AgentKind::Codex:
       return project_view::AgentKind::Codex;
-    case AgentKind::OpenCode:
+    case session::AgentKind::OpenCode:
       return project_view::AgentKind::OpenCode;
-    case AgentKind::ClaudeCode:
+    case session::AgentKind::ClaudeCode:
       break;
   }
   return project_view::AgentKind::ClaudeCode;
 }
 
-std::string_view agent_display_name(AgentKind kind) {
+std::string_view agent_display_name(session::AgentKind kind) {
   return project_view::agent_display_name(agent_program_kind(kind));
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

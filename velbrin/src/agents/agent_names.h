@@ -5,13 +5,13 @@
 
 #include <string_view>
 
-#include "app_runtime/ids.h"
 #include "project_view/agent_kind.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
-project_view::AgentKind agent_program_kind(AgentKind kind);
+project_view::AgentKind agent_program_kind(session::AgentKind kind);
 // "Claude Code", "Codex", "OpenCode".
-std::string_view agent_display_name(AgentKind kind);
+std::string_view agent_display_name(session::AgentKind kind);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "agents/session_row.h"
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 #include "stores/scheduled_input.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 // What a card is drawn from besides its row.
 struct AgentCardContext {
@@ -30,30 +30,31 @@ double context_percent(std::uint64_t used, std::uint64_t limit, std::uint64_t ba
 std::uint64_t context_baseline(pane_table::SessionKind kind);
 
 // "Live Share · shared · 2 active / 3 connected" and the like; none without a share.
-std::optional<std::string> live_share_text(const app::SessionRow& row);
+std::optional<std::string> live_share_text(const SessionRow& row);
 // "⏱ Every 2 Hours · in 5 min · waiting" for the first pending input of the pane; none without one.
-std::optional<std::string> scheduled_input_text(const app::SessionRow& row,
+std::optional<std::string> scheduled_input_text(const SessionRow& row,
                                                 const std::vector<stores::ScheduledInput>& inputs,
                                                 std::int64_t now_ms);
 
 // The status lines in card order (none of them when nothing is known).
-std::vector<AppElement> agent_card_status_lines(const app::SessionRow& row, const AgentCardContext& context);
+std::vector<runtime::AppElement> agent_card_status_lines(const SessionRow& row,
+                                                         const AgentCardContext& context);
 
 // "$5.25 / $20.00": paid usage in the account's currency; none without a used amount.
-std::optional<std::string> paid_usage_text(const app::AgentLiveStatus& status);
+std::optional<std::string> paid_usage_text(const AgentLiveStatus& status);
 // "3 agents · 1 running · 1 done · 1 stopped".
-std::string sub_agent_summary(const std::vector<app::SubAgentEntry>& subagents);
+std::string sub_agent_summary(const std::vector<SubAgentEntry>& subagents);
 
 // The sub-agent header's message and whether the list below it is open.
 struct SubAgentToggle {
-  app::AppMessage message;
+  runtime::AppMessage message;
   bool expanded = false;
 };
 
 // Headline (the session's summary) and subline (its task), then, while the agent works, asks
 // for attention or is ready: its sub-agents, else the agents it spawned, else its current
 // action; last the status line on its screen.
-std::vector<AppElement> agent_card_activity(const app::SessionRow& row, SubAgentToggle toggle,
-                                            const AgentCardContext& context);
+std::vector<runtime::AppElement> agent_card_activity(const SessionRow& row, SubAgentToggle toggle,
+                                                     const AgentCardContext& context);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

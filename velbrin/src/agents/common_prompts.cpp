@@ -7,14 +7,14 @@
 
 #include "ledger/text_preview.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 struct Counted {
   std::string key;
   std::uint64_t count = 0;
   std::size_t index = 0;  // of the occurrence shown
-  const app::PromptHistoryEntry* shown = nullptr;
+  const PromptHistoryEntry* shown = nullptr;
 };
 
 // Better ranked first: more uses, timed before untimed, later before earlier, first seen first.
@@ -29,7 +29,7 @@ bool ranks_before(const Counted& a, const Counted& b) {
 
 }  // namespace
 
-std::vector<CommonPrompt> build_common_prompts(const std::vector<app::PromptHistoryEntry>& history,
+std::vector<CommonPrompt> build_common_prompts(const std::vector<PromptHistoryEntry>& history,
                                                const std::unordered_set<std::string>& hidden_keys) {
   std::vector<Counted> counted;
   std::unordered_map<std::string, std::size_t> by_key;
@@ -65,4 +65,4 @@ std::vector<CommonPrompt> build_common_prompts(const std::vector<app::PromptHist
   return prompts;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -11,7 +11,7 @@
 
 #include "agents/launcher/launch_records.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 inline constexpr std::size_t kCommonPromptLimit = 8;
 
@@ -26,7 +26,7 @@ struct CommonPrompt {
 // One entry per prompt (texts equal once their white space is collapsed), the most used first;
 // at equal use a timed prompt before an untimed one, then the later time, then the earlier
 // position in `history`, then the key. Each shows its latest timed occurrence.
-std::vector<CommonPrompt> build_common_prompts(const std::vector<app::PromptHistoryEntry>& history,
+std::vector<CommonPrompt> build_common_prompts(const std::vector<PromptHistoryEntry>& history,
                                                const std::unordered_set<std::string>& hidden_keys);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -7,20 +7,24 @@
 #include "stores/repeat_plan_rules.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
-AppElement header_button(const app::LookState& look, std::string text, app::AppMessage message) {
-  return ui::button(label(std::move(text), 10, token(look, ThemeSlot::text_primary)))
-      .padding(Padding{2, 4, 2, 4})
+runtime::AppElement header_button(const runtime::LookState& look, std::string text,
+                                  runtime::AppMessage message) {
+  return runtime::ui::button(
+             runtime::label(std::move(text), 10, runtime::token(look, theme::ThemeSlot::text_primary)))
+      .padding(element::Padding{2, 4, 2, 4})
       .style(widget_style::selectable_button_style(
-          token(look, ThemeSlot::accent), token(look, ThemeSlot::text_primary), token(look, ThemeSlot::hover),
-          token(look, ThemeSlot::text_muted), 4, false))
+          runtime::token(look, theme::ThemeSlot::accent),
+          runtime::token(look, theme::ThemeSlot::text_primary), runtime::token(look, theme::ThemeSlot::hover),
+          runtime::token(look, theme::ThemeSlot::text_muted), 4, false))
       .on_press(std::move(message));
 }
 
-AppElement launcher_button(const app::LookState& look, std::string_view english, bool new_session) {
-  return header_button(look, ui_text::fixed_text(english), app::ToggleLauncherOverlay{new_session});
+runtime::AppElement launcher_button(const runtime::LookState& look, std::string_view english,
+                                    bool new_session) {
+  return header_button(look, ui_text::fixed_text(english), ToggleLauncherOverlay{new_session});
 }
 
 // Round records belong to their plan, and a cancelled input waits for nothing.
@@ -32,15 +36,16 @@ std::size_t pending_scheduled_inputs(const std::vector<stores::ScheduledInput>& 
 
 }  // namespace
 
-AppElement agent_dock_header(const app::LookState& look, const app::ScheduledInputState& scheduled_input,
-                             app::WindowId window) {
-  std::vector<AppElement> buttons;
+runtime::AppElement agent_dock_header(const runtime::LookState& look,
+                                      const scheduled_input::ScheduledInputState& scheduled_input,
+                                      runtime::WindowId window) {
+  std::vector<runtime::AppElement> buttons;
   buttons.push_back(launcher_button(look, "Recent \u25be", false));
   buttons.push_back(launcher_button(look, "+ New \u25be", true));
   if (const std::size_t pending = pending_scheduled_inputs(scheduled_input.scheduled_inputs); pending > 0)
     buttons.push_back(
-        header_button(look, "\u23f1 " + std::to_string(pending), app::OpenSchedulePanel{window}));
-  return ui::row(std::move(buttons)).spacing(4).align_y(element::Align::center);
+        header_button(look, "\u23f1 " + std::to_string(pending), scheduled_input::OpenSchedulePanel{window}));
+  return runtime::ui::row(std::move(buttons)).spacing(4).align_y(element::Align::center);
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

@@ -6,16 +6,17 @@
 #include <cstdint>
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 // `now_ms`: the current time in Unix milliseconds (running times, resets, scheduled inputs).
-AppElement agent_dock_panel(const app::AgentsState& agents, const app::LookState& look,
-                            const app::ScheduledInputState& scheduled_input, app::WindowId id,
-                            const app::WindowState& window, float width, std::int64_t now_ms);
+runtime::AppElement agent_dock_panel(const AgentsState& agents, const runtime::LookState& look,
+                                     const scheduled_input::ScheduledInputState& scheduled_input,
+                                     runtime::WindowId id, const workspace::WindowState& window, float width,
+                                     std::int64_t now_ms);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

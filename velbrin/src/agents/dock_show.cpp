@@ -3,13 +3,13 @@
 #include "agents/status/messages.h"
 #include "panes/session_refresh.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-app::Task refresh_shown_agent_dock(const app::PanesState& panes, app::AgentsState& agents,
-                                   const app::ModelProvidersState& model_providers) {
-  refresh_session_views(panes, agents, model_providers);
-  return app::batch_two_tasks(app::task_done(app::PollLocalAgentStatus{}),
-                              app::task_done(app::RefreshRemoteDockStats{}));
+runtime::Task refresh_shown_agent_dock(const runtime::PanesState& panes, AgentsState& agents,
+                                       const model_providers::ModelProvidersState& model_providers) {
+  panes::refresh_session_views(panes, agents, model_providers);
+  return runtime::batch_two_tasks(runtime::task_done(PollLocalAgentStatus{}),
+                                  runtime::task_done(RefreshRemoteDockStats{}));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

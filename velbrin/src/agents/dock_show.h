@@ -4,13 +4,13 @@
 // rather than at the next poll.
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-app::Task refresh_shown_agent_dock(const app::PanesState& panes, app::AgentsState& agents,
-                                   const app::ModelProvidersState& model_providers);
+runtime::Task refresh_shown_agent_dock(const runtime::PanesState& panes, AgentsState& agents,
+                                       const model_providers::ModelProvidersState& model_providers);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -15,14 +15,14 @@
 #include "remote/remote_sessions.h"
 #include "remote_hosts/helper_wiring.h"
 
-namespace velbrin::tasks {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
 
 // The app and the agents' readers number the three agents alike.
-app::AgentKind app_kind(project_view::AgentKind kind) { return static_cast<app::AgentKind>(kind); }
-project_view::AgentKind reader_kind(app::AgentKind kind) {
+session::AgentKind app_kind(project_view::AgentKind kind) { return static_cast<session::AgentKind>(kind); }
+project_view::AgentKind reader_kind(session::AgentKind kind) {
   return static_cast<project_view::AgentKind>(kind);
 }
 
@@ -44,10 +44,10 @@ std::vector<std::unique_ptr<project_view::AgentSessionSource>> local_sources(
 }
 
 // The readers' groups as the app's; a time of 0 or past the 64-bit range is unknown.
-std::vector<app::SessionGroup> app_groups(std::vector<project_view::AgentSessionGroup> listed_groups) {
-  std::vector<app::SessionGroup> groups;
+std::vector<SessionGroup> app_groups(std::vector<project_view::AgentSessionGroup> listed_groups) {
+  std::vector<SessionGroup> groups;
   for (project_view::AgentSessionGroup& listed : listed_groups) {
-    app::SessionGroup group{
+    SessionGroup group{
         .agent = app_kind(listed.kind), .expanded = listed.expanded, .show_all = listed.show_all};
     for (project_view::SessionMeta& meta : listed.sessions)
       group.sessions.push_back({std::move(meta.id), std::move(meta.title), group.agent,
@@ -57,24 +57,22 @@ std::vector<app::SessionGroup> app_groups(std::vector<project_view::AgentSession
   return groups;
 }
 
-std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
-                                            const AgentStoreFolders& folders) {
+std::vector<SessionGroup> local_groups(const SessionListRequest& request, const AgentStoreFolders& folders) {
   return app_groups(
       project_view::list_local_session_groups(local_sources(folders), request.project_path, request.label));
 }
 
-std::vector<app::SessionGroup> remote_groups(const SessionListRequest& request,
-                                             const projects::target::Ssh& ssh) {
+std::vector<SessionGroup> remote_groups(const SessionListRequest& request, const projects::target::Ssh& ssh) {
   const remote::RemoteSessionListRequest asked{request.label, request.project_path, ssh.host, ssh.user,
                                                ssh.port};
   return app_groups(remote::list_remote_agent_sessions(asked, remote_hosts::process_helper_access()));
 }
 
-std::vector<project_view::PromptEntry> remote_prompts(bool keep_all, app::AgentKind agent,
+std::vector<project_view::PromptEntry> remote_prompts(bool keep_all, session::AgentKind agent,
                                                       const pane_table::launch_target::Ssh& ssh,
                                                       const std::string& project_path,
                                                       std::chrono::seconds timeout) {
-  if (agent == app::AgentKind::ClaudeCode)
+  if (agent == session::AgentKind::ClaudeCode)
     return remote::remote_claude_prompt_history(ssh.destination, ssh.port, project_path, keep_all, timeout);
   return remote::remote_codex_prompt_history(ssh.destination, ssh.port, project_path, keep_all, timeout);
 }
@@ -82,38 +80,38 @@ std::vector<project_view::PromptEntry> remote_prompts(bool keep_all, app::AgentK
 }  // namespace
 
 AgentStoreFolders AgentStoreFolders::current(bool isolated) {
-  pane_table::ClaudeFolders claude = pane_table::claude_folders_from_environment();
+  ClaudeFolders claude = claude_folders_from_environment();
   const char* codex_variable = std::getenv("CODEX_HOME");
   std::optional<fs::path> codex_home = project_view::codex_home_dir(
       codex_variable ? std::optional<std::string>(codex_variable) : std::nullopt, claude.home);
   return {std::move(claude.home), std::move(claude.claude_config_dir), std::move(codex_home), isolated};
 }
 
-std::vector<app::SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
-                                                           const AgentStoreFolders& folders) {
+std::vector<SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
+                                                      const AgentStoreFolders& folders) {
   if (folders.isolated) return {};
   return std::visit(Overloaded{
                         [&](const projects::target::Local&) { return local_groups(request, folders); },
                         [&](const projects::target::Ssh& ssh) { return remote_groups(request, ssh); },
-                        [](const projects::target::Wsl&) { return std::vector<app::SessionGroup>{}; },
+                        [](const projects::target::Wsl&) { return std::vector<SessionGroup>{}; },
                     },
                     request.target);
 }
 
-std::vector<app::AgentSession> project_sessions_job(const SessionListRequest& request,
-                                                    const AgentStoreFolders& folders) {
-  std::vector<app::AgentSession> sessions;
-  for (app::SessionGroup& group : list_project_agent_sessions(request, folders))
+std::vector<AgentSession> project_sessions_job(const SessionListRequest& request,
+                                               const AgentStoreFolders& folders) {
+  std::vector<AgentSession> sessions;
+  for (SessionGroup& group : list_project_agent_sessions(request, folders))
     std::ranges::move(group.sessions, std::back_inserter(sessions));
   std::ranges::stable_sort(sessions, std::ranges::greater{},
-                           [](const app::AgentSession& s) { return s.updated_at_ms.value_or(0); });
+                           [](const AgentSession& s) { return s.updated_at_ms.value_or(0); });
   return sessions;
 }
 
-std::vector<app::PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptHistoryRequest& request,
-                                                         const AgentStoreFolders& folders,
-                                                         std::chrono::seconds ssh_timeout) {
-  if (folders.isolated || request.agent == app::AgentKind::OpenCode) return {};
+std::vector<PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptHistoryRequest& request,
+                                                    const AgentStoreFolders& folders,
+                                                    std::chrono::seconds ssh_timeout) {
+  if (folders.isolated || request.agent == session::AgentKind::OpenCode) return {};
   std::vector<project_view::PromptEntry> read;
   if (std::holds_alternative<pane_table::launch_target::Local>(request.target)) {
     read = project_view::load_local_prompt_history(keep_all, reader_kind(request.agent),
@@ -123,10 +121,10 @@ std::vector<app::PromptHistoryEntry> load_prompt_history(bool keep_all, const Pr
     read = project_view::finish_prompt_history(
         keep_all, remote_prompts(keep_all, request.agent, *ssh, request.project_path, ssh_timeout));
   }
-  std::vector<app::PromptHistoryEntry> entries;
+  std::vector<PromptHistoryEntry> entries;
   for (project_view::PromptEntry& entry : read)
     entries.push_back({std::move(entry.text), entry.timestamp_ms, std::move(entry.session_id)});
   return entries;
 }
 
-}  // namespace velbrin::tasks
+}  // namespace velbrin::agents

@@ -15,7 +15,7 @@
 #include "pane_table/launch_target.h"
 #include "projects/project_target.h"
 
-namespace velbrin::tasks {
+namespace velbrin::agents {
 
 // Where the agents keep their stores on this machine.
 struct AgentStoreFolders {
@@ -35,16 +35,16 @@ struct SessionListRequest {
 
 // One group per agent that has sessions, Claude Code, Codex, OpenCode in that order, each shown
 // expanded. An SSH project is asked through the remote helper; WSL projects list nothing here.
-std::vector<app::SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
-                                                           const AgentStoreFolders& folders);
+std::vector<SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
+                                                      const AgentStoreFolders& folders);
 
 // The groups flattened into one list, the most recently updated first (equal times keep the
 // agent order, then each reader's order).
-std::vector<app::AgentSession> project_sessions_job(const SessionListRequest& request,
-                                                    const AgentStoreFolders& folders);
+std::vector<AgentSession> project_sessions_job(const SessionListRequest& request,
+                                               const AgentStoreFolders& folders);
 
 struct PromptHistoryRequest {
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   pane_table::LaunchTarget target;
   std::string project_path;  // the remote folder for an SSH session
 };
@@ -52,8 +52,8 @@ struct PromptHistoryRequest {
 // Claude Code's and Codex's prompts for the project, newest first, at most 1,000. `keep_all`
 // also keeps slash commands and immediate repeats. OpenCode, WSL and container sessions give
 // none; an SSH host is asked once, within `ssh_timeout`.
-std::vector<app::PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptHistoryRequest& request,
-                                                         const AgentStoreFolders& folders,
-                                                         std::chrono::seconds ssh_timeout);
+std::vector<PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptHistoryRequest& request,
+                                                    const AgentStoreFolders& folders,
+                                                    std::chrono::seconds ssh_timeout);
 
-}  // namespace velbrin::tasks
+}  // namespace velbrin::agents

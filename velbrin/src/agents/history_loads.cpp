@@ -1,21 +1,20 @@
 #include "agents/history_loads.h"
 #include "pane_table/pane_table.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-std::optional<tasks::PromptHistoryRequest> pane_prompt_request(const app::PanesState& panes,
-                                                               dock::PaneId pane) {
+std::optional<PromptHistoryRequest> pane_prompt_request(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->agent || !session->launch_target) return std::nullopt;
-  return tasks::PromptHistoryRequest{*session->agent, *session->launch_target,
-                                     pane_table::working_directory(*session).value_or("")};
+  return PromptHistoryRequest{*session->agent, *session->launch_target,
+                              pane_table::working_directory(*session).value_or("")};
 }
 
-std::optional<tasks::SessionListRequest> pane_session_list_request(const app::PanesState& panes,
-                                                                   dock::PaneId pane) {
+std::optional<SessionListRequest> pane_session_list_request(const runtime::PanesState& panes,
+                                                            dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->project) return std::nullopt;
-  return tasks::SessionListRequest{session->project->name, session->project->path, session->project->target};
+  return SessionListRequest{session->project->name, session->project->path, session->project->target};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

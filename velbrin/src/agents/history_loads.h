@@ -7,16 +7,15 @@
 #include <string>
 
 #include "agents/history_jobs.h"
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // None for a vacant slot, a plain terminal, or a session without a launch target.
-std::optional<tasks::PromptHistoryRequest> pane_prompt_request(const app::PanesState& panes,
-                                                               dock::PaneId pane);
+std::optional<PromptHistoryRequest> pane_prompt_request(const runtime::PanesState& panes, dock::PaneId pane);
 
 // None unless the session was started in a project.
-std::optional<tasks::SessionListRequest> pane_session_list_request(const app::PanesState& panes,
-                                                                   dock::PaneId pane);
+std::optional<SessionListRequest> pane_session_list_request(const runtime::PanesState& panes,
+                                                            dock::PaneId pane);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

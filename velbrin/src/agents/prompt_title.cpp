@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::int64_t kUnitsPerMs = 10'000;
@@ -62,4 +62,4 @@ std::optional<std::string> session_display_title(
   return shown;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -10,11 +10,9 @@
 #include <unordered_map>
 
 #include "agents/typed_input_records.h"
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
-namespace velbrin::handlers {
-
-using app::PromptTitleState;
+namespace velbrin::agents {
 
 // The prompt part of a polled status.
 struct PolledPrompt {
@@ -37,4 +35,4 @@ std::optional<std::string> session_display_title(
     const std::unordered_map<dock::PaneId, std::string>& recorded, const std::optional<std::string>& shown,
     dock::PaneId pane);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -6,38 +6,39 @@
 #include "agents/launcher/running_sessions.h"
 #include "panes/session_lists.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-app::Task open_agent_session_by_id(app::PanesState& panes, app::AgentsState& agents,
-                                   const app::LookState& look, app::WorkspaceState& workspace,
-                                   const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                                   const view::WindowContentView& content, const std::string& session_id,
-                                   std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
-                                   const std::optional<std::filesystem::path>& claude_config_dir) {
-  const auto running = pane_table::running_session_panes(panes, agents, claude_config_dir);
+runtime::Task open_agent_session_by_id(runtime::PanesState& panes, AgentsState& agents,
+                                       const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                       const project_catalog::ProjectCatalogState& catalog,
+                                       runtime::StatusNoticeState& notice,
+                                       const panes::WindowContentView& content, const std::string& session_id,
+                                       std::optional<dock::PaneId> from,
+                                       std::optional<session::AgentKind> agent,
+                                       const std::optional<std::filesystem::path>& claude_config_dir) {
+  const auto running = running_session_panes(panes, agents, claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
-    std::optional<app::Task> shown = reveal_pane(workspace, pane->second);
-    return shown ? std::move(*shown) : app::Task{};
+    std::optional<runtime::Task> shown = panes::reveal_pane(workspace, pane->second);
+    return shown ? std::move(*shown) : runtime::Task{};
   }
   if (!from) {
     show_status_notice(notice, "no focused session to open from");
     return {};
   }
   const pane_table::PaneSession* origin = panes.panes.find(*from);
-  const std::optional<actions::AgentLaunchSpec> spec =
-      origin ? actions::launch_spec_of_session(*origin) : std::nullopt;
+  const std::optional<AgentLaunchSpec> spec = origin ? launch_spec_of_session(*origin) : std::nullopt;
   if (!spec) {
     show_status_notice(notice, "can't open session: missing launch context");
     return {};
   }
-  const auto pane = actions::launch_agent_session(
-      panes, agents, look, workspace, catalog, content,
-      actions::ListedSession{agent.value_or(spec->agent), session_id}, spec->project);
+  const auto pane =
+      launch_agent_session(panes, agents, look, workspace, catalog, content,
+                           ListedSession{agent.value_or(spec->agent), session_id}, spec->project);
   if (!pane) {
     say_resume_failed(agents, notice, pane.error());
     return {};
   }
-  return dock_refresh_task(workspace, actions::launch_target_for_project(spec->project));
+  return dock_refresh_task(workspace, launch_target_for_project(spec->project));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -6,25 +6,25 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 inline constexpr float kSessionHistoryWidth = 680;
 inline constexpr float kSessionHistoryHeight = 700;
 
 // The agent session the target window's focused pane shows; none without one.
-std::optional<std::string> focused_agent_session_id(const app::AgentsState& agents,
-                                                    const app::PanesState& panes,
-                                                    const app::WorkspaceState& workspace);
+std::optional<std::string> focused_agent_session_id(const AgentsState& agents,
+                                                    const runtime::PanesState& panes,
+                                                    const workspace::WorkspaceState& workspace);
 
 // None while the dialog is closed or the program closes its sessions.
-std::optional<AppElement> session_history_dialog_view(const app::AgentsState& agents,
-                                                      const app::PanesState& panes,
-                                                      const app::WorkspaceState& workspace,
-                                                      const app::LookState& look);
+std::optional<runtime::AppElement> session_history_dialog_view(const AgentsState& agents,
+                                                               const runtime::PanesState& panes,
+                                                               const workspace::WorkspaceState& workspace,
+                                                               const runtime::LookState& look);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

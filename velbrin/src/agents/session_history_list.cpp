@@ -14,27 +14,27 @@
 #include "widget_style/input_styles.h"
 #include "widget_style/other_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::string_view kSpinner = "|/-\\";
-constexpr Padding kLinePadding{2, 4, 2, 16};
-constexpr Padding kMorePadding{2, 8, 2, 32};
+constexpr element::Padding kLinePadding{2, 4, 2, 16};
+constexpr element::Padding kMorePadding{2, 8, 2, 32};
 
 struct ListColours {
-  Color primary, secondary, muted, accent, hover, pressed;
+  element::Color primary, secondary, muted, accent, hover, pressed;
   explicit ListColours(const theme::ThemeTokens& p)
-      : primary(p.color(ThemeSlot::text_primary)),
-        secondary(p.color(ThemeSlot::text_secondary)),
-        muted(p.color(ThemeSlot::text_muted)),
-        accent(p.color(ThemeSlot::accent)),
-        hover(p.color(ThemeSlot::hover)),
-        pressed(p.color(ThemeSlot::pressed)) {}
+      : primary(p.color(theme::ThemeSlot::text_primary)),
+        secondary(p.color(theme::ThemeSlot::text_secondary)),
+        muted(p.color(theme::ThemeSlot::text_muted)),
+        accent(p.color(theme::ThemeSlot::accent)),
+        hover(p.color(theme::ThemeSlot::hover)),
+        pressed(p.color(theme::ThemeSlot::pressed)) {}
 };
 
-icons::AgentIconKind icon_of(app::AgentKind agent) { return static_cast<icons::AgentIconKind>(agent); }
+icons::AgentIconKind icon_of(session::AgentKind agent) { return static_cast<icons::AgentIconKind>(agent); }
 
-std::string age_label(const app::AgentSession& session) {
+std::string age_label(const AgentSession& session) {
   const std::optional<std::int64_t> ms = session.updated_at_ms;
   if (!ms || *ms < 0 ||
       *ms > (std::numeric_limits<std::int64_t>::max() - ui_text::kUnixEpochFileTime) / 10'000)
@@ -42,65 +42,71 @@ std::string age_label(const app::AgentSession& session) {
   return ui_text::time_ago_label(ui_text::FileTime::from_value(ui_text::kUnixEpochFileTime + *ms * 10'000));
 }
 
-AppElement wide_button(AppElement content, app::AppMessage message, element::ButtonStyleFn style) {
-  return ui::button(std::move(content))
-      .padding(Padding{})
-      .width(Length::fill())
+runtime::AppElement wide_button(runtime::AppElement content, runtime::AppMessage message,
+                                element::ButtonStyleFn style) {
+  return runtime::ui::button(std::move(content))
+      .padding(element::Padding{})
+      .width(element::Length::fill())
       .style(std::move(style))
       .on_press(std::move(message));
 }
 
-AppElement search_field(const std::string& query, const theme::ThemeTokens& theme) {
-  AppElement input = ui::text_input(ui_text::fixed_text("Search sessions..."), query)
-                         .id("session-history-search")
-                         .size(11)
-                         .padding(2)
-                         .style(widget_style::palette_field_style(
-                             theme, theme.color(ThemeSlot::border_focus), theme.color(ThemeSlot::border),
-                             theme.color(ThemeSlot::bg_input), theme.color(ThemeSlot::text_primary),
-                             theme.color(ThemeSlot::text_muted), 4))
-                         .on_input([](std::string text) {
-                           return app::AppMessage(app::ProjectSessionSearchChanged{std::move(text)});
-                         });
-  return ui::container(std::move(input)).padding(Padding{0, 8, 4, 8});
+runtime::AppElement search_field(const std::string& query, const theme::ThemeTokens& theme) {
+  runtime::AppElement input =
+      runtime::ui::text_input(ui_text::fixed_text("Search sessions..."), query)
+          .id("session-history-search")
+          .size(11)
+          .padding(2)
+          .style(widget_style::palette_field_style(
+              theme, theme.color(theme::ThemeSlot::border_focus), theme.color(theme::ThemeSlot::border),
+              theme.color(theme::ThemeSlot::bg_input), theme.color(theme::ThemeSlot::text_primary),
+              theme.color(theme::ThemeSlot::text_muted), 4))
+          .on_input([](std::string text) {
+            return runtime::AppMessage(ProjectSessionSearchChanged{std::move(text)});
+          });
+  return runtime::ui::container(std::move(input)).padding(element::Padding{0, 8, 4, 8});
 }
 
-AppElement group_header(const app::SessionGroup& group, const ListColours& c) {
+runtime::AppElement group_header(const SessionGroup& group, const ListColours& c) {
   const auto kind = static_cast<std::uint8_t>(group.agent);
-  AppElement row =
-      ui::container(ui::row(label(group.expanded ? "\u25bc" : "\u25b6", 9, c.primary),
-                            icons::agent_icon<app::AppMessage>(icon_of(group.agent), c.primary, 11),
-                            label(std::string(app::agent_display_name(group.agent)), 11, c.primary))
-                        .spacing(5)
-                        .align_y(element::Align::center))
+  runtime::AppElement row =
+      runtime::ui::container(
+          runtime::ui::row(runtime::label(group.expanded ? "\u25bc" : "\u25b6", 9, c.primary),
+                           icons::agent_icon<runtime::AppMessage>(icon_of(group.agent), c.primary, 11),
+                           runtime::label(std::string(agent_display_name(group.agent)), 11, c.primary))
+              .spacing(5)
+              .align_y(element::Align::center))
           .padding(kLinePadding);
-  return wide_button(std::move(row), app::ToggleSessionGroup{kind},
+  return wide_button(std::move(row), ToggleSessionGroup{kind},
                      widget_style::hover_press_button_style(c.hover, c.pressed, c.primary, 1))
       .id(fmt::format("session-group-{}", kind));
 }
 
-AppElement session_row(const app::AgentSession& session, bool launched, bool current, const ListColours& c) {
-  const Color marker = current || launched ? c.accent : c.secondary;
-  AppElement row = ui::container(ui::row(label(launched ? "\u25cf" : "\u25cb", 10, marker),
-                                         label(session.title, 11, c.primary).width(Length::fill()),
-                                         label(session_size_label(session.size_bytes), 10, c.secondary),
-                                         label(age_label(session), 10, c.secondary))
-                                     .spacing(4))
-                       .padding(Padding{2, 8, 2, 32});
+runtime::AppElement session_row(const AgentSession& session, bool launched, bool current,
+                                const ListColours& c) {
+  const element::Color marker = current || launched ? c.accent : c.secondary;
+  runtime::AppElement row =
+      runtime::ui::container(
+          runtime::ui::row(runtime::label(launched ? "\u25cf" : "\u25cb", 10, marker),
+                           runtime::label(session.title, 11, c.primary).width(element::Length::fill()),
+                           runtime::label(session_size_label(session.size_bytes), 10, c.secondary),
+                           runtime::label(age_label(session), 10, c.secondary))
+              .spacing(4))
+          .padding(element::Padding{2, 8, 2, 32});
   element::ButtonStyleFn style =
       current ? widget_style::backdrop_button_style(c.hover, c.hover, c.pressed, c.primary, 1)
               : widget_style::hover_press_button_style(c.hover, c.pressed, c.primary, 1);
-  return wide_button(std::move(row), app::OpenProjectSession{session}, std::move(style))
+  return wide_button(std::move(row), OpenProjectSession{session}, std::move(style))
       .id("session-history-row-" + session.id);
 }
 
-AppElement more_row(const app::SessionGroup& group, const ListColours& c) {
+runtime::AppElement more_row(const SessionGroup& group, const ListColours& c) {
   const std::string text =
       group.show_all
           ? ui_text::fixed_text("Show less")
           : ui_text::localized_text(fmt::format("+ {} more", group.sessions.size() - kHistoryRowsShown));
-  return wide_button(ui::container(label(text, 10, c.secondary)).padding(kMorePadding),
-                     app::ToggleSessionGroupShowAll{static_cast<std::uint8_t>(group.agent)},
+  return wide_button(runtime::ui::container(runtime::label(text, 10, c.secondary)).padding(kMorePadding),
+                     ToggleSessionGroupShowAll{static_cast<std::uint8_t>(group.agent)},
                      widget_style::hover_press_button_style(c.hover, c.pressed, c.secondary, 1))
       .id(fmt::format("session-group-more-{}", static_cast<int>(group.agent)));
 }
@@ -121,43 +127,45 @@ bool session_title_matches(const std::string& title, const std::string& query) {
   return textutil::lowercase_chars(title).find(textutil::lowercase_chars(query)) != std::u32string::npos;
 }
 
-AppElement session_history_list(const app::SessionHistoryPalette& history,
-                                const std::unordered_set<std::string>& launched_ids,
-                                const std::optional<std::string>& current_id, std::uint64_t spinner_frame,
-                                const theme::ThemeTokens& theme) {
+runtime::AppElement session_history_list(const SessionHistoryPalette& history,
+                                         const std::unordered_set<std::string>& launched_ids,
+                                         const std::optional<std::string>& current_id,
+                                         std::uint64_t spinner_frame, const theme::ThemeTokens& theme) {
   const ListColours c(theme);
   const bool filtering = history.search_visible && !history.search_text.empty();
-  std::vector<AppElement> column;
+  std::vector<runtime::AppElement> column;
   if (history.search_visible) column.push_back(search_field(history.search_text, theme));
   bool any_match = false;
   if (history.loading) {
     column.push_back(
-        ui::container(ui::row(label(std::string(1, kSpinner[spinner_frame % 4]), 11, c.secondary),
-                              label(ui_text::fixed_text("Loading sessions…"), 11, c.secondary))
-                          .spacing(4))
+        runtime::ui::container(
+            runtime::ui::row(runtime::label(std::string(1, kSpinner[spinner_frame % 4]), 11, c.secondary),
+                             runtime::label(ui_text::fixed_text("Loading sessions…"), 11, c.secondary))
+                .spacing(4))
             .padding(kLinePadding));
   }
-  for (const app::SessionGroup& group : history.groups) {
-    std::vector<const app::AgentSession*> rows;
-    for (const app::AgentSession& session : group.sessions)
+  for (const SessionGroup& group : history.groups) {
+    std::vector<const AgentSession*> rows;
+    for (const AgentSession& session : group.sessions)
       if (!filtering || session_title_matches(session.title, history.search_text)) rows.push_back(&session);
     any_match = any_match || !rows.empty();
     if (history.loading || (filtering && rows.empty())) continue;
     column.push_back(group_header(group, c));
     if (!filtering && !group.expanded) continue;
     if (!filtering && !group.show_all && rows.size() > kHistoryRowsShown) rows.resize(kHistoryRowsShown);
-    for (const app::AgentSession* session : rows)
+    for (const AgentSession* session : rows)
       column.push_back(
           session_row(*session, launched_ids.contains(session->id), current_id == session->id, c));
     if (!filtering && group.sessions.size() > kHistoryRowsShown) column.push_back(more_row(group, c));
   }
   if (filtering && !any_match)
-    column.push_back(ui::container(fixed_label("No sessions found", 11, c.secondary)).padding(8));
-  return ui::scrollable(ui::column(std::move(column)).width(Length::fill()))
-      .width(Length::fill())
-      .height(Length::fill())
+    column.push_back(
+        runtime::ui::container(runtime::fixed_label("No sessions found", 11, c.secondary)).padding(8));
+  return runtime::ui::scrollable(runtime::ui::column(std::move(column)).width(element::Length::fill()))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .style(widget_style::overlay_scroll_style(c.muted))
       .id("session-history-list");
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

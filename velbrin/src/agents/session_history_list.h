@@ -10,10 +10,10 @@
 #include <unordered_set>
 
 #include "agents/state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 #include "theme/tokens.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 inline constexpr std::size_t kHistoryRowsShown = 10;  // per collapsed-to-first-rows group
 
@@ -23,9 +23,9 @@ std::string session_size_label(std::uint64_t size_bytes);
 // Whether the title holds the query, both lower-cased in full; an empty query matches all.
 bool session_title_matches(const std::string& title, const std::string& query);
 
-AppElement session_history_list(const app::SessionHistoryPalette& history,
-                                const std::unordered_set<std::string>& launched_ids,
-                                const std::optional<std::string>& current_id, std::uint64_t spinner_frame,
-                                const theme::ThemeTokens& theme);
+runtime::AppElement session_history_list(const SessionHistoryPalette& history,
+                                         const std::unordered_set<std::string>& launched_ids,
+                                         const std::optional<std::string>& current_id,
+                                         std::uint64_t spinner_frame, const theme::ThemeTokens& theme);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

@@ -3,10 +3,10 @@
 // A project's session history. Each variant keeps its catalogue number (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 struct OpenProjectSessions {
   static constexpr std::uint16_t kNumber = 252;
@@ -51,8 +51,8 @@ struct ProjectSessionSearchChanged {
 
 // The family's variants, in catalogue order.
 using SessionHistoryMessages =
-    MessageTypeList<OpenProjectSessions, CloseProjectSessions, ProjectSessionsLoaded, ToggleSessionGroup,
-                    ToggleSessionGroupShowAll, OpenProjectSession, ToggleProjectSessionSearch,
-                    ProjectSessionSearchChanged>;
+    runtime::MessageTypeList<OpenProjectSessions, CloseProjectSessions, ProjectSessionsLoaded,
+                             ToggleSessionGroup, ToggleSessionGroupShowAll, OpenProjectSession,
+                             ToggleProjectSessionSearch, ProjectSessionSearchChanged>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -5,47 +5,48 @@
 #include "agents/session_history.h"
 #include "base/overloaded.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
-Task update_session_history(PanesState& panes, AgentsState& agents, const LookState& look,
-                            WorkspaceState& workspace, const ProjectCatalogState& catalog,
-                            StatusNoticeState& notice, FamilyMessage<SessionHistoryMessages>& message,
-                            const SessionHistoryContext& context) {
+runtime::Task update_session_history(runtime::PanesState& panes, AgentsState& agents,
+                                     const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                     const project_catalog::ProjectCatalogState& catalog,
+                                     runtime::StatusNoticeState& notice,
+                                     runtime::FamilyMessage<SessionHistoryMessages>& message,
+                                     const SessionHistoryContext& context) {
   return message.visit(Overloaded{
       [&](OpenProjectSessions& open) {
-        return handlers::open_project_sessions(agents, catalog, notice, open.project_id,
-                                               tasks::AgentStoreFolders::current(context.isolated));
+        return open_project_sessions(agents, catalog, notice, open.project_id,
+                                     AgentStoreFolders::current(context.isolated));
       },
       [&](CloseProjectSessions&) {
         agents.session_history_palette.reset();
-        return Task{};
+        return runtime::Task{};
       },
       [&](ProjectSessionsLoaded& loaded) {
-        handlers::take_project_sessions(agents, loaded.project_id, std::move(loaded.groups),
-                                        loaded.request_id);
-        return Task{};
+        take_project_sessions(agents, loaded.project_id, std::move(loaded.groups), loaded.request_id);
+        return runtime::Task{};
       },
       [&](ToggleSessionGroup& toggle) {
-        handlers::toggle_session_group(agents, toggle.agent);
-        return Task{};
+        toggle_session_group(agents, toggle.agent);
+        return runtime::Task{};
       },
       [&](ToggleSessionGroupShowAll& toggle) {
-        handlers::toggle_session_group_show_all(agents, toggle.agent);
-        return Task{};
+        toggle_session_group_show_all(agents, toggle.agent);
+        return runtime::Task{};
       },
       [&](OpenProjectSession& open) {
-        return handlers::open_project_session(panes, agents, look, workspace, catalog, notice,
-                                              context.content, open.session, context.claude_config_dir());
+        return open_project_session(panes, agents, look, workspace, catalog, notice, context.content,
+                                    open.session, context.claude_config_dir());
       },
       [&](ToggleProjectSessionSearch&) {
-        handlers::toggle_project_session_search(agents);
-        return Task{};
+        toggle_project_session_search(agents);
+        return runtime::Task{};
       },
       [&](ProjectSessionSearchChanged& changed) {
-        handlers::set_project_session_search(agents, std::move(changed.text));
-        return Task{};
+        set_project_session_search(agents, std::move(changed.text));
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

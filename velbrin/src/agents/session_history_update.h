@@ -9,28 +9,30 @@
 
 #include "agents/session_history_messages.h"
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // What the family takes from the update besides the slices.
 struct SessionHistoryContext {
   bool isolated = false;
   // Claude Code's per-process session files, looked up only when a session opens.
   std::function<std::optional<std::filesystem::path>()> claude_config_dir;
-  view::WindowContentView content;  // sizes the pane a resumed session starts in
+  panes::WindowContentView content;  // sizes the pane a resumed session starts in
 };
 
-Task update_session_history(PanesState& panes, AgentsState& agents, const LookState& look,
-                            WorkspaceState& workspace, const ProjectCatalogState& catalog,
-                            StatusNoticeState& notice, FamilyMessage<SessionHistoryMessages>& message,
-                            const SessionHistoryContext& context);
+runtime::Task update_session_history(runtime::PanesState& panes, AgentsState& agents,
+                                     const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                     const project_catalog::ProjectCatalogState& catalog,
+                                     runtime::StatusNoticeState& notice,
+                                     runtime::FamilyMessage<SessionHistoryMessages>& message,
+                                     const SessionHistoryContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -7,20 +7,21 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 inline constexpr float kSessionMenuWidth = 280;
 
 // The second line of a prompt row: its use count, and the session it was typed in when known.
-std::string session_prompt_detail(const handlers::CommonPrompt& prompt);
+std::string session_prompt_detail(const CommonPrompt& prompt);
 
 // None unless the palette is open in this window and no sessions are closing.
-std::optional<AppElement> session_menu_view(const app::AgentsState& agents,
-                                            const app::WorkspaceState& workspace, const app::LookState& look,
-                                            app::WindowId window);
+std::optional<runtime::AppElement> session_menu_view(const AgentsState& agents,
+                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::LookState& look,
+                                                     runtime::WindowId window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

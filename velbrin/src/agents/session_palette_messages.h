@@ -6,16 +6,16 @@
 #include <unordered_set>
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 #include "scheduled_input/schedule_records.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 struct OpenSessionPalette {
   static constexpr std::uint16_t kNumber = 118;
-  WindowId window;
-  PaneId pane;
+  runtime::WindowId window;
+  dock::PaneId pane;
   friend bool operator==(const OpenSessionPalette&, const OpenSessionPalette&) = default;
 };
 struct CloseSessionPalette {
@@ -25,7 +25,7 @@ struct CloseSessionPalette {
 struct SessionPaletteLoaded {
   static constexpr std::uint16_t kNumber = 120;
   std::vector<PromptHistoryEntry> prompts;
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t request = 0;
   std::unordered_set<std::string> hidden_keys;  // of the palette's scope, read with the prompts
   friend bool operator==(const SessionPaletteLoaded&, const SessionPaletteLoaded&) = default;
@@ -51,7 +51,7 @@ struct OpenMemoryTransfer {
 struct SetMemoryTransferOption {
   static constexpr std::uint16_t kNumber = 145;
   bool on = false;
-  MemoryTransferOption option = MemoryTransferOption::AgentsRules;
+  scheduled_input::MemoryTransferOption option = scheduled_input::MemoryTransferOption::AgentsRules;
   friend bool operator==(const SetMemoryTransferOption&, const SetMemoryTransferOption&) = default;
 };
 struct InsertMemoryTransfer {
@@ -65,8 +65,8 @@ struct CancelMemoryTransfer {
 
 // The family's variants, in catalogue order.
 using SessionPaletteMessages =
-    MessageTypeList<OpenSessionPalette, CloseSessionPalette, SessionPaletteLoaded, UsePalettePrompt,
-                    ShowAllPalettePrompts, HidePalettePrompt, OpenMemoryTransfer, SetMemoryTransferOption,
-                    InsertMemoryTransfer, CancelMemoryTransfer>;
+    runtime::MessageTypeList<OpenSessionPalette, CloseSessionPalette, SessionPaletteLoaded, UsePalettePrompt,
+                             ShowAllPalettePrompts, HidePalettePrompt, OpenMemoryTransfer,
+                             SetMemoryTransferOption, InsertMemoryTransfer, CancelMemoryTransfer>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -9,23 +9,23 @@
 #include <vector>
 
 #include "agents/common_prompts.h"
-#include "app_runtime/ids.h"
 #include "pane_table/pane_table.h"
+#include "runtime/ids.h"
 #include "scheduled_input/schedule_records.h"
 #include "stores/hidden_prompts.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 inline constexpr std::size_t kPalettePromptsShown = 3;  // before "More"
 
 struct SessionPalette {
-  std::vector<handlers::CommonPrompt> entries;  // in display order
-  std::optional<PaneId> shown_session;          // the session the entries were loaded for
+  std::vector<CommonPrompt> entries;          // in display order
+  std::optional<dock::PaneId> shown_session;  // the session the entries were loaded for
   pane_table::SessionKind agent = pane_table::SessionKind::Shell;
   stores::HiddenCommonPromptScope scope;  // where a prompt hidden here stays hidden
-  WindowId window;
-  PaneId session;
-  Point anchor;               // the card's top-left corner in the window
+  runtime::WindowId window;
+  dock::PaneId session;
+  element::Point anchor;      // the card's top-left corner in the window
   std::uint64_t request = 0;  // the prompt-history load the palette waits for
   bool loading = true;
   bool show_all = false;  // else only the first three entries and the count of the others
@@ -41,10 +41,10 @@ inline constexpr MemoryTransferOptions kInitialMemoryTransferOptions{true,  true
                                                                      false, false, true};
 
 struct MemoryTransfer {
-  WindowId window;
-  PaneId session;
+  runtime::WindowId window;
+  dock::PaneId session;
   MemoryTransferOptions options = kInitialMemoryTransferOptions;
   friend bool operator==(const MemoryTransfer&, const MemoryTransfer&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

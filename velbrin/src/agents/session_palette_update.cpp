@@ -7,56 +7,54 @@
 #include "agents/session_palette.h"
 #include "base/overloaded.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
-Task update_session_palette(AgentsState& agents, const PanesState& panes, WorkspaceState& workspace,
-                            InputClaimsState& claims, StatusNoticeState& notice,
-                            FamilyMessage<SessionPaletteMessages>& message, bool isolated,
-                            const std::function<void()>& close_palette) {
+runtime::Task update_session_palette(AgentsState& agents, const runtime::PanesState& panes,
+                                     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                     runtime::StatusNoticeState& notice,
+                                     runtime::FamilyMessage<SessionPaletteMessages>& message, bool isolated,
+                                     const std::function<void()>& close_palette) {
   return message.visit(Overloaded{
       [&](OpenSessionPalette& open) {
-        return handlers::open_session_palette(agents, panes, workspace, claims, notice, open.window,
-                                              open.pane, tasks::AgentStoreFolders::current(isolated),
-                                              close_palette);
+        return open_session_palette(agents, panes, workspace, claims, notice, open.window, open.pane,
+                                    AgentStoreFolders::current(isolated), close_palette);
       },
       [&](CloseSessionPalette&) {
-        handlers::close_session_palette(agents);
-        return Task{};
+        close_session_palette(agents);
+        return runtime::Task{};
       },
       [&](SessionPaletteLoaded& loaded) {
-        handlers::take_session_palette_prompts(agents, panes, loaded);
-        return Task{};
+        take_session_palette_prompts(agents, panes, loaded);
+        return runtime::Task{};
       },
-      [&](UsePalettePrompt& use) {
-        return handlers::use_palette_prompt(agents, panes, workspace, notice, use.index);
-      },
+      [&](UsePalettePrompt& use) { return use_palette_prompt(agents, panes, workspace, notice, use.index); },
       [&](ShowAllPalettePrompts&) {
-        handlers::show_all_palette_prompts(agents);
-        return Task{};
+        show_all_palette_prompts(agents);
+        return runtime::Task{};
       },
       [&](HidePalettePrompt& hide) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        handlers::hide_palette_prompt(agents, notice, hide.index,
-                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-        return Task{};
+        hide_palette_prompt(agents, notice, hide.index,
+                            std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        return runtime::Task{};
       },
       [&](OpenMemoryTransfer&) {
-        handlers::open_memory_transfer(agents, panes, notice);
-        return Task{};
+        open_memory_transfer(agents, panes, notice);
+        return runtime::Task{};
       },
       [&](SetMemoryTransferOption& set) {
-        handlers::set_memory_transfer_option(agents, set.on, set.option);
-        return Task{};
+        set_memory_transfer_option(agents, set.on, set.option);
+        return runtime::Task{};
       },
       [&](InsertMemoryTransfer&) {
-        return handlers::insert_memory_transfer(agents, panes, workspace, notice,
-                                                pane_table::claude_folders_from_environment().home);
+        return insert_memory_transfer(agents, panes, workspace, notice,
+                                      claude_folders_from_environment().home);
       },
       [&](CancelMemoryTransfer&) {
         agents.memory_transfer.reset();
-        return Task{};
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

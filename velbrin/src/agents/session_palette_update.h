@@ -7,19 +7,20 @@
 
 #include "agents/session_palette_messages.h"
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // Opening the palette closes the command palette through `close_palette`.
-Task update_session_palette(AgentsState& agents, const PanesState& panes, WorkspaceState& workspace,
-                            InputClaimsState& claims, StatusNoticeState& notice,
-                            FamilyMessage<SessionPaletteMessages>& message, bool isolated,
-                            const std::function<void()>& close_palette);
+runtime::Task update_session_palette(AgentsState& agents, const runtime::PanesState& panes,
+                                     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                     runtime::StatusNoticeState& notice,
+                                     runtime::FamilyMessage<SessionPaletteMessages>& message, bool isolated,
+                                     const std::function<void()>& close_palette);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -9,12 +9,12 @@
 
 #include "agents/status/attention_state.h"
 #include "agents/status/status_records.h"
-#include "app_runtime/ids.h"
 #include "pane_table/pane_table.h"
 #include "providers/provider_balance.h"
+#include "runtime/ids.h"
 #include "vt/screen.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 enum class ShareIndicator : std::uint8_t {
   Starting = 0,  // a hosting start is pending or the room is connecting
@@ -54,7 +54,7 @@ inline constexpr std::uint8_t kWslLocation = 2;
 inline constexpr std::uint8_t kOtherLocation = 3;
 
 struct SessionRow {
-  PaneId pane;
+  dock::PaneId pane;
   pane_table::SessionKind kind = pane_table::SessionKind::Shell;
   std::int64_t created_at = 0;  // 100 ns units since 1601
   std::int64_t updated_at = 0;  // the same units
@@ -77,4 +77,4 @@ struct SessionRow {
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -25,14 +25,14 @@
 #include "agents/status/status_records.h"
 #include "agents/typed_input_records.h"
 #include "app_boot/boot_records.h"
-#include "app_runtime/ids.h"
 #include "pane_table/pane_table.h"
+#include "runtime/ids.h"
 
 namespace velbrin::project_view {
 class CodexRolloutRegistry;
 }  // namespace velbrin::project_view
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // The agent session last seen in a pane and its confirmed title (none once a title change was
 // reported, so that the same title is reported again while it stands).
@@ -56,8 +56,8 @@ struct SessionHistoryPalette {
 
 // The window and tab group showing an agent session, by its launch identifier.
 struct SessionPlacement {
-  WindowId window;
-  NodeId group;
+  runtime::WindowId window;
+  dock::NodeId group;
   friend bool operator==(const SessionPlacement&, const SessionPlacement&) = default;
 };
 
@@ -71,9 +71,9 @@ struct AgentsState {
 
   // Filled by application boot: store paths (none without their folder) and loaded records.
   std::optional<std::filesystem::path> recent_launch_store;
-  LastAgentByProject last_agent_by_project;
+  app_boot::LastAgentByProject last_agent_by_project;
   // The catalog project each pane's agent was started in from the launcher.
-  std::unordered_map<PaneId, ProjectLaunch> project_launches;
+  std::unordered_map<dock::PaneId, ProjectLaunch> project_launches;
   std::optional<std::filesystem::path> launch_config_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
 
@@ -83,13 +83,13 @@ struct AgentsState {
   // Agent attention and the session rows, rebuilt by the session refresh from what the status
   // polls leave per pane: the live status, a status script's reading, Claude Code's activity and
   // the agent session ids the polls report.
-  std::unordered_map<PaneId, AttentionState> attention_states;
+  std::unordered_map<dock::PaneId, AttentionState> attention_states;
   std::vector<SessionRow> session_rows;
-  std::unordered_set<PaneId> expanded_session_rows;
+  std::unordered_set<dock::PaneId> expanded_session_rows;
   std::uint32_t spinner_frame = 0;
   // Set by a joiner when the metadata its host publishes changed.
   std::shared_ptr<std::atomic<bool>> session_views_dirty = std::make_shared<std::atomic<bool>>(false);
-  std::unordered_map<PaneId, AgentLiveStatus> pane_status;
+  std::unordered_map<dock::PaneId, AgentLiveStatus> pane_status;
   std::optional<std::string> claude_effort_level;  // Claude Code's own effort setting, one for all
   // The remote dock statistics poll: a new generation restarts it at once; the sequence number of
   // the last poll taken keeps older ones out.
@@ -106,19 +106,19 @@ struct AgentsState {
   // The check of which recent Claude Code launches on SSH hosts still have their transcript:
   // while it runs, the folder each checked launch ran in, by session id.
   std::optional<std::map<std::string, std::string>> remote_claude_scan;
-  std::unordered_map<PaneId, ScriptAttention> script_status;
-  std::unordered_map<PaneId, ClaudeActivity> claude_activity;
-  std::unordered_map<PaneId, std::string> pane_live_session_id;
-  std::unordered_map<PaneId, std::string> opencode_session_ids;
+  std::unordered_map<dock::PaneId, ScriptAttention> script_status;
+  std::unordered_map<dock::PaneId, ClaudeActivity> claude_activity;
+  std::unordered_map<dock::PaneId, std::string> pane_live_session_id;
+  std::unordered_map<dock::PaneId, std::string> opencode_session_ids;
   std::uint64_t opencode_poll_generation = 0;  // of the last OpenCode status result taken
   // The Claude Code session title each pane reports as changed, and the session identity each
   // pane tracks to tell a change.
-  std::unordered_map<PaneId, std::string> claude_session_names;
-  std::unordered_map<PaneId, TrackedSessionIdentity> claude_session_identities;
+  std::unordered_map<dock::PaneId, std::string> claude_session_names;
+  std::unordered_map<dock::PaneId, TrackedSessionIdentity> claude_session_identities;
   // Per agent session: what its input has typed since the last Enter, and the task title the
   // lines sent with Enter and the polled prompts settle.
-  std::unordered_map<PaneId, TypedInputState> typed_inputs;
-  std::unordered_map<PaneId, PromptTitleState> prompt_titles;
+  std::unordered_map<dock::PaneId, TypedInputState> typed_inputs;
+  std::unordered_map<dock::PaneId, PromptTitleState> prompt_titles;
   LauncherOverlay launcher;  // always present; closed while nothing is shown
   // The launch options dialog, absent while closed, and the serial of the next preset id made.
   std::optional<LaunchOptionsDialog> launch_options;
@@ -134,18 +134,18 @@ struct AgentsState {
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // Codex panes with their launch record and the Codex session the status polls bound them to;
   // the generation of the last local poll result that was allowed to advance a binding.
-  std::unordered_map<PaneId, CodexBinding> codex_watch_table;
+  std::unordered_map<dock::PaneId, CodexBinding> codex_watch_table;
   std::uint64_t codex_poll_generation = 0;
   // The rollouts of Codex panes that closed: their sessions are never another pane's.
   std::set<std::string> closed_codex_rollouts;
   // What each Codex pane's user is typing, watched for commands that start a new conversation.
-  std::unordered_map<PaneId, CodexLineTracker> codex_line_trackers;
+  std::unordered_map<dock::PaneId, CodexLineTracker> codex_line_trackers;
   // The sequence number of the last status poll applied to each pane: an older one never
   // overwrites it.
-  std::unordered_map<PaneId, std::uint64_t> status_seq;
+  std::unordered_map<dock::PaneId, std::uint64_t> status_seq;
   // Agent panes started fresh in a catalog project whose session the polls have yet to name; each
   // becomes a recent launch of its project once they do.
-  std::unordered_set<PaneId> pending_recent_launches;
+  std::unordered_set<dock::PaneId> pending_recent_launches;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -8,7 +8,7 @@
 #include "agents/typed_line.h"
 #include "base/unicode_text.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr char kEscape = 0x1B;
@@ -60,7 +60,7 @@ std::array<std::uint32_t, 6> parameters(std::string_view text) {
 
 class Tracker {
  public:
-  Tracker(app::TypedInputState& input, app::PromptTitleState& title, std::int64_t now)
+  Tracker(TypedInputState& input, PromptTitleState& title, std::int64_t now)
       : input_(input), title_(title), now_(now) {}
 
   void feed(std::string_view text) {
@@ -143,14 +143,14 @@ class Tracker {
     for (std::uint32_t i = 0; i < repeats; ++i) character(c);
   }
 
-  app::TypedInputState& input_;
-  app::PromptTitleState& title_;
+  TypedInputState& input_;
+  PromptTitleState& title_;
   std::int64_t now_;
 };
 
 }  // namespace
 
-void track_typed_input(app::TypedInputState& input, app::PromptTitleState& title, std::string_view bytes,
+void track_typed_input(TypedInputState& input, PromptTitleState& title, std::string_view bytes,
                        std::int64_t now) {
   Tracker tracker(input, title, now);
   if (input.partial.empty()) return tracker.feed(bytes);
@@ -164,7 +164,7 @@ void track_typed_input(app::TypedInputState& input, app::PromptTitleState& title
   tracker.feed(joined);
 }
 
-void commit_typed_line(app::TypedInputState& input, app::PromptTitleState& title, std::int64_t now) {
+void commit_typed_line(TypedInputState& input, PromptTitleState& title, std::int64_t now) {
   const std::string line = std::exchange(input.line, {});
   const std::string_view text = trim_unicode_white_space(line);
   if (text.empty()) return;
@@ -183,4 +183,4 @@ void commit_typed_line(app::TypedInputState& input, app::PromptTitleState& title
   title.pending_set = true;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -23,13 +23,13 @@
 #include "stores/testloop_hints.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::app_boot {
-app::UpdateState boot_update_state(bool isolated, std::string_view endpoint_template,
-                                   std::string_view public_key) {
-  if (isolated || !app::update_client_configured(endpoint_template, public_key)) {
-    return app::UpdateState::Unavailable;
+namespace velbrin::app {
+self_update::UpdateState boot_update_state(bool isolated, std::string_view endpoint_template,
+                                           std::string_view public_key) {
+  if (isolated || !self_update::update_client_configured(endpoint_template, public_key)) {
+    return self_update::UpdateState::Unavailable;
   }
-  return app::UpdateState::Idle;
+  return self_update::UpdateState::Idle;
 }
 
 app::App app_boot() {
@@ -38,7 +38,7 @@ app::App app_boot() {
   const bool isolated = paths.is_isolated();
   app::App app;
 
-  app.launch_profiles = load_boot_profiles(config_file_candidates("profiles.toml"));
+  app.launch_profiles = app_boot::load_boot_profiles(config_file_candidates("profiles.toml"));
   app.mru_store = stores::mru_path();
   app.mru = stores::load_mru(app.mru_store);
   app.recent_launch_store = stores::recent_store_path();
@@ -53,20 +53,21 @@ app::App app_boot() {
   app.recent_live_share_store = stores::recent_live_shares_path();
   app.launch_config_store = stores::launch_config_path().path;
 
-  BootCatalog catalog = load_boot_catalog(config_file_candidates("projects.toml"));
+  app_boot::BootCatalog catalog = app_boot::load_boot_catalog(config_file_candidates("projects.toml"));
   app.project_catalog = std::move(catalog.catalog);
   app.project_catalog_path = std::move(catalog.path);
   if (!isolated)
-    reconcile_catalog_stores(app.recent_launch_store, app.launch_config_store, app.project_catalog);
-  app.last_agent_by_project = last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
-  app.project_entries = project_entries(app.project_catalog);
+    app_boot::reconcile_catalog_stores(app.recent_launch_store, app.launch_config_store, app.project_catalog);
+  app.last_agent_by_project =
+      agents::last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
+  app.project_entries = app_boot::project_entries(app.project_catalog);
 
   app.secret_store = secrets::secret_store_chosen_on_first_use(isolated);
-  BootProviders providers = load_boot_providers(config_file_candidates("providers.toml"));
+  app_boot::BootProviders providers = app_boot::load_boot_providers(config_file_candidates("providers.toml"));
   app.providers = std::move(providers.file);
-  app.provider_rows = provider_rows(app.providers, *app.secret_store);
+  app.provider_rows = app_boot::provider_rows(app.providers, *app.secret_store);
 
-  const BootConfigKeys keys = load_boot_config_keys(paths.config_dir);
+  const app_boot::BootConfigKeys keys = app_boot::load_boot_config_keys(paths.config_dir);
   app.shutdown_timeout = keys.shutdown_timeout;
   app.scrollback_rows = keys.scrollback_rows;
   app.claude_fullscreen = keys.claude_fullscreen;
@@ -89,11 +90,11 @@ app::App app_boot() {
   app.remote_status_secs = settings.remote_status_secs;
   app.grapheme_clusters = settings.grapheme_clusters;
   app.zoom_level = settings.zoom_level;
-  app.relay_url = relay_url_from_settings(settings.broker_url, settings.allow_insecure_loopback);
+  app.relay_url = app_boot::relay_url_from_settings(settings.broker_url, settings.allow_insecure_loopback);
 
   app.terminal_font = fonts::boot_font_settings(paths.config_dir);
   auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, app.terminal_font.size, 1.0f,
-                                                     app::interface_scale(app.zoom_level));
+                                                     workspace::interface_scale(app.zoom_level));
   if (!raster) diagnostics::panic("DirectWrite init");
   app.cell_size = {raster->cell.view_width, raster->cell.view_height};
   app.font_raster = raster::share_font_raster(std::move(*raster));
@@ -101,11 +102,11 @@ app::App app_boot() {
 
   app.testloop_hint_store = stores::testloop_hints_path();
   app.hidden_prompt_store = stores::hidden_common_prompts_path();
-  const app::ReleaseChannel channel = app::release_channel();
+  const release_channel::ReleaseChannel channel = release_channel::release_channel();
   app.update_state = boot_update_state(isolated, channel.endpoint_template, channel.public_key);
   app.session_state_store = stores::session_state_dir();
   app.theme = config::load_active_theme();
   return app;
 }
 
-}  // namespace velbrin::app_boot
+}  // namespace velbrin::app

@@ -5,12 +5,6 @@
 // every slice at once.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/status_notice.h"
 #include "bridge/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
@@ -18,6 +12,12 @@
 #include "orchestrator/state.h"
 #include "palette/state.h"
 #include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/secrets_state.h"
+#include "runtime/shortcuts_state.h"
+#include "runtime/status_notice.h"
 #include "scheduled_input/state.h"
 #include "self_update/state.h"
 #include "settings_dialog/state.h"
@@ -29,24 +29,24 @@ namespace velbrin::app {
 // The features' slices are bases, so the root and every feature still read `app.<field>`. Bases
 // are destroyed last to first: the agents' records go before the native surface's, and those
 // before the windows'.
-struct App : SelfUpdateState,
-             TestLoopState,
-             BridgeState,
-             StatusNoticeState,
-             PanesState,
-             InputClaimsState,
-             LookState,
-             ProjectCatalogState,
-             ScheduledInputState,
-             ModelProvidersState,
-             LiveShareState,
-             OrchestratorState,
-             WorkspaceState,
-             NativeSurfaceState,
-             ShortcutsState,
-             SecretsState,
-             SettingsDialogState,
-             PaletteState,
-             AgentsState {};
+struct App : self_update::SelfUpdateState,
+             test_loop::TestLoopState,
+             bridge::BridgeState,
+             runtime::StatusNoticeState,
+             runtime::PanesState,
+             runtime::InputClaimsState,
+             runtime::LookState,
+             project_catalog::ProjectCatalogState,
+             scheduled_input::ScheduledInputState,
+             model_providers::ModelProvidersState,
+             live_share::LiveShareState,
+             orchestrator::OrchestratorState,
+             workspace::WorkspaceState,
+             native_surface::NativeSurfaceState,
+             runtime::ShortcutsState,
+             runtime::SecretsState,
+             settings_dialog::SettingsDialogState,
+             palette::PaletteState,
+             agents::AgentsState {};
 
 }  // namespace velbrin::app

@@ -7,59 +7,61 @@
 #include "app/family_updates.h"
 #include "app/focus_reports.h"
 #include "app_paths/app_paths.h"
-#include "app_runtime/message_catalogue.h"
-#include "app_runtime/message_stats.h"
-#include "app_runtime/ui_trace.h"
 #include "panes/context_menu.h"
+#include "runtime/message_catalogue.h"
+#include "runtime/message_stats.h"
+#include "runtime/ui_trace.h"
 
 namespace velbrin::app {
 namespace {
 
 // The user-interface actions the isolated GUI traces; the message is only read.
-std::optional<UiTraceEvent> ui_trace_event_of(const App& app, const AppMessage& message) {
-  if (const auto* toggle = message.get_if<ToggleSidePanelView>()) {
-    return ui_trace_event::ToggleSidePanel{target_window_id(app), toggle->view};
+std::optional<runtime::UiTraceEvent> ui_trace_event_of(const App& app, const runtime::AppMessage& message) {
+  if (const auto* toggle = message.get_if<workspace::ToggleSidePanelView>()) {
+    return runtime::ui_trace_event::ToggleSidePanel{workspace::target_window_id(app), toggle->view};
   }
-  if (const auto* toggle = message.get_if<ToggleWindowSidePanelView>()) {
-    return ui_trace_event::ToggleSidePanel{toggle->window, toggle->view};
+  if (const auto* toggle = message.get_if<workspace::ToggleWindowSidePanelView>()) {
+    return runtime::ui_trace_event::ToggleSidePanel{toggle->window, toggle->view};
   }
-  if (const auto* drag = message.get_if<TitleBarDragStarted>())
-    return ui_trace_event::TitleBarDrag{drag->window};
-  if (const auto* resize = message.get_if<StartWindowEdgeResize>()) {
-    return ui_trace_event::WindowDragResize{resize->window, resize->direction};
+  if (const auto* drag = message.get_if<workspace::TitleBarDragStarted>())
+    return runtime::ui_trace_event::TitleBarDrag{drag->window};
+  if (const auto* resize = message.get_if<workspace::StartWindowEdgeResize>()) {
+    return runtime::ui_trace_event::WindowDragResize{resize->window, resize->direction};
   }
   return std::nullopt;
 }
 
 template <class Family>
-Task update_in(UpdateScope& scope, AppMessage& message) {
-  FamilyMessage<Family> family(message);
+runtime::Task update_in(UpdateScope& scope, runtime::AppMessage& message) {
+  runtime::FamilyMessage<Family> family(message);
   return update_family(scope, family);
 }
 
 // Hands the message to its family's update.
 template <class... Family>
-Task update_in_family(UpdateScope& scope, AppMessage& message, MessageFamilyList<Family...>) {
-  using Update = Task (*)(UpdateScope&, AppMessage&);
+runtime::Task update_in_family(UpdateScope& scope, runtime::AppMessage& message,
+                               runtime::MessageFamilyList<Family...>) {
+  using Update = runtime::Task (*)(UpdateScope&, runtime::AppMessage&);
   static constexpr std::array<Update, sizeof...(Family)> kUpdates{&update_in<Family>...};
   return kUpdates[kFamilyOfNumber[message.number()]](scope, message);
 }
 
 }  // namespace
 
-Task app_update(App& app, AppMessage message, const UpdateContext& context) {
+runtime::Task app_update(App& app, runtime::AppMessage message, const UpdateContext& context) {
   const bool claims_pruned = prune_input_claims(app);
-  const std::uint16_t number = message_number(message);
-  if (context.stats_enabled) record_message(message_class(number));
+  const std::uint16_t number = runtime::message_number(message);
+  if (context.stats_enabled) runtime::record_message(runtime::message_class(number));
   if (context.on_dispatch) context.on_dispatch(number);
   ensure_app_paths();
   if (context.isolated) {
-    if (const std::optional<UiTraceEvent> event = ui_trace_event_of(app, message)) isolated_ui_trace(*event);
+    if (const std::optional<runtime::UiTraceEvent> event = ui_trace_event_of(app, message))
+      runtime::isolated_ui_trace(*event);
   }
 
-  if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app, app);
+  if (panes::is_pane_menu_action(message)) panes::close_pane_context_menus(app, app);
   UpdateScope scope(app, context);
-  Task task = update_in_family(scope, message, AppMessageFamilies{});
+  runtime::Task task = update_in_family(scope, message, AppMessageFamilies{});
   report_keyboard_focus(app);
   if (context.views_changed && (claims_pruned || scope.views_changed())) *context.views_changed = true;
   return task;

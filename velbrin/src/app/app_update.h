@@ -11,18 +11,20 @@
 
 #include "app/app_state.h"
 #include "app/message_families.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
+#include "runtime/app_message.h"
+#include "runtime/task.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 class PaneLifecycle;
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes
+
+namespace velbrin::self_update {
+struct UpdateJobs;
+}  // namespace velbrin::self_update
 
 namespace velbrin::app {
-
-struct UpdateJobs;
 
 struct UpdateContext {
   bool isolated = false;
@@ -30,7 +32,7 @@ struct UpdateContext {
   // Sees the number of every message as it is dispatched, chained ones included.
   std::function<void(std::uint16_t)> on_dispatch;
   // Starts and ends the sessions of panes; none: the user's shell on a pseudo-terminal.
-  actions::PaneLifecycle* panes = nullptr;
+  panes::PaneLifecycle* panes = nullptr;
   // The system clipboard for pastes into panes; none: pastes do nothing.
   clipboard::Clipboard* clipboard = nullptr;
   // Opens clicked links; none: links open nowhere and say so.
@@ -40,11 +42,11 @@ struct UpdateContext {
   // Where workbench.sexpr lives; none: the per-user configuration folder.
   std::optional<std::filesystem::path> config_dir;
   // The self-update steps; none: through the build's release channel.
-  const UpdateJobs* update_jobs = nullptr;
+  const self_update::UpdateJobs* update_jobs = nullptr;
   // Set once a message may have changed what a view shows (most do); none: nobody asks.
   bool* views_changed = nullptr;
 };
 
-Task app_update(App& app, AppMessage message, const UpdateContext& context);
+runtime::Task app_update(App& app, runtime::AppMessage message, const UpdateContext& context);
 
 }  // namespace velbrin::app

@@ -2,8 +2,10 @@
 
 #include "app/window_view.h"
 
-namespace velbrin::view {
+namespace velbrin::app {
 
-AppElement app_view(const app::App& app, app::WindowId window) { return window_view(app, window); }
+runtime::AppElement app_view(const app::App& app, runtime::WindowId window) {
+  return window_view(app, window);
+}
 
-}  // namespace velbrin::view
+}  // namespace velbrin::app

@@ -4,13 +4,11 @@
 // messages. A pure function: it reads the state and returns plain records.
 
 #include "app/app_state.h"
-#include "app_runtime/app_message.h"
-#include "element/element.h"
+#include "runtime/app_message.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::app {
 
-using AppElement = element::Element<app::AppMessage>;
+runtime::AppElement app_view(const app::App& app, runtime::WindowId window);
 
-AppElement app_view(const app::App& app, app::WindowId window);
-
-}  // namespace velbrin::view
+}  // namespace velbrin::app

@@ -7,11 +7,11 @@
 #include "panes/session_panes.h"
 #include "session/pty_command.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::app {
 
 // Starting the user's shell for the current theme.
-SessionPanes bound_session_panes(app::App& app);
+panes::SessionPanes bound_session_panes(app::App& app);
 
-SessionPanes bound_session_panes(app::App& app, session::PtyCommand shell);
+panes::SessionPanes bound_session_panes(app::App& app, session::PtyCommand shell);
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::app

@@ -7,22 +7,22 @@
 
 namespace velbrin::app {
 
-bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner) {
+bool focus_target_alive(const App& app, runtime::FocusTargetKind kind, std::uint64_t owner) {
   switch (kind) {
-    case FocusTargetKind::ShortcutOverlay:
+    case runtime::FocusTargetKind::ShortcutOverlay:
       return app.shortcut_help_visible;
-    case FocusTargetKind::WindowDialog: {
-      const auto window = app.window_states.find(WindowId{owner});
+    case runtime::FocusTargetKind::WindowDialog: {
+      const auto window = app.window_states.find(runtime::WindowId{owner});
       return window != app.window_states.end() && window->second.context_menu.has_value();
     }
-    case FocusTargetKind::LauncherOverlay:
-      return app.launcher.shown() && app.window_states.contains(WindowId{owner});
-    case FocusTargetKind::CommandPalette:
-      return app.palette && app.palette->window == WindowId{owner};
-    case FocusTargetKind::SettingsEditor:
-      return app.settings_editor && app.settings_editor->window == WindowId{owner};
-    case FocusTargetKind::PaneInput: {
-      const pane_table::PaneSession* session = app.panes.find(PaneId{owner});
+    case runtime::FocusTargetKind::LauncherOverlay:
+      return app.launcher.shown() && app.window_states.contains(runtime::WindowId{owner});
+    case runtime::FocusTargetKind::CommandPalette:
+      return app.palette && app.palette->window == runtime::WindowId{owner};
+    case runtime::FocusTargetKind::SettingsEditor:
+      return app.settings_editor && app.settings_editor->window == runtime::WindowId{owner};
+    case runtime::FocusTargetKind::PaneInput: {
+      const pane_table::PaneSession* session = app.panes.find(dock::PaneId{owner});
       if (session == nullptr) return false;
       std::lock_guard lock(session->view->lock);
       return session->view->find.has_value();
@@ -32,7 +32,7 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
 }
 
 bool prune_input_claims(App& app) {
-  const auto gone = [&](const FocusTarget& target) {
+  const auto gone = [&](const runtime::FocusTarget& target) {
     return !focus_target_alive(app, target.kind, target.owner);
   };
   std::vector<std::uint64_t> claims;
@@ -44,7 +44,7 @@ bool prune_input_claims(App& app) {
     if (gone(target)) targets.push_back(id);
   }
   for (const std::uint64_t id : targets) app.claim_focus_targets.erase(id);
-  for (const std::uint64_t id : claims) remove_input_claim(app, app, id);
+  for (const std::uint64_t id : claims) workspace::remove_input_claim(app, app, id);
   return !targets.empty() || !claims.empty();
 }
 

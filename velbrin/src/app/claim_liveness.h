@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app_runtime/input_claim.h"
+#include "runtime/input_claim.h"
 
 namespace velbrin::app {
 
 // Whether the overlay of the kind is open; the owner names the window of a pane menu and the pane
 // of a find bar.
-bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner);
+bool focus_target_alive(const App& app, runtime::FocusTargetKind kind, std::uint64_t owner);
 
 // Drops the focus-target entries whose owner has gone, and the ready claims whose target has
 // gone. Both maps are walked as they were before anything is removed. True when it dropped any.

@@ -8,10 +8,10 @@
 #include "palette/palette_toggle.h"
 #include "panes/find.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 namespace {
 
-using app::FocusTargetKind;
+using runtime::FocusTargetKind;
 
 std::optional<std::string> find_query(const app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);
@@ -22,7 +22,7 @@ std::optional<std::string> find_query(const app::App& app, dock::PaneId pane) {
 }
 
 // The text with one input applied: appended, or its last character taken off.
-std::string edited(std::string text, const app::QueuedInput& input) {
+std::string edited(std::string text, const runtime::QueuedInput& input) {
   if (const auto* typed = std::get_if<std::string>(&input)) return text + *typed;
   while (!text.empty()) {
     const unsigned char last = static_cast<unsigned char>(text.back());
@@ -32,16 +32,16 @@ std::string edited(std::string text, const app::QueuedInput& input) {
   return text;
 }
 
-dock::PaneId target_pane(const app::FocusTarget& target) {
+dock::PaneId target_pane(const runtime::FocusTarget& target) {
   return dock::PaneId{target.kind == FocusTargetKind::PaneInput ? target.owner : target.second};
 }
 
 }  // namespace
 
-void release_focus_target(app::App& app, const app::FocusTarget& target) {
+void release_focus_target(app::App& app, const runtime::FocusTarget& target) {
   switch (target.kind) {
     case FocusTargetKind::CommandPalette:
-      if (app.palette && app.palette->window == app::WindowId{target.owner}) app.palette.reset();
+      if (app.palette && app.palette->window == runtime::WindowId{target.owner}) app.palette.reset();
       return;
     case FocusTargetKind::ShortcutOverlay:
       app.shortcut_help_visible = false;
@@ -51,41 +51,42 @@ void release_focus_target(app::App& app, const app::FocusTarget& target) {
         app.launcher.close();
       return;
     case FocusTargetKind::WindowDialog: {
-      const auto window = app.window_states.find(app::WindowId{target.owner});
+      const auto window = app.window_states.find(runtime::WindowId{target.owner});
       if (window != app.window_states.end() && window->second.context_menu &&
           window->second.context_menu->pane == target_pane(target))
         window->second.context_menu.reset();
       return;
     }
     case FocusTargetKind::PaneInput:
-      (void)handle_pane_find(app, app, app, target_pane(target), app::terminal_event::CloseFind{});
+      (void)panes::handle_pane_find(app, app, app, target_pane(target), runtime::terminal_event::CloseFind{});
       return;
     case FocusTargetKind::SettingsEditor:
-      if (app.settings_editor && app.settings_editor->window == app::WindowId{target.owner})
+      if (app.settings_editor && app.settings_editor->window == runtime::WindowId{target.owner})
         app.settings_editor.reset();
       return;
   }
 }
 
-bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, const app::QueuedInput& input) {
+bool apply_claimed_text_edit(app::App& app, const runtime::FocusTarget& target,
+                             const runtime::QueuedInput& input) {
   if (target.kind == FocusTargetKind::CommandPalette) {
-    if (!app.palette || app.palette->window != app::WindowId{target.owner}) return false;
-    set_palette_query(app, edited(app.palette->query, input));
+    if (!app.palette || app.palette->window != runtime::WindowId{target.owner}) return false;
+    palette::set_palette_query(app, edited(app.palette->query, input));
     return true;
   }
   if (target.kind == FocusTargetKind::PaneInput) {
     const std::optional<std::string> query = find_query(app, target_pane(target));
     if (!query) return false;
-    (void)handle_pane_find(app, app, app, target_pane(target),
-                           app::terminal_event::SetFindQuery{edited(*query, input)});
+    (void)panes::handle_pane_find(app, app, app, target_pane(target),
+                                  runtime::terminal_event::SetFindQuery{edited(*query, input)});
     return true;
   }
   if (target.kind == FocusTargetKind::SettingsEditor) {
-    if (!app.settings_editor || app.settings_editor->window != app::WindowId{target.owner}) return false;
+    if (!app.settings_editor || app.settings_editor->window != runtime::WindowId{target.owner}) return false;
     app.settings_editor->search_text = edited(app.settings_editor->search_text, input);
     return true;
   }
   return false;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -41,8 +41,8 @@
 namespace velbrin::app {
 namespace {
 
-std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
-  return [&scope](AppMessage next) { return scope.chain(std::move(next)); };
+std::function<runtime::Task(runtime::AppMessage)> chain_through(UpdateScope& scope) {
+  return [&scope](runtime::AppMessage next) { return scope.chain(std::move(next)); };
 }
 
 // A dialog or overlay that takes the keyboard is open.
@@ -53,167 +53,181 @@ bool keyboard_dialog_open(const App& app) {
 
 }  // namespace
 
-Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
-  return update_frame(scope.app, scope.app, message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::FrameMessages>& message) {
+  return workspace::update_frame(scope.app, scope.app, message);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::PaneMessages>& message) {
   App& app = scope.app;
-  const PanesContext panes{
+  const panes::PanesContext panes{
       scope.context.clipboard,
       scope.context.desktop,
       [&scope] { return scope.button_down(); },
       window_content(app),
       overlay_request(scope),
-      [&app](std::uint64_t claim_id) { return handlers::handle_input_claim_ended(app, claim_id); },
-      [&app](const ClaimedPaneKeyPressed& pressed) {
-        return handlers::handle_claimed_pane_key(app, pressed);
-      }};
-  return update_panes(app, app, app, app, app, app, message, panes);
+      [&app](std::uint64_t claim_id) { return handle_input_claim_ended(app, claim_id); },
+      [&app](const panes::ClaimedPaneKeyPressed& pressed) { return handle_claimed_pane_key(app, pressed); }};
+  return panes::update_panes(app, app, app, app, app, app, message, panes);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::DockMessages>& message) {
   App& app = scope.app;
-  const DockFamilyContext dock{[&scope]() -> actions::PaneLifecycle& { return scope.panes(); },
-                               scope.config_dir(), [&scope] { return scope.button_down(); },
-                               window_content(app), dock_back_to_main(app)};
-  return update_dock(app, app, app, app, message, dock);
+  const workspace::DockFamilyContext dock{[&scope]() -> panes::PaneLifecycle& { return scope.panes(); },
+                                          scope.config_dir(), [&scope] { return scope.button_down(); },
+                                          window_content(app), dock_back_to_main(app)};
+  return workspace::update_dock(app, app, app, app, message, dock);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::SessionMessages>& message) {
   App& app = scope.app;
   bool views_unchanged = false;
-  const SessionFamilyContext sessions{
-      pane_table::session_closer(app), window_content(app), [&scope] { return focus_target_opener(scope); },
-      [&app](SessionHostRequestArrived& arrived) {
-        handlers::handle_session_host_request(app, app, app, app, app, app, window_content(app),
-                                              arrived.request, arrived.reply);
+  const panes::SessionFamilyContext sessions{
+      session_closer(app), window_content(app), [&scope] { return focus_target_opener(scope); },
+      [&app](panes::SessionHostRequestArrived& arrived) {
+        orchestrator::handle_session_host_request(app, app, app, app, app, app, window_content(app),
+                                                  arrived.request, arrived.reply);
       },
       &views_unchanged};
-  Task task = update_sessions(handlers::SessionSlices{app}, message, sessions);
+  runtime::Task task = panes::update_sessions(panes::SessionSlices{app}, message, sessions);
   if (views_unchanged) scope.leave_views();
   return task;
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::AgentStatusMessages>& message) {
   App& app = scope.app;
-  return update_agent_status(app, app, app, app, app, app, message, scope.context.isolated);
+  return agents::update_agent_status(app, app, app, app, app, app, message, scope.context.isolated);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
-  const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
-                                                 scope.context.isolated};
-  return provider_ctrl::update_providers(scope.app, scope.app, message, providers);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<model_providers::ProviderMessages>& message) {
+  const model_providers::ProviderContext providers{scope.config_dir(), scope.context.desktop,
+                                                   scope.context.isolated};
+  return model_providers::update_providers(scope.app, scope.app, message, providers);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<live_share::LiveShareMessages>& message) {
   App& app = scope.app;
-  const LiveShareContext sharing{scope.context.isolated, scope.context.clipboard, scope.context.desktop};
-  return update_live_share(app, app, app, app, app, app, app, app, app, message, sharing);
+  const live_share::LiveShareContext sharing{scope.context.isolated, scope.context.clipboard,
+                                             scope.context.desktop};
+  return live_share::update_live_share(app, app, app, app, app, app, app, app, app, message, sharing);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {
-  const FileOpenContext file_open{scope.context.desktop, chain_through(scope)};
-  return update_file_open(scope.app, scope.app, scope.app, message, file_open);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::FileOpenMessages>& message) {
+  const panes::FileOpenContext file_open{scope.context.desktop, chain_through(scope)};
+  return panes::update_file_open(scope.app, scope.app, scope.app, message, file_open);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message) {
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<bridge::BridgeMessages>& message) {
   App& app = scope.app;
-  const BridgeContext bridge{scope.context.clipboard, window_content(app)};
-  return update_bridge(handlers::BridgeSlices{app}, message, bridge);
+  const bridge::BridgeContext bridge{scope.context.clipboard, window_content(app)};
+  return bridge::update_bridge(bridge::BridgeSlices{app}, message, bridge);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<orchestrator::OrchestratorMessages>& message) {
   App& app = scope.app;
-  const OrchestratorContext orchestrator{scope.context.isolated, scope.context.desktop,
-                                         keyboard_dialog_open(app), window_content(app)};
-  return update_orchestrator(app, app, app, app, app, app, app, app, message, orchestrator);
+  const orchestrator::OrchestratorContext orchestrator{scope.context.isolated, scope.context.desktop,
+                                                       keyboard_dialog_open(app), window_content(app)};
+  return orchestrator::update_orchestrator(app, app, app, app, app, app, app, app, message, orchestrator);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
-  const handlers::ProjectsContext projects{
-      scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
-      chain_through(scope), [&scope](const LaunchProjectAgent& launch) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<project_catalog::ProjectMessages>& message) {
+  const project_catalog::ProjectsContext projects{
+      scope.config_dir(), agents::current_recent_panel_context(scope.app, scope.context.isolated),
+      chain_through(scope), [&scope](const project_catalog::LaunchProjectAgent& launch) {
         App& app = scope.app;
-        return handlers::handle_launch_project_agent(handlers::LaunchSlices{app}, window_content(app),
-                                                     launch);
+        return agents::handle_launch_project_agent(agents::LaunchSlices{app}, window_content(app), launch);
       }};
   App& app = scope.app;
-  return handlers::update_projects(app, app, app, app, app, message, projects);
+  return project_catalog::update_projects(app, app, app, app, app, message, projects);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::SessionHistoryMessages>& message) {
   App& app = scope.app;
-  const SessionHistoryContext history{scope.context.isolated, [&scope] { return scope.claude_config_dir(); },
-                                      window_content(app)};
-  return update_session_history(app, app, app, app, app, app, message, history);
+  const agents::SessionHistoryContext history{
+      scope.context.isolated, [&scope] { return scope.claude_config_dir(); }, window_content(app)};
+  return agents::update_session_history(app, app, app, app, app, app, message, history);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::SessionPaletteMessages>& message) {
   App& app = scope.app;
-  return update_session_palette(app, app, app, app, app, message, scope.context.isolated,
-                                [&app] { handlers::close_palette(app, app, app); });
+  return agents::update_session_palette(app, app, app, app, app, message, scope.context.isolated,
+                                        [&app] { palette::close_palette(app, app, app); });
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<settings_dialog::SettingsMessages>& message) {
   App& app = scope.app;
-  return handlers::update_settings_editor(handlers::SettingsSlices{app}, message, settings_context(scope));
+  return settings_dialog::update_settings_editor(settings_dialog::SettingsSlices{app}, message,
+                                                 settings_context(scope));
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message) {
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<agents::LauncherMessages>& message) {
   App& app = scope.app;
-  const LauncherContext launcher{scope.context.isolated, overlay_request(scope), window_content(app)};
-  return update_launcher(handlers::LaunchSlices{app}, message, launcher);
+  const agents::LauncherContext launcher{scope.context.isolated, overlay_request(scope), window_content(app)};
+  return agents::update_launcher(agents::LaunchSlices{app}, message, launcher);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::LaunchOptionsMessages>& message) {
   App& app = scope.app;
-  return handlers::update_launch_options(handlers::LaunchSlices{app}, message, window_content(app));
+  return agents::update_launch_options(agents::LaunchSlices{app}, message, window_content(app));
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
-  const handlers::LocationPickerContext picker{
-      chain_through(scope), [&scope] { handlers::close_launcher_overlay(scope.app, scope.app, scope.app); }};
-  return handlers::update_location_picker(scope.app, scope.app, message, picker);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<project_catalog::LocationPickerMessages>& message) {
+  const project_catalog::LocationPickerContext picker{
+      chain_through(scope), [&scope] { agents::close_launcher_overlay(scope.app, scope.app, scope.app); }};
+  return project_catalog::update_location_picker(scope.app, scope.app, message, picker);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) {
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<palette::PaletteMessages>& message) {
   App& app = scope.app;
-  const handlers::PaletteContext palette{scope.context.isolated, overlay_request(scope),
-                                         [&scope] { return scope.claude_config_dir(); }, window_content(app)};
-  return handlers::update_palette(handlers::PaletteSlices{app}, message, palette);
+  const palette::PaletteContext palette{scope.context.isolated, overlay_request(scope),
+                                        [&scope] { return scope.claude_config_dir(); }, window_content(app)};
+  return palette::update_palette(palette::PaletteSlices{app}, message, palette);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<scheduled_input::ScheduleMessages>& message) {
   App& app = scope.app;
   return scheduled_input::update_scheduled_input(scheduled_input::ScheduleSlices{app}, message,
                                                  window_content(app),
-                                                 [&app] { handlers::close_palette(app, app, app); });
+                                                 [&app] { palette::close_palette(app, app, app); });
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<self_update::SelfUpdateMessages>& message) {
   App& app = scope.app;
-  const SelfUpdateContext update{
+  const self_update::SelfUpdateContext update{
       scope.context.isolated,
-      scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs(),
-      [&app, &scope](UpdateInfo info, std::shared_ptr<const Task> install) {
-        return handlers::handle_close_requested(
-            app, RestartForUpdateAfterShutdown{std::move(info), std::move(install)}, scope.config_dir());
+      scope.context.update_jobs ? *scope.context.update_jobs : self_update::release_update_jobs(),
+      [&app, &scope](self_update::UpdateInfo info, std::shared_ptr<const runtime::Task> install) {
+        return handle_close_requested(
+            app, workspace::RestartForUpdateAfterShutdown{std::move(info), std::move(install)},
+            scope.config_dir());
       },
-      [&app] { return handlers::exit_after_shutdown(app, true); },
+      [&app] { return exit_after_shutdown(app, true); },
       [&app] { return app.pending_shutdown.has_value(); },
       [&app] { app.pending_shutdown.reset(); }};
-  return update_self_update(app, message, update);
+  return self_update::update_self_update(app, message, update);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message) {
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<native_surface::NativeSurfaceMessages>& message) {
   App& app = scope.app;
   const native_surface::NativeSurfaceContext surface{focus_target_opener(scope), dock_back_to_main(app)};
   return native_surface::update_native_surface(app, app, app, app, message, surface);
 }
 
-Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {
-  return handlers::update_test_loop(scope.app, scope.app, scope.app, message, scope.context.isolated);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<test_loop::TestLoopMessages>& message) {
+  return test_loop::update_test_loop(scope.app, scope.app, scope.app, message, scope.context.isolated);
 }
 
 }  // namespace velbrin::app

@@ -23,25 +23,26 @@
 #include "settings_dialog/dialog_view.h"
 #include "test_loop/test_agent_dialog_view.h"
 
-namespace velbrin::view {
+namespace velbrin::app {
 
-std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
-                                              const app::WorkspaceState& workspace,
-                                              const app::LookState& look, app::WindowId window) {
+std::optional<runtime::AppElement> launcher_menu_layer(const agents::AgentsState& agents,
+                                                       const workspace::WorkspaceState& workspace,
+                                                       const runtime::LookState& look,
+                                                       runtime::WindowId window) {
   if (!agents.launcher.rows || !agents.launcher.visible || workspace.pending_shutdown) return std::nullopt;
-  const LauncherEntries entries{
-      .local_folder = app::OpenLocalLocationPicker{},
-      .wsl_folder = app::OpenLocationPicker{1},
-      .ssh_host = app::OpenLocationPicker{2},
-      .join_live_session = app::OpenJoinDialog{},
-      .agent_bridge = app::OpenAgentBridgeDialog{},
+  const agents::LauncherEntries entries{
+      .local_folder = project_catalog::OpenLocalLocationPicker{},
+      .wsl_folder = project_catalog::OpenLocationPicker{1},
+      .ssh_host = project_catalog::OpenLocationPicker{2},
+      .join_live_session = live_share::OpenJoinDialog{},
+      .agent_bridge = bridge::OpenAgentBridgeDialog{},
   };
-  return launcher_menu_view(agents.launcher, *agents.launcher.visible,
-                            launcher_menu_anchor_x(workspace, window), app::CloseLauncherOverlay{}, entries,
-                            look.theme);
+  return agents::launcher_menu_view(agents.launcher, *agents.launcher.visible,
+                                    agents::launcher_menu_anchor_x(workspace, window),
+                                    agents::CloseLauncherOverlay{}, entries, look.theme);
 }
 
-std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window) {
+std::vector<DialogLayer> open_dialog_layers(const app::App& app, runtime::WindowId window) {
   const bool closing = app.pending_shutdown.has_value();
   std::vector<DialogLayer> layers;
   const auto add = [&](bool open, DialogLayer layer) {
@@ -75,52 +76,65 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   return layers;
 }
 
-AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer) {
+runtime::AppElement dialog_layer_view(const app::App& app, runtime::WindowId window, DialogLayer layer) {
   if (layer == DialogLayer::SessionHistory)
-    if (std::optional<AppElement> history = session_history_dialog_view(app, app, app, app))
+    if (std::optional<runtime::AppElement> history = agents::session_history_dialog_view(app, app, app, app))
       return std::move(*history);
   if (layer == DialogLayer::TestAgent)
-    if (std::optional<AppElement> dialog = test_agent_dialog_view(app, app, app)) return std::move(*dialog);
+    if (std::optional<runtime::AppElement> dialog = test_loop::test_agent_dialog_view(app, app, app))
+      return std::move(*dialog);
   if (layer == DialogLayer::SessionMenu)
-    if (std::optional<AppElement> menu = session_menu_view(app, app, app, window)) return std::move(*menu);
+    if (std::optional<runtime::AppElement> menu = agents::session_menu_view(app, app, app, window))
+      return std::move(*menu);
   if (layer == DialogLayer::MemoryTransfer)
-    if (std::optional<AppElement> checklist = memory_transfer_dialog_view(app, app, app, window))
+    if (std::optional<runtime::AppElement> checklist =
+            agents::memory_transfer_dialog_view(app, app, app, window))
       return std::move(*checklist);
   if (layer == DialogLayer::OpenFileConfirmation && app.pending_open_file)
-    return open_confirmation_view(*app.pending_open_file, app.theme);
+    return panes::open_confirmation_view(*app.pending_open_file, app.theme);
   if (layer == DialogLayer::ShareDialog && app.share_dialog)
-    return live_share_share_dialog(*app.share_dialog, app.theme);
+    return live_share::live_share_share_dialog(*app.share_dialog, app.theme);
   if (layer == DialogLayer::JoinDialog && app.join_dialog)
-    return live_share_join_dialog(*app.join_dialog, app.theme, ui_text::current_file_time());
+    return live_share::live_share_join_dialog(*app.join_dialog, app.theme, ui_text::current_file_time());
   if (layer == DialogLayer::AgentBridge && app.agent_bridge_dialog)
-    return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
+    return bridge::agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
   if (layer == DialogLayer::LaunchOptions)
-    if (std::optional<AppElement> options = launch_options_layer(app, app, app, window))
+    if (std::optional<runtime::AppElement> options = agents::launch_options_layer(app, app, app, window))
       return std::move(*options);
   if (layer == DialogLayer::LauncherMenu)
-    if (std::optional<AppElement> menu = launcher_menu_layer(app, app, app, window)) return std::move(*menu);
+    if (std::optional<runtime::AppElement> menu = launcher_menu_layer(app, app, app, window))
+      return std::move(*menu);
   if (layer == DialogLayer::CommandPalette)
-    if (std::optional<AppElement> shown = palette_view(app, app, app, app, window)) return std::move(*shown);
+    if (std::optional<runtime::AppElement> shown = palette::palette_view(app, app, app, app, window))
+      return std::move(*shown);
   if (layer == DialogLayer::ScheduledInputEditor)
-    if (std::optional<AppElement> editor = scheduled_editor_view(app, app, app, app, window))
+    if (std::optional<runtime::AppElement> editor =
+            scheduled_input::scheduled_editor_view(app, app, app, app, window))
       return std::move(*editor);
   if (layer == DialogLayer::ScheduledTasksPanel)
-    if (std::optional<AppElement> panel = scheduled_panel_view(app, app, app, app, app, app, window))
+    if (std::optional<runtime::AppElement> panel =
+            scheduled_input::scheduled_panel_view(app, app, app, app, app, app, window))
       return std::move(*panel);
   if (layer == DialogLayer::SettingsEditor)
-    if (std::optional<AppElement> settings = settings_dialog_view(app, app, app, app, window))
+    if (std::optional<runtime::AppElement> settings =
+            settings_dialog::settings_dialog_view(app, app, app, app, window))
       return std::move(*settings);
   if (layer == DialogLayer::SshHostEditor)
-    if (std::optional<AppElement> editor = ssh_host_editor_view(app, app)) return std::move(*editor);
+    if (std::optional<runtime::AppElement> editor = project_catalog::ssh_host_editor_view(app, app))
+      return std::move(*editor);
   if (layer == DialogLayer::AddProjectChooser)
-    if (std::optional<AppElement> chooser = add_project_chooser_view(app, app)) return std::move(*chooser);
+    if (std::optional<runtime::AppElement> chooser = project_catalog::add_project_chooser_view(app, app))
+      return std::move(*chooser);
   if (layer == DialogLayer::ProjectEditor)
-    if (std::optional<AppElement> editor = project_editor_view(app, app)) return std::move(*editor);
+    if (std::optional<runtime::AppElement> editor = project_catalog::project_editor_view(app, app))
+      return std::move(*editor);
   if (layer == DialogLayer::ProviderEditor)
-    if (std::optional<AppElement> editor = provider_editor_dialog_view(app, app)) return std::move(*editor);
+    if (std::optional<runtime::AppElement> editor = model_providers::provider_editor_dialog_view(app, app))
+      return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
-    if (std::optional<AppElement> picker = location_picker_dialog_view(app, app)) return std::move(*picker);
-  return ui::space(Length::fill(), Length::fill());
+    if (std::optional<runtime::AppElement> picker = project_catalog::location_picker_dialog_view(app, app))
+      return std::move(*picker);
+  return runtime::ui::space(element::Length::fill(), element::Length::fill());
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::app

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::app {
 
 enum class DialogLayer : std::uint8_t {
   SshHostEditor,         // every window
@@ -40,14 +40,15 @@ enum class DialogLayer : std::uint8_t {
 
 // The launcher over the window's content, when it is shown; every window draws it. Its entries
 // open the location pickers, the join dialog and the Agent Bridge dialog.
-std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
-                                              const app::WorkspaceState& workspace,
-                                              const app::LookState& look, app::WindowId window);
+std::optional<runtime::AppElement> launcher_menu_layer(const agents::AgentsState& agents,
+                                                       const workspace::WorkspaceState& workspace,
+                                                       const runtime::LookState& look,
+                                                       runtime::WindowId window);
 
-std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window);
+std::vector<DialogLayer> open_dialog_layers(const app::App& app, runtime::WindowId window);
 
 // The layer's element over the whole window. The keyboard shortcuts and closing overlays are drawn
 // with the window's overlays: their layers are empty.
-AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer);
+runtime::AppElement dialog_layer_view(const app::App& app, runtime::WindowId window, DialogLayer layer);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::app

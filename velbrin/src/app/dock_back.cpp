@@ -5,14 +5,15 @@
 #include "panes/terminal_sizes.h"
 #include "workspace/tab_drag.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
-app::Task redock_to_main(app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
-                         app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                         const view::WindowContentView& content, app::WindowId source) {
+runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                             agents::AgentsState& agents, native_surface::NativeSurfaceState& native_surface,
+                             runtime::InputClaimsState& claims, const panes::WindowContentView& content,
+                             runtime::WindowId source) {
   if (!workspace.main_window || *workspace.main_window == source || workspace.window_states.empty())
     return {};
-  const app::WindowId main = *workspace.main_window;
+  const runtime::WindowId main = *workspace.main_window;
   const auto from = workspace.window_states.find(source);
   const auto to = workspace.window_states.find(main);
   if (from == workspace.window_states.end() || to == workspace.window_states.end()) return {};
@@ -20,12 +21,13 @@ app::Task redock_to_main(app::PanesState& panes, app::WorkspaceState& workspace,
   if (!group) return {};
 
   const std::vector<dock::PaneId> moved = dock::move_all_panes(from->second.dock, to->second.dock, *group);
-  for (const dock::PaneId pane : moved) record_session_placement(panes, agents, pane, main, *group);
+  for (const dock::PaneId pane : moved)
+    workspace::record_session_placement(panes, agents, pane, main, *group);
   workspace.last_focused_window = main;
-  relayout_window(panes, workspace, content, main);
-  return app::batch_two_tasks(
+  panes::relayout_window(panes, workspace, content, main);
+  return runtime::batch_two_tasks(
       native_surface::hand_over_after_redock(native_surface, claims, workspace, source, moved.size()),
-      app::action_task(app::FocusWindow{main}));
+      runtime::action_task(runtime::FocusWindow{main}));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -3,14 +3,14 @@
 // Docking a detached window back: all of its panes return to the main window in one step.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
 // Moves every pane of the detached window to the end of the main window's focused group (else
 // its first group), the last one active; the main window is laid out again on `content` and takes
@@ -18,8 +18,9 @@ namespace velbrin::handlers {
 // probe's redock its surface stops first, otherwise it closes as any detached window does.
 // Nothing happens without a main window, when the source is the main window or either window is
 // unknown, or when the main dock has no group.
-app::Task redock_to_main(app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
-                         app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                         const view::WindowContentView& content, app::WindowId source);
+runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                             agents::AgentsState& agents, native_surface::NativeSurfaceState& native_surface,
+                             runtime::InputClaimsState& claims, const panes::WindowContentView& content,
+                             runtime::WindowId source);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -6,8 +6,8 @@
 namespace velbrin::app {
 
 native_surface::DockBack dock_back_to_main(App& app) {
-  return [&app](WindowId detached) {
-    return handlers::redock_to_main(app, app, app, app, app, window_content(app), detached);
+  return [&app](runtime::WindowId detached) {
+    return redock_to_main(app, app, app, app, app, window_content(app), detached);
   };
 }
 

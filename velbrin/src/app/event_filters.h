@@ -8,53 +8,61 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/runtime_event.h"
+#include "runtime/app_message.h"
+#include "runtime/runtime_event.h"
 
 namespace velbrin::app {
 
 // The input claim the claim-aware filters are paired with.
 struct ClaimWindow {
   std::uint64_t claim_id = 0;
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t input_epoch = 0;
   friend bool operator==(const ClaimWindow&, const ClaimWindow&) = default;
 };
 
 // While no claim is held: input-method closing always, other uncaptured input (not cursor moves,
 // only the file-drag window events) as `WindowEvent`.
-std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window);
+std::optional<runtime::AppMessage> general_event_filter(const runtime::RuntimeEvent& event,
+                                                        runtime::Capture capture, runtime::WindowId window);
 
 // While a claim is held: uncaptured key presses (but those a field let pass) and input-method
 // commits go to the claimed pane; Escape is left to the release filter; everything else as the
 // general filter.
-std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event,
-                                             Capture capture, WindowId window);
+std::optional<runtime::AppMessage> claim_event_filter(const ClaimWindow& claim,
+                                                      const runtime::RuntimeEvent& event,
+                                                      runtime::Capture capture, runtime::WindowId window);
 
 // Escape, a window losing focus or a left click ends the claim, whatever the capture status.
-std::optional<AppMessage> claim_release_filter(const ClaimWindow& claim, const RuntimeEvent& event);
+std::optional<runtime::AppMessage> claim_release_filter(const ClaimWindow& claim,
+                                                        const runtime::RuntimeEvent& event);
 
 // A captured Escape press (by logical key only) gives the dialog's message.
-std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event,
-                                               Capture capture);
+std::optional<runtime::AppMessage> dialog_escape_filter(const runtime::AppMessage& message,
+                                                        const runtime::RuntimeEvent& event,
+                                                        runtime::Capture capture);
 
 // The Agent Bridge dialog's instance: a captured Escape closes the dialog.
-std::optional<AppMessage> agent_bridge_escape_filter(const RuntimeEvent& event, Capture capture);
+std::optional<runtime::AppMessage> agent_bridge_escape_filter(const runtime::RuntimeEvent& event,
+                                                              runtime::Capture capture);
 
 // Captured Escape, or Enter with Ctrl or the logo key, for the scheduled-input editor and the
 // scheduled tasks panel.
-std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture capture, WindowId window);
+std::optional<runtime::AppMessage> editor_key_filter(const runtime::RuntimeEvent& event,
+                                                     runtime::Capture capture, runtime::WindowId window);
 
 // Window events to window messages.
-std::optional<AppMessage> window_event_mapper(const RuntimeEvent& event, WindowId window);
+std::optional<runtime::AppMessage> window_event_mapper(const runtime::RuntimeEvent& event,
+                                                       runtime::WindowId window);
 
 // Records every cursor position; while a dock drag is under way, uncaptured moves become
 // `DragMoved`.
-std::optional<AppMessage> dock_pointer_tracker(PointerPositions& positions,
-                                               const std::atomic<bool>& drag_active,
-                                               const RuntimeEvent& event, Capture capture, WindowId window);
+std::optional<runtime::AppMessage> dock_pointer_tracker(workspace::PointerPositions& positions,
+                                                        const std::atomic<bool>& drag_active,
+                                                        const runtime::RuntimeEvent& event,
+                                                        runtime::Capture capture, runtime::WindowId window);
 
 // Any mouse button release, anywhere.
-std::optional<AppMessage> mouse_release_listener(const RuntimeEvent& event);
+std::optional<runtime::AppMessage> mouse_release_listener(const runtime::RuntimeEvent& event);
 
 }  // namespace velbrin::app

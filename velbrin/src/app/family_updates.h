@@ -5,33 +5,45 @@
 
 #include "app/message_families.h"
 #include "app/update_scope.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/task.h"
+#include "runtime/message_family.h"
+#include "runtime/task.h"
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message);
-Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::FrameMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::WindowMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::PaneMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::DockMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::SessionMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<agents::AgentStatusMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<model_providers::ProviderMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<live_share::LiveShareMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::FileOpenMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<bridge::BridgeMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<orchestrator::OrchestratorMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<project_catalog::ProjectMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::SessionHistoryMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::SessionPaletteMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<palette::PaletteMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<scheduled_input::ScheduleMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<agents::LauncherMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<agents::LaunchOptionsMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<project_catalog::LocationPickerMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<settings_dialog::SettingsMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<self_update::SelfUpdateMessages>& message);
+runtime::Task update_family(UpdateScope& scope,
+                            runtime::FamilyMessage<native_surface::NativeSurfaceMessages>& message);
+runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<test_loop::TestLoopMessages>& message);
 
 }  // namespace velbrin::app

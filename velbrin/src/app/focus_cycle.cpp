@@ -2,11 +2,11 @@
 
 #include <optional>
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
-app::Task cycle_focus_task(const app::App& app, bool forward) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
-  return window ? app::action_task(app::CycleFocus{*window, forward}) : app::Task{};
+runtime::Task cycle_focus_task(const app::App& app, bool forward) {
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(app);
+  return window ? runtime::action_task(runtime::CycleFocus{*window, forward}) : runtime::Task{};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -4,11 +4,11 @@
 // window-independent actions go to, which only the whole application state names.
 
 #include "app/app_state.h"
-#include "app_runtime/task.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
 // Moves the focus on (or back) among the fields of the dialog on top in the target window.
-app::Task cycle_focus_task(const app::App& app, bool forward);
+runtime::Task cycle_focus_task(const app::App& app, bool forward);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -10,7 +10,7 @@
 namespace velbrin::app {
 namespace {
 
-void send_focus_report(const PanesState& panes, dock::PaneId pane, bool gained) {
+void send_focus_report(const runtime::PanesState& panes, dock::PaneId pane, bool gained) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->writer || session->exited->load()) return;
   {
@@ -28,8 +28,8 @@ void send_focus_report(const PanesState& panes, dock::PaneId pane, bool gained) 
 std::optional<dock::PaneId> pane_with_keyboard(const App& app) {
   for (const auto& [id, window] : app.window_states) {
     if (!window.has_keyboard) continue;
-    if (!view::open_dialog_layers(app, id).empty()) return std::nullopt;
-    return view::window_focused_pane(window);
+    if (!open_dialog_layers(app, id).empty()) return std::nullopt;
+    return workspace::window_focused_pane(window);
   }
   return std::nullopt;
 }

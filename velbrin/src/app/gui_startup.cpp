@@ -32,7 +32,7 @@ std::optional<std::string> read_configured_present_mode(
 
 std::vector<InitialTaskPart> initial_task_parts(const InitialTaskInputs& inputs) {
   std::vector<InitialTaskPart> parts{InitialTaskPart::OpenFirstWindow};
-  if (!inputs.isolated && inputs.auto_update && inputs.update_state == UpdateState::Idle &&
+  if (!inputs.isolated && inputs.auto_update && inputs.update_state == self_update::UpdateState::Idle &&
       inputs.update_client_configured) {
     parts.push_back(InitialTaskPart::CheckForUpdates);
   }

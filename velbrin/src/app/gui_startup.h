@@ -27,7 +27,7 @@ enum class InitialTaskPart { OpenFirstWindow, CheckForUpdates };
 struct InitialTaskInputs {
   bool isolated = false;
   bool auto_update = false;
-  UpdateState update_state = UpdateState::Unavailable;
+  self_update::UpdateState update_state = self_update::UpdateState::Unavailable;
   bool update_client_configured = false;
 };
 

@@ -6,11 +6,11 @@ namespace {
 
 // Every catalogue number has exactly one variant, in exactly one family.
 template <class... Family>
-constexpr bool families_partition_catalogue(MessageFamilyList<Family...>) {
-  std::array<int, kMessageCount> seen{};
+constexpr bool families_partition_catalogue(runtime::MessageFamilyList<Family...>) {
+  std::array<int, runtime::kMessageCount> seen{};
   bool in_range = true;
-  const auto count = [&]<class... T>(MessageTypeList<T...>) {
-    ((T::kNumber < kMessageCount ? ++seen[T::kNumber] : (in_range = false, 0)), ...);
+  const auto count = [&]<class... T>(runtime::MessageTypeList<T...>) {
+    ((T::kNumber < runtime::kMessageCount ? ++seen[T::kNumber] : (in_range = false, 0)), ...);
   };
   (count(Family{}), ...);
   for (const int times : seen) {

@@ -11,9 +11,6 @@
 #include "agents/session_history_messages.h"
 #include "agents/session_palette_messages.h"
 #include "agents/status/messages.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/message_catalogue.h"
-#include "app_runtime/message_type_list.h"
 #include "bridge/messages.h"
 #include "live_share/messages.h"
 #include "model_providers/messages.h"
@@ -25,6 +22,9 @@
 #include "panes/session_messages.h"
 #include "project_catalog/location_picker/messages.h"
 #include "project_catalog/messages.h"
+#include "runtime/app_message.h"
+#include "runtime/message_catalogue.h"
+#include "runtime/message_type_list.h"
 #include "scheduled_input/messages.h"
 #include "self_update/messages.h"
 #include "settings_dialog/messages.h"
@@ -36,21 +36,24 @@
 namespace velbrin::app {
 
 // Every family; each catalogue number belongs to exactly one (checked in message_families.cpp).
-using AppMessageFamilies =
-    MessageFamilyList<FrameMessages, WindowMessages, PaneMessages, DockMessages, SessionMessages,
-                      AgentStatusMessages, ProviderMessages, LiveShareMessages, FileOpenMessages,
-                      BridgeMessages, OrchestratorMessages, ProjectMessages, SessionHistoryMessages,
-                      SessionPaletteMessages, PaletteMessages, ScheduleMessages, LauncherMessages,
-                      LaunchOptionsMessages, LocationPickerMessages, SettingsMessages, SelfUpdateMessages,
-                      NativeSurfaceMessages, TestLoopMessages>;
+using AppMessageFamilies = runtime::MessageFamilyList<
+    workspace::FrameMessages, workspace::WindowMessages, panes::PaneMessages, workspace::DockMessages,
+    panes::SessionMessages, agents::AgentStatusMessages, model_providers::ProviderMessages,
+    live_share::LiveShareMessages, panes::FileOpenMessages, bridge::BridgeMessages,
+    orchestrator::OrchestratorMessages, project_catalog::ProjectMessages, agents::SessionHistoryMessages,
+    agents::SessionPaletteMessages, palette::PaletteMessages, scheduled_input::ScheduleMessages,
+    agents::LauncherMessages, agents::LaunchOptionsMessages, project_catalog::LocationPickerMessages,
+    settings_dialog::SettingsMessages, self_update::SelfUpdateMessages, native_surface::NativeSurfaceMessages,
+    test_loop::TestLoopMessages>;
 
 namespace message_detail {
 
 template <class... Family>
-constexpr std::array<std::uint8_t, kMessageCount> families_of(MessageFamilyList<Family...>) {
-  std::array<std::uint8_t, kMessageCount> families{};
+constexpr std::array<std::uint8_t, runtime::kMessageCount> families_of(
+    runtime::MessageFamilyList<Family...>) {
+  std::array<std::uint8_t, runtime::kMessageCount> families{};
   std::uint8_t index = 0;
-  const auto mark = [&]<class... T>(MessageTypeList<T...>) {
+  const auto mark = [&]<class... T>(runtime::MessageTypeList<T...>) {
     ((families[T::kNumber] = index), ...);
     ++index;
   };
@@ -61,7 +64,7 @@ constexpr std::array<std::uint8_t, kMessageCount> families_of(MessageFamilyList<
 }  // namespace message_detail
 
 // The position in AppMessageFamilies of the family each catalogue number belongs to.
-inline constexpr std::array<std::uint8_t, kMessageCount> kFamilyOfNumber =
+inline constexpr std::array<std::uint8_t, runtime::kMessageCount> kFamilyOfNumber =
     message_detail::families_of(AppMessageFamilies{});
 
 }  // namespace velbrin::app

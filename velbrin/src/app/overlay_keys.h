@@ -7,28 +7,31 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
 #include "live_share/state.h"
 #include "project_catalog/location_picker/keys.h"
 #include "project_catalog/state.h"
+#include "runtime/app_message.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
 // The "Close Velbrin?" question takes every key before anything else does.
-PickerKey close_confirmation_key(const app::WorkspaceState& workspace, const app::KeyPressed& press);
+runtime::PickerKey close_confirmation_key(const workspace::WorkspaceState& workspace,
+                                          const runtime::KeyPressed& press);
 // Enter closes the pane that the open question is about, Escape keeps it; other keys wait.
-PickerKey pane_close_question_key(const app::WorkspaceState& workspace, const app::KeyPressed& press);
+runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& workspace,
+                                           const runtime::KeyPressed& press);
 
 // What Escape sends while a project dialog is open: the first open one of the add-project
 // chooser, the project editor, the SSH host editor and the session history dialog closes.
-std::optional<app::AppMessage> project_dialog_close(const app::ProjectCatalogState& catalog,
-                                                    const app::AgentsState& agents);
+std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::ProjectCatalogState& catalog,
+                                                        const agents::AgentsState& agents);
 
 // The share and join dialogs, the project dialogs, the keyboard shortcuts overlay and the
 // launcher menu, in that order; then Escape alone for the session actions menu.
-PickerKey overlay_key(const app::LiveShareState& live_share, const app::ProjectCatalogState& catalog,
-                      const app::AgentsState& agents, const app::WorkspaceState& workspace,
-                      const app::KeyPressed& press);
+runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
+                               const project_catalog::ProjectCatalogState& catalog,
+                               const agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -8,19 +8,20 @@
 #include <utility>
 
 #include "app/update_scope.h"
-#include "app_runtime/input_claim.h"
-#include "app_runtime/task.h"
 #include "native_surface/overlay_apply.h"
+#include "runtime/input_claim.h"
+#include "runtime/task.h"
 #include "settings_dialog/settings_editor.h"
 
 namespace velbrin::app {
 
 // Opens the target's overlay now.
-std::pair<Task, native_surface::ApplyOutcome> open_focus_target(UpdateScope& scope,
-                                                                const FocusTarget& target);
+std::pair<runtime::Task, native_surface::ApplyOutcome> open_focus_target(UpdateScope& scope,
+                                                                         const runtime::FocusTarget& target);
 
 // Opens a target's overlay: its task and how it went.
-using OpenOverlay = std::function<std::pair<Task, native_surface::ApplyOutcome>(const FocusTarget&)>;
+using OpenOverlay =
+    std::function<std::pair<runtime::Task, native_surface::ApplyOutcome>(const runtime::FocusTarget&)>;
 
 // The barrier's opener with `open`: the text typed meanwhile and whether an overlay is open are
 // the claimed overlays' business.
@@ -30,6 +31,6 @@ native_surface::OverlayOpener claimed_overlay_opener(App& app, OpenOverlay open)
 native_surface::OverlayOpener focus_target_opener(UpdateScope& scope);
 
 // What the settings editor's handlers reach through the scope.
-handlers::SettingsContext settings_context(UpdateScope& scope);
+settings_dialog::SettingsContext settings_context(UpdateScope& scope);
 
 }  // namespace velbrin::app

@@ -12,7 +12,7 @@
 #include "panes/terminal_sizes.h"
 #include "workspace/tab_drag.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 namespace {
 
 using native_surface::NativeProbeConfig;
@@ -23,7 +23,7 @@ using native_surface::ProbeTransition;
 using native_surface::ProbeWindow;
 
 // Where the probe's detached window is dropped, in screen units.
-constexpr app::Point kDetachedDrop{640, 180};
+constexpr element::Point kDetachedDrop{640, 180};
 
 std::string_view layout_name(ProbeLayout layout) {
   switch (layout) {
@@ -51,9 +51,10 @@ std::size_t sessions_wanted(ProbeLayout layout) {
 
 }  // namespace
 
-app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& workspace,
-                              app::NativeSurfaceState& native_surface, const view::WindowContentView& content,
-                              actions::PaneLifecycle& lifecycle, app::WindowId main) {
+runtime::Task launch_native_probe(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                  native_surface::NativeSurfaceState& native_surface,
+                                  const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                                  runtime::WindowId main) {
   native_surface.pending_probe_launch.reset();
   const auto found = workspace.window_states.find(main);
   if (!native_surface.native_probe || !native_surface.native_probe->profile ||
@@ -62,8 +63,7 @@ app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& works
   const NativeProbeConfig& config = *native_surface.native_probe;
   const std::string& profile = *config.profile;
   const auto start = [&]() {
-    return lifecycle.start_from_profile(profile,
-                                        pane_table::initial_terminal_size(panes, workspace, content));
+    return lifecycle.start_from_profile(profile, panes::initial_terminal_size(panes, workspace, content));
   };
 
   const std::optional<dock::PaneId> first = start();
@@ -85,13 +85,13 @@ app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& works
                     fmt::format("native terminal surface Phase 0 layout={} requested {} sessions but "
                                 "spawned {}; continuing with the available diagnostic layout",
                                 layout_name(config.layout), wanted, spawned));
-  relayout_window(panes, workspace, content, main);
+  panes::relayout_window(panes, workspace, content, main);
 
-  app::Task detach;
+  runtime::Task detach;
   const std::optional<dock::PanePlace> place = dock.find_pane(*first);
   if (config.window == ProbeWindow::Detached && place) {
-    const app::PaneDrag drag{main, place->group, place->index, kDetachedDrop, true, {}};
-    detach = finish_tab_drag(panes, workspace, content, drag, kDetachedDrop, true);
+    const workspace::PaneDrag drag{main, place->group, place->index, kDetachedDrop, true, {}};
+    detach = workspace::finish_tab_drag(panes, workspace, content, drag, kDetachedDrop, true);
   }
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 launched profile {} layout={} renderer={} "
@@ -102,4 +102,4 @@ app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& works
   return detach;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -4,18 +4,19 @@
 // in the probe's arrangement, the first pane in a window of its own when the probe asks for a
 // detached window.
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
 // A profile that does not start ends the probe's overlay and transition.
-app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& workspace,
-                              app::NativeSurfaceState& native_surface, const view::WindowContentView& content,
-                              actions::PaneLifecycle& lifecycle, app::WindowId main);
+runtime::Task launch_native_probe(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                  native_surface::NativeSurfaceState& native_surface,
+                                  const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                                  runtime::WindowId main);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

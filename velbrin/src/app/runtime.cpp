@@ -11,38 +11,39 @@
 #include <thread>
 
 #include "app/event_filters.h"
-#include "app_runtime/blocking_pool.h"
-#include "app_runtime/job_outcome.h"
-#include "app_runtime/key_presses.h"
 #include "base/log.h"
+#include "runtime/blocking_pool.h"
+#include "runtime/job_outcome.h"
+#include "runtime/key_presses.h"
 
 namespace velbrin::app {
 namespace {
 
 // What queued work needs after the runtime that queued it may be gone.
 struct Core {
-  app_runtime::GuiExecutor& gui;
-  ToolkitDriver& driver;
-  std::function<void(AppMessage)> dispatch;
+  runtime::GuiExecutor& gui;
+  runtime::ToolkitDriver& driver;
+  std::function<void(runtime::AppMessage)> dispatch;
   std::atomic<bool> alive{true};
 
   // Spelled out: clang 14 cannot make_shared an aggregate.
-  Core(app_runtime::GuiExecutor& gui_executor, ToolkitDriver& toolkit, std::function<void(AppMessage)> sink)
+  Core(runtime::GuiExecutor& gui_executor, runtime::ToolkitDriver& toolkit,
+       std::function<void(runtime::AppMessage)> sink)
       : gui(gui_executor), driver(toolkit), dispatch(std::move(sink)) {}
 
-  void post_message(const std::shared_ptr<Core>& self, AppMessage message) {
+  void post_message(const std::shared_ptr<Core>& self, runtime::AppMessage message) {
     gui.post([self, message = std::move(message)]() mutable {
       if (self->alive.load()) self->dispatch(std::move(message));
     });
   }
 };
 
-class StreamState final : public StreamContext, public std::enable_shared_from_this<StreamState> {
+class StreamState final : public runtime::StreamContext, public std::enable_shared_from_this<StreamState> {
  public:
   StreamState(std::shared_ptr<Core> core, std::size_t capacity)
       : core_(std::move(core)), capacity_(capacity) {}
 
-  bool emit(AppMessage message) override {
+  bool emit(runtime::AppMessage message) override {
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return stopped_ || in_flight_ < capacity_; });
@@ -53,22 +54,22 @@ class StreamState final : public StreamContext, public std::enable_shared_from_t
     return true;
   }
 
-  bool try_emit(AppMessage message) override {
+  bool try_emit(runtime::AppMessage message) override {
     if (!take_room()) return false;
     send(std::move(message));
     return true;
   }
 
-  bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) override {
+  bool try_emit_at_delivery(std::function<std::optional<runtime::AppMessage>()> make) override {
     if (!take_room()) return false;
     core_->gui.post([state = shared_from_this(), make = std::move(make)] {
       if (!state->delivered()) return;
-      if (std::optional<AppMessage> message = make()) state->core_->dispatch(std::move(*message));
+      if (std::optional<runtime::AppMessage> message = make()) state->core_->dispatch(std::move(*message));
     });
     return true;
   }
 
-  bool wait_until(app_runtime::Clock::time_point deadline) override {
+  bool wait_until(runtime::Clock::time_point deadline) override {
     std::unique_lock lock(mutex_);
     changed_.wait_until(lock, deadline, [&] { return stopped_; });
     return !stopped_;
@@ -110,7 +111,7 @@ class StreamState final : public StreamContext, public std::enable_shared_from_t
     return live && core_->alive.load();
   }
 
-  void send(AppMessage message) {
+  void send(runtime::AppMessage message) {
     core_->gui.post([state = shared_from_this(), message = std::move(message)]() mutable {
       if (state->delivered()) state->core_->dispatch(std::move(message));
     });
@@ -137,7 +138,7 @@ struct RunningStream {
 
 struct Running {
   std::string key;
-  std::optional<EventFilter> filter;
+  std::optional<runtime::EventFilter> filter;
   std::optional<RunningStream> stream;
 };
 
@@ -145,15 +146,15 @@ struct Running {
 
 struct Runtime::Impl {
   std::shared_ptr<Core> core;
-  app_runtime::BlockingPool pool;
+  runtime::BlockingPool pool;
   std::vector<Running> running;        // in the order of the last batch
   std::vector<RunningStream> retired;  // stopped streams whose bodies may still be returning
 
-  Impl(app_runtime::GuiExecutor& gui, ToolkitDriver& driver, std::function<void(AppMessage)> dispatch,
-       std::size_t threads)
+  Impl(runtime::GuiExecutor& gui, runtime::ToolkitDriver& driver,
+       std::function<void(runtime::AppMessage)> dispatch, std::size_t threads)
       : core(std::make_shared<Core>(gui, driver, std::move(dispatch))), pool(threads) {}
 
-  RunningStream start_stream(StreamRecipe recipe) {
+  RunningStream start_stream(runtime::StreamRecipe recipe) {
     auto state = make_stream_state(core, recipe.capacity);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([state, finished, body = std::move(recipe.body)] {
@@ -175,8 +176,8 @@ struct Runtime::Impl {
   }
 };
 
-Runtime::Runtime(app_runtime::GuiExecutor& gui, ToolkitDriver& driver,
-                 std::function<void(AppMessage)> dispatch, std::size_t blocking_threads)
+Runtime::Runtime(runtime::GuiExecutor& gui, runtime::ToolkitDriver& driver,
+                 std::function<void(runtime::AppMessage)> dispatch, std::size_t blocking_threads)
     : impl_(std::make_unique<Impl>(gui, driver, std::move(dispatch), blocking_threads)) {}
 
 Runtime::~Runtime() {
@@ -188,30 +189,31 @@ Runtime::~Runtime() {
   // Members join: stream threads first, then the pool's jobs.
 }
 
-void Runtime::spawn(Task task) {
+void Runtime::spawn(runtime::Task task) {
   const std::shared_ptr<Core>& core = impl_->core;
-  for (TaskItem& item : task.items) {
-    if (auto* ready = std::get_if<ReadyMessage>(&item)) {
+  for (runtime::TaskItem& item : task.items) {
+    if (auto* ready = std::get_if<runtime::ReadyMessage>(&item)) {
       core->post_message(core, std::move(ready->message));
-    } else if (auto* action = std::get_if<ActionItem>(&item)) {
+    } else if (auto* action = std::get_if<runtime::ActionItem>(&item)) {
       core->gui.post([core, action = std::move(*action)]() mutable {
         if (!core->alive.load()) return;
         core->driver.execute(action.action);
         if (action.reply) core->dispatch(std::move(*action.reply));
       });
-    } else if (auto* job = std::get_if<BlockingJob>(&item)) {
+    } else if (auto* job = std::get_if<runtime::BlockingJob>(&item)) {
       impl_->pool.submit([core, job = std::move(*job)] {
         // A job answers its own failure; one whose failure message cannot be built either
         // loses its message, never the process.
-        std::optional<AppMessage> message;
-        const JobOutcome<void> ran = run_caught([&] { message.emplace(job.run()); });
+        std::optional<runtime::AppMessage> message;
+        const runtime::JobOutcome<void> ran = runtime::run_caught([&] { message.emplace(job.run()); });
         if (!ran) {
-          log::info(log::kApp, "blocking job failed without a message: {}", join_failure_text(ran.error()));
+          log::info(log::kApp, "blocking job failed without a message: {}",
+                    runtime::join_failure_text(ran.error()));
           return;
         }
         core->post_message(core, std::move(*message));
       });
-    } else if (auto* window = std::get_if<WindowActionItem>(&item)) {
+    } else if (auto* window = std::get_if<runtime::WindowActionItem>(&item)) {
       core->gui.post([core, window = std::move(*window)]() mutable {
         if (!core->alive.load()) return;  // nobody is left to receive the reply
         core->dispatch(window.reply(core->driver.run_window_action(window.action)));
@@ -220,14 +222,14 @@ void Runtime::spawn(Task task) {
   }
 }
 
-SubscriptionDiff Runtime::track(std::vector<Subscription> batch) {
+SubscriptionDiff Runtime::track(std::vector<runtime::Subscription> batch) {
   SubscriptionDiff diff;
   std::map<std::string, Running> previous;
   for (Running& running : impl_->running) previous.emplace(running.key, std::move(running));
   impl_->running.clear();
 
   std::set<std::string> seen;
-  for (Subscription& subscription : batch) {
+  for (runtime::Subscription& subscription : batch) {
     if (!seen.insert(subscription.key).second) continue;
     if (auto kept = previous.find(subscription.key); kept != previous.end()) {
       impl_->running.push_back(std::move(kept->second));
@@ -235,10 +237,10 @@ SubscriptionDiff Runtime::track(std::vector<Subscription> batch) {
       continue;
     }
     Running running{subscription.key, std::nullopt, std::nullopt};
-    if (auto* filter = std::get_if<EventFilterRecipe>(&subscription.recipe)) {
+    if (auto* filter = std::get_if<runtime::EventFilterRecipe>(&subscription.recipe)) {
       running.filter = std::move(filter->filter);
     } else {
-      running.stream = impl_->start_stream(std::move(std::get<StreamRecipe>(subscription.recipe)));
+      running.stream = impl_->start_stream(std::move(std::get<runtime::StreamRecipe>(subscription.recipe)));
     }
     diff.started.push_back(subscription.key);
     impl_->running.push_back(std::move(running));
@@ -251,20 +253,23 @@ SubscriptionDiff Runtime::track(std::vector<Subscription> batch) {
   return diff;
 }
 
-void Runtime::deliver_event(const RuntimeEvent& event, Capture capture, WindowId window) {
+void Runtime::deliver_event(const runtime::RuntimeEvent& event, runtime::Capture capture,
+                            runtime::WindowId window) {
   // Every filter and handler sees the Escape key as Escape, whatever the layout made of it.
-  if (const auto* press = std::get_if<KeyPressed>(&event); press && press->physical == PhysicalKey::Escape) {
-    KeyPressed escape = *press;
-    escape.key = normalize_escape_key(std::move(escape.key), escape.physical);
+  if (const auto* press = std::get_if<runtime::KeyPressed>(&event);
+      press && press->physical == runtime::PhysicalKey::Escape) {
+    runtime::KeyPressed escape = *press;
+    escape.key = runtime::normalize_escape_key(std::move(escape.key), escape.physical);
     return filter_event(escape, capture, window);
   }
   filter_event(event, capture, window);
 }
 
-void Runtime::filter_event(const RuntimeEvent& event, Capture capture, WindowId window) {
+void Runtime::filter_event(const runtime::RuntimeEvent& event, runtime::Capture capture,
+                           runtime::WindowId window) {
   for (const Running& running : impl_->running) {
     if (!running.filter) continue;
-    if (std::optional<AppMessage> message = (*running.filter)(event, capture, window)) {
+    if (std::optional<runtime::AppMessage> message = (*running.filter)(event, capture, window)) {
       impl_->core->post_message(impl_->core, std::move(*message));
     }
   }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/gui_executor.h"
-#include "app_runtime/subscription.h"
-#include "app_runtime/task.h"
+#include "runtime/gui_executor.h"
+#include "runtime/subscription.h"
+#include "runtime/task.h"
 
 namespace velbrin::app {
 
@@ -23,25 +23,25 @@ struct SubscriptionDiff {
 
 class Runtime {
  public:
-  Runtime(app_runtime::GuiExecutor& gui, ToolkitDriver& driver, std::function<void(AppMessage)> dispatch,
-          std::size_t blocking_threads);
+  Runtime(runtime::GuiExecutor& gui, runtime::ToolkitDriver& driver,
+          std::function<void(runtime::AppMessage)> dispatch, std::size_t blocking_threads);
   ~Runtime();  // stops every subscription; messages still queued are dropped
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  void spawn(Task task);
+  void spawn(runtime::Task task);
 
   // Compares the batch with the running subscriptions by key (the first of equal keys counts).
-  SubscriptionDiff track(std::vector<Subscription> batch);
+  SubscriptionDiff track(std::vector<runtime::Subscription> batch);
 
   // GUI thread: every event filter in subscription order; their messages are queued. A key pressed at
   // the Escape position arrives as Escape.
-  void deliver_event(const RuntimeEvent& event, Capture capture, WindowId window);
+  void deliver_event(const runtime::RuntimeEvent& event, runtime::Capture capture, runtime::WindowId window);
 
   std::vector<std::string> running_keys() const;
 
  private:
-  void filter_event(const RuntimeEvent& event, Capture capture, WindowId window);
+  void filter_event(const runtime::RuntimeEvent& event, runtime::Capture capture, runtime::WindowId window);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -9,12 +9,12 @@
 
 #include "app/app_state.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::app {
 
 // The removed session; none for a free slot or an index past the table.
-std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pane);
+std::optional<pane_table::PaneSession> save_session_on_close(app::App& app, dock::PaneId pane);
 
 // The same bound to `app`, for the features that close sessions without seeing the whole App.
-std::function<std::optional<PaneSession>(dock::PaneId)> session_closer(app::App& app);
+std::function<std::optional<pane_table::PaneSession>(dock::PaneId)> session_closer(app::App& app);
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::app

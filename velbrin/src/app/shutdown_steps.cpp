@@ -9,26 +9,26 @@
 #include "orchestrator/workbench.h"
 #include "panes/pane_close.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
-ShutdownSteps shutdown_steps(app::App& app) {
+workspace::ShutdownSteps shutdown_steps(app::App& app) {
   return {[&app](dock::PaneId pane, std::chrono::steady_clock::time_point now) {
-            pane_table::end_session_with_grace(app, pane_table::save_session_on_close(app, pane), now);
+            panes::end_session_with_grace(app, save_session_on_close(app, pane), now);
           },
           [&app](bool update_installed) { return exit_after_shutdown(app, update_installed); },
-          [&app] { close_live_share_relays(app); }};
+          [&app] { live_share::close_live_share_relays(app); }};
 }
 
-app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
-                                 const std::optional<std::filesystem::path>& config_dir) {
-  return start_shutdown(app, app, app, shutdown_steps(app), std::move(action), config_dir);
+runtime::Task handle_close_requested(app::App& app, workspace::ShutdownAction action,
+                                     const std::optional<std::filesystem::path>& config_dir) {
+  return workspace::start_shutdown(app, app, app, shutdown_steps(app), std::move(action), config_dir);
 }
 
-app::Task exit_after_shutdown(app::App& app, bool update_installed) {
-  stop_orchestrator_workbench(app);
+runtime::Task exit_after_shutdown(app::App& app, bool update_installed) {
+  orchestrator::stop_orchestrator_workbench(app);
   // The exit line is written once the native surface has stopped, when the process ends.
   return native_surface::finish_native_surface_barrier(
       app, app, app, native_surface::ExitProcessStep{update_installed}, native_surface::no_overlay_opener());
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

@@ -8,19 +8,19 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app_runtime/task.h"
+#include "runtime/task.h"
 #include "workspace/shutdown.h"
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
-ShutdownSteps shutdown_steps(app::App& app);
+workspace::ShutdownSteps shutdown_steps(app::App& app);
 
 // Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once
 // when nothing is live.
-app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
-                                 const std::optional<std::filesystem::path>& config_dir);
+runtime::Task handle_close_requested(app::App& app, workspace::ShutdownAction action,
+                                     const std::optional<std::filesystem::path>& config_dir);
 
 // Stops what must not outlive the program and exits once the native surface has stopped.
-app::Task exit_after_shutdown(app::App& app, bool update_installed);
+runtime::Task exit_after_shutdown(app::App& app, bool update_installed);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

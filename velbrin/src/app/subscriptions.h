@@ -7,7 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/event_filters.h"
-#include "app_runtime/subscription.h"
+#include "runtime/subscription.h"
 
 namespace velbrin::app {
 
@@ -17,7 +17,7 @@ struct SubscriptionContext {
 };
 
 // Pure in the state apart from the dock drag flag, which it rewrites for the pointer tracker.
-std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context);
+std::vector<runtime::Subscription> build_subscriptions(const App& app, const SubscriptionContext& context);
 
 // The claim the claim-aware filters are paired with: the overlay claim while held, else the
 // focus claim when it names a window.

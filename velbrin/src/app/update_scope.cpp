@@ -23,18 +23,19 @@ std::optional<std::filesystem::path> UpdateScope::config_toml() const {
 }
 
 std::optional<std::filesystem::path> UpdateScope::claude_config_dir() const {
-  return pane_table::claude_folders_from_environment().claude_config_dir;
+  return agents::claude_folders_from_environment().claude_config_dir;
 }
 
 bool UpdateScope::button_down() const { return context.primary_button_down && context.primary_button_down(); }
 
-actions::PaneLifecycle& UpdateScope::panes() {
+panes::PaneLifecycle& UpdateScope::panes() {
   if (context.panes) return *context.panes;
-  if (!own_panes_)
-    own_panes_ = std::make_unique<pane_table::SessionPanes>(pane_table::bound_session_panes(app));
+  if (!own_panes_) own_panes_ = std::make_unique<panes::SessionPanes>(bound_session_panes(app));
   return *own_panes_;
 }
 
-Task UpdateScope::chain(AppMessage next) { return app_update(app, std::move(next), context); }
+runtime::Task UpdateScope::chain(runtime::AppMessage next) {
+  return app_update(app, std::move(next), context);
+}
 
 }  // namespace velbrin::app

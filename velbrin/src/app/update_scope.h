@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "app/app_update.h"
-#include "app_runtime/overlay_request.h"
+#include "runtime/overlay_request.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 class SessionPanes;
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes
 
 namespace velbrin::app {
 
@@ -36,21 +36,21 @@ class UpdateScope {
   // Whether the primary mouse button is held right now.
   bool button_down() const;
   // The context's pane sessions, else the user's shell on a pseudo-terminal.
-  actions::PaneLifecycle& panes();
+  panes::PaneLifecycle& panes();
   // Updates with a message this update built; its task becomes the caller's.
-  Task chain(AppMessage next);
+  runtime::Task chain(runtime::AppMessage next);
   // The message changed nothing any view shows: no view needs building after it. Said only by
   // an update that knows it, so every other message counts as a change.
   void leave_views() { views_changed_ = false; }
   bool views_changed() const { return views_changed_; }
 
  private:
-  std::unique_ptr<pane_table::SessionPanes> own_panes_;
+  std::unique_ptr<panes::SessionPanes> own_panes_;
   bool views_changed_ = true;
 };
 
 // A request for an overlay in the target's window. Built in overlay_opening.cpp, since opening
 // an overlay reaches whichever feature owns it.
-handlers::OverlayRequest overlay_request(UpdateScope& scope);
+runtime::OverlayRequest overlay_request(UpdateScope& scope);
 
 }  // namespace velbrin::app

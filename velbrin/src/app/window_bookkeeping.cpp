@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "app/window_content.h"
-#include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "native_surface/deferred_steps.h"
 #include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
+#include "runtime/status_notice.h"
 #include "workspace/dock_actions.h"
 #include "workspace/drawn_window.h"
 #include "workspace/input_claims.h"
@@ -18,32 +18,32 @@
 
 namespace velbrin::app {
 
-Task handle_window_opened(App& app, const WindowOpened& opened) {
-  WindowState state;
+runtime::Task handle_window_opened(App& app, const workspace::WindowOpened& opened) {
+  workspace::WindowState state;
   state.kind = opened.kind;
   // A detached window holds its panes alone, without a side panel.
-  if (opened.kind == WindowKind::Detached) state.side_panel_collapsed = true;
+  if (opened.kind == runtime::WindowKind::Detached) state.side_panel_collapsed = true;
   // The first main window opened at its saved place, maximized or not; until the window reports
   // otherwise that is its place.
-  if (opened.kind == WindowKind::Main && !app.main_window && app.first_window_place) {
+  if (opened.kind == runtime::WindowKind::Main && !app.main_window && app.first_window_place) {
     state.normal_position = app.first_window_place->position;
     state.normal_size = app.first_window_place->size;
     state.maximized = app.first_window_place->maximized;
     app.first_window_place.reset();
   }
   app.window_states.insert_or_assign(opened.window, state);
-  handlers::refresh_window_project_views(app, app);
-  if (opened.pane) handlers::place_opened_pane(app, app, app, opened.window, *opened.pane);
-  if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
+  project_catalog::refresh_window_project_views(app, app);
+  if (opened.pane) workspace::place_opened_pane(app, app, app, opened.window, *opened.pane);
+  if (opened.kind == runtime::WindowKind::Main && !app.main_window) app.main_window = opened.window;
   app.last_focused_window = opened.window;
   // Its time on screen starts when there is a window to show it.
-  if (opened.kind == WindowKind::Main && app.start_notice)
-    app::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
-  return handlers::native_handle_query(opened.window);
+  if (opened.kind == runtime::WindowKind::Main && app.start_notice)
+    runtime::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
+  return workspace::native_handle_query(opened.window);
 }
 
-Task handle_window_closed(App& app, WindowId window) {
-  end_claims_of_closed_window(app, app, window);
+runtime::Task handle_window_closed(App& app, runtime::WindowId window) {
+  workspace::end_claims_of_closed_window(app, app, window);
   // Its claims have just ended with the window.
   if (app.palette && app.palette->window == window) app.palette.reset();
   if (app.session_palette && app.session_palette->window == window) app.session_palette.reset();
@@ -55,29 +55,30 @@ Task handle_window_closed(App& app, WindowId window) {
   app.window_states.erase(window);
   // A dialog bound to the window would bring its result to a window that no longer exists.
   if (app.share_dialog && app.share_dialog->window == window)
-    handlers::close_share_dialog(app, app, app, app);
-  if (app.join_dialog && app.join_dialog->window == window) handlers::close_join_dialog(app);
+    live_share::close_share_dialog(app, app, app, app);
+  if (app.join_dialog && app.join_dialog->window == window) live_share::close_join_dialog(app);
   if (app.main_window == window) app.main_window.reset();
   if (app.last_focused_window == window) app.last_focused_window = app.main_window;
   return {};
 }
 
-Task handle_window_close_requested(const WorkspaceState& workspace, WindowId window) {
+runtime::Task handle_window_close_requested(const workspace::WorkspaceState& workspace,
+                                            runtime::WindowId window) {
   if (!workspace.window_states.contains(window)) return {};
-  return action_task(CloseWindow{window});
+  return runtime::action_task(runtime::CloseWindow{window});
 }
 
-Task close_detached_window(App& app, actions::PaneLifecycle& panes, WindowId window) {
+runtime::Task close_detached_window(App& app, panes::PaneLifecycle& panes, runtime::WindowId window) {
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
-  for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
+  for (const dock::PaneId pane : workspace::dock_pane_ids(found->second.dock))
     panes.close_session_of_pane(pane);
   return native_surface::close_window_after_native_stop(app, app, app, window);
 }
 
-Task handle_window_focused(App& app, WindowId window) {
+runtime::Task handle_window_focused(App& app, runtime::WindowId window) {
   // Claims held for overlays in other windows end.
-  end_other_window_input_claims(app, app, window);
+  workspace::end_other_window_input_claims(app, app, window);
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
   // Occlusion reports computed before this focus change no longer hold.
@@ -91,10 +92,10 @@ Task handle_window_focused(App& app, WindowId window) {
   return {};
 }
 
-Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
+runtime::Task handle_window_geometry(App& app, const workspace::WindowGeometryChanged& changed) {
   const auto found = app.window_states.find(changed.window);
   if (found == app.window_states.end()) return {};
-  WindowState& window = found->second;
+  workspace::WindowState& window = found->second;
   if (changed.screen_area) window.screen_area = *changed.screen_area;
   // What maximized or fullscreen shows is not the place to come back to.
   const bool normal = !window.maximized && !window.fullscreen;
@@ -104,11 +105,11 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   }
   if (!changed.size) return {};
   if (normal) window.normal_size = *changed.size;
-  handlers::take_window_size(window, *changed.size);
+  workspace::take_window_size(window, *changed.size);
   if (window.minimized) return {};
   // After a scale change the relayout waits for the size measured after it.
   if (!app.pending_rescales.contains(changed.window))
-    handlers::relayout_window(app, app, window_content(app), changed.window);
+    panes::relayout_window(app, app, window_content(app), changed.window);
   return {};
 }
 

@@ -4,9 +4,10 @@
 
 namespace velbrin::app {
 
-view::WindowContentView window_content(const App& app) {
-  return
-      [&app](WindowId id, const WindowState& window) { return view::window_content_view(app, id, window); };
+panes::WindowContentView window_content(const App& app) {
+  return [&app](runtime::WindowId id, const workspace::WindowState& window) {
+    return window_content_view(app, id, window);
+  };
 }
 
 }  // namespace velbrin::app

@@ -9,6 +9,6 @@
 namespace velbrin::app {
 
 // Draws a window's content from `app`, which must outlive the function.
-view::WindowContentView window_content(const App& app);
+panes::WindowContentView window_content(const App& app);
 
 }  // namespace velbrin::app

@@ -22,7 +22,7 @@
 #include "workspace/window_overlays.h"
 #include "workspace/window_title.h"
 
-namespace velbrin::view {
+namespace velbrin::app {
 namespace {
 
 using element::Align;
@@ -49,45 +49,47 @@ constexpr ResizeArea kResizeAreas[] = {
     {7, Align::start, Align::end, true, false, CursorShape::resize_diagonal_ne_sw},
 };
 
-AppElement resize_border(const app::App& app, app::WindowId id) {
-  std::vector<AppElement> layers;
+runtime::AppElement resize_border(const app::App& app, runtime::WindowId id) {
+  std::vector<runtime::AppElement> layers;
   for (const ResizeArea& area : kResizeAreas) {
-    const Length width = area.corner ? Length::fixed(kResizeCorner)
-                                     : (area.along_x ? Length::fill() : Length::fixed(kResizeEdge));
-    const Length height = area.corner ? Length::fixed(kResizeCorner)
-                                      : (area.along_x ? Length::fixed(kResizeEdge) : Length::fill());
-    AppElement grip = ui::mouse_area(ui::space(width, height))
-                          .interaction(area.cursor)
-                          .on_press(app::StartWindowEdgeResize{id, area.code})
-                          .id("resize-" + std::to_string(area.code));
-    layers.push_back(ui::container(std::move(grip))
-                         .width(Length::fill())
-                         .height(Length::fill())
+    const element::Length width =
+        area.corner ? element::Length::fixed(kResizeCorner)
+                    : (area.along_x ? element::Length::fill() : element::Length::fixed(kResizeEdge));
+    const element::Length height =
+        area.corner ? element::Length::fixed(kResizeCorner)
+                    : (area.along_x ? element::Length::fixed(kResizeEdge) : element::Length::fill());
+    runtime::AppElement grip = runtime::ui::mouse_area(runtime::ui::space(width, height))
+                                   .interaction(area.cursor)
+                                   .on_press(workspace::StartWindowEdgeResize{id, area.code})
+                                   .id("resize-" + std::to_string(area.code));
+    layers.push_back(runtime::ui::container(std::move(grip))
+                         .width(element::Length::fill())
+                         .height(element::Length::fill())
                          .align_x(area.x)
                          .align_y(area.y));
   }
   element::ContainerStyle frame;
-  frame.border = element::Border{token(app, ThemeSlot::window_border), 1, {}};
-  return ui::container(ui::stack(std::move(layers)))
-      .width(Length::fill())
-      .height(Length::fill())
+  frame.border = element::Border{runtime::token(app, theme::ThemeSlot::window_border), 1, {}};
+  return runtime::ui::container(runtime::ui::stack(std::move(layers)))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .style(frame);
 }
 
 // The body of the side panel's chosen view; none for a view without one.
-std::optional<AppElement> side_panel_body(const app::App& app, app::WindowId id,
-                                          const app::WindowState& window) {
+std::optional<runtime::AppElement> side_panel_body(const app::App& app, runtime::WindowId id,
+                                                   const workspace::WindowState& window) {
   switch (window.side_panel_view) {
-    case app::SidePanelView::AgentDock: {
+    case runtime::SidePanelView::AgentDock: {
       const auto now = std::chrono::system_clock::now().time_since_epoch();
-      return agent_dock_panel(app, app, app, id, window, side_panel_width(window),
-                              std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+      return agents::agent_dock_panel(app, app, app, id, window, workspace::side_panel_width(window),
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     }
-    case app::SidePanelView::Projects:
-      return projects_panel(app, app, window);
-    case app::SidePanelView::Managers:
-      return orchestrators_side_panel(app, app, id, window);
-    case app::SidePanelView::Hidden:
+    case runtime::SidePanelView::Projects:
+      return project_catalog::projects_panel(app, app, window);
+    case runtime::SidePanelView::Managers:
+      return orchestrator::orchestrators_side_panel(app, app, id, window);
+    case runtime::SidePanelView::Hidden:
       break;
   }
   return std::nullopt;
@@ -95,53 +97,62 @@ std::optional<AppElement> side_panel_body(const app::App& app, app::WindowId id,
 
 }  // namespace
 
-AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  AppElement dock = window_dock_view(app, app, app, app, app, id, window);
-  std::vector<AppElement> columns;
-  if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
-  if (side_panel_shown(window))
-    columns.push_back(
-        side_panel_view_frame(app, window, side_panel_body(app, id, window), app::OpenSettings{}));
+runtime::AppElement window_content_view(const app::App& app, runtime::WindowId id,
+                                        const workspace::WindowState& window) {
+  runtime::AppElement dock = workspace::window_dock_view(app, app, app, app, app, id, window);
+  std::vector<runtime::AppElement> columns;
+  if (window.kind == runtime::WindowKind::Main)
+    columns.push_back(workspace::side_panel_strip(app, id, window));
+  if (workspace::side_panel_shown(window))
+    columns.push_back(workspace::side_panel_view_frame(app, window, side_panel_body(app, id, window),
+                                                       settings_dialog::OpenSettings{}));
   columns.push_back(std::move(dock));
-  AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
+  runtime::AppElement main_row =
+      runtime::ui::row(std::move(columns)).width(element::Length::fill()).height(element::Length::fill());
   const std::vector<ui_text::StatusSegment> segments =
       ui_text::status_bar_segments(window_status_counts(app, app, app, app, window));
-  AppElement column =
-      ui::column(title_bar_view(app, app, app, app, id, window, app::TogglePalette{}), std::move(main_row),
-                 status_bar_view(app, app, app, app, segments, app::OpenSettingsAbout{}))
-          .width(Length::fill())
-          .height(Length::fill());
-  element::ContainerStyle base = widget_style::fill_style(token(app, ThemeSlot::bg_base));
-  base.text_color = token(app, ThemeSlot::text_primary);
-  return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
+  runtime::AppElement column =
+      runtime::ui::column(
+          workspace::title_bar_view(app, app, app, app, id, window, palette::TogglePalette{}),
+          std::move(main_row),
+          workspace::status_bar_view(app, app, app, app, segments, settings_dialog::OpenSettingsAbout{}))
+          .width(element::Length::fill())
+          .height(element::Length::fill());
+  element::ContainerStyle base = widget_style::fill_style(runtime::token(app, theme::ThemeSlot::bg_base));
+  base.text_color = runtime::token(app, theme::ThemeSlot::text_primary);
+  return runtime::ui::container(std::move(column))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
+      .style(base);
 }
 
-ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
-                                              const app::TestLoopState& test_loop,
-                                              const app::StatusNoticeState& notice,
-                                              const app::WindowState& window) {
+ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
+                                              const agents::AgentsState& agents,
+                                              const test_loop::TestLoopState& test_loop,
+                                              const runtime::StatusNoticeState& notice,
+                                              const workspace::WindowState& window) {
   ui_text::StatusBarCounts counts;
-  const std::vector<dock::PaneId> docked = actions::dock_pane_ids(window.dock);
+  const std::vector<dock::PaneId> docked = workspace::dock_pane_ids(window.dock);
   counts.tabs = docked.size();
   // Agent panes only; one never seen by the status polls counts as idle.
   for (const dock::PaneId pane : docked) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session || !session->agent) continue;
     const auto found = agents.attention_states.find(pane);
-    switch (found == agents.attention_states.end() ? app::AgentAttention::Idle
-                                                   : app::agent_attention_of(found->second)) {
-      case app::AgentAttention::Running:
+    switch (found == agents.attention_states.end() ? agents::AgentAttention::Idle
+                                                   : workspace::agent_attention_of(found->second)) {
+      case agents::AgentAttention::Running:
         ++counts.running;
         break;
-      case app::AgentAttention::Idle:
+      case agents::AgentAttention::Idle:
         ++counts.idle;
         break;
-      case app::AgentAttention::Error:
+      case agents::AgentAttention::Error:
         ++counts.failed;
         break;
-      case app::AgentAttention::Waiting:
-      case app::AgentAttention::WaitingForShell:
-      case app::AgentAttention::Completed:
+      case agents::AgentAttention::Waiting:
+      case agents::AgentAttention::WaitingForShell:
+      case agents::AgentAttention::Completed:
         break;
     }
   }
@@ -150,39 +161,47 @@ ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, cons
   return counts;
 }
 
-std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }
+std::string window_root_id(runtime::WindowId id) {
+  return "manager-setup-window-" + std::to_string(id.value);
+}
 
-AppElement window_view(const app::App& app, app::WindowId id) {
-  update_frame_bookkeeping(app, app, redraw::redraw_signal());
+runtime::AppElement window_view(const app::App& app, runtime::WindowId id) {
+  workspace::update_frame_bookkeeping(app, app, redraw::redraw_signal());
   const auto found = app.window_states.find(id);
-  if (found == app.window_states.end()) return ui::container(ui::text(ui_text::fixed_text("loading…")));
-  const app::WindowState& window = found->second;
+  if (found == app.window_states.end())
+    return runtime::ui::container(runtime::ui::text(ui_text::fixed_text("loading…")));
+  const workspace::WindowState& window = found->second;
   // Minimised, or too small to show anything (which counts as minimised).
-  if (window.minimized) return ui::container(ui::text(""));
+  if (window.minimized) return runtime::ui::container(runtime::ui::text(""));
 
   // One stack whose first layer is always the window's content: the content keeps its place in
   // the tree while menus and dialogs come and go above it, so the host keeps its widgets (the
   // terminal surfaces among them) instead of making them anew.
-  std::vector<AppElement> layers;
+  std::vector<runtime::AppElement> layers;
   layers.push_back(window_content_view(app, id, window));
-  if (std::optional<AppElement> menu = pane_context_menu_layer(app, app, app, app, window))
+  if (std::optional<runtime::AppElement> menu = panes::pane_context_menu_layer(app, app, app, app, window))
     layers.push_back(std::move(*menu));
-  if (std::optional<AppElement> chooser = file_match_chooser_layer(app, app, id, window))
+  if (std::optional<runtime::AppElement> chooser = panes::file_match_chooser_layer(app, app, id, window))
     layers.push_back(std::move(*chooser));
   for (const DialogLayer layer : open_dialog_layers(app, id))
     layers.push_back(dialog_layer_view(app, id, layer));
-  for (AppElement& overlay : window_overlays(app, app, app, id)) layers.push_back(std::move(overlay));
+  for (runtime::AppElement& overlay : workspace::window_overlays(app, app, app, id))
+    layers.push_back(std::move(overlay));
   if (!window.maximized) layers.push_back(resize_border(app, id));
-  AppElement root = ui::container(ui::stack(std::move(layers)).width(Length::fill()).height(Length::fill()))
-                        .width(Length::fill())
-                        .height(Length::fill())
-                        .id(window_root_id(id));
+  runtime::AppElement root = runtime::ui::container(runtime::ui::stack(std::move(layers))
+                                                        .width(element::Length::fill())
+                                                        .height(element::Length::fill()))
+                                 .width(element::Length::fill())
+                                 .height(element::Length::fill())
+                                 .id(window_root_id(id));
   // The isolated GUI traces what each window receives.
   ensure_app_paths();
   if (app_paths().is_isolated()) {
-    root = ui::input_traced(std::move(root), id.value).width(Length::fill()).height(Length::fill());
+    root = runtime::ui::input_traced(std::move(root), id.value)
+               .width(element::Length::fill())
+               .height(element::Length::fill());
   }
   return root;
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::app

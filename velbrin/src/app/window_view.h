@@ -6,27 +6,29 @@
 // the terminal frame interval and the panes' shown flags up to date.
 
 #include "app/app_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 #include "ui_text/labels.h"
 
-namespace velbrin::view {
+namespace velbrin::app {
 
 inline constexpr float kResizeEdge = 8;
 inline constexpr float kResizeCorner = 14;
 
-AppElement window_view(const app::App& app, app::WindowId id);
+runtime::AppElement window_view(const app::App& app, runtime::WindowId id);
 
 // The window's content below its menus and dialogs: title bar, main row and status bar. `window`
 // may be a state the window has not taken yet (a dock with a pane about to be added).
-AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window);
+runtime::AppElement window_content_view(const app::App& app, runtime::WindowId id,
+                                        const workspace::WindowState& window);
 
 // The counts behind the status bar's segments of one window.
-ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
-                                              const app::TestLoopState& test_loop,
-                                              const app::StatusNoticeState& notice,
-                                              const app::WindowState& window);
+ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
+                                              const agents::AgentsState& agents,
+                                              const test_loop::TestLoopState& test_loop,
+                                              const runtime::StatusNoticeState& notice,
+                                              const workspace::WindowState& window);
 
 // "manager-setup-window-" and the window's number.
-std::string window_root_id(app::WindowId id);
+std::string window_root_id(runtime::WindowId id);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::app

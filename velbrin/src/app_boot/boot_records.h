@@ -15,7 +15,7 @@
 #include "relay/invite.h"
 #include "session/agent_kind.h"
 
-namespace velbrin::app {
+namespace velbrin::app_boot {
 
 // One row of the provider settings: the provider, whether its key is stored, and its last
 // balance with whether a balance query runs.
@@ -43,6 +43,6 @@ struct ShortcutLabels {
 using RelayUrl = std::variant<relay::BrokerUrl, std::string>;
 
 // Project key (identifier, else name) to the agent of that project's newest launch.
-using LastAgentByProject = std::unordered_map<std::string, AgentKind>;
+using LastAgentByProject = std::unordered_map<std::string, session::AgentKind>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::app_boot

@@ -17,6 +17,6 @@ std::string provider_secret_user(std::string_view id);
 
 // One row per provider in file order; a key counts only when the store gives a non-empty text
 // (a missing entry or a store failure counts as no key).
-std::vector<app::ProviderRow> provider_rows(const providers::ProviderFile& file, secrets::SecretStore& store);
+std::vector<ProviderRow> provider_rows(const providers::ProviderFile& file, secrets::SecretStore& store);
 
 }  // namespace velbrin::app_boot

@@ -17,12 +17,12 @@ expected<relay::BrokerUrl, std::string> read_broker_url(std::string_view text, b
   return fail(std::move(refusal));
 }
 
-std::optional<app::RelayUrl> relay_url_from_settings(const std::optional<std::string>& broker_url,
-                                                     bool allow_insecure_loopback) {
+std::optional<RelayUrl> relay_url_from_settings(const std::optional<std::string>& broker_url,
+                                                bool allow_insecure_loopback) {
   if (!broker_url) return std::nullopt;
   auto url = read_broker_url(*broker_url, allow_insecure_loopback);
-  if (!url) return app::RelayUrl(std::move(url.error()));
-  return app::RelayUrl(std::move(*url));
+  if (!url) return RelayUrl(std::move(url.error()));
+  return RelayUrl(std::move(*url));
 }
 
 }  // namespace velbrin::app_boot

@@ -18,7 +18,7 @@ namespace velbrin::app_boot {
 expected<relay::BrokerUrl, std::string> read_broker_url(std::string_view text, bool allow_insecure_loopback);
 
 // None without a broker URL; otherwise what `read_broker_url` makes of it.
-std::optional<app::RelayUrl> relay_url_from_settings(const std::optional<std::string>& broker_url,
-                                                     bool allow_insecure_loopback);
+std::optional<RelayUrl> relay_url_from_settings(const std::optional<std::string>& broker_url,
+                                                bool allow_insecure_loopback);
 
 }  // namespace velbrin::app_boot

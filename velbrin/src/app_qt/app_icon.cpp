@@ -25,7 +25,7 @@ constexpr char kIconSvg[] =
 
 }  // namespace
 
-std::optional<app::WindowIcon> rasterize_app_icon() {
+std::optional<runtime::WindowIcon> rasterize_app_icon() {
   QSvgRenderer renderer(QByteArray::fromRawData(kIconSvg, sizeof(kIconSvg) - 1));
   if (!renderer.isValid()) return std::nullopt;
   QImage canvas(kIconSize, kIconSize, QImage::Format_RGBA8888_Premultiplied);
@@ -34,8 +34,8 @@ std::optional<app::WindowIcon> rasterize_app_icon() {
     QPainter painter(&canvas);
     renderer.render(&painter, QRectF(0, 0, kIconSize, kIconSize));
   }
-  app::WindowIcon icon{std::vector<std::uint8_t>(static_cast<std::size_t>(kIconSize) * kIconSize * 4),
-                       kIconSize, kIconSize};
+  runtime::WindowIcon icon{std::vector<std::uint8_t>(static_cast<std::size_t>(kIconSize) * kIconSize * 4),
+                           kIconSize, kIconSize};
   for (int row = 0; row < kIconSize; ++row) {
     std::memcpy(icon.rgba.data() + static_cast<std::size_t>(row) * kIconSize * 4, canvas.constScanLine(row),
                 kIconSize * 4);
@@ -43,8 +43,8 @@ std::optional<app::WindowIcon> rasterize_app_icon() {
   return icon;
 }
 
-std::optional<app::WindowIcon> make_window_icon() {
-  std::optional<app::WindowIcon> icon = rasterize_app_icon();
+std::optional<runtime::WindowIcon> make_window_icon() {
+  std::optional<runtime::WindowIcon> icon = rasterize_app_icon();
   if (!icon || icon->rgba.size() != 4ull * icon->width * icon->height) return std::nullopt;
   app::unpremultiply_rgba(icon->rgba);
   return icon;

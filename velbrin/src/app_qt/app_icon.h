@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "app_runtime/toolkit_action.h"
+#include "runtime/toolkit_action.h"
 
 namespace velbrin::app_qt {
 
 // Premultiplied RGBA, 256 by 256; none when the document cannot be read.
-std::optional<app::WindowIcon> rasterize_app_icon();
+std::optional<runtime::WindowIcon> rasterize_app_icon();
 
 // The window icon: the rendering in straight alpha, or none.
-std::optional<app::WindowIcon> make_window_icon();
+std::optional<runtime::WindowIcon> make_window_icon();
 
 }  // namespace velbrin::app_qt

@@ -14,20 +14,22 @@
 namespace velbrin::app_qt {
 namespace {
 
-app::Point point_of(QPointF point) { return {static_cast<float>(point.x()), static_cast<float>(point.y())}; }
+element::Point point_of(QPointF point) {
+  return {static_cast<float>(point.x()), static_cast<float>(point.y())};
+}
 
 // The free area of the screen the window is on; none before it has one.
-std::optional<app::Rect> screen_area_of(const QWidget& window) {
+std::optional<element::Rect> screen_area_of(const QWidget& window) {
   const QScreen* screen = window.screen();
   if (screen == nullptr) return std::nullopt;
   const QRect area = screen->availableGeometry();
-  return app::Rect{static_cast<float>(area.x()), static_cast<float>(area.y()), static_cast<float>(area.width()),
-                   static_cast<float>(area.height())};
+  return element::Rect{static_cast<float>(area.x()), static_cast<float>(area.y()),
+                       static_cast<float>(area.width()), static_cast<float>(area.height())};
 }
 
 }  // namespace
 
-AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events_(std::move(events)) {
+AppWindow::AppWindow(runtime::WindowId id, SharedEventSink events) : id_(id), events_(std::move(events)) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
@@ -35,10 +37,10 @@ AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events
   setAttribute(Qt::WA_InputMethodEnabled);
   host_ = new WindowHost(this);
   host_->set_reporter(
-      [this](const app::RuntimeEvent& event, app::Capture capture) { report(event, capture); });
+      [this](const runtime::RuntimeEvent& event, runtime::Capture capture) { report(event, capture); });
 }
 
-void AppWindow::report(const app::RuntimeEvent& event, app::Capture capture) {
+void AppWindow::report(const runtime::RuntimeEvent& event, runtime::Capture capture) {
   host_->trace_input(event, capture, [&] {
     if (*events_) (*events_)(event, capture, id_);
   });
@@ -49,8 +51,8 @@ void AppWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-void AppWindow::report_all(const std::vector<app::RuntimeEvent>& events) {
-  for (const app::RuntimeEvent& event : events) report(event);
+void AppWindow::report_all(const std::vector<runtime::RuntimeEvent>& events) {
+  for (const runtime::RuntimeEvent& event : events) report(event);
 }
 
 void AppWindow::report_scale_change() {
@@ -87,7 +89,7 @@ bool AppWindow::event(QEvent* event) {
     case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
       if (host_->focused_control_key(key)) return true;
-      app::KeyPressed press = key_pressed_event(key);
+      runtime::KeyPressed press = key_pressed_event(key);
       // What a focused button or list lets pass stops at its dialog or bar, as a field's keys do.
       press.from_field = host_->control_has_focus();
       report(press);
@@ -110,30 +112,30 @@ bool AppWindow::event(QEvent* event) {
       if (!shown_) {
         shown_ = true;
         reported_scale_ = static_cast<float>(devicePixelRatioF());
-        report(app::WindowOpenedEvent{point_of(QPointF(pos())),
-                                      {static_cast<float>(width()), static_cast<float>(height())},
-                                      screen_area_of(*this)});
+        report(runtime::WindowOpenedEvent{point_of(QPointF(pos())),
+                                          {static_cast<float>(width()), static_cast<float>(height())},
+                                          screen_area_of(*this)});
       }
       break;
     case QEvent::Enter:
-      report(app::CursorEntered{});
+      report(runtime::CursorEntered{});
       break;
     case QEvent::Leave:
-      report(app::CursorLeft{});
+      report(runtime::CursorLeft{});
       break;
     case QEvent::Move:
-      report(app::WindowMovedEvent{point_of(QPointF(pos())), screen_area_of(*this)});
+      report(runtime::WindowMovedEvent{point_of(QPointF(pos())), screen_area_of(*this)});
       break;
     case QEvent::Resize: {
       // A scale change on the same screen shows up as a resize of the native window.
       report_scale_change();
       const QSize size = static_cast<QResizeEvent*>(event)->size();
-      report(app::WindowResizedEvent{{static_cast<float>(size.width()), static_cast<float>(size.height())},
-                                     screen_area_of(*this)});
+      report(runtime::WindowResizedEvent{
+          {static_cast<float>(size.width()), static_cast<float>(size.height())}, screen_area_of(*this)});
       break;
     }
     case QEvent::WindowActivate:
-      report(app::WindowFocusedEvent{});
+      report(runtime::WindowFocusedEvent{});
       break;
     case QEvent::WindowStateChange:
       // Minimised, maximised or fullscreen, by the program's own buttons or by the window system.
@@ -143,23 +145,23 @@ bool AppWindow::event(QEvent* event) {
     case QEvent::WindowDeactivate:
       report_all(composition_.on_focus_lost());
       host_->end_pane_composition();
-      report(app::WindowUnfocusedEvent{});
+      report(runtime::WindowUnfocusedEvent{});
       break;
     case QEvent::DragEnter: {
       auto* drag = static_cast<QDragEnterEvent*>(event);
       if (drag->mimeData()->hasUrls() && !drag->mimeData()->urls().isEmpty()) {
-        report(app::FileHovered{drag->mimeData()->urls().front().toLocalFile().toStdString()});
+        report(runtime::FileHovered{drag->mimeData()->urls().front().toLocalFile().toStdString()});
         drag->acceptProposedAction();
       }
       return true;
     }
     case QEvent::DragLeave:
-      report(app::FilesHoveredLeft{});
+      report(runtime::FilesHoveredLeft{});
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       for (const QUrl& url : drop->mimeData()->urls())
-        report(app::FileDropped{url.toLocalFile().toStdString()});
+        report(runtime::FileDropped{url.toLocalFile().toStdString()});
       drop->acceptProposedAction();
       return true;
     }
@@ -171,12 +173,12 @@ bool AppWindow::event(QEvent* event) {
 
 void AppWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {
-    report(app::WindowClosedEvent{});
+    report(runtime::WindowClosedEvent{});
     event->accept();
     return;
   }
   event->ignore();
-  report(app::CloseRequested{});
+  report(runtime::CloseRequested{});
 }
 
 }  // namespace velbrin::app_qt

@@ -9,13 +9,13 @@
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/window_host.h"
 #include "app_qt/window_input.h"
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::app_qt {
 
 class AppWindow final : public QWidget {
  public:
-  AppWindow(app::WindowId id, SharedEventSink events);
+  AppWindow(runtime::WindowId id, SharedEventSink events);
 
   // The next close is the application's own, not a request.
   void allow_close() { closing_ = true; }
@@ -33,11 +33,11 @@ class AppWindow final : public QWidget {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
-  void report(const app::RuntimeEvent& event, app::Capture capture = app::Capture::Ignored);
-  void report_all(const std::vector<app::RuntimeEvent>& events);
+  void report(const runtime::RuntimeEvent& event, runtime::Capture capture = runtime::Capture::Ignored);
+  void report_all(const std::vector<runtime::RuntimeEvent>& events);
   void report_scale_change();
 
-  app::WindowId id_;
+  runtime::WindowId id_;
   SharedEventSink events_;
   bool closing_ = false;
   bool shown_ = false;

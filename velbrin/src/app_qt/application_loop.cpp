@@ -14,10 +14,10 @@
 #include "app_qt/app_icon.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
-#include "app_runtime/blocking_pool.h"
-#include "app_runtime/message_stats.h"
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
+#include "runtime/blocking_pool.h"
+#include "runtime/message_stats.h"
 #include "self_update/update_configured.h"
 #include "workspace/window_place_file.h"
 #include "workspace/window_title.h"
@@ -30,9 +30,9 @@ namespace {
 constexpr float kFirstWindowWidth = 1230;
 constexpr float kFirstWindowHeight = 600;
 
-app::WindowSettings first_window_settings(float zoom_level) {
-  const float scale = app::interface_scale_divisor(zoom_level);
-  app::WindowSettings settings;
+runtime::WindowSettings first_window_settings(float zoom_level) {
+  const float scale = workspace::interface_scale_divisor(zoom_level);
+  runtime::WindowSettings settings;
   settings.size = {kFirstWindowWidth / scale, kFirstWindowHeight / scale};
   settings.decorations = false;
   settings.exit_on_close_request = false;
@@ -44,43 +44,45 @@ app::WindowSettings first_window_settings(float zoom_level) {
 
 ApplicationLoop::ApplicationLoop(bool isolated)
     : isolated_(isolated),
-      toolkit_([this](const app::RuntimeEvent& event, app::Capture capture,
-                      app::WindowId window) { runtime_.deliver_event(event, capture, window); },
-               [this](app::WindowId) { return app::interface_scale(app_.zoom_level); }),
+      toolkit_([this](const runtime::RuntimeEvent& event, runtime::Capture capture,
+                      runtime::WindowId window) { runtime_.deliver_event(event, capture, window); },
+               [this](runtime::WindowId) { return workspace::interface_scale(app_.zoom_level); }),
       runtime_(
-          executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); },
-          app_runtime::default_blocking_threads()) {}
+          executor_, toolkit_, [this](runtime::AppMessage message) { dispatch(std::move(message)); },
+          runtime::default_blocking_threads()) {}
 
 void ApplicationLoop::boot() {
-  app_ = app_boot::app_boot();
+  app_ = app::app_boot();
   toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
-  app::start_app_session_host(app_, isolated_);
+  orchestrator::start_app_session_host(app_, isolated_);
   app_.window_states.clear();
-  app::WindowSettings first = first_window_settings(app_.zoom_level);
+  runtime::WindowSettings first = first_window_settings(app_.zoom_level);
   // The saved place comes back as the saved layout does: not for an isolated window, nor when
   // the environment asks for a fresh start.
-  if (!isolated_ && std::getenv(handlers::kNoWorkbenchRestoreVariable) == nullptr) {
-    if (const std::optional<app::WindowPlace> saved = handlers::load_window_place(app_paths().config_dir)) {
-      app_.first_window_place = handlers::place_in_logical_units(*saved, app_.zoom_level);
-      first = handlers::placed_window_settings(std::move(first), *app_.first_window_place);
+  if (!isolated_ && std::getenv(workspace::kNoWorkbenchRestoreVariable) == nullptr) {
+    if (const std::optional<workspace::WindowPlace> saved =
+            workspace::load_window_place(app_paths().config_dir)) {
+      app_.first_window_place = workspace::place_in_logical_units(*saved, app_.zoom_level);
+      first = workspace::placed_window_settings(std::move(first), *app_.first_window_place);
     }
   }
-  auto [id, open] = app::open_window(std::move(first), [](app::WindowId window) {
-    return app::AppMessage(app::WindowOpened{std::nullopt, window, app::WindowKind::Main, true});
+  auto [id, open] = runtime::open_window(std::move(first), [](runtime::WindowId window) {
+    return runtime::AppMessage(
+        workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main, true});
   });
-  std::vector<app::Task> parts;
+  std::vector<runtime::Task> parts;
   for (app::InitialTaskPart part : app::initial_task_parts(
-           {isolated_, app_.auto_update, app_.update_state, app::update_client_configured()})) {
+           {isolated_, app_.auto_update, app_.update_state, self_update::update_client_configured()})) {
     switch (part) {
       case app::InitialTaskPart::OpenFirstWindow:
         parts.push_back(std::move(open));
         break;
       case app::InitialTaskPart::CheckForUpdates:
-        parts.push_back(app::task_done(app::CheckForUpdates{false}));
+        parts.push_back(runtime::task_done(self_update::CheckForUpdates{false}));
         break;
     }
   }
-  runtime_.spawn(app::batch_tasks(std::move(parts)));
+  runtime_.spawn(runtime::batch_tasks(std::move(parts)));
   watch_termination_signals();
   after_batch();
 }
@@ -97,24 +99,24 @@ void ApplicationLoop::watch_termination_signals() {
   QObject::connect(termination_notifier_.get(), &QSocketNotifier::activated, [this] {
     for (const int signal : termination_signals_->take()) {
       views_changed_ = true;
-      run(handlers::handle_termination_signal(app_, app_, app_, handlers::shutdown_steps(app_), signal,
-                                              app_paths().config_dir));
+      run(workspace::handle_termination_signal(app_, app_, app_, app::shutdown_steps(app_), signal,
+                                               app_paths().config_dir));
     }
   });
 }
 
-void ApplicationLoop::dispatch(app::AppMessage message) {
+void ApplicationLoop::dispatch(runtime::AppMessage message) {
   run(app::app_update(
       app_, std::move(message),
       {.isolated = isolated_,
-       .stats_enabled = app::message_stats_enabled(),
+       .stats_enabled = runtime::message_stats_enabled(),
        .clipboard = &clipboard_,
        .desktop = &desktop_,
        .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; },
        .views_changed = &views_changed_}));
 }
 
-void ApplicationLoop::run(app::Task task) {
+void ApplicationLoop::run(runtime::Task task) {
   runtime_.spawn(std::move(task));
   if (batch_pending_) return;
   batch_pending_ = true;
@@ -124,8 +126,8 @@ void ApplicationLoop::run(app::Task task) {
 void ApplicationLoop::after_batch() {
   batch_pending_ = false;
   const bool rebuild = std::exchange(views_changed_, false);
-  runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
-  toolkit_.set_titles(app::app_title(app_, app_, app_, isolated_));
+  runtime_.track(app::build_subscriptions(app_, {isolated_, self_update::update_client_configured()}));
+  toolkit_.set_titles(workspace::app_title(app_, app_, app_, isolated_));
   // Nodes a view leaves unstyled take the stock look that matches the theme: the dark look's light
   // text cannot be read on a light theme. The focus ring wears the theme's own focus colour.
   element::ToolkitTheme stock = app_.theme.appearance == theme::ThemeAppearance::light
@@ -134,7 +136,7 @@ void ApplicationLoop::after_batch() {
   stock.focus = app_.theme.color(theme::ThemeSlot::border_focus);
   toolkit_.set_toolkit_theme(stock);
   for (const auto& [window, state] : app_.window_states) {
-    const bool drawn = handlers::window_is_drawn(state);
+    const bool drawn = workspace::window_is_drawn(state);
     toolkit_.set_window_drawn(window, drawn);
     // Nobody sees it: no view is built and its panes stay as they are until it is seen again.
     if (!drawn) continue;
@@ -143,11 +145,11 @@ void ApplicationLoop::after_batch() {
       toolkit_.refresh_panes(window);
       continue;
     }
-    toolkit_.show_view(
-        window,
-        std::make_unique<TypedHostTree<app::AppMessage>>(
-            view::app_view(app_, window), [this](app::AppMessage message) { dispatch(std::move(message)); }),
-        state.window_size);
+    toolkit_.show_view(window,
+                       std::make_unique<TypedHostTree<runtime::AppMessage>>(
+                           app::app_view(app_, window),
+                           [this](runtime::AppMessage message) { dispatch(std::move(message)); }),
+                       state.window_size);
   }
   if (rebuild) toolkit_.views_shown();
   PaneWork work{app_.panes.live_count(), {}, app_.output_repaints};

@@ -30,9 +30,9 @@ class ApplicationLoop {
   const app::App& app() const { return app_; }
 
  private:
-  void dispatch(app::AppMessage message);
+  void dispatch(runtime::AppMessage message);
   // Runs an update's task; the views follow once the batch of messages is through.
-  void run(app::Task task);
+  void run(runtime::Task task);
   void after_batch();
   // SIGTERM and SIGINT stop the sessions in order, as closing the main window does.
   void watch_termination_signals();

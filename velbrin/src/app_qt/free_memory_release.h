@@ -12,14 +12,14 @@
 #include <optional>
 #include <vector>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::app_qt {
 
 // What of the panes, changed, leaves free memory behind.
 struct PaneWork {
   std::size_t live_panes = 0;
-  std::vector<app::Size> window_sizes;
+  std::vector<element::Size> window_sizes;
   std::uint64_t output_repaints = 0;
   friend bool operator==(const PaneWork&, const PaneWork&) = default;
 };

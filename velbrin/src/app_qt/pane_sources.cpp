@@ -27,10 +27,10 @@ bool needs_portable(const app::App& app, dock::PaneId pane) {
 
 }  // namespace
 
-std::optional<app::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane) {
+std::optional<runtime::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane) {
   if (native_surface::surface_held_for_overlay(app)) return std::nullopt;
   for (const auto& [window, state] : app.window_states) {
-    if (!state.native_surface || view::window_focused_pane(state) != pane) continue;
+    if (!state.native_surface || workspace::window_focused_pane(state) != pane) continue;
     if (needs_portable(app, pane)) return std::nullopt;
     return window;
   }
@@ -45,15 +45,15 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .raster = app.font_raster,
                          .theme = app.theme,
                          .widget_id = pane,
-                         .focused = actions::focused_pane_id(app) == id,
+                         .focused = workspace::focused_pane_id(app) == id,
                          .view = session->view,
                          .link_context = pane_table::live_link_context(*session),
                          .keep_rows_apart = pane_table::runs_coding_agent(*session),
                          .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
-  if (const std::optional<app::WindowId> window = native_window_of_pane(app, id)) {
-    const app::WindowState& state = app.window_states.at(*window);
+  if (const std::optional<runtime::WindowId> window = native_window_of_pane(app, id)) {
+    const workspace::WindowState& state = app.window_states.at(*window);
     if (!state.frame_worker) {
       source.native_surface = state.native_surface;
       return source;

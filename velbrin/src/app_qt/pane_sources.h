@@ -21,6 +21,6 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
 // group has the pane active. None while the pane must be drawn portably: an upload into it runs,
 // its find bar is open, it keeps a composition the input method emptied, it is gone, or an overlay
 // waits for the surface to hide.
-std::optional<app::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane);
+std::optional<runtime::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane);
 
 }  // namespace velbrin::app_qt

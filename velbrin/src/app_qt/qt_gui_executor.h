@@ -4,11 +4,11 @@
 
 #include <QObject>
 
-#include "app_runtime/gui_executor.h"
+#include "runtime/gui_executor.h"
 
 namespace velbrin::app_qt {
 
-class QtGuiExecutor final : public app_runtime::GuiExecutor {
+class QtGuiExecutor final : public runtime::GuiExecutor {
  public:
   void post(std::function<void()> work) override;
 

@@ -19,54 +19,56 @@
 namespace velbrin::app_qt {
 namespace {
 
-Qt::Edges edges_of(app::ResizeDirection direction) {
+Qt::Edges edges_of(runtime::ResizeDirection direction) {
   switch (direction) {
-    case app::ResizeDirection::North:
+    case runtime::ResizeDirection::North:
       return Qt::TopEdge;
-    case app::ResizeDirection::NorthEast:
+    case runtime::ResizeDirection::NorthEast:
       return Qt::TopEdge | Qt::RightEdge;
-    case app::ResizeDirection::East:
+    case runtime::ResizeDirection::East:
       return Qt::RightEdge;
-    case app::ResizeDirection::SouthEast:
+    case runtime::ResizeDirection::SouthEast:
       return Qt::BottomEdge | Qt::RightEdge;
-    case app::ResizeDirection::South:
+    case runtime::ResizeDirection::South:
       return Qt::BottomEdge;
-    case app::ResizeDirection::SouthWest:
+    case runtime::ResizeDirection::SouthWest:
       return Qt::BottomEdge | Qt::LeftEdge;
-    case app::ResizeDirection::West:
+    case runtime::ResizeDirection::West:
       return Qt::LeftEdge;
-    case app::ResizeDirection::NorthWest:
+    case runtime::ResizeDirection::NorthWest:
       return Qt::TopEdge | Qt::LeftEdge;
   }
   return Qt::BottomEdge | Qt::RightEdge;
 }
 
-QSize scaled(app::Size size, float scale) {
+QSize scaled(element::Size size, float scale) {
   return QSize(qRound(size.width * scale), qRound(size.height * scale));
 }
 
-app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
-app::Size divided(app::Size size, float scale) { return {size.width / scale, size.height / scale}; }
-void divide(std::optional<app::Rect>& area, float scale) {
-  if (area) area = app::Rect{area->x / scale, area->y / scale, area->width / scale, area->height / scale};
+element::Point divided(element::Point point, float scale) { return {point.x / scale, point.y / scale}; }
+element::Size divided(element::Size size, float scale) { return {size.width / scale, size.height / scale}; }
+void divide(std::optional<element::Rect>& area, float scale) {
+  if (area) area = element::Rect{area->x / scale, area->y / scale, area->width / scale, area->height / scale};
 }
 
 // Qt reports device-independent pixels; the application works in logical units, which the
 // window's scale factor multiplies.
-app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
+runtime::RuntimeEvent to_logical(runtime::RuntimeEvent event, float scale) {
   if (scale <= 0) return event;
-  if (auto* moved = std::get_if<app::CursorMoved>(&event)) moved->position = divided(moved->position, scale);
-  if (auto* touch = std::get_if<app::TouchEvent>(&event)) touch->position = divided(touch->position, scale);
-  if (auto* opened = std::get_if<app::WindowOpenedEvent>(&event)) {
+  if (auto* moved = std::get_if<runtime::CursorMoved>(&event))
+    moved->position = divided(moved->position, scale);
+  if (auto* touch = std::get_if<runtime::TouchEvent>(&event))
+    touch->position = divided(touch->position, scale);
+  if (auto* opened = std::get_if<runtime::WindowOpenedEvent>(&event)) {
     if (opened->position) opened->position = divided(*opened->position, scale);
     opened->size = divided(opened->size, scale);
     divide(opened->screen_area, scale);
   }
-  if (auto* moved = std::get_if<app::WindowMovedEvent>(&event)) {
+  if (auto* moved = std::get_if<runtime::WindowMovedEvent>(&event)) {
     moved->position = divided(moved->position, scale);
     divide(moved->screen_area, scale);
   }
-  if (auto* resized = std::get_if<app::WindowResizedEvent>(&event)) {
+  if (auto* resized = std::get_if<runtime::WindowResizedEvent>(&event)) {
     resized->size = divided(resized->size, scale);
     divide(resized->screen_area, scale);
   }
@@ -83,15 +85,15 @@ QRect screen_area_near(const std::optional<QPoint>& point) {
   return area_for_window(point, areas, primary != nullptr ? primary->availableGeometry() : QRect());
 }
 
-void change_window_mode(QWidget& window, app::WindowModeChange change) {
+void change_window_mode(QWidget& window, runtime::WindowModeChange change) {
   switch (change) {
-    case app::WindowModeChange::ToggleMaximized:
+    case runtime::WindowModeChange::ToggleMaximized:
       window.isMaximized() ? window.showNormal() : window.showMaximized();
       break;
-    case app::WindowModeChange::ToggleFullscreen:
+    case runtime::WindowModeChange::ToggleFullscreen:
       window.isFullScreen() ? window.showNormal() : window.showFullScreen();
       break;
-    case app::WindowModeChange::Minimize:
+    case runtime::WindowModeChange::Minimize:
       window.showMinimized();
       break;
   }
@@ -99,11 +101,11 @@ void change_window_mode(QWidget& window, app::WindowModeChange change) {
 
 }  // namespace
 
-QtToolkit::QtToolkit(EventSink events, std::function<float(app::WindowId)> scale_factor)
+QtToolkit::QtToolkit(EventSink events, std::function<float(runtime::WindowId)> scale_factor)
     : scale_factor_(std::move(scale_factor)) {
   events_ = std::make_shared<EventSink>(
-      [events = std::move(events), scale = scale_factor_](const app::RuntimeEvent& event,
-                                                          app::Capture capture, app::WindowId window) {
+      [events = std::move(events), scale = scale_factor_](
+          const runtime::RuntimeEvent& event, runtime::Capture capture, runtime::WindowId window) {
         events(to_logical(event, scale(window)), capture, window);
       });
 }
@@ -118,20 +120,20 @@ QtToolkit::~QtToolkit() {
   }
 }
 
-QWidget* QtToolkit::window(app::WindowId id) const { return app_window(id); }
+QWidget* QtToolkit::window(runtime::WindowId id) const { return app_window(id); }
 
-AppWindow* QtToolkit::app_window(app::WindowId id) const {
+AppWindow* QtToolkit::app_window(runtime::WindowId id) const {
   const auto found = windows_.find(id);
   return found == windows_.end() ? nullptr : found->second.data();
 }
 
-WindowHost* QtToolkit::host(app::WindowId id) const {
+WindowHost* QtToolkit::host(runtime::WindowId id) const {
   const auto found = windows_.find(id);
   return found == windows_.end() || !found->second ? nullptr : &found->second->host();
 }
 
-void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree,
-                          std::optional<app::Size> built_for) {
+void QtToolkit::show_view(runtime::WindowId id, std::unique_ptr<HostTree> tree,
+                          std::optional<element::Size> built_for) {
   if (WindowHost* target = host(id)) {
     target->set_scale(scale_factor_(id));
     target->set_toolkit_theme(toolkit_theme_);
@@ -139,11 +141,11 @@ void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree,
   }
 }
 
-void QtToolkit::refresh_panes(app::WindowId id) {
+void QtToolkit::refresh_panes(runtime::WindowId id) {
   if (WindowHost* target = host(id)) target->refresh_panes();
 }
 
-void QtToolkit::set_window_drawn(app::WindowId id, bool drawn) {
+void QtToolkit::set_window_drawn(runtime::WindowId id, bool drawn) {
   if (WindowHost* target = host(id)) target->set_drawn(drawn);
 }
 
@@ -154,7 +156,7 @@ void QtToolkit::set_pane_sources(PaneSourceLookup sources) {
   }
 }
 
-bool QtToolkit::focus_text_input(const app::FocusTextInput& focus) {
+bool QtToolkit::focus_text_input(const runtime::FocusTextInput& focus) {
   for (auto& [id, window] : windows_) {
     if (window && window->host().focus_widget(focus.widget_id, focus.scope_id)) return true;
   }
@@ -162,7 +164,7 @@ bool QtToolkit::focus_text_input(const app::FocusTextInput& focus) {
 }
 
 void QtToolkit::views_shown() {
-  if (const std::optional<app::FocusTextInput> focus = std::exchange(pending_focus_, std::nullopt))
+  if (const std::optional<runtime::FocusTextInput> focus = std::exchange(pending_focus_, std::nullopt))
     focus_text_input(*focus);
 }
 
@@ -174,8 +176,8 @@ void QtToolkit::set_titles(const std::string& title) {
   }
 }
 
-void QtToolkit::open(const app::OpenWindow& open) {
-  const app::WindowSettings& settings = open.settings;
+void QtToolkit::open(const runtime::OpenWindow& open) {
+  const runtime::WindowSettings& settings = open.settings;
   const float scale = scale_factor_(open.window);
   auto* window = new AppWindow(open.window, events_);
   Qt::WindowFlags flags = Qt::Window;
@@ -199,7 +201,7 @@ void QtToolkit::open(const app::OpenWindow& open) {
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
   window->host().set_pane_sources(pane_sources_);
-  window->host().set_collapsed_below(handlers::kSmallestShownSide);
+  window->host().set_collapsed_below(workspace::kSmallestShownSide);
   windows_[open.window] = window;
   if (!settings.visible) return;
   if (settings.fullscreen) {
@@ -211,7 +213,7 @@ void QtToolkit::open(const app::OpenWindow& open) {
   }
 }
 
-void QtToolkit::close(app::WindowId id) {
+void QtToolkit::close(runtime::WindowId id) {
   const auto found = windows_.find(id);
   if (found == windows_.end()) return;
   if (found->second) {
@@ -221,64 +223,64 @@ void QtToolkit::close(app::WindowId id) {
   windows_.erase(found);
 }
 
-app::WindowReply QtToolkit::run_window_action(const app::WindowAction& action) {
-  app::WindowReply reply = run_window_work(window(action.window), action.work);
-  if (auto* size = std::get_if<app::WindowSize>(&reply)) {
+runtime::WindowReply QtToolkit::run_window_action(const runtime::WindowAction& action) {
+  runtime::WindowReply reply = run_window_work(window(action.window), action.work);
+  if (auto* size = std::get_if<runtime::WindowSize>(&reply)) {
     const float scale = scale_factor_(action.window);
     if (scale > 0) size->size = divided(size->size, scale);
   }
   return reply;
 }
 
-void QtToolkit::execute(const app::ToolkitAction& action) {
+void QtToolkit::execute(const runtime::ToolkitAction& action) {
   std::visit(
       [&](const auto& act) {
         using Action = std::decay_t<decltype(act)>;
-        if constexpr (std::is_same_v<Action, app::OpenWindow>) {
+        if constexpr (std::is_same_v<Action, runtime::OpenWindow>) {
           open(act);
-        } else if constexpr (std::is_same_v<Action, app::CloseWindow>) {
+        } else if constexpr (std::is_same_v<Action, runtime::CloseWindow>) {
           close(act.window);
-        } else if constexpr (std::is_same_v<Action, app::MoveWindow>) {
+        } else if constexpr (std::is_same_v<Action, runtime::MoveWindow>) {
           if (QWidget* w = window(act.window)) {
             const float scale = scale_factor_(act.window);
             w->move(qRound(act.position.x * scale), qRound(act.position.y * scale));
           }
-        } else if constexpr (std::is_same_v<Action, app::ResizeWindow>) {
+        } else if constexpr (std::is_same_v<Action, runtime::ResizeWindow>) {
           if (QWidget* w = window(act.window)) w->resize(scaled(act.size, scale_factor_(act.window)));
-        } else if constexpr (std::is_same_v<Action, app::StartWindowMove>) {
+        } else if constexpr (std::is_same_v<Action, runtime::StartWindowMove>) {
           if (AppWindow* w = app_window(act.window);
               w && w->windowHandle() && w->windowHandle()->startSystemMove())
             watch_frame_release(&w->host());
-        } else if constexpr (std::is_same_v<Action, app::StartWindowResize>) {
+        } else if constexpr (std::is_same_v<Action, runtime::StartWindowResize>) {
           if (AppWindow* w = app_window(act.window);
               w && w->windowHandle() && w->windowHandle()->startSystemResize(edges_of(act.direction)))
             watch_frame_release(&w->host());
-        } else if constexpr (std::is_same_v<Action, app::ChangeWindowMode>) {
+        } else if constexpr (std::is_same_v<Action, runtime::ChangeWindowMode>) {
           if (QWidget* w = window(act.window)) change_window_mode(*w, act.change);
-        } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
+        } else if constexpr (std::is_same_v<Action, runtime::FocusTextInput>) {
           pending_focus_.reset();
           if (!focus_text_input(act)) pending_focus_ = act;
-        } else if constexpr (std::is_same_v<Action, app::FocusContainer>) {
+        } else if constexpr (std::is_same_v<Action, runtime::FocusContainer>) {
           pending_focus_.reset();
           for (auto& [id, window] : windows_) {
             if (window && window->host().focus_container(act.widget_id)) break;
           }
-        } else if constexpr (std::is_same_v<Action, app::CycleFocus>) {
+        } else if constexpr (std::is_same_v<Action, runtime::CycleFocus>) {
           pending_focus_.reset();
           if (WindowHost* target = host(act.window)) target->cycle_focus(act.forward);
-        } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
+        } else if constexpr (std::is_same_v<Action, runtime::ScrollTo>) {
           for (auto& [id, window] : windows_) {
             if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});
           }
-        } else if constexpr (std::is_same_v<Action, app::SnapTo>) {
+        } else if constexpr (std::is_same_v<Action, runtime::SnapTo>) {
           for (auto& [id, window] : windows_) {
             if (window) window->host().snap_to(act.widget_id, {act.relative.x, act.relative.y});
           }
-        } else if constexpr (std::is_same_v<Action, app::SetClipboardText>) {
+        } else if constexpr (std::is_same_v<Action, runtime::SetClipboardText>) {
           QApplication::clipboard()->setText(QString::fromStdString(act.text));
-        } else if constexpr (std::is_same_v<Action, app::ExitApplication>) {
+        } else if constexpr (std::is_same_v<Action, runtime::ExitApplication>) {
           QApplication::exit(0);
-        } else if constexpr (std::is_same_v<Action, app::FocusWindow>) {
+        } else if constexpr (std::is_same_v<Action, runtime::FocusWindow>) {
           if (QWidget* w = window(act.window)) {
             w->raise();
             w->activateWindow();

@@ -12,13 +12,13 @@
 #include <unordered_map>
 
 #include "app_qt/pane_sources.h"
-#include "app_runtime/runtime_event.h"
-#include "app_runtime/toolkit_action.h"
 #include "element/default_styles.h"
+#include "runtime/runtime_event.h"
+#include "runtime/toolkit_action.h"
 
 namespace velbrin::app_qt {
 
-using EventSink = std::function<void(const app::RuntimeEvent&, app::Capture, app::WindowId)>;
+using EventSink = std::function<void(const runtime::RuntimeEvent&, runtime::Capture, runtime::WindowId)>;
 // Shared with the windows, emptied when the toolkit goes so late events go nowhere.
 using SharedEventSink = std::shared_ptr<EventSink>;
 
@@ -26,28 +26,28 @@ class AppWindow;
 class HostTree;
 class WindowHost;
 
-class QtToolkit final : public app::ToolkitDriver {
+class QtToolkit final : public runtime::ToolkitDriver {
  public:
-  QtToolkit(EventSink events, std::function<float(app::WindowId)> scale_factor);
+  QtToolkit(EventSink events, std::function<float(runtime::WindowId)> scale_factor);
   ~QtToolkit() override;
 
-  void execute(const app::ToolkitAction& action) override;
-  app::WindowReply run_window_action(const app::WindowAction& action) override;
+  void execute(const runtime::ToolkitAction& action) override;
+  runtime::WindowReply run_window_action(const runtime::WindowAction& action) override;
 
   // Sets every window's title.
   void set_titles(const std::string& title);
 
-  QWidget* window(app::WindowId id) const;
+  QWidget* window(runtime::WindowId id) const;
   // The window's content host; none for a window that is not open.
-  WindowHost* host(app::WindowId id) const;
+  WindowHost* host(runtime::WindowId id) const;
   // Hands a freshly built tree to the window's host.
   // `built_for`: the window's logical size the view was made for.
-  void show_view(app::WindowId id, std::unique_ptr<HostTree> tree,
-                 std::optional<app::Size> built_for = std::nullopt);
+  void show_view(runtime::WindowId id, std::unique_ptr<HostTree> tree,
+                 std::optional<element::Size> built_for = std::nullopt);
   // The window keeps its tree; its panes repaint where their picture changed.
-  void refresh_panes(app::WindowId id);
+  void refresh_panes(runtime::WindowId id);
   // Whether the window is seen; its panes stop drawing while it is not.
-  void set_window_drawn(app::WindowId id, bool drawn);
+  void set_window_drawn(runtime::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.
   void set_pane_sources(PaneSourceLookup sources);
   // The stock look of nodes without a style, given to each host with its next tree.
@@ -57,20 +57,20 @@ class QtToolkit final : public app::ToolkitDriver {
   void views_shown();
 
  private:
-  void open(const app::OpenWindow& open);
-  void close(app::WindowId id);
-  AppWindow* app_window(app::WindowId id) const;
-  bool focus_text_input(const app::FocusTextInput& focus);
+  void open(const runtime::OpenWindow& open);
+  void close(runtime::WindowId id);
+  AppWindow* app_window(runtime::WindowId id) const;
+  bool focus_text_input(const runtime::FocusTextInput& focus);
 
   SharedEventSink events_;
-  std::function<float(app::WindowId)> scale_factor_;
+  std::function<float(runtime::WindowId)> scale_factor_;
   element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
-  std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
+  std::unordered_map<runtime::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;
   PaneSourceLookup pane_sources_;
   // A task's focus request runs before the view of the same batch is shown, which may be the
   // one that makes the field.
-  std::optional<app::FocusTextInput> pending_focus_;
+  std::optional<runtime::FocusTextInput> pending_focus_;
 };
 
 }  // namespace velbrin::app_qt

@@ -44,9 +44,9 @@ std::optional<Qt::Edges> frame_edges(std::uint8_t code) {
   }
 }
 
-app::Outcome<void> start_frame(QWindow& handle, std::uint8_t code) {
+runtime::Outcome<void> start_frame(QWindow& handle, std::uint8_t code) {
   bool started = false;
-  if (code == app::kFrameMove) {
+  if (code == runtime::kFrameMove) {
     started = handle.startSystemMove();
   } else if (const auto edges = frame_edges(code)) {
     started = handle.startSystemResize(*edges);
@@ -69,7 +69,7 @@ std::string portal_parent(QWidget* window) {
   return fmt::format("x11:{:x}", static_cast<std::uint64_t>(window->window()->winId()));
 }
 
-app::Outcome<void> share_file(QWidget* window, const app::ShowShareSheet& share) {
+runtime::Outcome<void> share_file(QWidget* window, const runtime::ShowShareSheet& share) {
   auto shown = desktop_share::show_share_sheet(portal_parent(window), share.file);
   if (!shown) return fail(std::move(shown.error().message));
   return {};
@@ -77,12 +77,12 @@ app::Outcome<void> share_file(QWidget* window, const app::ShowShareSheet& share)
 
 template <class T>
 T no_handle() {
-  return T(fail(app::window_handle_error("the window is not open")));
+  return T(fail(runtime::window_handle_error("the window is not open")));
 }
 
 // The surface is a child of the top-level X window; its worker connects and draws on its own.
-app::Outcome<app::NativeSurface> create_native_surface(QWidget& window,
-                                                       const app::CreateNativeSurface& create) {
+runtime::Outcome<runtime::NativeSurface> create_native_surface(QWidget& window,
+                                                               const runtime::CreateNativeSurface& create) {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     return fail(std::string("native terminal surface: the window is not an X11 window"));
   const auto parent = static_cast<std::uint64_t>(window.window()->winId());
@@ -95,52 +95,53 @@ app::Outcome<app::NativeSurface> create_native_surface(QWidget& window,
       make_x11_surface_device(static_cast<std::uint32_t>(parent), {}), *content,
       failpoint != nullptr ? native_pane::EnvValue(failpoint) : std::nullopt);
   if (!surface) return fail(std::move(surface.error()));
-  return app::NativeSurface{std::move(*surface), parent, *content == native_pane::SurfaceContent::Terminal};
+  return runtime::NativeSurface{std::move(*surface), parent,
+                                *content == native_pane::SurfaceContent::Terminal};
 }
 
 }  // namespace
 
-app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
+runtime::WindowReply run_window_work(QWidget* window, const runtime::WindowWork& work) {
   QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
-  if (const auto* root = std::get_if<app::ResolveRootWindow>(&work)) {
+  if (const auto* root = std::get_if<runtime::ResolveRootWindow>(&work)) {
     (void)root;
-    if (handle == nullptr) return app::RootWindow{};
+    if (handle == nullptr) return runtime::RootWindow{};
     // Native surfaces need an X11 window; other platforms' handles do not count as live.
-    return app::RootWindow{QGuiApplication::platformName() == QLatin1String("xcb"),
-                           static_cast<std::uint64_t>(window->window()->winId())};
+    return runtime::RootWindow{QGuiApplication::platformName() == QLatin1String("xcb"),
+                               static_cast<std::uint64_t>(window->window()->winId())};
   }
-  if (const auto* share = std::get_if<app::ShowShareSheet>(&work)) {
-    if (handle == nullptr) return no_handle<app::Outcome<void>>();
+  if (const auto* share = std::get_if<runtime::ShowShareSheet>(&work)) {
+    if (handle == nullptr) return no_handle<runtime::Outcome<void>>();
     return share_file(window, *share);
   }
-  if (const auto* frame = std::get_if<app::StartWindowFrame>(&work)) {
-    if (handle == nullptr) return no_handle<app::Outcome<void>>();
-    app::Outcome<void> started = start_frame(*handle, frame->code);
+  if (const auto* frame = std::get_if<runtime::StartWindowFrame>(&work)) {
+    if (handle == nullptr) return no_handle<runtime::Outcome<void>>();
+    runtime::Outcome<void> started = start_frame(*handle, frame->code);
     if (started) watch_frame_release(press_receiver(window));
     return started;
   }
-  if (std::holds_alternative<app::QueryWindowScale>(work)) {
-    return app::WindowScale{window != nullptr ? static_cast<float>(window->devicePixelRatioF()) : 1.0f};
+  if (std::holds_alternative<runtime::QueryWindowScale>(work)) {
+    return runtime::WindowScale{window != nullptr ? static_cast<float>(window->devicePixelRatioF()) : 1.0f};
   }
-  if (const auto* pick = std::get_if<app::PickFolder>(&work)) {
+  if (const auto* pick = std::get_if<runtime::PickFolder>(&work)) {
     const QString chosen =
         QFileDialog::getExistingDirectory(window, QString::fromStdString(pick->title), QString());
-    if (chosen.isEmpty()) return app::PickedFolder{};
+    if (chosen.isEmpty()) return runtime::PickedFolder{};
     // The file system's own bytes, so that a name that is not UTF-8 can be told apart.
-    return app::PickedFolder{QFile::encodeName(chosen).toStdString()};
+    return runtime::PickedFolder{QFile::encodeName(chosen).toStdString()};
   }
-  if (const auto* query = std::get_if<app::QueryFocusWithin>(&work)) {
+  if (const auto* query = std::get_if<runtime::QueryFocusWithin>(&work)) {
     auto* host = window != nullptr ? window->findChild<WindowHost*>() : nullptr;
-    if (host == nullptr) return app::FocusWithin{};
-    return app::FocusWithin{host->focused_widget_within(query->scope_id)};
+    if (host == nullptr) return runtime::FocusWithin{};
+    return runtime::FocusWithin{host->focused_widget_within(query->scope_id)};
   }
-  if (std::holds_alternative<app::QueryWindowSize>(work)) {
+  if (std::holds_alternative<runtime::QueryWindowSize>(work)) {
     // Device-independent pixels; the toolkit turns them into logical units.
-    if (window == nullptr) return app::WindowSize{};
-    return app::WindowSize{{static_cast<float>(window->width()), static_cast<float>(window->height())}};
+    if (window == nullptr) return runtime::WindowSize{};
+    return runtime::WindowSize{{static_cast<float>(window->width()), static_cast<float>(window->height())}};
   }
-  if (handle == nullptr) return no_handle<app::Outcome<app::NativeSurface>>();
-  return create_native_surface(*window, std::get<app::CreateNativeSurface>(work));
+  if (handle == nullptr) return no_handle<runtime::Outcome<runtime::NativeSurface>>();
+  return create_native_surface(*window, std::get<runtime::CreateNativeSurface>(work));
 }
 
 }  // namespace velbrin::app_qt

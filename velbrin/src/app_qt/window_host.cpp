@@ -19,13 +19,13 @@
 #include "app_qt/standard_text_editor.h"
 #include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
-#include "app_runtime/input_trace.h"
-#include "app_runtime/key_conversion.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
 #include "element/operations.h"
 #include "element/reconcile.h"
 #include "element/same_picture.h"
+#include "runtime/input_trace.h"
+#include "runtime/key_conversion.h"
 #include "shortcuts/chord_match.h"
 #include "tab_strip/tab_scroll.h"
 
@@ -89,7 +89,7 @@ void WindowHost::set_toolkit_theme(const element::ToolkitTheme& theme) {
   update();
 }
 
-void WindowHost::show_tree(std::unique_ptr<HostTree> tree, std::optional<app::Size> built_for) {
+void WindowHost::show_tree(std::unique_ptr<HostTree> tree, std::optional<element::Size> built_for) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
   tree_built_for_ = built_for;
@@ -203,19 +203,19 @@ Point WindowHost::logical(QPointF point) const {
   return {static_cast<float>(point.x()) / scale_, static_cast<float>(point.y()) / scale_};
 }
 
-void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
-  if (reporter_) reporter_(event, captured ? app::Capture::Captured : app::Capture::Ignored);
+void WindowHost::report(const runtime::RuntimeEvent& event, bool captured) {
+  if (reporter_) reporter_(event, captured ? runtime::Capture::Captured : runtime::Capture::Ignored);
 }
 
-void WindowHost::report_composition_end(const std::vector<app::RuntimeEvent>& events) {
-  for (const app::RuntimeEvent& event : events) {
-    if (std::holds_alternative<app::ImeClosed>(event)) report(event, true);
+void WindowHost::report_composition_end(const std::vector<runtime::RuntimeEvent>& events) {
+  for (const runtime::RuntimeEvent& event : events) {
+    if (std::holds_alternative<runtime::ImeClosed>(event)) report(event, true);
   }
 }
 
 void WindowHost::end_pane_composition() { report_composition_end(pane_composition_.on_focus_lost()); }
 
-void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture capture,
+void WindowHost::trace_input(const runtime::RuntimeEvent& event, runtime::Capture capture,
                              const std::function<void()>& deliver) const {
   const ContainerProps* root = tree_ && !tree_->flat().nodes.empty()
                                    ? std::get_if<ContainerProps>(&tree_->flat().node(0).props)
@@ -225,13 +225,14 @@ void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture captur
     return;
   }
   const element::Rect& bounds = layout_[0].bounds;
-  const app::InputTraceView view{
-      .window = app::WindowId{*root->input_trace_window},
-      .cursor = pointer_ ? std::optional<app::Point>(app::Point{pointer_->x, pointer_->y}) : std::nullopt,
+  const runtime::InputTraceView view{
+      .window = runtime::WindowId{*root->input_trace_window},
+      .cursor =
+          pointer_ ? std::optional<element::Point>(element::Point{pointer_->x, pointer_->y}) : std::nullopt,
       .origin = {bounds.x, bounds.y},
       .size = {bounds.width, bounds.height},
   };
-  app::trace_input_event(app::ui_trace_state(), event, capture, view, deliver);
+  runtime::trace_input_event(runtime::ui_trace_state(), event, capture, view, deliver);
 }
 
 void WindowHost::paintEvent(QPaintEvent*) {
@@ -368,7 +369,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   focused_control_.reset();  // the pointer takes over from the keyboard
   const Point point = logical(event->position());
   if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
-    report(app::ButtonPressed{mouse_button_code(event->button())}, true);
+    report(runtime::ButtonPressed{mouse_button_code(event->button())}, true);
     update();
     return;
   }
@@ -383,7 +384,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::RightButton && !from_child) {
     drop_text_focus();
   }
-  if (!from_child) report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
+  if (!from_child) report(runtime::ButtonPressed{mouse_button_code(event->button())}, taken);
   update();
 }
 
@@ -405,7 +406,7 @@ void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
     pressed_key_.reset();
     update();
   }
-  if (!reported_by_child(*event)) report(app::ButtonReleased{mouse_button_code(event->button())}, false);
+  if (!reported_by_child(*event)) report(runtime::ButtonReleased{mouse_button_code(event->button())}, false);
 }
 
 void WindowHost::update_pointer(std::optional<Point> pointer) {
@@ -479,7 +480,7 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
   update_pointer(point);
   if (reported_by_child(*event)) return;
   const QPointF at = event->position();
-  report(app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, false);
+  report(runtime::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, false);
 }
 
 void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }
@@ -515,7 +516,7 @@ void WindowHost::wheelEvent(QWheelEvent* event) {
   }
   if (reported_by_child(*event)) return;
   const QPoint delta = event->angleDelta();
-  report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true}, taken);
+  report(runtime::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true}, taken);
 }
 
 bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
@@ -559,7 +560,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() == Qt::RightButton && focused != nullptr && focused != watched &&
           isAncestorOf(focused) && !static_cast<QWidget*>(watched)->isAncestorOf(focused))
         focus_window();
-      report_from_child(*mouse, app::ButtonPressed{mouse_button_code(mouse->button())});
+      report_from_child(*mouse, runtime::ButtonPressed{mouse_button_code(mouse->button())});
       break;
     }
     case QEvent::KeyPress: {
@@ -572,7 +573,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      report_from_child(*mouse, app::ButtonReleased{mouse_button_code(mouse->button())});
+      report_from_child(*mouse, runtime::ButtonReleased{mouse_button_code(mouse->button())});
       break;
     }
     case QEvent::InputMethod:
@@ -582,13 +583,14 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPointF at = mapFromGlobal(mouse->globalPosition());
-      report_from_child(*mouse, app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
+      report_from_child(*mouse,
+                        runtime::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
       break;
     }
     case QEvent::Wheel: {
       auto* wheel = static_cast<QWheelEvent*>(event);
       const QPoint delta = wheel->angleDelta();
-      report_from_child(*wheel, app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
+      report_from_child(*wheel, runtime::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
       break;
     }
     default:
@@ -597,7 +599,8 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void WindowHost::report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event) {
+void WindowHost::report_from_child(const QSinglePointEvent& event,
+                                   const runtime::RuntimeEvent& runtime_event) {
   // The child takes it first; should it pass the event on, the host's own handler sees the same
   // event again and must not report it twice.
   last_child_event_ = ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()};
@@ -620,7 +623,7 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
   }
   // What the focused field let pass stops here, marked as the field's, so that no terminal
   // behind the field's dialog or bar ever receives it.
-  app::KeyPressed press = key_pressed_event(*event);
+  runtime::KeyPressed press = key_pressed_event(*event);
   press.from_field = true;
   report(press, false);
   event->accept();
@@ -629,13 +632,13 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
   if (leaves_focused_field(press)) focus_window();
 }
 
-bool WindowHost::leaves_focused_field(const app::KeyPressed& press) const {
+bool WindowHost::leaves_focused_field(const runtime::KeyPressed& press) const {
   if (!tree_) return false;
   const std::uint32_t node = focused_node();
   if (node == kNoNode) return false;
   const auto* input = std::get_if<TextInputProps>(&tree_->flat().node(node).props);
   if (input == nullptr || !input->leave_chord) return false;
-  const input::KeyPress key = app::to_input_key(press);
+  const input::KeyPress key = runtime::to_input_key(press);
   return shortcuts::chord_matches(*input->leave_chord, key.key, key.modifiers, key.location);
 }
 

@@ -23,11 +23,11 @@
 #include "app_qt/qt_text.h"
 #include "app_qt/svg_pictures.h"
 #include "app_qt/window_input.h"
-#include "app_runtime/runtime_event.h"
 #include "element/default_styles.h"
 #include "element/layout.h"
 #include "element/reconcile.h"
 #include "element/stacked_above.h"
+#include "runtime/runtime_event.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
@@ -36,7 +36,7 @@ class StandardTextInput;
 
 class WindowHost final : public QWidget {
  public:
-  using Reporter = std::function<void(const app::RuntimeEvent&, app::Capture)>;
+  using Reporter = std::function<void(const runtime::RuntimeEvent&, runtime::Capture)>;
 
   explicit WindowHost(QWidget* parent = nullptr);
   ~WindowHost() override;
@@ -54,7 +54,7 @@ class WindowHost final : public QWidget {
   // Where the terminal panes find what to draw; each new tree repaints them.
   void set_pane_sources(PaneSourceLookup sources);
   // `built_for`: the window's logical size the tree was made for, when the tree depends on it.
-  void show_tree(std::unique_ptr<HostTree> tree, std::optional<app::Size> built_for = std::nullopt);
+  void show_tree(std::unique_ptr<HostTree> tree, std::optional<element::Size> built_for = std::nullopt);
   // Whether anyone sees the window: its terminal panes draw only while it is seen.
   void set_drawn(bool drawn);
   // Repaints the pane surfaces and scroll bars (only those of `pane` when given) whose picture
@@ -73,7 +73,7 @@ class WindowHost final : public QWidget {
   // the key was taken.
   bool focused_control_key(const QKeyEvent& key);
   bool control_has_focus() const { return focused_control() != element::kNoNode; }
-  // The id of the focused field inside the node with `scope_id` (see app::FocusWithin).
+  // The id of the focused field inside the node with `scope_id` (see runtime::FocusWithin).
   std::optional<std::string> focused_widget_within(std::string_view scope_id) const;
   bool scroll_to(std::string_view id, element::Point offset);
   // `relative` runs from 0 (start) to 1 (end) of the content on each axis.
@@ -82,7 +82,7 @@ class WindowHost final : public QWidget {
   void set_menu_runner(EditMenuRunner runner);
   // Hands the event to `deliver`. When the shown tree's root asks for its window's input to be
   // traced (the isolated GUI), the process's first mouse events get a line before and after.
-  void trace_input(const app::RuntimeEvent& event, app::Capture capture,
+  void trace_input(const runtime::RuntimeEvent& event, runtime::Capture capture,
                    const std::function<void()>& deliver) const;
 
   // The window lost the keyboard: a composition open in one of its panes ends with it.
@@ -131,7 +131,7 @@ class WindowHost final : public QWidget {
   // The keyboard is in one of this host's text fields (a line, an editor, a drop-down's query).
   bool field_has_focus() const;
   // The key a focused line let pass is the line's leave chord.
-  bool leaves_focused_field(const app::KeyPressed& press) const;
+  bool leaves_focused_field(const runtime::KeyPressed& press) const;
   void reconcile_children();
   Child& child_for(std::uint32_t node);
   // A child whose node is gone: out of sight and out of the keyboard's way at once.
@@ -169,9 +169,9 @@ class WindowHost final : public QWidget {
   std::uint32_t shown_tooltip() const;
   // The part of the window the tooltip shown at the pointer draws over; none when none shows.
   std::optional<element::Rect> tip_area() const;
-  void report(const app::RuntimeEvent& event, bool captured);
+  void report(const runtime::RuntimeEvent& event, bool captured);
   // Of a pane's composition only its end is the window's: the panes draw the text themselves.
-  void report_composition_end(const std::vector<app::RuntimeEvent>& events);
+  void report_composition_end(const std::vector<runtime::RuntimeEvent>& events);
   void drop_text_focus();
   void focus_window();
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
@@ -180,7 +180,7 @@ class WindowHost final : public QWidget {
   void focus_node(std::uint32_t node);
   // Space or Enter on a drawn control: a press, or its list of choices opens.
   void activate(std::uint32_t node);
-  void report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event);
+  void report_from_child(const QSinglePointEvent& event, const runtime::RuntimeEvent& runtime_event);
   // True (once) for an event a child passed on after the host reported it.
   bool reported_by_child(const QSinglePointEvent& event);
 
@@ -201,7 +201,7 @@ class WindowHost final : public QWidget {
   QtTextMeasurer measurer_{texts_};
   SvgPictures svgs_;
   float scale_ = 1;
-  std::optional<app::Size> tree_built_for_;
+  std::optional<element::Size> tree_built_for_;
   float collapsed_below_ = 0;
   element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::vector<std::uint64_t> keys_;  // per node of the current tree: its identity across rebuilds

@@ -13,12 +13,12 @@
 #include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
-#include "app_runtime/window_action.h"
 #include "element/default_styles.h"
 #include "element/operations.h"
 #include "element/pixel_span.h"
 #include "element/stacked_above.h"
 #include "pane_state/pane_grid.h"
+#include "runtime/window_action.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
 // matches, given the properties that changed, placed at their rectangles.
@@ -495,7 +495,7 @@ std::optional<std::string> WindowHost::focused_widget_within(std::string_view sc
     const auto found = children_.find(keys_[node]);
     if (found == children_.end() || !found->second.widget || !found->second.widget->hasFocus()) continue;
     const std::string& id = flat.node(node).id;
-    seen = !seen && !id.empty() ? id : std::string(app::kUnknownObservedFocus);
+    seen = !seen && !id.empty() ? id : std::string(runtime::kUnknownObservedFocus);
   }
   return seen;
 }

@@ -9,14 +9,14 @@
 namespace velbrin::app_qt {
 namespace {
 
-std::optional<app::TouchPhase> phase_of(QEventPoint::State state) {
+std::optional<runtime::TouchPhase> phase_of(QEventPoint::State state) {
   switch (state) {
     case QEventPoint::Pressed:
-      return app::TouchPhase::Pressed;
+      return runtime::TouchPhase::Pressed;
     case QEventPoint::Updated:
-      return app::TouchPhase::Moved;
+      return runtime::TouchPhase::Moved;
     case QEventPoint::Released:
-      return app::TouchPhase::Lifted;
+      return runtime::TouchPhase::Lifted;
     default:
       return std::nullopt;
   }
@@ -33,17 +33,17 @@ std::optional<std::pair<std::size_t, std::size_t>> preedit_cursor(const QInputMe
   return std::nullopt;
 }
 
-app::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
-  app::Modifiers result = 0;
-  if (modifiers & Qt::ShiftModifier) result |= app::kShift;
-  if (modifiers & Qt::ControlModifier) result |= app::kCtrl;
-  if (modifiers & Qt::AltModifier) result |= app::kAlt;
-  if (modifiers & Qt::MetaModifier) result |= app::kLogo;
+runtime::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
+  runtime::Modifiers result = 0;
+  if (modifiers & Qt::ShiftModifier) result |= runtime::kShift;
+  if (modifiers & Qt::ControlModifier) result |= runtime::kCtrl;
+  if (modifiers & Qt::AltModifier) result |= runtime::kAlt;
+  if (modifiers & Qt::MetaModifier) result |= runtime::kLogo;
   return result;
 }
 
-std::optional<app::NamedKey> named_key_of(int key) {
-  using app::NamedKey;
+std::optional<runtime::NamedKey> named_key_of(int key) {
+  using runtime::NamedKey;
   static constexpr std::pair<int, NamedKey> kNamed[] = {
       {Qt::Key_Escape, NamedKey::Escape},
       {Qt::Key_Return, NamedKey::Enter},
@@ -81,8 +81,8 @@ std::optional<app::NamedKey> named_key_of(int key) {
   return std::nullopt;
 }
 
-app::LogicalKey logical_key_of(const QKeyEvent& key) {
-  if (const std::optional<app::NamedKey> named = named_key_of(key.key())) return *named;
+runtime::LogicalKey logical_key_of(const QKeyEvent& key) {
+  if (const std::optional<runtime::NamedKey> named = named_key_of(key.key())) return *named;
   // With Ctrl held the text is a control character; the key is still the one on its cap, which
   // is what shortcuts name.
   const QString text = key.text();
@@ -92,27 +92,28 @@ app::LogicalKey logical_key_of(const QKeyEvent& key) {
     return QString(key.modifiers().testFlag(Qt::ShiftModifier) ? cap : cap.toLower()).toStdString();
   }
   if (!text.isEmpty()) return text.toStdString();
-  return app::UnidentifiedKey{};
+  return runtime::UnidentifiedKey{};
 }
 
 // The key's position, from the X keycode (evdev numbering) rather than what the layout maps it to.
-app::PhysicalKey physical_key_of(const QKeyEvent& key) {
+runtime::PhysicalKey physical_key_of(const QKeyEvent& key) {
   constexpr quint32 kEscapeKeycode = 9;
-  return key.nativeScanCode() == kEscapeKeycode ? app::PhysicalKey::Escape : app::PhysicalKey::Other;
+  return key.nativeScanCode() == kEscapeKeycode ? runtime::PhysicalKey::Escape : runtime::PhysicalKey::Other;
 }
 
-app::KeyLocation location_of(const QKeyEvent& key) {
-  return key.modifiers().testFlag(Qt::KeypadModifier) ? app::KeyLocation::Numpad : app::KeyLocation::Standard;
+runtime::KeyLocation location_of(const QKeyEvent& key) {
+  return key.modifiers().testFlag(Qt::KeypadModifier) ? runtime::KeyLocation::Numpad
+                                                      : runtime::KeyLocation::Standard;
 }
 
 std::uint16_t button_code(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
-      return app::kLeftButton;
+      return runtime::kLeftButton;
     case Qt::RightButton:
-      return app::kRightButton;
+      return runtime::kRightButton;
     case Qt::MiddleButton:
-      return app::kMiddleButton;
+      return runtime::kMiddleButton;
     default:
       return static_cast<std::uint16_t>(button);
   }
@@ -120,20 +121,20 @@ std::uint16_t button_code(Qt::MouseButton button) {
 
 }  // namespace
 
-app::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers) { return modifiers_of(modifiers); }
+runtime::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers) { return modifiers_of(modifiers); }
 
 std::uint16_t mouse_button_code(Qt::MouseButton button) { return button_code(button); }
 
-app::KeyPressed key_pressed_event(const QKeyEvent& key) {
+runtime::KeyPressed key_pressed_event(const QKeyEvent& key) {
   std::optional<std::string> text;
   if (!key.text().isEmpty()) text = key.text().toStdString();
-  return app::KeyPressed{logical_key_of(key), physical_key_of(key), location_of(key),
-                         modifiers_of(key.modifiers()), text};
+  return runtime::KeyPressed{logical_key_of(key), physical_key_of(key), location_of(key),
+                             modifiers_of(key.modifiers()), text};
 }
 
-app::KeyReleased key_released_event(const QKeyEvent& key) {
-  return app::KeyReleased{logical_key_of(key), physical_key_of(key), location_of(key),
-                          modifiers_of(key.modifiers())};
+runtime::KeyReleased key_released_event(const QKeyEvent& key) {
+  return runtime::KeyReleased{logical_key_of(key), physical_key_of(key), location_of(key),
+                              modifiers_of(key.modifiers())};
 }
 
 int utf16_position(const QString& text, std::size_t byte) {
@@ -143,27 +144,29 @@ int utf16_position(const QString& text, std::size_t byte) {
   return static_cast<int>(QString::fromUtf8(utf8.first(clamped)).size());
 }
 
-std::vector<app::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now) {
-  std::vector<app::RuntimeEvent> result;
-  for (const auto& [state, flag] : {std::pair{Qt::WindowMinimized, app::WindowStateFlag::Minimized},
-                                   std::pair{Qt::WindowMaximized, app::WindowStateFlag::Maximized},
-                                   std::pair{Qt::WindowFullScreen, app::WindowStateFlag::Fullscreen}}) {
+std::vector<runtime::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now) {
+  std::vector<runtime::RuntimeEvent> result;
+  for (const auto& [state, flag] : {std::pair{Qt::WindowMinimized, runtime::WindowStateFlag::Minimized},
+                                    std::pair{Qt::WindowMaximized, runtime::WindowStateFlag::Maximized},
+                                    std::pair{Qt::WindowFullScreen, runtime::WindowStateFlag::Fullscreen}}) {
     if (before.testFlag(state) != now.testFlag(state))
-      result.push_back(app::WindowStateChangedEvent{flag, now.testFlag(state)});
+      result.push_back(runtime::WindowStateChangedEvent{flag, now.testFlag(state)});
   }
   return result;
 }
 
-std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event) {
-  std::vector<app::RuntimeEvent> result;
+std::vector<runtime::RuntimeEvent> touch_events(const QTouchEvent& event) {
+  std::vector<runtime::RuntimeEvent> result;
   const bool cancelled = event.type() == QEvent::TouchCancel;
   for (const QEventPoint& point : event.points()) {
-    const std::optional<app::TouchPhase> phase = cancelled ? app::TouchPhase::Lost : phase_of(point.state());
+    const std::optional<runtime::TouchPhase> phase =
+        cancelled ? runtime::TouchPhase::Lost : phase_of(point.state());
     if (!phase) continue;
     const QPointF position = point.scenePosition();  // window coordinates: the filter watches the window
-    result.push_back(app::TouchEvent{static_cast<std::uint64_t>(point.id()),
-                                     *phase,
-                                     {static_cast<float>(position.x()), static_cast<float>(position.y())}});
+    result.push_back(
+        runtime::TouchEvent{static_cast<std::uint64_t>(point.id()),
+                            *phase,
+                            {static_cast<float>(position.x()), static_cast<float>(position.y())}});
   }
   return result;
 }
@@ -173,36 +176,36 @@ std::size_t utf8_offset(const QString& text, int position) {
   return static_cast<std::size_t>(text.first(clamped).toUtf8().size());
 }
 
-std::vector<app::RuntimeEvent> ImeComposition::on_input_method(const QInputMethodEvent& event) {
-  std::vector<app::RuntimeEvent> result;
+std::vector<runtime::RuntimeEvent> ImeComposition::on_input_method(const QInputMethodEvent& event) {
+  std::vector<runtime::RuntimeEvent> result;
   const QString& preedit = event.preeditString();
   const QString& commit = event.commitString();
   if (!commit.isEmpty()) {
-    if (composing_) result.push_back(app::ImePreedit{"", std::nullopt});
-    result.push_back(app::ImeCommit{commit.toStdString()});
+    if (composing_) result.push_back(runtime::ImePreedit{"", std::nullopt});
+    result.push_back(runtime::ImeCommit{commit.toStdString()});
   }
   if (!preedit.isEmpty()) {
-    if (!composing_) result.push_back(app::ImeOpened{});
+    if (!composing_) result.push_back(runtime::ImeOpened{});
     composing_ = true;
-    result.push_back(app::ImePreedit{preedit.toStdString(), preedit_cursor(event)});
+    result.push_back(runtime::ImePreedit{preedit.toStdString(), preedit_cursor(event)});
   } else if (composing_) {
-    if (commit.isEmpty()) result.push_back(app::ImePreedit{"", std::nullopt});
-    result.push_back(app::ImeClosed{});
+    if (commit.isEmpty()) result.push_back(runtime::ImePreedit{"", std::nullopt});
+    result.push_back(runtime::ImeClosed{});
     composing_ = false;
   }
   return result;
 }
 
-std::vector<app::RuntimeEvent> ImeComposition::on_focus_lost() {
+std::vector<runtime::RuntimeEvent> ImeComposition::on_focus_lost() {
   if (!composing_) return {};
   composing_ = false;
-  return {app::ImePreedit{"", std::nullopt}, app::ImeClosed{}};
+  return {runtime::ImePreedit{"", std::nullopt}, runtime::ImeClosed{}};
 }
 
-std::optional<app::WindowRescaledEvent> rescale_event(std::optional<float> reported, double current) {
+std::optional<runtime::WindowRescaledEvent> rescale_event(std::optional<float> reported, double current) {
   const auto scale = static_cast<float>(current);
   if (!(scale > 0) || (reported && *reported == scale)) return std::nullopt;
-  return app::WindowRescaledEvent{scale};
+  return runtime::WindowRescaledEvent{scale};
 }
 
 }  // namespace velbrin::app_qt

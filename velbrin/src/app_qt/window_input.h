@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app_runtime/runtime_event.h"
+#include "runtime/runtime_event.h"
 
 class QInputMethodEvent;
 class QKeyEvent;
@@ -16,15 +16,15 @@ namespace velbrin::app_qt {
 
 // One event per touch point that changed; stationary points give nothing, a cancelled
 // sequence reports every point lost.
-std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event);
+std::vector<runtime::RuntimeEvent> touch_events(const QTouchEvent& event);
 
 // One event per state among minimised, maximised and fullscreen that differs between the two.
-std::vector<app::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now);
+std::vector<runtime::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now);
 
 // Key and button events as the application's runtime events.
-app::KeyPressed key_pressed_event(const QKeyEvent& key);
-app::KeyReleased key_released_event(const QKeyEvent& key);
-app::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers);
+runtime::KeyPressed key_pressed_event(const QKeyEvent& key);
+runtime::KeyReleased key_released_event(const QKeyEvent& key);
+runtime::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers);
 std::uint16_t mouse_button_code(Qt::MouseButton button);
 
 // The UTF-16 position in `text` of the byte offset `byte` of its UTF-8 form (clamped).
@@ -37,9 +37,9 @@ std::size_t utf8_offset(const QString& text, int position);
 // Commits made outside a composition are passed on alone.
 class ImeComposition {
  public:
-  std::vector<app::RuntimeEvent> on_input_method(const QInputMethodEvent& event);
+  std::vector<runtime::RuntimeEvent> on_input_method(const QInputMethodEvent& event);
   // The window lost focus: a composition still open ends without its text.
-  std::vector<app::RuntimeEvent> on_focus_lost();
+  std::vector<runtime::RuntimeEvent> on_focus_lost();
   bool composing() const { return composing_; }
 
  private:
@@ -47,6 +47,6 @@ class ImeComposition {
 };
 
 // A rescaled event when the device pixel ratio moved away from the one last reported.
-std::optional<app::WindowRescaledEvent> rescale_event(std::optional<float> reported, double current);
+std::optional<runtime::WindowRescaledEvent> rescale_event(std::optional<float> reported, double current);
 
 }  // namespace velbrin::app_qt

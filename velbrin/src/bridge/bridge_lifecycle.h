@@ -10,27 +10,27 @@
 #include <utility>
 #include <variant>
 
-#include "app_runtime/task.h"
 #include "bridge/dialog_state.h"
 #include "bridge/engine/bridge_status.h"
 #include "bridge/handle_release.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers::agent_bridge_support {
+namespace velbrin::bridge::agent_bridge_support {
 
 template <class Handle, class Step>
 struct BridgeSide {
   std::shared_ptr<Handle>& handle;
-  std::shared_ptr<app::BridgeStartSlot<Handle>>& pending;
+  std::shared_ptr<BridgeStartSlot<Handle>>& pending;
   Step& step;
   std::optional<std::string>& error;
-  bool* invite_ready;    // the Host's invite lives only with its bridge; none on the Client
-  app::AppMessage poll;  // the status poll that follows a release
+  bool* invite_ready;        // the Host's invite lives only with its bridge; none on the Client
+  runtime::AppMessage poll;  // the status poll that follows a release
 
   void go_idle() {
     step = Step::Idle;
     if (invite_ready) *invite_ready = false;
   }
-  app::Task release() { return release_on_blocking_pool(std::move(handle), poll); }
+  runtime::Task release() { return release_on_blocking_pool(std::move(handle), poll); }
 };
 
 // Applies a start's report: the handle and `started`, or Idle with the failure. An empty slot
@@ -54,9 +54,9 @@ void take_bridge_start(BridgeSide<Handle, Step> side, Step started) {
 
 // A bridge whose task reported it stopped goes Idle with the reason and is released.
 template <class Handle, class Step>
-std::optional<app::Task> release_if_stopped(BridgeSide<Handle, Step> side,
-                                            const agent_bridge::BridgeTaskStatus& status) {
-  const auto* stopped = std::get_if<agent_bridge::bridge_status::Stopped>(&status);
+std::optional<runtime::Task> release_if_stopped(BridgeSide<Handle, Step> side,
+                                                const BridgeTaskStatus& status) {
+  const auto* stopped = std::get_if<bridge::bridge_status::Stopped>(&status);
   if (stopped == nullptr) return std::nullopt;
   side.go_idle();
   side.error = stopped->text;
@@ -66,10 +66,10 @@ std::optional<app::Task> release_if_stopped(BridgeSide<Handle, Step> side,
 // Disconnect/Stop: a start still running is abandoned (its handle goes with the slot when it
 // arrives), the running bridge is released; the error and the form stay.
 template <class Handle, class Step>
-app::Task stop_bridge(BridgeSide<Handle, Step> side) {
+runtime::Task stop_bridge(BridgeSide<Handle, Step> side) {
   side.pending.reset();
   side.go_idle();
   return side.release();
 }
 
-}  // namespace velbrin::handlers::agent_bridge_support
+}  // namespace velbrin::bridge::agent_bridge_support

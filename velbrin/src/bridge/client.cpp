@@ -11,13 +11,11 @@
 #include "client_executor/capability_builders.h"
 #include "relay/invite.h"
 
-namespace velbrin::handlers {
+namespace velbrin::bridge {
 namespace {
 
-using agent_bridge::DesktopExecutorHandle;
 using agent_bridge_support::trimmed;
-using app::ClientExecutorStep;
-using app::Task;
+using runtime::Task;
 
 constexpr std::uint64_t kApprovedCommandTimeoutMs = 300000;
 
@@ -28,8 +26,8 @@ std::optional<std::uint16_t> port_number(std::string_view text) {
   return port;
 }
 
-expected<client_executor::ClientTarget, std::string> chosen_target(const app::AgentBridgeDialog& dialog) {
-  if (dialog.client_target == app::ClientTarget::SshHost) {
+expected<client_executor::ClientTarget, std::string> chosen_target(const AgentBridgeDialog& dialog) {
+  if (dialog.client_target == ClientTarget::SshHost) {
     const std::string host = trimmed(dialog.ssh_host);
     const std::string folder = trimmed(dialog.remote_folder);
     if (host.empty() || folder.empty()) return fail(std::string("Enter SSH host and remote folder."));
@@ -49,39 +47,38 @@ expected<client_executor::ClientTarget, std::string> chosen_target(const app::Ag
 }
 
 Task executor_start_task(relay::Invite invite, client_executor::ClientTarget target,
-                         client_executor::ClientExecutorPolicy commands,
-                         std::shared_ptr<app::ExecutorSlot> slot) {
-  return app::job_task(
+                         client_executor::ClientExecutorPolicy commands, std::shared_ptr<ExecutorSlot> slot) {
+  return runtime::job_task(
       [invite = std::move(invite), target = std::move(target), commands = std::move(commands), slot] {
-        auto started = agent_bridge::start_desktop_executor(invite, {target}, commands, {1, {}});
+        auto started = start_desktop_executor(invite, {target}, commands, {1, {}});
         if (started) {
           slot->put(std::shared_ptr<DesktopExecutorHandle>(std::move(*started)));
         } else {
           slot->put(fail(std::move(started.error())));
         }
-        return app::AppMessage(app::AgentBridgeClientConnected{});
+        return runtime::AppMessage(AgentBridgeClientConnected{});
       },
-      [slot](const app::JoinFailure& failure) {
-        slot->put(fail(app::join_failure_text(failure)));
-        return app::AppMessage(app::AgentBridgeClientConnected{});
+      [slot](const runtime::JoinFailure& failure) {
+        slot->put(fail(runtime::join_failure_text(failure)));
+        return runtime::AppMessage(AgentBridgeClientConnected{});
       });
 }
 
 // Only while the form exists.
 agent_bridge_support::BridgeSide<DesktopExecutorHandle, ClientExecutorStep> executor_side(
-    app::BridgeState& bridge) {
-  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+    BridgeState& bridge) {
+  AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   return {bridge.agent_bridge.executor,
           bridge.agent_bridge.executor_pending,
           dialog.client_step,
           dialog.client_error,
           nullptr,
-          app::AgentBridgeClientTick{}};
+          AgentBridgeClientTick{}};
 }
 
 }  // namespace
 
-Task start_bridge_executor(app::BridgeState& bridge, bool allow_loopback) {
+Task start_bridge_executor(BridgeState& bridge, bool allow_loopback) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog || bridge.agent_bridge.executor || bridge.agent_bridge.executor_pending) return {};
   std::optional<relay::Invite> invite;
@@ -110,31 +107,31 @@ Task start_bridge_executor(app::BridgeState& bridge, bool allow_loopback) {
   }
   client_executor::ClientExecutorPolicy commands{
       1, {{target->capability.capability_id, std::move(*argv), "", kApprovedCommandTimeoutMs}}};
-  bridge.agent_bridge.executor_pending = std::make_shared<app::ExecutorSlot>();
+  bridge.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
   dialog->client_step = ClientExecutorStep::Connecting;
   return executor_start_task(std::move(*invite), std::move(*target), std::move(commands),
                              bridge.agent_bridge.executor_pending);
 }
 
-void take_executor_start(app::BridgeState& bridge) {
+void take_executor_start(BridgeState& bridge) {
   if (bridge.agent_bridge_dialog) take_bridge_start(executor_side(bridge), ClientExecutorStep::Connected);
 }
 
-Task poll_executor_status(app::BridgeState& bridge) {
+Task poll_executor_status(BridgeState& bridge) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog || !bridge.agent_bridge.executor) return {};
-  const agent_bridge::BridgeTaskStatus status = bridge.agent_bridge.executor->status().current();
+  const BridgeTaskStatus status = bridge.agent_bridge.executor->status().current();
   if (std::optional<Task> released = release_if_stopped(executor_side(bridge), status))
     return std::move(*released);
-  dialog->client_step = std::holds_alternative<agent_bridge::bridge_status::Connected>(status)
+  dialog->client_step = std::holds_alternative<bridge_status::Connected>(status)
                             ? ClientExecutorStep::Connected
                             : ClientExecutorStep::Connecting;
   return {};
 }
 
-Task stop_bridge_executor(app::BridgeState& bridge) {
+Task stop_bridge_executor(BridgeState& bridge) {
   if (!bridge.agent_bridge_dialog) return {};
   return stop_bridge(executor_side(bridge));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::bridge

@@ -4,15 +4,15 @@
 // the Host's invite, one approved command and one target on the blocking pool, taking its start
 // report, following its status, and stopping it.
 
-#include "app_runtime/task.h"
 #include "bridge/state.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::bridge {
 
 // `allow_loopback` lets an invite name a plain ws:// broker on this machine.
-app::Task start_bridge_executor(app::BridgeState& bridge, bool allow_loopback);
-void take_executor_start(app::BridgeState& bridge);
-app::Task poll_executor_status(app::BridgeState& bridge);
-app::Task stop_bridge_executor(app::BridgeState& bridge);
+runtime::Task start_bridge_executor(BridgeState& bridge, bool allow_loopback);
+void take_executor_start(BridgeState& bridge);
+runtime::Task poll_executor_status(BridgeState& bridge);
+runtime::Task stop_bridge_executor(BridgeState& bridge);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::bridge

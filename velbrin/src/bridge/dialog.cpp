@@ -1,7 +1,5 @@
 #include "bridge/dialog.h"
 
-#include "app_runtime/generation_counter.h"
-#include "app_runtime/key_presses.h"
 #include "base/overloaded.h"
 #include "bridge/client.h"
 #include "bridge/engine/route_self_test.h"
@@ -11,62 +9,65 @@
 #include "live_share/share_dialog.h"
 #include "panes/context_menu.h"
 #include "relay/secure_memory.h"
+#include "runtime/generation_counter.h"
+#include "runtime/key_presses.h"
 
-namespace velbrin::handlers {
+namespace velbrin::bridge {
 namespace {
 
-using app::Task;
-using app::WindowId;
-namespace m = app::agent_bridge_message;
+using runtime::Task;
+using runtime::WindowId;
+namespace m = agent_bridge_message;
 
 Task bridge_self_test_task(std::uint64_t run) {
-  return app::job_task(
+  return runtime::job_task(
       [run] {
-        auto outcome = agent_bridge::run_route_self_test();
-        return app::AppMessage(app::AgentBridgeSelfTestDone{
-            outcome ? app::Outcome<std::string>(std::move(*outcome)) : fail(std::move(outcome.error())),
+        auto outcome = run_route_self_test();
+        return runtime::AppMessage(AgentBridgeSelfTestDone{
+            outcome ? runtime::Outcome<std::string>(std::move(*outcome)) : fail(std::move(outcome.error())),
             run});
       },
-      [run](const app::JoinFailure& failure) {
-        return app::AppMessage(app::AgentBridgeSelfTestDone{fail(app::join_failure_text(failure)), run});
+      [run](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(AgentBridgeSelfTestDone{fail(runtime::join_failure_text(failure)), run});
       });
 }
 
-Task run_smoke_test(app::BridgeState& bridge) {
-  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+Task run_smoke_test(BridgeState& bridge) {
+  AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   // The result shows in the smoke test's section, also when the palette started the run.
-  dialog.role = app::AgentBridgeRole::LocalSmokeTest;
+  dialog.role = AgentBridgeRole::LocalSmokeTest;
   if (dialog.smoke_running) return {};
   dialog.smoke_running = true;
   dialog.smoke_passed.reset();
   dialog.smoke_failed.reset();
-  bridge.agent_bridge.self_test_generation = next_generation(bridge.agent_bridge.self_test_counter);
+  bridge.agent_bridge.self_test_generation = runtime::next_generation(bridge.agent_bridge.self_test_counter);
   return bridge_self_test_task(bridge.agent_bridge.self_test_generation);
 }
 
 // The picker's folder goes into the field `Edit` sets; a cancelled picker empties the field.
 template <class Edit>
 Task pick_folder_task(WindowId window) {
-  return app::window_action_task(app::WindowAction{window, app::PickFolder{}}, [](app::WindowReply reply) {
-    const auto* picked = std::get_if<app::PickedFolder>(&reply);
-    return app::AppMessage(app::AgentBridgeDialogMessage{Edit{picked ? picked->path.value_or("") : ""}});
-  });
+  return runtime::window_action_task(
+      runtime::WindowAction{window, runtime::PickFolder{}}, [](runtime::WindowReply reply) {
+        const auto* picked = std::get_if<runtime::PickedFolder>(&reply);
+        return runtime::AppMessage(AgentBridgeDialogMessage{Edit{picked ? picked->path.value_or("") : ""}});
+      });
 }
 
-void replace_invite(app::AgentBridgeDialog& dialog, std::string text) {
+void replace_invite(AgentBridgeDialog& dialog, std::string text) {
   relay::wipe_memory(dialog.invite_text.data(), dialog.invite_text.capacity());
   dialog.invite_text = std::move(text);
 }
 
-std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
+std::string& ssh_field(AgentBridgeDialog& dialog, SshField field) {
   switch (field) {
-    case app::SshField::Host:
+    case SshField::Host:
       return dialog.ssh_host;
-    case app::SshField::User:
+    case SshField::User:
       return dialog.ssh_user;
-    case app::SshField::Port:
+    case SshField::Port:
       return dialog.ssh_port;
-    case app::SshField::RemoteFolder:
+    case SshField::RemoteFolder:
       break;
   }
   return dialog.remote_folder;
@@ -75,9 +76,9 @@ std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
 }  // namespace
 
 void open_agent_bridge_dialog(const BridgeSlices& slices) {
-  app::BridgeState& bridge = slices.bridge;
-  app::WorkspaceState& workspace = slices.workspace;
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  BridgeState& bridge = slices.bridge;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
   if (bridge.agent_bridge_dialog) {
     // It stays in the window it was first opened in while that window exists.
     if (!workspace.window_states.contains(bridge.agent_bridge_dialog->window) && window)
@@ -86,28 +87,28 @@ void open_agent_bridge_dialog(const BridgeSlices& slices) {
     return;
   }
   if (!window) return;
-  close_pane_context_menus(slices.claims, workspace);
+  panes::close_pane_context_menus(slices.claims, workspace);
   slices.agents.session_history_palette.reset();
-  close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers);
-  close_join_dialog(slices.sharing);
-  app::AgentBridgeDialog dialog;
+  live_share::close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers);
+  live_share::close_join_dialog(slices.sharing);
+  AgentBridgeDialog dialog;
   dialog.window = *window;
   bridge.agent_bridge_dialog = std::move(dialog);
   bridge.agent_bridge.self_test_generation = 0;
   bridge.agent_bridge_visible = true;
 }
 
-PickerKey agent_bridge_dialog_key(const app::BridgeState& bridge, const app::KeyPressed& press) {
+runtime::PickerKey agent_bridge_dialog_key(const BridgeState& bridge, const runtime::KeyPressed& press) {
   if (!bridge.agent_bridge_dialog || !bridge.agent_bridge_visible) return {};
-  if (app::is_escape_press(press)) return {true, app::AgentBridgeDialogMessage{m::CloseDialog{}}};
-  return tab_cycles_fields(press, {true, std::nullopt});
+  if (runtime::is_escape_press(press)) return {true, AgentBridgeDialogMessage{m::CloseDialog{}}};
+  return runtime::tab_cycles_fields(press, {true, std::nullopt});
 }
 
-Task update_agent_bridge_dialog(const BridgeSlices& slices, app::AgentBridgeMessage message,
-                                clipboard::Clipboard* clipboard, const view::WindowContentView& content) {
-  app::BridgeState& bridge = slices.bridge;
+Task update_agent_bridge_dialog(const BridgeSlices& slices, AgentBridgeMessage message,
+                                clipboard::Clipboard* clipboard, const panes::WindowContentView& content) {
+  BridgeState& bridge = slices.bridge;
   if (!bridge.agent_bridge_dialog) return {};
-  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+  AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   return std::visit(
       Overloaded{
           [&](m::SetRole& set) {
@@ -172,7 +173,7 @@ Task update_agent_bridge_dialog(const BridgeSlices& slices, app::AgentBridgeMess
       message);
 }
 
-void finish_bridge_self_test(app::BridgeState& bridge, app::AgentBridgeSelfTestDone done) {
+void finish_bridge_self_test(BridgeState& bridge, AgentBridgeSelfTestDone done) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog || done.request_id == 0 || done.request_id != bridge.agent_bridge.self_test_generation) return;
   dialog->smoke_running = false;
@@ -186,4 +187,4 @@ void finish_bridge_self_test(app::BridgeState& bridge, app::AgentBridgeSelfTestD
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::bridge

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 
 enum class AgentBridgeRole : std::uint8_t { Host, Client, LocalSmokeTest };
 enum class BridgeAgent : std::uint8_t { ClaudeCode, Codex };
@@ -76,4 +76,4 @@ using AgentBridgeMessage =
                  agent_bridge_message::StopExecutor, agent_bridge_message::RunSmokeTest,
                  agent_bridge_message::CloseDialog>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

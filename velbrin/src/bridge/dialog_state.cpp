@@ -2,8 +2,8 @@
 
 #include "relay/secure_memory.h"
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 
 AgentBridgeDialog::~AgentBridgeDialog() { relay::wipe_memory(invite_text.data(), invite_text.capacity()); }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

@@ -13,20 +13,20 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app_runtime/ids.h"
 #include "base/expected.h"
 #include "bridge/dialog_messages.h"
+#include "runtime/ids.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 class HostBridgeHandle;
 class DesktopExecutorHandle;
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge
 
 namespace velbrin::bridge_launch {
 class AgentBridgeLaunch;
 }
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 
 inline constexpr std::string_view kDefaultBridgeBrokerUrl = "wss://relay.velbrin.dev/ws";
 
@@ -42,7 +42,7 @@ enum class HostBridgeStep : std::uint8_t {
 enum class ClientExecutorStep : std::uint8_t { Idle, Connecting, Connected };
 
 struct AgentBridgeDialog {
-  WindowId window;  // where it was first opened; it is always drawn there
+  runtime::WindowId window;  // where it was first opened; it is always drawn there
   std::string broker_url{kDefaultBridgeBrokerUrl};
   std::string host_folder;
   std::string invite_text;  // a bearer secret: wiped whenever it is replaced
@@ -92,19 +92,19 @@ class BridgeStartSlot {
   std::optional<Result> result_;
 };
 
-using HostBridgeSlot = BridgeStartSlot<agent_bridge::HostBridgeHandle>;
-using ExecutorSlot = BridgeStartSlot<agent_bridge::DesktopExecutorHandle>;
+using HostBridgeSlot = BridgeStartSlot<HostBridgeHandle>;
+using ExecutorSlot = BridgeStartSlot<DesktopExecutorHandle>;
 
 // The bridges behind the dialog. Releasing a handle stops its task.
 struct AgentBridgeTasks {
-  std::shared_ptr<agent_bridge::HostBridgeHandle> host;
+  std::shared_ptr<HostBridgeHandle> host;
   std::shared_ptr<HostBridgeSlot> host_pending;
-  std::shared_ptr<agent_bridge::DesktopExecutorHandle> executor;
+  std::shared_ptr<DesktopExecutorHandle> executor;
   std::shared_ptr<ExecutorSlot> executor_pending;
   std::uint64_t self_test_generation = 0;  // the run the dialog waits for; 0 when none
   std::uint64_t self_test_counter = 0;     // outlives the form, so a number is never reused
   // The generated MCP configuration of each Host Agent pane; dropping one removes its folder.
-  std::unordered_map<PaneId, std::shared_ptr<bridge_launch::AgentBridgeLaunch>> agent_configs;
+  std::unordered_map<dock::PaneId, std::shared_ptr<bridge_launch::AgentBridgeLaunch>> agent_configs;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

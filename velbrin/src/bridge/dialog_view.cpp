@@ -1,40 +1,40 @@
 #include "bridge/dialog_view.h"
 
-#include "app_runtime/dialog_buttons.h"
 #include "bridge/messages.h"
+#include "runtime/dialog_buttons.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::bridge {
 namespace {
 
 using Palette = theme::ThemeTokens;
-namespace m = app::agent_bridge_message;
+namespace m = agent_bridge_message;
 
 // Tones of a status line, as the status dots number them.
 enum Tone : std::uint8_t { kBusy = 0, kSucceeded = 2, kFailed = 4, kIdle = 6 };
 
-app::AppMessage bridge(app::AgentBridgeMessage message) {
-  return app::AgentBridgeDialogMessage{std::move(message)};
+runtime::AppMessage bridge(AgentBridgeMessage message) {
+  return AgentBridgeDialogMessage{std::move(message)};
 }
 
-AppElement styled_button(std::string_view english, float size, Padding padding, bool primary,
-                         const Palette& p) {
-  const Color text =
-      primary ? widget_style::contrast_text(p.color(ThemeSlot::accent)) : p.color(ThemeSlot::text_primary);
-  return ui::button(fixed_label(english, size, text))
+runtime::AppElement styled_button(std::string_view english, float size, element::Padding padding,
+                                  bool primary, const Palette& p) {
+  const element::Color text = primary ? widget_style::contrast_text(p.color(theme::ThemeSlot::accent))
+                                      : p.color(theme::ThemeSlot::text_primary);
+  return runtime::ui::button(runtime::fixed_label(english, size, text))
       .padding(padding)
-      .style(primary ? widget_style::hover_swap_button_style(p.color(ThemeSlot::accent_hover),
-                                                             p.color(ThemeSlot::accent), text, 1)
-                     : dialog_secondary_style(p));
+      .style(primary ? widget_style::hover_swap_button_style(p.color(theme::ThemeSlot::accent_hover),
+                                                             p.color(theme::ThemeSlot::accent), text, 1)
+                     : runtime::dialog_secondary_style(p));
 }
 
 // An action button; without a message it takes no presses.
-AppElement action_button(std::string_view english, bool primary,
-                         std::optional<app::AgentBridgeMessage> message, const Palette& p) {
-  AppElement button = styled_button(english, 13, Padding::symmetric(4, 8), primary, p);
+runtime::AppElement action_button(std::string_view english, bool primary,
+                                  std::optional<AgentBridgeMessage> message, const Palette& p) {
+  runtime::AppElement button = styled_button(english, 13, element::Padding::symmetric(4, 8), primary, p);
   if (message) button = std::move(button).on_press(bridge(std::move(*message)));
   return button;
 }
@@ -43,54 +43,56 @@ AppElement action_button(std::string_view english, bool primary,
 // takes the accent tint and border of the provider editor's chosen kind, also while it takes no
 // presses; the others keep the secondary look.
 element::ButtonStyleFn choice_style(bool selected, const Palette& p) {
-  if (!selected) return dialog_secondary_style(p);
-  const Color text = p.color(ThemeSlot::text_primary);
+  if (!selected) return runtime::dialog_secondary_style(p);
+  const element::Color text = p.color(theme::ThemeSlot::text_primary);
   return widget_style::selectable_outline_button_style(
-      element::with_alpha(p.color(ThemeSlot::accent), 0.18f), p.color(ThemeSlot::bg_input), text, text, 1,
-      p.color(ThemeSlot::accent), p.color(ThemeSlot::border), true);
+      element::with_alpha(p.color(theme::ThemeSlot::accent), 0.18f), p.color(theme::ThemeSlot::bg_input),
+      text, text, 1, p.color(theme::ThemeSlot::accent), p.color(theme::ThemeSlot::border), true);
 }
 
-AppElement choice_button(std::string_view english, bool selected, app::AgentBridgeMessage message,
-                         bool enabled, const Palette& p) {
-  AppElement button = ui::button(fixed_label(english, 10, p.color(ThemeSlot::text_primary)))
-                          .padding(Padding::symmetric(2, 4))
-                          .style(choice_style(selected, p));
+runtime::AppElement choice_button(std::string_view english, bool selected, AgentBridgeMessage message,
+                                  bool enabled, const Palette& p) {
+  runtime::AppElement button =
+      runtime::ui::button(runtime::fixed_label(english, 10, p.color(theme::ThemeSlot::text_primary)))
+          .padding(element::Padding::symmetric(2, 4))
+          .style(choice_style(selected, p));
   if (!selected && enabled) button = std::move(button).on_press(bridge(std::move(message)));
   return button;
 }
 
-AppElement status_line(std::string text, std::uint8_t tone, const Palette& p) {
-  const Color colour = shared_widgets::status_dot_color(tone, p);
-  return ui::container(label(std::move(text), 10, colour))
-      .width(Length::fill())
+runtime::AppElement status_line(std::string text, std::uint8_t tone, const Palette& p) {
+  const element::Color colour = shared_widgets::status_dot_color(tone, p);
+  return runtime::ui::container(runtime::label(std::move(text), 10, colour))
+      .width(element::Length::fill())
       .padding(8)
       .style(widget_style::translucent_input_box_style(p, colour, 1));
 }
 
-AppElement section_label(std::string_view english, const Palette& p) {
-  return fixed_label(english, 9, p.color(ThemeSlot::text_muted));
+runtime::AppElement section_label(std::string_view english, const Palette& p) {
+  return runtime::fixed_label(english, 9, p.color(theme::ThemeSlot::text_muted));
 }
 
 // A single-line input; it takes typing only while `editable`.
 template <class Edit>
-AppElement input(std::string_view placeholder, const std::string& value, bool editable) {
-  AppElement field =
-      shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text(placeholder), value);
+runtime::AppElement input(std::string_view placeholder, const std::string& value, bool editable) {
+  runtime::AppElement field =
+      shared_widgets::text_input_field<runtime::AppMessage>(ui_text::fixed_text(placeholder), value);
   if (editable) field = std::move(field).on_input(agent_bridge_field_message<Edit>());
   return field;
 }
 
-AppElement ssh_input(std::string_view placeholder, const std::string& value, app::SshField field,
-                     bool editable) {
-  AppElement entry =
-      shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text(placeholder), value);
+runtime::AppElement ssh_input(std::string_view placeholder, const std::string& value, SshField field,
+                              bool editable) {
+  runtime::AppElement entry =
+      shared_widgets::text_input_field<runtime::AppMessage>(ui_text::fixed_text(placeholder), value);
   if (editable) entry = std::move(entry).on_input(agent_bridge_ssh_field_message(field));
   return entry;
 }
 
-AppElement folder_row(AppElement field, app::AgentBridgeMessage browse, bool idle, const Palette& p) {
-  return ui::row(std::move(field),
-                 action_button("Browse", false, idle ? std::optional(browse) : std::nullopt, p))
+runtime::AppElement folder_row(runtime::AppElement field, AgentBridgeMessage browse, bool idle,
+                               const Palette& p) {
+  return runtime::ui::row(std::move(field),
+                          action_button("Browse", false, idle ? std::optional(browse) : std::nullopt, p))
       .spacing(4)
       .align_y(element::Align::center);
 }
@@ -100,8 +102,8 @@ struct StepLook {
   std::uint8_t tone;
 };
 
-StepLook host_step_look(app::HostBridgeStep step) {
-  using S = app::HostBridgeStep;
+StepLook host_step_look(HostBridgeStep step) {
+  using S = HostBridgeStep;
   switch (step) {
     case S::Idle:
       break;
@@ -122,8 +124,8 @@ StepLook host_step_look(app::HostBridgeStep step) {
   return {"Ready to create a bridge.", kIdle};
 }
 
-AppElement host_step_button(app::HostBridgeStep step, const Palette& p) {
-  using S = app::HostBridgeStep;
+runtime::AppElement host_step_button(HostBridgeStep step, const Palette& p) {
+  using S = HostBridgeStep;
   switch (step) {
     case S::Idle:
       break;
@@ -143,63 +145,64 @@ AppElement host_step_button(app::HostBridgeStep step, const Palette& p) {
   return action_button("Create Bridge", true, m::CreateBridge{}, p);
 }
 
-std::vector<AppElement> host_section(const app::AgentBridgeDialog& dialog, const Palette& p) {
-  const bool idle = dialog.host_step == app::HostBridgeStep::Idle;
-  std::vector<AppElement> items;
+std::vector<runtime::AppElement> host_section(const AgentBridgeDialog& dialog, const Palette& p) {
+  const bool idle = dialog.host_step == HostBridgeStep::Idle;
+  std::vector<runtime::AppElement> items;
   items.push_back(section_label("Broker URL", p));
   items.push_back(input<m::SetBrokerUrl>("wss://relay.example.com/ws", dialog.broker_url, idle));
   items.push_back(section_label("Agent provider", p));
-  items.push_back(ui::row(choice_button("Claude Code", dialog.agent == app::BridgeAgent::ClaudeCode,
-                                        m::SetAgent{app::BridgeAgent::ClaudeCode}, idle, p),
-                          choice_button("Codex", dialog.agent == app::BridgeAgent::Codex,
-                                        m::SetAgent{app::BridgeAgent::Codex}, idle, p))
+  items.push_back(runtime::ui::row(choice_button("Claude Code", dialog.agent == BridgeAgent::ClaudeCode,
+                                                 m::SetAgent{BridgeAgent::ClaudeCode}, idle, p),
+                                   choice_button("Codex", dialog.agent == BridgeAgent::Codex,
+                                                 m::SetAgent{BridgeAgent::Codex}, idle, p))
                       .spacing(4));
   items.push_back(folder_row(input<m::SetHostFolder>("Host working folder", dialog.host_folder, idle),
                              m::BrowseHostFolder{}, idle, p));
   // A closed bridge's invite would only send the Client to a room that is gone.
-  if (dialog.invite_ready && dialog.host_step != app::HostBridgeStep::BridgeClosed) {
+  if (dialog.invite_ready && dialog.host_step != HostBridgeStep::BridgeClosed) {
     items.push_back(
-        ui::row(ui::container(
-                    fixed_label("Bridge invite is ready. Copy it to the Client machine; the token is never "
-                                "shown here.",
-                                10, p.color(ThemeSlot::text_secondary)))
-                    .width(Length::fill()),
-                action_button("Copy invite", false, m::CopyInvite{}, p))
+        runtime::ui::row(runtime::ui::container(
+                             runtime::fixed_label(
+                                 "Bridge invite is ready. Copy it to the Client machine; the token is never "
+                                 "shown here.",
+                                 10, p.color(theme::ThemeSlot::text_secondary)))
+                             .width(element::Length::fill()),
+                         action_button("Copy invite", false, m::CopyInvite{}, p))
             .spacing(4)
             .align_y(element::Align::center));
   } else {
-    items.push_back(
-        fixed_label("Create a bridge to generate a one-time invite.", 9, p.color(ThemeSlot::text_muted)));
+    items.push_back(runtime::fixed_label("Create a bridge to generate a one-time invite.", 9,
+                                         p.color(theme::ThemeSlot::text_muted)));
   }
   const StepLook look = host_step_look(dialog.host_step);
   items.push_back(dialog.host_error ? status_line(*dialog.host_error, kFailed, p)
                                     : status_line(ui_text::fixed_text(look.status), look.tone, p));
-  std::vector<AppElement> actions;
+  std::vector<runtime::AppElement> actions;
   actions.push_back(host_step_button(dialog.host_step, p));
   if (!idle) actions.push_back(action_button("Disconnect", false, m::DisconnectHost{}, p));
-  items.push_back(ui::row(std::move(actions)).spacing(4));
+  items.push_back(runtime::ui::row(std::move(actions)).spacing(4));
   return items;
 }
 
-std::vector<AppElement> client_section(const app::AgentBridgeDialog& dialog, const Palette& p) {
-  using Step = app::ClientExecutorStep;
+std::vector<runtime::AppElement> client_section(const AgentBridgeDialog& dialog, const Palette& p) {
+  using Step = ClientExecutorStep;
   const bool idle = dialog.client_step == Step::Idle;
-  const bool ssh = dialog.client_target == app::ClientTarget::SshHost;
-  std::vector<AppElement> items;
+  const bool ssh = dialog.client_target == ClientTarget::SshHost;
+  std::vector<runtime::AppElement> items;
   items.push_back(section_label("HOST INVITE", p));
   items.push_back(input<m::SetInvite>("Paste Host invite", dialog.invite_text, idle).secure());
   items.push_back(
-      ui::row(
-          choice_button("Local folder", !ssh, m::SetClientTarget{app::ClientTarget::LocalFolder}, idle, p),
-          choice_button("SSH host", ssh, m::SetClientTarget{app::ClientTarget::SshHost}, idle, p))
+      runtime::ui::row(
+          choice_button("Local folder", !ssh, m::SetClientTarget{ClientTarget::LocalFolder}, idle, p),
+          choice_button("SSH host", ssh, m::SetClientTarget{ClientTarget::SshHost}, idle, p))
           .spacing(4));
   if (ssh) {
-    using F = app::SshField;
-    items.push_back(ui::row(ssh_input("Host", dialog.ssh_host, F::Host, idle),
-                            ssh_input("User", dialog.ssh_user, F::User, idle))
+    using F = SshField;
+    items.push_back(runtime::ui::row(ssh_input("Host", dialog.ssh_host, F::Host, idle),
+                                     ssh_input("User", dialog.ssh_user, F::User, idle))
                         .spacing(4));
-    items.push_back(ui::row(ssh_input("Port", dialog.ssh_port, F::Port, idle),
-                            ssh_input("Remote folder", dialog.remote_folder, F::RemoteFolder, idle))
+    items.push_back(runtime::ui::row(ssh_input("Port", dialog.ssh_port, F::Port, idle),
+                                     ssh_input("Remote folder", dialog.remote_folder, F::RemoteFolder, idle))
                         .spacing(4));
   } else {
     items.push_back(folder_row(input<m::SetClientFolder>("Client working folder", dialog.client_folder, idle),
@@ -222,11 +225,11 @@ std::vector<AppElement> client_section(const app::AgentBridgeDialog& dialog, con
   return items;
 }
 
-std::vector<AppElement> smoke_test_section(const app::AgentBridgeDialog& dialog, const Palette& p) {
-  std::vector<AppElement> items;
-  items.push_back(fixed_label(
+std::vector<runtime::AppElement> smoke_test_section(const AgentBridgeDialog& dialog, const Palette& p) {
+  std::vector<runtime::AppElement> items;
+  items.push_back(runtime::fixed_label(
       "Use this once to verify the local Host \u2194 Client route before pairing another machine.", 10,
-      p.color(ThemeSlot::text_secondary)));
+      p.color(theme::ThemeSlot::text_secondary)));
   if (dialog.smoke_running) {
     items.push_back(status_line(ui_text::fixed_text("Running Host \u2194 Client test\u2026"), kBusy, p));
   } else if (dialog.smoke_failed) {
@@ -241,13 +244,13 @@ std::vector<AppElement> smoke_test_section(const app::AgentBridgeDialog& dialog,
   return items;
 }
 
-std::vector<AppElement> role_section(const app::AgentBridgeDialog& dialog, const Palette& p) {
+std::vector<runtime::AppElement> role_section(const AgentBridgeDialog& dialog, const Palette& p) {
   switch (dialog.role) {
-    case app::AgentBridgeRole::Host:
+    case AgentBridgeRole::Host:
       break;
-    case app::AgentBridgeRole::Client:
+    case AgentBridgeRole::Client:
       return client_section(dialog, p);
-    case app::AgentBridgeRole::LocalSmokeTest:
+    case AgentBridgeRole::LocalSmokeTest:
       return smoke_test_section(dialog, p);
   }
   return host_section(dialog, p);
@@ -255,50 +258,55 @@ std::vector<AppElement> role_section(const app::AgentBridgeDialog& dialog, const
 
 }  // namespace
 
-AppElement agent_bridge_dialog(const app::AgentBridgeDialog& dialog, const Palette& p) {
-  using Role = app::AgentBridgeRole;
-  AppElement heading =
-      ui::column(fixed_label("Agent Bridge", 13, p.color(ThemeSlot::text_primary)),
-                 fixed_label("Let an Agent on another machine use this folder or an internal SSH host.", 10,
-                             p.color(ThemeSlot::text_secondary)))
+runtime::AppElement agent_bridge_dialog(const AgentBridgeDialog& dialog, const Palette& p) {
+  using Role = AgentBridgeRole;
+  runtime::AppElement heading =
+      runtime::ui::column(
+          runtime::fixed_label("Agent Bridge", 13, p.color(theme::ThemeSlot::text_primary)),
+          runtime::fixed_label("Let an Agent on another machine use this folder or an internal SSH host.", 10,
+                               p.color(theme::ThemeSlot::text_secondary)))
           .spacing(2);
-  AppElement roles =
-      ui::row(choice_button("Host", dialog.role == Role::Host, m::SetRole{Role::Host}, true, p),
-              choice_button("Client", dialog.role == Role::Client, m::SetRole{Role::Client}, true, p),
-              choice_button("Local smoke test", dialog.role == Role::LocalSmokeTest,
-                            m::SetRole{Role::LocalSmokeTest}, true, p))
+  runtime::AppElement roles =
+      runtime::ui::row(
+          choice_button("Host", dialog.role == Role::Host, m::SetRole{Role::Host}, true, p),
+          choice_button("Client", dialog.role == Role::Client, m::SetRole{Role::Client}, true, p),
+          choice_button("Local smoke test", dialog.role == Role::LocalSmokeTest,
+                        m::SetRole{Role::LocalSmokeTest}, true, p))
           .spacing(4);
-  AppElement body = ui::scrollable(ui::column(std::move(heading), std::move(roles),
-                                              ui::column(role_section(dialog, p)).spacing(4))
-                                       .spacing(8))
-                        .height(Length::fill());
-  AppElement footer =
-      ui::row(
-          ui::container(fixed_label("Closing this window keeps a connection running.", 9,
-                                    p.color(ThemeSlot::text_muted)))
-              .width(Length::fill()),
-          styled_button("Close", 13, Padding::symmetric(5, 10), false, p).on_press(bridge(m::CloseDialog{})))
+  runtime::AppElement body =
+      runtime::ui::scrollable(runtime::ui::column(std::move(heading), std::move(roles),
+                                                  runtime::ui::column(role_section(dialog, p)).spacing(4))
+                                  .spacing(8))
+          .height(element::Length::fill());
+  runtime::AppElement footer =
+      runtime::ui::row(
+          runtime::ui::container(runtime::fixed_label("Closing this window keeps a connection running.", 9,
+                                                      p.color(theme::ThemeSlot::text_muted)))
+              .width(element::Length::fill()),
+          styled_button("Close", 13, element::Padding::symmetric(5, 10), false, p)
+              .on_press(bridge(m::CloseDialog{})))
           .spacing(4)
           .align_y(element::Align::center);
   // 720 by 620 where the window has room; a shorter window gets the whole card inside a margin,
   // and the body scrolls only when its section does not fit there.
-  AppElement card = ui::container(ui::column(std::move(body), std::move(footer)).spacing(8))
-                        .width(Length::fill())
-                        .height(Length::fill())
-                        .max_width(kAgentBridgeCardSize.width)
-                        .max_height(kAgentBridgeCardSize.height)
-                        .padding(16)
-                        .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),
-                                                              p.color(ThemeSlot::border), 1, 8))
-                        .id(std::string(kAgentBridgeCardId));
-  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), bridge(m::CloseDialog{}), p,
-                                                      Padding::all(kAgentBridgeCardMargin));
+  runtime::AppElement card =
+      runtime::ui::container(runtime::ui::column(std::move(body), std::move(footer)).spacing(8))
+          .width(element::Length::fill())
+          .height(element::Length::fill())
+          .max_width(kAgentBridgeCardSize.width)
+          .max_height(kAgentBridgeCardSize.height)
+          .padding(16)
+          .style(widget_style::plain_card_style(p.color(theme::ThemeSlot::bg_surface),
+                                                p.color(theme::ThemeSlot::border), 1, 8))
+          .id(std::string(kAgentBridgeCardId));
+  return shared_widgets::modal_frame<runtime::AppMessage>(std::move(card), bridge(m::CloseDialog{}), p,
+                                                          element::Padding::all(kAgentBridgeCardMargin));
 }
 
-TextMapper agent_bridge_ssh_field_message(app::SshField field) {
-  return [field](std::string text) -> app::AppMessage {
-    return app::AgentBridgeDialogMessage{app::agent_bridge_message::EditSshField{std::move(text), field}};
+runtime::TextMapper agent_bridge_ssh_field_message(SshField field) {
+  return [field](std::string text) -> runtime::AppMessage {
+    return AgentBridgeDialogMessage{agent_bridge_message::EditSshField{std::move(text), field}};
   };
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::bridge

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "app_runtime/input_mappers.h"
-#include "app_runtime/view_element.h"
 #include "bridge/dialog_state.h"
 #include "bridge/messages.h"
+#include "runtime/input_mappers.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::bridge {
 
 // The card's largest size, the margin it keeps in a window too short or narrow for that, and the
 // card's widget id.
@@ -21,16 +21,16 @@ inline constexpr element::Size kAgentBridgeCardSize{720, 620};
 inline constexpr float kAgentBridgeCardMargin = 16;
 inline constexpr std::string_view kAgentBridgeCardId = "agent-bridge-card";
 
-AppElement agent_bridge_dialog(const app::AgentBridgeDialog& dialog, const theme::ThemeTokens& palette);
+runtime::AppElement agent_bridge_dialog(const AgentBridgeDialog& dialog, const theme::ThemeTokens& palette);
 
 // The dialog's SSH fields, and its other inputs by the message that carries their text
 // (SetBrokerUrl, SetHostFolder, SetInvite, SetClientFolder, SetApprovedCommand).
-TextMapper agent_bridge_ssh_field_message(app::SshField field);
+runtime::TextMapper agent_bridge_ssh_field_message(SshField field);
 template <class Edit>
-TextMapper agent_bridge_field_message() {
-  return [](std::string text) -> app::AppMessage {
-    return app::AgentBridgeDialogMessage{app::AgentBridgeMessage(Edit{std::move(text)})};
+runtime::TextMapper agent_bridge_field_message() {
+  return [](std::string text) -> runtime::AppMessage {
+    return AgentBridgeDialogMessage{AgentBridgeMessage(Edit{std::move(text)})};
   };
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::bridge

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app_runtime/task.h"
 #include "base/unicode_text.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers::agent_bridge_support {
+namespace velbrin::bridge::agent_bridge_support {
 
 inline std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(text)); }
 
@@ -19,10 +19,10 @@ inline std::string trimmed(std::string_view text) { return std::string(trim_unic
 // closing its room); that wait happens on the blocking pool. The job's message is a status poll, which
 // finds nothing left to poll for this handle.
 template <class Handle>
-app::Task release_on_blocking_pool(std::shared_ptr<Handle> handle, app::AppMessage after) {
+runtime::Task release_on_blocking_pool(std::shared_ptr<Handle> handle, runtime::AppMessage after) {
   if (!handle) return {};
-  app::AppMessage on_failure = after;
-  return app::job_task(
+  runtime::AppMessage on_failure = after;
+  return runtime::job_task(
       [handle = std::move(handle), after = std::move(after)]() mutable {
         handle.reset();
         return after;
@@ -30,4 +30,4 @@ app::Task release_on_blocking_pool(std::shared_ptr<Handle> handle, app::AppMessa
       std::move(on_failure));
 }
 
-}  // namespace velbrin::handlers::agent_bridge_support
+}  // namespace velbrin::bridge::agent_bridge_support

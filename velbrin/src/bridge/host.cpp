@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "agent_launch/agent_command.h"
-#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/host_bridge_task.h"
@@ -15,39 +14,39 @@
 #include "panes/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
+#include "runtime/status_notice.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::bridge {
 namespace {
 
 namespace fs = std::filesystem;
-using agent_bridge::HostBridgeHandle;
 using agent_bridge_support::trimmed;
-using app::HostBridgeStep;
-using app::Task;
+using runtime::Task;
 
-Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<app::HostBridgeSlot> slot) {
-  return app::job_task(
+Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<HostBridgeSlot> slot) {
+  return runtime::job_task(
       [url = std::move(url), allow_plain_ws, slot] {
-        auto started = agent_bridge::start_host_bridge(url, allow_plain_ws);
+        auto started = start_host_bridge(url, allow_plain_ws);
         if (started) {
           slot->put(std::shared_ptr<HostBridgeHandle>(std::move(*started)));
         } else {
           slot->put(fail(std::move(started.error())));
         }
-        return app::AppMessage(app::AgentBridgeHostCreated{});
+        return runtime::AppMessage(AgentBridgeHostCreated{});
       },
-      [slot](const app::JoinFailure& failure) {
-        slot->put(fail(app::join_failure_text(failure)));
-        return app::AppMessage(app::AgentBridgeHostCreated{});
+      [slot](const runtime::JoinFailure& failure) {
+        slot->put(fail(runtime::join_failure_text(failure)));
+        return runtime::AppMessage(AgentBridgeHostCreated{});
       });
 }
 
 // Only while the form exists.
-agent_bridge_support::BridgeSide<HostBridgeHandle, HostBridgeStep> host_side(app::BridgeState& bridge) {
-  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
-  return {bridge.agent_bridge.host, bridge.agent_bridge.host_pending, dialog.host_step, dialog.host_error,
-          &dialog.invite_ready,     app::AgentBridgeHostTick{}};
+agent_bridge_support::BridgeSide<HostBridgeHandle, HostBridgeStep> host_side(BridgeState& bridge) {
+  AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+  return {bridge.agent_bridge.host, bridge.agent_bridge.host_pending,
+          dialog.host_step,         dialog.host_error,
+          &dialog.invite_ready,     AgentBridgeHostTick{}};
 }
 
 bool is_existing_folder(const std::string& path) {
@@ -55,29 +54,27 @@ bool is_existing_folder(const std::string& path) {
   return !path.empty() && fs::path(path).is_absolute() && fs::is_directory(path, error);
 }
 
-project_view::AgentKind launch_kind(app::BridgeAgent agent) {
-  return agent == app::BridgeAgent::Codex ? project_view::AgentKind::Codex
-                                          : project_view::AgentKind::ClaudeCode;
+project_view::AgentKind launch_kind(BridgeAgent agent) {
+  return agent == BridgeAgent::Codex ? project_view::AgentKind::Codex : project_view::AgentKind::ClaudeCode;
 }
 
 // Places the agent's command in a new tab of the target window's focused group.
-std::optional<dock::PaneId> launch_host_agent_pane(app::PanesState& panes, app::AgentsState& agents,
-                                                   const app::LookState& look, app::WorkspaceState& workspace,
-                                                   const view::WindowContentView& content,
-                                                   app::BridgeAgent agent,
+std::optional<dock::PaneId> launch_host_agent_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                                                   const runtime::LookState& look,
+                                                   workspace::WorkspaceState& workspace,
+                                                   const panes::WindowContentView& content, BridgeAgent agent,
                                                    const agent_launch::LaunchCommand& command) {
-  const app::WindowState* window = actions::target_window_state(workspace);
+  const workspace::WindowState* window = workspace::target_window_state(workspace);
   if (window == nullptr || !window->dock.focused) return std::nullopt;
   const std::string title =
-      std::string(agent == app::BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
-  const app::AgentKind kind =
-      agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
-  auto pane =
-      pane_table::start_pane_session(panes, agents, look, workspace, content, command, title, {}, kind);
+      std::string(agent == BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
+  const session::AgentKind kind =
+      agent == BridgeAgent::Codex ? session::AgentKind::Codex : session::AgentKind::ClaudeCode;
+  auto pane = panes::start_pane_session(panes, agents, look, workspace, content, command, title, {}, kind);
   if (!pane) return std::nullopt;
-  if (!actions::dock_as_new_tab(workspace, *pane)) {
+  if (!workspace::dock_as_new_tab(workspace, *pane)) {
     panes.panes.remove(*pane);  // its session ends as it goes
-    pane_table::forget_pane_state(agents, *pane);
+    panes::forget_pane_state(agents, *pane);
     return std::nullopt;
   }
   return *pane;
@@ -85,7 +82,7 @@ std::optional<dock::PaneId> launch_host_agent_pane(app::PanesState& panes, app::
 
 }  // namespace
 
-Task create_host_bridge(app::BridgeState& bridge) {
+Task create_host_bridge(BridgeState& bridge) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog || bridge.agent_bridge.host || bridge.agent_bridge.host_pending) return {};
   const std::string url = trimmed(dialog->broker_url);
@@ -96,23 +93,23 @@ Task create_host_bridge(app::BridgeState& bridge) {
     return {};
   }
   const bool plain_ws = url.starts_with("ws://");
-  bridge.agent_bridge.host_pending = std::make_shared<app::HostBridgeSlot>();
+  bridge.agent_bridge.host_pending = std::make_shared<HostBridgeSlot>();
   dialog->host_step = HostBridgeStep::Creating;
   return host_start_task(url, plain_ws, bridge.agent_bridge.host_pending);
 }
 
-void take_host_bridge_start(app::BridgeState& bridge) {
+void take_host_bridge_start(BridgeState& bridge) {
   // A disconnected start's report finds no slot.
   if (bridge.agent_bridge_dialog) take_bridge_start(host_side(bridge), HostBridgeStep::WaitingForClient);
 }
 
-Task poll_host_bridge_status(app::BridgeState& bridge) {
+Task poll_host_bridge_status(BridgeState& bridge) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog || !bridge.agent_bridge.host) return {};
-  const agent_bridge::BridgeTaskStatus status = bridge.agent_bridge.host->status().current();
+  const BridgeTaskStatus status = bridge.agent_bridge.host->status().current();
   if (std::optional<Task> released = release_if_stopped(host_side(bridge), status))
     return std::move(*released);
-  namespace s = agent_bridge::bridge_status;
+  namespace s = bridge_status;
   // A started agent keeps its step while it attaches and is served, unless its Client leaves.
   if (const auto* lost = std::get_if<s::ClientLost>(&status)) {
     dialog->host_step = lost->room_closed ? HostBridgeStep::BridgeClosed : HostBridgeStep::ClientLost;
@@ -131,7 +128,7 @@ Task poll_host_bridge_status(app::BridgeState& bridge) {
   return {};
 }
 
-void copy_host_bridge_invite(app::BridgeState& bridge, app::StatusNoticeState& notice,
+void copy_host_bridge_invite(BridgeState& bridge, runtime::StatusNoticeState& notice,
                              clipboard::Clipboard* clipboard) {
   if (!bridge.agent_bridge_dialog) return;
   if (!bridge.agent_bridge.host) {
@@ -145,9 +142,9 @@ void copy_host_bridge_invite(app::BridgeState& bridge, app::StatusNoticeState& n
                                     : "copy Agent Bridge invite: " + copied.error());
 }
 
-void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, app::PanesState& panes,
-                      app::AgentsState& agents, const app::LookState& look, app::WorkspaceState& workspace,
-                      const view::WindowContentView& content) {
+void start_host_agent(BridgeState& bridge, runtime::StatusNoticeState& notice, runtime::PanesState& panes,
+                      agents::AgentsState& agents, const runtime::LookState& look,
+                      workspace::WorkspaceState& workspace, const panes::WindowContentView& content) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog) return;
   if (!bridge.agent_bridge.host) return show_status_notice(notice, "Create the Bridge first");
@@ -157,7 +154,7 @@ void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, 
   if (!is_existing_folder(folder))
     return show_status_notice(notice, "Choose an existing Host working folder");
 
-  const app::BridgeAgent agent = dialog->agent;
+  const BridgeAgent agent = dialog->agent;
   agent_launch::AgentCommandOptions options{.claude_inline = !agents.claude_fullscreen,
                                             .codex_inline = !agents.codex_fullscreen,
                                             .appearance = look.theme.appearance};
@@ -172,8 +169,8 @@ void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, 
 
   const HostBridgeHandle& host = *bridge.agent_bridge.host;
   const relay::SecretText secret(host.secret());
-  const auto style = agent == app::BridgeAgent::Codex ? bridge_launch::McpConfigStyle::Overrides
-                                                      : bridge_launch::McpConfigStyle::ConfigFile;
+  const auto style = agent == BridgeAgent::Codex ? bridge_launch::McpConfigStyle::Overrides
+                                                 : bridge_launch::McpConfigStyle::ConfigFile;
   auto launch =
       bridge_launch::launch_bridge_agent(*command, style, executable, host.endpoint(), secret.view());
   if (!launch) return show_status_notice(notice, launch.error().text);
@@ -190,9 +187,9 @@ void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, 
   show_status_notice(notice, "Host Agent started with Agent Bridge");
 }
 
-Task disconnect_host_bridge(app::BridgeState& bridge) {
+Task disconnect_host_bridge(BridgeState& bridge) {
   if (!bridge.agent_bridge_dialog) return {};
   return stop_bridge(host_side(bridge));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::bridge

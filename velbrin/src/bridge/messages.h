@@ -3,11 +3,11 @@
 // The Agent Bridge: its dialog, host and client. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "bridge/dialog_messages.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 
 struct OpenAgentBridgeDialog {
   static constexpr std::uint16_t kNumber = 40;
@@ -36,14 +36,15 @@ struct AgentBridgeClientConnected {
 };
 struct AgentBridgeSelfTestDone {
   static constexpr std::uint16_t kNumber = 46;
-  Outcome<std::string> outcome;
+  runtime::Outcome<std::string> outcome;
   std::uint64_t request_id = 0;
   friend bool operator==(const AgentBridgeSelfTestDone&, const AgentBridgeSelfTestDone&) = default;
 };
 
 // The family's variants, in catalogue order.
-using BridgeMessages = MessageTypeList<OpenAgentBridgeDialog, AgentBridgeDialogMessage, AgentBridgeClientTick,
-                                       AgentBridgeHostTick, AgentBridgeHostCreated,
-                                       AgentBridgeClientConnected, AgentBridgeSelfTestDone>;
+using BridgeMessages =
+    runtime::MessageTypeList<OpenAgentBridgeDialog, AgentBridgeDialogMessage, AgentBridgeClientTick,
+                             AgentBridgeHostTick, AgentBridgeHostCreated, AgentBridgeClientConnected,
+                             AgentBridgeSelfTestDone>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

@@ -3,16 +3,16 @@
 // The state slices the Agent Bridge's handlers reach, named once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "bridge/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::bridge {
 
 struct BridgeSlices {
   // The root hands in its whole state, which holds every slice.
@@ -28,15 +28,15 @@ struct BridgeSlices {
         model_providers(root),
         look(root) {}
 
-  app::BridgeState& bridge;
-  app::WorkspaceState& workspace;
-  app::InputClaimsState& claims;
-  app::AgentsState& agents;
-  app::LiveShareState& sharing;
-  app::PanesState& panes;
-  app::StatusNoticeState& notice;
-  const app::ModelProvidersState& model_providers;
-  const app::LookState& look;
+  BridgeState& bridge;
+  workspace::WorkspaceState& workspace;
+  runtime::InputClaimsState& claims;
+  agents::AgentsState& agents;
+  live_share::LiveShareState& sharing;
+  runtime::PanesState& panes;
+  runtime::StatusNoticeState& notice;
+  const model_providers::ModelProvidersState& model_providers;
+  const runtime::LookState& look;
 };
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::bridge

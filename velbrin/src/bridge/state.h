@@ -7,7 +7,7 @@
 
 #include "bridge/dialog_state.h"
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 
 struct BridgeState {
   std::optional<AgentBridgeDialog> agent_bridge_dialog;
@@ -15,4 +15,4 @@ struct BridgeState {
   AgentBridgeTasks agent_bridge;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

@@ -8,36 +8,36 @@
 #include "bridge/dialog.h"
 #include "bridge/host.h"
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 
-Task update_bridge(const handlers::BridgeSlices& slices, FamilyMessage<BridgeMessages>& message,
-                   const BridgeContext& context) {
+runtime::Task update_bridge(const BridgeSlices& slices, runtime::FamilyMessage<BridgeMessages>& message,
+                            const BridgeContext& context) {
   BridgeState& bridge = slices.bridge;
   return message.visit(Overloaded{
       [&](OpenAgentBridgeDialog&) {
-        handlers::close_launcher_overlay(slices.agents, slices.claims, slices.workspace);
-        handlers::open_agent_bridge_dialog(slices);
-        return Task{};
+        agents::close_launcher_overlay(slices.agents, slices.claims, slices.workspace);
+        open_agent_bridge_dialog(slices);
+        return runtime::Task{};
       },
       [&](AgentBridgeDialogMessage& dialog) {
-        return handlers::update_agent_bridge_dialog(slices, std::move(dialog.message), context.clipboard,
-                                                    context.content);
+        return update_agent_bridge_dialog(slices, std::move(dialog.message), context.clipboard,
+                                          context.content);
       },
-      [&](AgentBridgeClientTick&) { return handlers::poll_executor_status(bridge); },
-      [&](AgentBridgeHostTick&) { return handlers::poll_host_bridge_status(bridge); },
+      [&](AgentBridgeClientTick&) { return poll_executor_status(bridge); },
+      [&](AgentBridgeHostTick&) { return poll_host_bridge_status(bridge); },
       [&](AgentBridgeHostCreated&) {
-        handlers::take_host_bridge_start(bridge);
-        return Task{};
+        take_host_bridge_start(bridge);
+        return runtime::Task{};
       },
       [&](AgentBridgeClientConnected&) {
-        handlers::take_executor_start(bridge);
-        return Task{};
+        take_executor_start(bridge);
+        return runtime::Task{};
       },
       [&](AgentBridgeSelfTestDone& done) {
-        handlers::finish_bridge_self_test(bridge, std::move(done));
-        return Task{};
+        finish_bridge_self_test(bridge, std::move(done));
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace velbrin::app {
+namespace velbrin::build_commit {
 
 // Its short hash; empty when the build was made outside a git checkout.
 std::string_view build_commit();
 
-}  // namespace velbrin::app
+}  // namespace velbrin::build_commit

@@ -31,10 +31,10 @@ struct ReceiptCollectionArgs {
   friend bool operator==(const ReceiptCollectionArgs&, const ReceiptCollectionArgs&) = default;
 };
 
-using agent_bridge::AgentBridgeExecutorArgs;
-using agent_bridge::InviteSource;
-using agent_bridge::InviteStandardInput;
-using agent_bridge::InviteText;
+using bridge::AgentBridgeExecutorArgs;
+using bridge::InviteSource;
+using bridge::InviteStandardInput;
+using bridge::InviteText;
 
 struct AgentBridgeMcpArgs {
   std::string broker_url;  // as accepted by parse_broker_url

@@ -41,9 +41,9 @@ int run_mode_entry(const RunMode& mode) {
                                                collection->run_id, std::cout, std::cerr);
   if (std::holds_alternative<AgentBridgeAttachMode>(mode)) return attach::run_agent_bridge_attach();
   if (const auto* executor = std::get_if<AgentBridgeExecutorArgs>(&mode))
-    return agent_bridge::run_agent_bridge_executor(*executor);
+    return bridge::run_agent_bridge_executor(*executor);
   if (const auto* host = std::get_if<AgentBridgeMcpArgs>(&mode))
-    return agent_bridge::run_agent_bridge_mcp(host->broker_url, host->loopback);
+    return bridge::run_agent_bridge_mcp(host->broker_url, host->loopback);
   if (std::holds_alternative<SessionProbeMode>(mode))
     return session_probe::run_session_probe(STDIN_FILENO, STDOUT_FILENO);
   if (std::holds_alternative<ComputerUseMcpMode>(mode)) return computer_use::run_computer_use_mcp();

@@ -3,11 +3,11 @@
 #include "pane_table/link_context.h"
 #include "panes/session_attachments.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 
 live_share::HostSessionPlace host_session_place(const pane_table::PaneSession& session) {
   live_share::HostSessionPlace place;
-  place.target = attach_target_of(session);
+  place.target = panes::attach_target_of(session);
   place.links = pane_table::live_link_context(session);
   if (session.cwd) {
     place.local_folder = *session.cwd;
@@ -18,4 +18,4 @@ live_share::HostSessionPlace host_session_place(const pane_table::PaneSession& s
   return place;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

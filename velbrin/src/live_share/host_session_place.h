@@ -7,8 +7,8 @@
 #include "live_share/engine/host_transfer_jobs.h"
 #include "pane_table/pane_table.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 
 live_share::HostSessionPlace host_session_place(const pane_table::PaneSession& session);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

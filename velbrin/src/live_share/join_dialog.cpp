@@ -4,8 +4,6 @@
 #include <string_view>
 
 #include "agents/session_palette.h"
-#include "app_runtime/generation_counter.h"
-#include "app_runtime/status_notice.h"
 #include "live_share/engine/invite_input.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/recent_share_job.h"
@@ -19,11 +17,13 @@
 #include "panes/terminal_sizes.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
+#include "runtime/generation_counter.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
-using app::Task;
+using runtime::Task;
 
 constexpr std::string_view kBlank = " \t\r\n\f\v";
 
@@ -32,14 +32,14 @@ void wipe_text(std::string& text) {
   text.clear();
 }
 
-void abort_join_task(app::JoinDialog& dialog) {
+void abort_join_task(JoinDialog& dialog) {
   if (dialog.task) dialog.task->store(true);
   dialog.task.reset();
 }
 
 // Gives up the join in progress, keeping the dialog open with `error`; the recent session it
 // came from shows what the error means for it.
-void end_join(app::JoinDialog& dialog, std::string error) {
+void end_join(JoinDialog& dialog, std::string error) {
   if (const std::optional<std::string> room = std::exchange(dialog.joining_room, std::nullopt))
     set_recent_share_status(dialog, *room, recent_status_after_failure(error));
   abort_join_task(dialog);
@@ -54,19 +54,19 @@ void end_join(app::JoinDialog& dialog, std::string error) {
 pane_table::SessionKind kind_from_caption(std::string_view caption) {
   using pane_table::SessionKind;
   for (const SessionKind kind : {SessionKind::ClaudeCode, SessionKind::Codex, SessionKind::OpenCode}) {
-    if (session_kind_name(kind) == caption) return kind;
+    if (panes::session_kind_name(kind) == caption) return kind;
   }
   return SessionKind::Shell;
 }
 
 // The join, run on the blocking pool; a session joined after an abort is dropped at once.
-Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation,
+Task join_task(relay::Invite invite, AbortFlag aborted, std::uint64_t generation,
                std::shared_ptr<std::atomic<bool>> session_views_dirty) {
-  return app::job_task(
-      [invite = std::move(invite), aborted, generation, session_views_dirty]() -> app::AppMessage {
-        app::JoinResult result{{}, generation};
+  return runtime::job_task(
+      [invite = std::move(invite), aborted, generation, session_views_dirty]() -> runtime::AppMessage {
+        JoinResult result{{}, generation};
         auto joined = live_share::join_share(
-            invite, user_staging_folder(), [] { redraw::request_state_redraw(); },
+            invite, panes::user_staging_folder(), [] { redraw::request_state_redraw(); },
             [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); },
             session_views_dirty);
         if (!joined) {
@@ -74,18 +74,18 @@ Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t gener
         } else if (aborted->load()) {
           result.outcome = fail(std::string("Live Share join was canceled"));
         } else {
-          result.outcome = app::JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
+          result.outcome = JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
         }
         return result;
       },
-      [generation](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::JoinResult{fail(app::join_failure_text(failure)), generation};
+      [generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return JoinResult{fail(runtime::join_failure_text(failure)), generation};
       });
 }
 
 }  // namespace
 
-Task submit_join_invite(app::LiveShareState& sharing, const app::AgentsState& agents, std::string text,
+Task submit_join_invite(LiveShareState& sharing, const agents::AgentsState& agents, std::string text,
                         std::optional<std::string> room) {
   std::string_view trimmed = text;
   const std::size_t first = trimmed.find_first_not_of(kBlank);
@@ -95,7 +95,7 @@ Task submit_join_invite(app::LiveShareState& sharing, const app::AgentsState& ag
   auto invite = live_share::read_invite_input(trimmed, sharing.allow_insecure_loopback);
   wipe_text(text);
   if (!sharing.join_dialog) return {};
-  app::JoinDialog& dialog = *sharing.join_dialog;
+  JoinDialog& dialog = *sharing.join_dialog;
   if (!invite) {
     dialog.error = invite.error();
     return {};
@@ -105,34 +105,34 @@ Task submit_join_invite(app::LiveShareState& sharing, const app::AgentsState& ag
   dialog.connecting = true;
   dialog.error.reset();
   dialog.joining_room = room;
-  if (room) set_recent_share_status(dialog, *room, {app::RecentShareState::Joining, {}});
+  if (room) set_recent_share_status(dialog, *room, {RecentShareState::Joining, {}});
   abort_join_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   dialog.connect_started = std::chrono::steady_clock::now();
   return join_task(std::move(*invite), dialog.task, dialog.generation, agents.session_views_dirty);
 }
 
-Task open_join_dialog(app::LiveShareState& sharing, const app::WorkspaceState& workspace,
-                      app::PanesState& panes, app::AgentsState& agents,
-                      const app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                      bool isolated) {
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+Task open_join_dialog(LiveShareState& sharing, const workspace::WorkspaceState& workspace,
+                      runtime::PanesState& panes, agents::AgentsState& agents,
+                      const model_providers::ModelProvidersState& model_providers,
+                      const runtime::SecretsState& secrets, bool isolated) {
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
   if (!window) return {};
   agents.session_history_palette.reset();
-  close_session_palette(agents);
+  agents::close_session_palette(agents);
   close_share_dialog(sharing, panes, agents, model_providers);
   close_join_dialog(sharing);
-  app::JoinDialog dialog;
+  JoinDialog dialog;
   dialog.window = *window;
-  dialog.generation = next_generation(sharing.join_dialog_counter);
+  dialog.generation = runtime::next_generation(sharing.join_dialog_counter);
   dialog.invites_kept_in_memory = secrets.secret_store && !secrets.secret_store->outlives_program();
   sharing.join_dialog = std::move(dialog);
-  return app::batch_two_tasks(
-      app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
-      load_recent_share_rows(sharing, panes, secrets, isolated));
+  return runtime::batch_two_tasks(runtime::action_task(runtime::ToolkitAction{
+                                      runtime::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
+                                  load_recent_share_rows(sharing, panes, secrets, isolated));
 }
 
-void edit_join_invite(app::LiveShareState& sharing, std::string text) {
+void edit_join_invite(LiveShareState& sharing, std::string text) {
   if (!sharing.join_dialog || sharing.join_dialog->connecting) {
     wipe_text(text);
     return;
@@ -142,7 +142,7 @@ void edit_join_invite(app::LiveShareState& sharing, std::string text) {
   sharing.join_dialog->error.reset();
 }
 
-Task join_with_invite(app::LiveShareState& sharing, const app::AgentsState& agents, bool isolated) {
+Task join_with_invite(LiveShareState& sharing, const agents::AgentsState& agents, bool isolated) {
   if (isolated || !sharing.join_dialog || sharing.join_dialog->connecting) return {};
   const std::string& text = sharing.join_dialog->invite_text;
   if (text.find_first_not_of(kBlank) == std::string::npos) {
@@ -152,9 +152,10 @@ Task join_with_invite(app::LiveShareState& sharing, const app::AgentsState& agen
   return submit_join_invite(sharing, agents, text, std::nullopt);
 }
 
-Task finish_join(app::LiveShareState& sharing, app::WorkspaceState& workspace, app::PanesState& panes,
-                 app::AgentsState& agents, const app::LookState& look, const app::SecretsState& secrets,
-                 app::StatusNoticeState& notice, app::JoinResult result) {
+Task finish_join(LiveShareState& sharing, workspace::WorkspaceState& workspace, runtime::PanesState& panes,
+                 agents::AgentsState& agents, const runtime::LookState& look,
+                 const runtime::SecretsState& secrets, runtime::StatusNoticeState& notice,
+                 JoinResult result) {
   auto& dialog = sharing.join_dialog;
   if (!dialog || !dialog->connecting || dialog->generation != result.attempt) return {};
   abort_join_task(*dialog);
@@ -170,7 +171,7 @@ Task finish_join(app::LiveShareState& sharing, app::WorkspaceState& workspace, a
     return {};
   }
   const std::shared_ptr<live_share::JoinedShare>& joined = result.outcome->share;
-  const live_share::JoinedSessionMetadata& metadata = joined->metadata();
+  const share_state::JoinedSessionMetadata& metadata = joined->metadata();
   pane_table::PaneSession session;
   session.label = metadata.label;
   // The host's folder names the tab; links still resolve on the host (the pane is joined).
@@ -184,7 +185,7 @@ Task finish_join(app::LiveShareState& sharing, app::WorkspaceState& workspace, a
   }
   // The two enumerations share their numbers.
   if (session.kind != pane_table::SessionKind::Shell)
-    session.agent = static_cast<app::AgentKind>(session.kind);
+    session.agent = static_cast<session::AgentKind>(session.kind);
   session.program = "live-share";
   session.relay = joined->handle().relay;
   session.terminal = joined->terminal();
@@ -198,11 +199,11 @@ Task finish_join(app::LiveShareState& sharing, app::WorkspaceState& workspace, a
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
   close_join_dialog(sharing);
 
-  const dock::PaneId pane = pane_table::register_pane(panes, agents, std::move(session));
+  const dock::PaneId pane = panes::register_pane(panes, agents, std::move(session));
   dock::DockTree& dock = window->second.dock;
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
-  resize_tab_to_group_size(panes, workspace, window->first, group);
+  panes::resize_tab_to_group_size(panes, workspace, window->first, group);
   show_status_notice(notice, "joined live session");
   if (!secrets.secret_store) return {};
   return recent_invite_persist_task([record, invite = std::move(invite), store = secrets.secret_store,
@@ -211,34 +212,34 @@ Task finish_join(app::LiveShareState& sharing, app::WorkspaceState& workspace, a
   });
 }
 
-app::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist) {
-  return app::job_task(
-      [persist = std::move(persist)] { return app::AppMessage(app::RecentInviteSaved{persist()}); },
-      [](const app::JoinFailure& failure) {
-        return app::AppMessage(app::RecentInviteSaved{"recent Live Share persistence worker failed: " +
-                                                      app::join_failure_text(failure)});
+runtime::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist) {
+  return runtime::job_task(
+      [persist = std::move(persist)] { return runtime::AppMessage(RecentInviteSaved{persist()}); },
+      [](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(RecentInviteSaved{"recent Live Share persistence worker failed: " +
+                                                     runtime::join_failure_text(failure)});
       });
 }
 
-bool join_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
+bool join_timed_out(const LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
   if (!sharing.join_dialog || !sharing.join_dialog->connecting || !sharing.join_dialog->connect_started)
     return false;
   return now - *sharing.join_dialog->connect_started >= kJoinConnectTimeout;
 }
 
-void expire_join_connect(app::LiveShareState& sharing, std::uint64_t generation) {
+void expire_join_connect(LiveShareState& sharing, std::uint64_t generation) {
   auto& dialog = sharing.join_dialog;
   if (!dialog || !dialog->connecting || dialog->generation != generation) return;
   end_join(*dialog,
            "Live Share did not finish connecting within 90 seconds. Check the server and try again.");
 }
 
-void close_join_dialog(app::LiveShareState& sharing) {
-  std::optional<app::JoinDialog> dialog = std::exchange(sharing.join_dialog, std::nullopt);
+void close_join_dialog(LiveShareState& sharing) {
+  std::optional<JoinDialog> dialog = std::exchange(sharing.join_dialog, std::nullopt);
   if (!dialog) return;
   abort_join_task(*dialog);
   wipe_text(dialog->invite_text);
   dialog->pending_invite.clear();
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

@@ -3,24 +3,24 @@
 // Live Share: sharing a pane, joining a shared session, saved invites and relayed file transfers.
 // Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "live_share/room_and_transfer_results.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::live_share {
 
 struct AttachmentUploadDone {
   static constexpr std::uint16_t kNumber = 11;
   bool request_id_present = false;
   std::uint64_t request_id = 0;
-  Outcome<std::vector<std::string>> outcome;
+  runtime::Outcome<std::vector<std::string>> outcome;
   std::uint64_t pane_slot = 0;
   std::string session_token;  // the pane's session the files were meant for
   friend bool operator==(const AttachmentUploadDone&, const AttachmentUploadDone&) = default;
 };
 struct LiveShareAttachmentBatchStaged {
   static constexpr std::uint16_t kNumber = 12;
-  Outcome<StagedAttachmentBatch> outcome;
+  runtime::Outcome<StagedAttachmentBatch> outcome;
   std::uint64_t pane_slot = 0;
   std::uint64_t pane_generation = 0;
   friend bool operator==(const LiveShareAttachmentBatchStaged&,
@@ -29,7 +29,7 @@ struct LiveShareAttachmentBatchStaged {
 struct LiveShareDownloadStaged {
   static constexpr std::uint16_t kNumber = 13;
   std::string room_id;
-  Outcome<StagedDownload> outcome;
+  runtime::Outcome<StagedDownload> outcome;
   std::uint64_t pane_slot = 0;
   std::uint64_t pane_generation = 0;
   friend bool operator==(const LiveShareDownloadStaged&, const LiveShareDownloadStaged&) = default;
@@ -46,7 +46,7 @@ struct ShareUseAnotherServerToggled {
 };
 struct ShareServerChosen {
   static constexpr std::uint16_t kNumber = 19;
-  ServerOption server;
+  runtime::ServerOption server;
   friend bool operator==(const ShareServerChosen&, const ShareServerChosen&) = default;
 };
 struct ShareServerUrlChanged {
@@ -64,7 +64,7 @@ struct CancelShareDialog {
 };
 struct ShareConnectResult {
   static constexpr std::uint16_t kNumber = 23;
-  Outcome<LiveShareHostHandle> outcome;
+  runtime::Outcome<LiveShareHostHandle> outcome;
   std::uint64_t pane_slot = 0;
   std::uint64_t attempt = 0;
   friend bool operator==(const ShareConnectResult&, const ShareConnectResult&) = default;
@@ -133,7 +133,7 @@ struct CloseJoinDialog {
 };
 struct JoinResult {
   static constexpr std::uint16_t kNumber = 37;
-  Outcome<JoinedSession> outcome;
+  runtime::Outcome<JoinedSession> outcome;
   std::uint64_t attempt = 0;
   friend bool operator==(const JoinResult&, const JoinResult&) = default;
 };
@@ -149,12 +149,12 @@ struct RecentInviteSaved {
 
 // The family's variants, in catalogue order.
 using LiveShareMessages =
-    MessageTypeList<AttachmentUploadDone, LiveShareAttachmentBatchStaged, LiveShareDownloadStaged,
-                    OpenShareDialog, ShareUseAnotherServerToggled, ShareServerChosen, ShareServerUrlChanged,
-                    ShareConnect, CancelShareDialog, ShareConnectResult, ShareConnectTimeoutTick,
-                    CopyShareBrowserLink, RotateShareInvite, StopSharing, LeaveRelayedSession, OpenJoinDialog,
-                    JoinInviteChanged, SubmitJoinInvite, JoinSavedInvite, ForgetSavedInvite,
-                    RecheckSavedInvites, SavedInviteProbeResult, CloseJoinDialog, JoinResult,
-                    JoinConnectTimeoutTick, RecentInviteSaved>;
+    runtime::MessageTypeList<AttachmentUploadDone, LiveShareAttachmentBatchStaged, LiveShareDownloadStaged,
+                             OpenShareDialog, ShareUseAnotherServerToggled, ShareServerChosen,
+                             ShareServerUrlChanged, ShareConnect, CancelShareDialog, ShareConnectResult,
+                             ShareConnectTimeoutTick, CopyShareBrowserLink, RotateShareInvite, StopSharing,
+                             LeaveRelayedSession, OpenJoinDialog, JoinInviteChanged, SubmitJoinInvite,
+                             JoinSavedInvite, ForgetSavedInvite, RecheckSavedInvites, SavedInviteProbeResult,
+                             CloseJoinDialog, JoinResult, JoinConnectTimeoutTick, RecentInviteSaved>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::live_share

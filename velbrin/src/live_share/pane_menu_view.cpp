@@ -7,7 +7,7 @@
 #include "share_state/state.h"
 #include "ui_text/labels.h"
 
-namespace velbrin::view {
+namespace velbrin::live_share {
 namespace {
 
 constexpr std::size_t kStatusTextLimit = 72;
@@ -18,9 +18,11 @@ std::string shortened(const std::string& text) {
 
 std::string translated(std::string_view english) { return ui_text::localized_text(std::string(english)); }
 
-MenuItem status_line(std::string text) { return {std::nullopt, std::move(text), std::nullopt, false, false}; }
+panes::MenuItem status_line(std::string text) {
+  return {std::nullopt, std::move(text), std::nullopt, false, false};
+}
 
-MenuItem action(app::AppMessage message, std::string_view english) {
+panes::MenuItem action(runtime::AppMessage message, std::string_view english) {
   return {std::move(message), translated(english), std::nullopt, true, false};
 }
 
@@ -36,9 +38,9 @@ std::string reconnecting_line(std::string_view prefix, std::uint32_t attempt, co
   return ui_text::localized_text(fmt::format("{} (attempt {}): {}", prefix, attempt, shortened(message)));
 }
 
-std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::uint64_t pane) {
-  const app::AppMessage leave = app::LeaveRelayedSession{pane};
-  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status)) {
+std::vector<panes::MenuItem> relay_items(const share_state::RelaySnapshot& relay, std::uint64_t pane) {
+  const runtime::AppMessage leave = LeaveRelayedSession{pane};
+  if (std::holds_alternative<share_state::relay_status::Connected>(relay.status)) {
     // The room's counts once the broker has listed its joiners to this one.
     const std::string line =
         relay.viewers ? ui_text::localized_text(fmt::format("Live Share: {} active / {} connected",
@@ -49,48 +51,48 @@ std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::u
               action(leave, "Disconnect relay")};
     return {status_line(line), action(leave, "Disconnect relay")};
   }
-  if (const auto* lost = std::get_if<live_share::relay_status::Reconnecting>(&relay.status)) {
+  if (const auto* lost = std::get_if<share_state::relay_status::Reconnecting>(&relay.status)) {
     return {status_line(reconnecting_line("Live Share relay reconnecting", lost->attempt, lost->message)),
             action(leave, "Disconnect relay")};
   }
-  const auto& ended = std::get<live_share::relay_status::Disconnected>(relay.status);
+  const auto& ended = std::get<share_state::relay_status::Disconnected>(relay.status);
   return {status_line(ended_line("Live Share relay ended", ended.reason)),
-          action(app::OpenJoinDialog{}, "Reconnect")};
+          action(OpenJoinDialog{}, "Reconnect")};
 }
 
-std::vector<MenuItem> host_items(const live_share::SharedSharingState& state, std::uint64_t pane) {
-  const live_share::SharingSnapshot share = live_share::live_share_state_snapshot(state);
+std::vector<panes::MenuItem> host_items(const share_state::SharedSharingState& state, std::uint64_t pane) {
+  const share_state::SharingSnapshot share = share_state::live_share_state_snapshot(state);
   // A broker without a browser page hands out the invite itself.
-  const MenuItem copy_link =
-      action(app::CopyShareBrowserLink{pane},
+  const panes::MenuItem copy_link =
+      action(CopyShareBrowserLink{pane},
              live_share::share_link_word(state) == "invite" ? "Copy invite" : "Copy browser link");
-  const app::AppMessage stop = app::StopSharing{pane};
-  if (std::holds_alternative<live_share::sharing_status::Live>(share.status)) {
+  const runtime::AppMessage stop = StopSharing{pane};
+  if (std::holds_alternative<share_state::sharing_status::Live>(share.status)) {
     // Whoever joins may type into the session too.
     const std::uint64_t joined = share.connected_viewers;
     const std::string line = joined == 0 ? std::string("Live Share: no one has joined yet")
                                          : fmt::format("Live Share: {} joined (can type)", joined);
     return {status_line(ui_text::localized_text(line)), copy_link,
-            action(app::RotateShareInvite{pane}, "Revoke invite"), action(stop, "Stop sharing")};
+            action(RotateShareInvite{pane}, "Revoke invite"), action(stop, "Stop sharing")};
   }
-  if (const auto* lost = std::get_if<live_share::sharing_status::Reconnecting>(&share.status)) {
+  if (const auto* lost = std::get_if<share_state::sharing_status::Reconnecting>(&share.status)) {
     return {status_line(reconnecting_line("Live Share reconnecting", lost->attempt, lost->message)),
             copy_link, action(stop, "Stop sharing")};
   }
-  const auto& ended = std::get<live_share::sharing_status::Ended>(share.status);
+  const auto& ended = std::get<share_state::sharing_status::Ended>(share.status);
   return {status_line(ended_line("Live Share ended", ended.reason)),
-          action(app::OpenShareDialog{pane}, "Restart session sharing")};
+          action(OpenShareDialog{pane}, "Restart session sharing")};
 }
 
 }  // namespace
 
-std::vector<MenuItem> live_share_menu_items(const app::PanesState& panes, dock::PaneId pane) {
+std::vector<panes::MenuItem> live_share_menu_items(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session && session->relay)
-    return relay_items(live_share::relay_state_snapshot(session->relay), pane.value);
+    return relay_items(share_state::relay_state_snapshot(session->relay), pane.value);
   if (session && session->share_starting) return {status_line(translated("Connecting to Live Share…"))};
   if (session && session->share) return host_items(session->share, pane.value);
-  return {action(app::OpenShareDialog{pane.value}, "Share current session")};
+  return {action(OpenShareDialog{pane.value}, "Share current session")};
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::live_share

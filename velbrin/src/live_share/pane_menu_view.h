@@ -7,8 +7,8 @@
 
 #include "panes/context_menu_view.h"
 
-namespace velbrin::view {
+namespace velbrin::live_share {
 
-std::vector<MenuItem> live_share_menu_items(const app::PanesState& panes, dock::PaneId pane);
+std::vector<panes::MenuItem> live_share_menu_items(const runtime::PanesState& panes, dock::PaneId pane);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::live_share

@@ -9,12 +9,10 @@
 #include "live_share/messages.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
-using app::RecentShareState;
-using app::RecentShareStatus;
-using app::Task;
+using runtime::Task;
 
 void log_line(const char* prefix, const secrets::SecretStoreError& error) {
   std::fprintf(stderr, "[velbrin] %s%s\n", prefix, secrets::display_text(error).c_str());
@@ -33,46 +31,46 @@ RecentShareStatus status_of(const live_share::InviteProbeResult& result) {
                     result);
 }
 
-app::InviteProbeOutcome outcome_of(const live_share::InviteProbeResult& result) {
-  return std::visit(Overloaded{[](const live_share::probe_result::Available&) -> app::InviteProbeOutcome {
-                                 return app::invite_probe::Reachable{};
+InviteProbeOutcome outcome_of(const live_share::InviteProbeResult& result) {
+  return std::visit(Overloaded{[](const live_share::probe_result::Available&) -> InviteProbeOutcome {
+                                 return invite_probe::Reachable{};
                                },
-                               [](const live_share::probe_result::Unavailable& r) -> app::InviteProbeOutcome {
-                                 return app::invite_probe::Rejected{r.text};
+                               [](const live_share::probe_result::Unavailable& r) -> InviteProbeOutcome {
+                                 return invite_probe::Rejected{r.text};
                                },
-                               [](const live_share::probe_result::Uncertain& r) -> app::InviteProbeOutcome {
-                                 return app::invite_probe::Unreachable{r.text};
+                               [](const live_share::probe_result::Uncertain& r) -> InviteProbeOutcome {
+                                 return invite_probe::Unreachable{r.text};
                                }},
                     result);
 }
 
-RecentShareStatus status_of(const app::InviteProbeOutcome& outcome) {
-  return std::visit(Overloaded{[](const app::invite_probe::Reachable&) {
+RecentShareStatus status_of(const InviteProbeOutcome& outcome) {
+  return std::visit(Overloaded{[](const invite_probe::Reachable&) {
                                  return RecentShareStatus{RecentShareState::Available, {}};
                                },
-                               [](const app::invite_probe::Rejected& r) {
+                               [](const invite_probe::Rejected& r) {
                                  return RecentShareStatus{RecentShareState::Unavailable, r.text};
                                },
-                               [](const app::invite_probe::Unreachable& r) {
+                               [](const invite_probe::Unreachable& r) {
                                  return RecentShareStatus{RecentShareState::Undetermined, r.text};
                                }},
                     outcome);
 }
 
 Task probe_task(std::string room, std::uint64_t generation, bool allow_loopback, relay::SecretText invite) {
-  return app::job_task(
-      [room, generation, allow_loopback, invite = std::move(invite)]() -> app::AppMessage {
-        return app::SavedInviteProbeResult{
+  return runtime::job_task(
+      [room, generation, allow_loopback, invite = std::move(invite)]() -> runtime::AppMessage {
+        return SavedInviteProbeResult{
             outcome_of(live_share::probe_saved_invite(invite.view(), allow_loopback)), room, generation};
       },
-      [room, generation](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::SavedInviteProbeResult{app::invite_probe::Unreachable{app::join_failure_text(failure)},
-                                           room, generation};
+      [room, generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return SavedInviteProbeResult{invite_probe::Unreachable{runtime::join_failure_text(failure)}, room,
+                                      generation};
       });
 }
 
 // The saved invite of `room`, wiped when let go.
-secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(const app::SecretsState& secrets,
+secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(const runtime::SecretsState& secrets,
                                                                      std::string_view room) {
   if (!secrets.secret_store) return std::optional<relay::SecretText>();
   return live_share::read_saved_invite(*secrets.secret_store, room);
@@ -80,18 +78,18 @@ secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(const app::
 
 }  // namespace
 
-std::optional<dock::PaneId> room_open_in_pane(const app::PanesState& panes, std::string_view room) {
+std::optional<dock::PaneId> room_open_in_pane(const runtime::PanesState& panes, std::string_view room) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->joined && session->joined->handle().room_id.to_text() == room &&
-        live_share::relay_connected(session->relay))
+        share_state::relay_connected(session->relay))
       return pane;
   }
   return std::nullopt;
 }
 
-void set_recent_share_status(app::JoinDialog& dialog, std::string_view room, RecentShareStatus status) {
-  for (app::RecentShareRow& row : dialog.rows) {
+void set_recent_share_status(JoinDialog& dialog, std::string_view room, RecentShareStatus status) {
+  for (RecentShareRow& row : dialog.rows) {
     if (row.record.room_id == room) {
       row.status = std::move(status);
       return;
@@ -103,11 +101,11 @@ RecentShareStatus recent_status_after_failure(std::string_view error) {
   return status_of(live_share::saved_invite_status(error));
 }
 
-Task load_recent_share_rows(app::LiveShareState& sharing, const app::PanesState& panes,
-                            const app::SecretsState& secrets, bool isolated) {
+Task load_recent_share_rows(LiveShareState& sharing, const runtime::PanesState& panes,
+                            const runtime::SecretsState& secrets, bool isolated) {
   if (isolated || !sharing.join_dialog) return {};
   const std::uint64_t generation = sharing.join_dialog->generation;
-  std::vector<app::RecentShareRow> rows;
+  std::vector<RecentShareRow> rows;
   std::vector<Task> probes;
   for (stores::RecentLiveShare& record : stores::load_recent_live_shares(sharing.recent_live_share_store)) {
     RecentShareStatus status{RecentShareState::Connected, {}};
@@ -128,11 +126,11 @@ Task load_recent_share_rows(app::LiveShareState& sharing, const app::PanesState&
   }
   if (sharing.join_dialog && sharing.join_dialog->generation == generation)
     sharing.join_dialog->rows = std::move(rows);
-  return app::batch_tasks(std::move(probes));
+  return runtime::batch_tasks(std::move(probes));
 }
 
-void apply_saved_invite_probe(app::LiveShareState& sharing, const app::PanesState& panes,
-                              const app::SavedInviteProbeResult& probed) {
+void apply_saved_invite_probe(LiveShareState& sharing, const runtime::PanesState& panes,
+                              const SavedInviteProbeResult& probed) {
   if (!sharing.join_dialog || sharing.join_dialog->generation != probed.attempt) return;
   if (sharing.join_dialog->joining_room == probed.room_id) return;
   set_recent_share_status(*sharing.join_dialog, probed.room_id,
@@ -141,8 +139,8 @@ void apply_saved_invite_probe(app::LiveShareState& sharing, const app::PanesStat
                               : status_of(probed.outcome));
 }
 
-Task refresh_recent_shares(app::LiveShareState& sharing, const app::PanesState& panes,
-                           const app::SecretsState& secrets, bool isolated) {
+Task refresh_recent_shares(LiveShareState& sharing, const runtime::PanesState& panes,
+                           const runtime::SecretsState& secrets, bool isolated) {
   if (!sharing.join_dialog || sharing.join_dialog->connecting) return {};
   std::uint64_t& counter = sharing.join_dialog_counter;
   counter = counter + 1 == 0 ? 1 : counter + 1;
@@ -151,13 +149,13 @@ Task refresh_recent_shares(app::LiveShareState& sharing, const app::PanesState& 
   return load_recent_share_rows(sharing, panes, secrets, isolated);
 }
 
-Task join_recent_share(app::LiveShareState& sharing, app::WorkspaceState& workspace,
-                       const app::PanesState& panes, const app::AgentsState& agents,
-                       const app::SecretsState& secrets, const std::string& room, bool isolated) {
+Task join_recent_share(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+                       const runtime::PanesState& panes, const agents::AgentsState& agents,
+                       const runtime::SecretsState& secrets, const std::string& room, bool isolated) {
   if (const std::optional<dock::PaneId> pane = room_open_in_pane(panes, room)) {
     close_join_dialog(sharing);
-    if (const auto place = actions::locate_pane(workspace, *pane))
-      actions::select_tab(workspace, place->window, place->group, place->index);
+    if (const auto place = workspace::locate_pane(workspace, *pane))
+      workspace::select_tab(workspace, place->window, place->group, place->index);
     return {};
   }
   if (isolated || !sharing.join_dialog || sharing.join_dialog->connecting) return {};
@@ -178,10 +176,10 @@ Task join_recent_share(app::LiveShareState& sharing, app::WorkspaceState& worksp
   return submit_join_invite(sharing, agents, std::string((*invite)->view()), room);
 }
 
-void forget_recent_share(app::LiveShareState& sharing, const app::SecretsState& secrets,
+void forget_recent_share(LiveShareState& sharing, const runtime::SecretsState& secrets,
                          const std::string& room) {
   if (!sharing.join_dialog || sharing.join_dialog->connecting) return;
-  app::JoinDialog& dialog = *sharing.join_dialog;
+  JoinDialog& dialog = *sharing.join_dialog;
   auto kept = saved_invite(secrets, room);
   if (!kept) {
     log_line("failed to read recent Live Share invite before forget: ", kept.error());
@@ -204,8 +202,8 @@ void forget_recent_share(app::LiveShareState& sharing, const app::SecretsState& 
     dialog.error = "The saved invite could not be removed.";
     return;
   }
-  std::erase_if(dialog.rows, [&](const app::RecentShareRow& row) { return row.record.room_id == room; });
+  std::erase_if(dialog.rows, [&](const RecentShareRow& row) { return row.record.room_id == room; });
   dialog.error.reset();
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

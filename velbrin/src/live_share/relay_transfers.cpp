@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "live_share/engine/attachment_staging.h"
@@ -16,16 +15,17 @@
 #include "live_share/messages.h"
 #include "panes/desktop_hand_over.h"
 #include "pathlink/link_target.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
-using app::Task;
+using runtime::Task;
 using FileBatch = std::vector<live_share::AttachmentSource>;
 using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
 
 // The session of the slot while it still holds the join the generation names.
-const pane_table::PaneSession* joined_session(const app::PanesState& panes, std::uint64_t slot,
+const pane_table::PaneSession* joined_session(const runtime::PanesState& panes, std::uint64_t slot,
                                               std::uint64_t generation) {
   const pane_table::PaneSession* session = panes.panes.find(dock::PaneId{slot});
   if (session == nullptr || !session->joined || session->joined_generation != generation) return nullptr;
@@ -36,28 +36,28 @@ const pane_table::PaneSession* joined_session(const app::PanesState& panes, std:
 Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t slot,
                                  std::uint64_t generation) {
   if (!batch) return {};
-  return app::job_task(
-      [sources = std::move(*batch), slot, generation]() mutable -> app::AppMessage {
-        app::LiveShareAttachmentBatchStaged staged{{}, slot, generation};
+  return runtime::job_task(
+      [sources = std::move(*batch), slot, generation]() mutable -> runtime::AppMessage {
+        LiveShareAttachmentBatchStaged staged{{}, slot, generation};
         auto uploads = live_share::stage_share_attachments(std::move(sources));
         if (!uploads) {
           staged.outcome = fail(uploads.error());
           return staged;
         }
-        app::StagedAttachmentBatch read;
+        StagedAttachmentBatch read;
         for (auto& upload : *uploads)
           read.files.push_back({std::move(upload.name), std::move(upload.data), std::move(upload.mime_type)});
         staged.outcome = std::move(read);
         return staged;
       },
-      [slot, generation](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::LiveShareAttachmentBatchStaged{fail(app::join_failure_text(failure)), slot, generation};
+      [slot, generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return LiveShareAttachmentBatchStaged{fail(runtime::join_failure_text(failure)), slot, generation};
       });
 }
 
 // Drops the pane's front batch; a copy of the new front, none when the queue ran empty or the
 // pane has no queue.
-std::optional<FileBatch> advance_attachment_queue(app::LiveShareState& sharing, const QueueKey& key) {
+std::optional<FileBatch> advance_attachment_queue(LiveShareState& sharing, const QueueKey& key) {
   const auto queue = sharing.attachment_queues.find(key);
   if (queue == sharing.attachment_queues.end()) return std::nullopt;
   if (!queue->second.empty()) queue->second.pop_front();
@@ -75,17 +75,17 @@ std::string clicked_file_name(std::string_view path) {
 // The room is still the pane's and its relay has not ended.
 bool relay_room_matches(const std::string& room_id, const pane_table::PaneSession& session) {
   if (session.joined->handle().room_id.to_text() != room_id) return false;
-  return !std::holds_alternative<live_share::relay_status::Disconnected>(
-      live_share::relay_state_snapshot(session.relay).status);
+  return !std::holds_alternative<share_state::relay_status::Disconnected>(
+      share_state::relay_state_snapshot(session.relay).status);
 }
 
 }  // namespace
 
-Task queue_relay_attachment_batch(const app::PanesState& panes, app::LiveShareState& live_share,
-                                  app::StatusNoticeState& notice, dock::PaneId pane, FileBatch batch) {
+Task queue_relay_attachment_batch(const runtime::PanesState& panes, LiveShareState& live_share,
+                                  runtime::StatusNoticeState& notice, dock::PaneId pane, FileBatch batch) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || batch.empty() || !session->joined) return {};
-  if (!live_share::relay_connected(session->relay)) {
+  if (!share_state::relay_connected(session->relay)) {
     show_status_notice(notice, "attach failed: Live Share relay is disconnected");
     return {};
   }
@@ -100,8 +100,8 @@ Task queue_relay_attachment_batch(const app::PanesState& panes, app::LiveShareSt
   return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
 }
 
-Task finish_attachment_batch(const app::PanesState& panes, app::LiveShareState& sharing,
-                             app::StatusNoticeState& notice, app::LiveShareAttachmentBatchStaged staged) {
+Task finish_attachment_batch(const runtime::PanesState& panes, LiveShareState& sharing,
+                             runtime::StatusNoticeState& notice, LiveShareAttachmentBatchStaged staged) {
   const QueueKey key{staged.pane_slot, staged.pane_generation};
   const pane_table::PaneSession* session = joined_session(panes, staged.pane_slot, staged.pane_generation);
   if (!staged.outcome) {
@@ -127,14 +127,14 @@ Task finish_attachment_batch(const app::PanesState& panes, app::LiveShareState& 
   return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
 }
 
-Task open_relay_path(const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
+Task open_relay_path(const runtime::PanesState& panes, runtime::StatusNoticeState& notice, dock::PaneId pane,
                      const pathlink::LinkCandidate& clicked) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->joined) {
     show_status_notice(notice, "open failed: relay session is no longer available");
     return {};
   }
-  if (!live_share::relay_connected(session->relay)) {
+  if (!share_state::relay_connected(session->relay)) {
     show_status_notice(notice, "open failed: Live Share relay is disconnected");
     return {};
   }
@@ -150,13 +150,13 @@ Task open_relay_path(const app::PanesState& panes, app::StatusNoticeState& notic
   auto reply = std::make_shared<std::future<live_share::FetchReply>>(std::move(*requested));
   const std::uint64_t generation = session->joined_generation;
   std::string room = handle.room_id.to_text();
-  return app::job_task(
-      [reply, room, slot = pane.value, generation]() -> app::AppMessage {
-        app::LiveShareDownloadStaged staged{room, {}, slot, generation};
+  return runtime::job_task(
+      [reply, room, slot = pane.value, generation]() -> runtime::AppMessage {
+        LiveShareDownloadStaged staged{room, {}, slot, generation};
         try {
           auto file = reply->get();
           if (file) {
-            staged.outcome = app::StagedDownload{std::move(*file)};
+            staged.outcome = StagedDownload{std::move(*file)};
           } else {
             staged.outcome = fail(std::move(file.error()));
           }
@@ -165,13 +165,13 @@ Task open_relay_path(const app::PanesState& panes, app::StatusNoticeState& notic
         }
         return staged;
       },
-      [room, slot = pane.value, generation](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::LiveShareDownloadStaged{room, fail(app::join_failure_text(failure)), slot, generation};
+      [room, slot = pane.value, generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return LiveShareDownloadStaged{room, fail(runtime::join_failure_text(failure)), slot, generation};
       });
 }
 
-Task finish_relay_download(const app::PanesState& panes, app::StatusNoticeState& notice,
-                           app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
+Task finish_relay_download(const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                           LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
   const pane_table::PaneSession* session = joined_session(panes, staged.pane_slot, staged.pane_generation);
   if (session == nullptr || !relay_room_matches(staged.room_id, *session)) {
     if (staged.outcome) live_share::discard_staged_file(staged.outcome->file);
@@ -187,7 +187,7 @@ Task finish_relay_download(const app::PanesState& panes, app::StatusNoticeState&
     show_status_notice(notice, "open failed: downloaded file type is not safe to open");
     return {};
   }
-  return shell_open_task(desktop, desktop::file_url(file), file_display_name(file));
+  return panes::shell_open_task(desktop, desktop::file_url(file), panes::file_display_name(file));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

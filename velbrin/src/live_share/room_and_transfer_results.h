@@ -11,14 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::live_share {
 class JoinedShare;
 class ShareHandle;
-}  // namespace velbrin::live_share
-
-namespace velbrin::app {
 
 // One dropped file read into memory under a name that is safe on the host, ready for the relay.
 struct StagedAttachment {
@@ -42,7 +39,7 @@ struct StagedDownload {
 // A file to show in the system share sheet of a window.
 struct ShareRequest {
   std::filesystem::path file;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
 };
 
@@ -78,4 +75,4 @@ struct Rejected {
 using InviteProbeOutcome =
     std::variant<invite_probe::Reachable, invite_probe::Unreachable, invite_probe::Rejected>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::live_share

@@ -7,8 +7,6 @@
 
 #include "agents/status/messages.h"
 #include "app_boot/relay_url.h"
-#include "app_runtime/generation_counter.h"
-#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "live_share/engine/session_metadata_update.h"
 #include "live_share/engine/share_link.h"
@@ -20,13 +18,15 @@
 #include "panes/share_metadata.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
+#include "runtime/generation_counter.h"
+#include "runtime/status_notice.h"
 #include "ui_text/interface_language.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
-using app::Task;
+using runtime::Task;
 
 // Why a pane cannot be shared now; an empty text for a pane already being started, none when
 // it can be shared.
@@ -34,20 +34,20 @@ std::optional<std::string> share_refusal(const pane_table::PaneSession* session)
   if (session == nullptr) return "session is no longer available";
   if (!session->child) return "a relayed session cannot be shared again";
   if (session->share_starting) return std::string();
-  if (session->share && !std::holds_alternative<live_share::sharing_status::Ended>(
-                            live_share::live_share_state_snapshot(session->share).status))
+  if (session->share && !std::holds_alternative<share_state::sharing_status::Ended>(
+                            share_state::live_share_state_snapshot(session->share).status))
     return "this session is already shared";
   return std::nullopt;
 }
 
-std::optional<app::WindowId> share_window(const app::WorkspaceState& workspace, dock::PaneId pane) {
+std::optional<runtime::WindowId> share_window(const workspace::WorkspaceState& workspace, dock::PaneId pane) {
   for (const auto& [id, window] : workspace.window_states)
     if (window.context_menu && window.context_menu->pane == pane) return id;
-  if (const auto place = actions::locate_pane(workspace, pane)) return place->window;
-  return app::target_window_id(workspace);
+  if (const auto place = workspace::locate_pane(workspace, pane)) return place->window;
+  return workspace::target_window_id(workspace);
 }
 
-void abort_dialog_task(app::ShareDialog& dialog) {
+void abort_dialog_task(ShareDialog& dialog) {
   if (dialog.task) dialog.task->store(true);
   dialog.task.reset();
 }
@@ -58,29 +58,28 @@ void drop_share(pane_table::PaneSession& session) {
 }
 
 // The room creation, run on the blocking pool; a room made after an abort is dropped at once.
-Task room_creation_task(live_share::ShareRoomRequest request, app::AbortFlag aborted, std::uint64_t pane,
+Task room_creation_task(live_share::ShareRoomRequest request, AbortFlag aborted, std::uint64_t pane,
                         std::uint64_t generation) {
   auto shared_request = std::make_shared<live_share::ShareRoomRequest>(std::move(request));
-  return app::job_task(
-      [shared_request, aborted, pane, generation]() -> app::AppMessage {
-        app::ShareConnectResult result{{}, pane, generation};
+  return runtime::job_task(
+      [shared_request, aborted, pane, generation]() -> runtime::AppMessage {
+        ShareConnectResult result{{}, pane, generation};
         auto room = live_share::create_share_room(std::move(*shared_request));
         if (!room) {
           result.outcome = fail(room.error());
         } else if (!aborted->load()) {
-          result.outcome =
-              app::LiveShareHostHandle{std::shared_ptr<live_share::ShareHandle>(std::move(*room))};
+          result.outcome = LiveShareHostHandle{std::shared_ptr<live_share::ShareHandle>(std::move(*room))};
         } else {
           result.outcome = fail(std::string("Live Share start was canceled"));
         }
         return result;
       },
-      [pane, generation](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::ShareConnectResult{fail(app::join_failure_text(failure)), pane, generation};
+      [pane, generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return ShareConnectResult{fail(runtime::join_failure_text(failure)), pane, generation};
       });
 }
 
-expected<void, std::string> copy_link(const live_share::SharedSharingState& state,
+expected<void, std::string> copy_link(const share_state::SharedSharingState& state,
                                       clipboard::Clipboard* clipboard) {
   auto link = live_share::build_share_browser_link(state);
   if (!link) return fail(link.error());
@@ -90,11 +89,11 @@ expected<void, std::string> copy_link(const live_share::SharedSharingState& stat
 
 }  // namespace
 
-Task open_share_dialog(app::LiveShareState& sharing, app::WorkspaceState& workspace,
-                       app::InputClaimsState& claims, const app::PanesState& panes, app::AgentsState& agents,
-                       app::StatusNoticeState& notice, dock::PaneId pane) {
-  const std::optional<app::WindowId> window = share_window(workspace, pane);
-  close_pane_context_menus(claims, workspace);
+Task open_share_dialog(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+                       runtime::InputClaimsState& claims, const runtime::PanesState& panes,
+                       agents::AgentsState& agents, runtime::StatusNoticeState& notice, dock::PaneId pane) {
+  const std::optional<runtime::WindowId> window = share_window(workspace, pane);
+  panes::close_pane_context_menus(claims, workspace);
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
     if (!refusal->empty()) show_status_notice(notice, *refusal);
@@ -102,9 +101,9 @@ Task open_share_dialog(app::LiveShareState& sharing, app::WorkspaceState& worksp
   }
   if (!window) return {};
 
-  app::ShareDialog dialog;
+  ShareDialog dialog;
   dialog.pane_slot = pane.value;
-  dialog.label = share_label(*session);
+  dialog.label = panes::share_label(*session);
   dialog.window = *window;
   dialog.use_other_server = true;
   if (sharing.relay_url) {
@@ -118,20 +117,21 @@ Task open_share_dialog(app::LiveShareState& sharing, app::WorkspaceState& worksp
         *sharing.relay_url);
   }
   agents.session_history_palette.reset();
-  dialog.generation = next_generation(sharing.share_dialog_counter);
+  dialog.generation = runtime::next_generation(sharing.share_dialog_counter);
   sharing.share_dialog = std::move(dialog);
   if (!sharing.share_dialog->use_other_server) return {};
-  return app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-server-input", ""}});
+  return runtime::action_task(
+      runtime::ToolkitAction{runtime::FocusTextInput{"velbrin-live-share-server-input", ""}});
 }
 
-void toggle_share_other_server(app::LiveShareState& sharing, bool on) {
+void toggle_share_other_server(LiveShareState& sharing, bool on) {
   auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->connecting || (!on && dialog->servers.empty())) return;
   dialog->use_other_server = on;
   dialog->error.reset();
 }
 
-void choose_share_server(app::LiveShareState& sharing, const app::ServerOption& server) {
+void choose_share_server(LiveShareState& sharing, const runtime::ServerOption& server) {
   auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->connecting || std::ranges::find(dialog->servers, server) == dialog->servers.end())
     return;
@@ -139,18 +139,19 @@ void choose_share_server(app::LiveShareState& sharing, const app::ServerOption& 
   dialog->error.reset();
 }
 
-void edit_share_server_url(app::LiveShareState& sharing, std::string text) {
+void edit_share_server_url(LiveShareState& sharing, std::string text) {
   auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->connecting) return;
   dialog->custom_url = std::move(text);
   dialog->error.reset();
 }
 
-Task start_sharing(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                   const app::ModelProvidersState& model_providers, app::WorkspaceState& workspace,
-                   app::InputClaimsState& claims, app::StatusNoticeState& notice, bool isolated) {
+Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+                   const model_providers::ModelProvidersState& model_providers,
+                   workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                   runtime::StatusNoticeState& notice, bool isolated) {
   if (isolated || !sharing.share_dialog || sharing.share_dialog->connecting) return {};
-  app::ShareDialog& dialog = *sharing.share_dialog;
+  ShareDialog& dialog = *sharing.share_dialog;
   std::string_view text;
   if (dialog.use_other_server) {
     text = dialog.custom_url;
@@ -167,7 +168,7 @@ Task start_sharing(app::LiveShareState& sharing, app::PanesState& panes, app::Ag
     dialog.error = std::move(url.error());
     return {};
   }
-  dialog.generation = next_generation(sharing.share_dialog_counter);
+  dialog.generation = runtime::next_generation(sharing.share_dialog_counter);
 
   const dock::PaneId pane{dialog.pane_slot};
   pane_table::PaneSession* session = panes.panes.find(pane);
@@ -177,9 +178,9 @@ Task start_sharing(app::LiveShareState& sharing, app::PanesState& panes, app::Ag
     show_status_notice(notice, *refusal);
     return {};
   }
-  live_share::ShareRoomRequest request{session_share_metadata(agents, pane, *session),
-                                       share_label(*session),
-                                       kind_name(*session),
+  live_share::ShareRoomRequest request{panes::session_share_metadata(agents, pane, *session),
+                                       panes::share_label(*session),
+                                       panes::kind_name(*session),
                                        std::move(*url),
                                        sharing.allow_insecure_loopback,
                                        session->terminal,
@@ -196,15 +197,16 @@ Task start_sharing(app::LiveShareState& sharing, app::PanesState& panes, app::Ag
   dialog.connecting = true;
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
-  refresh_session_views(panes, agents, model_providers);
-  close_pane_context_menus(claims, workspace);
+  panes::refresh_session_views(panes, agents, model_providers);
+  panes::close_pane_context_menus(claims, workspace);
   // Shared sessions run here, so their status is this machine's to refresh.
-  return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
+  return runtime::batch_two_tasks(std::move(task), runtime::task_done(agents::PollLocalAgentStatus{}));
 }
 
-void finish_share_start(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                        const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
-                        app::ShareConnectResult result, clipboard::Clipboard* clipboard) {
+void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+                        const model_providers::ModelProvidersState& model_providers,
+                        runtime::StatusNoticeState& notice, ShareConnectResult result,
+                        clipboard::Clipboard* clipboard) {
   auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->pane_slot != result.pane_slot || dialog->generation != result.attempt) return;
   const dock::PaneId pane{result.pane_slot};
@@ -220,7 +222,7 @@ void finish_share_start(app::LiveShareState& sharing, app::PanesState& panes, ap
     session->share_host = std::move(result.outcome->share);
     session->share = session->share_host->sharing();
     (void)live_share::live_share_session_metadata(*session->share_host,
-                                                  session_share_metadata(agents, pane, *session));
+                                                  panes::session_share_metadata(agents, pane, *session));
     sharing.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
     const std::string_view link = live_share::share_link_word(session->share);
@@ -233,18 +235,18 @@ void finish_share_start(app::LiveShareState& sharing, app::PanesState& panes, ap
     dialog->error = result.outcome.error();
     dialog->connect_started.reset();
   }
-  refresh_session_views(panes, agents, model_providers);
+  panes::refresh_session_views(panes, agents, model_providers);
 }
 
-bool share_connect_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
+bool share_connect_timed_out(const LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
   if (!sharing.share_dialog || !sharing.share_dialog->connecting || !sharing.share_dialog->connect_started)
     return false;
   const auto elapsed = now - *sharing.share_dialog->connect_started;
   return elapsed >= kShareConnectTimeout;
 }
 
-void expire_share_connect(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                          const app::ModelProvidersState& model_providers, dock::PaneId pane,
+void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+                          const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
                           std::uint64_t generation) {
   auto& dialog = sharing.share_dialog;
   if (!dialog || !dialog->connecting || dialog->pane_slot != pane.value || dialog->generation != generation)
@@ -257,25 +259,25 @@ void expire_share_connect(app::LiveShareState& sharing, app::PanesState& panes, 
     session->share_starting = false;
     drop_share(*session);
   }
-  refresh_session_views(panes, agents, model_providers);
+  panes::refresh_session_views(panes, agents, model_providers);
 }
 
-bool close_share_dialog(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                        const app::ModelProvidersState& model_providers) {
-  std::optional<app::ShareDialog> dialog = std::exchange(sharing.share_dialog, std::nullopt);
+bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+                        const model_providers::ModelProvidersState& model_providers) {
+  std::optional<ShareDialog> dialog = std::exchange(sharing.share_dialog, std::nullopt);
   if (!dialog) return false;
   abort_dialog_task(*dialog);
   if (!dialog->connecting) return false;
   if (pane_table::PaneSession* session = panes.panes.find(dock::PaneId{dialog->pane_slot}))
     session->share_starting = false;
-  refresh_session_views(panes, agents, model_providers);
+  panes::refresh_session_views(panes, agents, model_providers);
   return true;
 }
 
-void copy_share_browser_link(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                             const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
-                             clipboard::Clipboard* clipboard) {
-  close_pane_context_menus(claims, workspace);
+void copy_share_browser_link(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                             const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                             dock::PaneId pane, clipboard::Clipboard* clipboard) {
+  panes::close_pane_context_menus(claims, workspace);
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->share_host) {
     show_status_notice(notice, "browser link copy failed: this session is not being shared");
@@ -287,9 +289,10 @@ void copy_share_browser_link(app::WorkspaceState& workspace, app::InputClaimsSta
                                     : fmt::format("{} copy failed: {}", link, copied.error()));
 }
 
-void rotate_share_invite(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                         const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane) {
-  close_pane_context_menus(claims, workspace);
+void rotate_share_invite(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                         const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                         dock::PaneId pane) {
+  panes::close_pane_context_menus(claims, workspace);
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->share_host) {
     show_status_notice(notice, "invite rotation failed: this session is not being shared");
@@ -300,4 +303,4 @@ void rotate_share_invite(app::WorkspaceState& workspace, app::InputClaimsState& 
                                     : "invite rotation failed: sharing command queue is unavailable");
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

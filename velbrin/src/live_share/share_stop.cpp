@@ -1,38 +1,38 @@
 #include "live_share/share_stop.h"
 
-#include "app_runtime/status_notice.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/share_room.h"
 #include "panes/session_refresh.h"
 #include "panes/share_metadata.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 
-void stop_sharing(app::PanesState& panes, app::AgentsState& agents,
-                  const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
-                  dock::PaneId pane) {
+void stop_sharing(runtime::PanesState& panes, agents::AgentsState& agents,
+                  const model_providers::ModelProvidersState& model_providers,
+                  runtime::StatusNoticeState& notice, dock::PaneId pane) {
   if (pane_table::PaneSession* session = panes.panes.find(pane)) {
     session->share_starting = false;
     // Dropping the handle ends the room; the state stays for the tab, which shows it ended.
     if (std::exchange(session->share_host, nullptr))
       show_status_notice(notice, "session sharing stopped; terminal remains active");
   }
-  refresh_session_views(panes, agents, model_providers);
+  panes::refresh_session_views(panes, agents, model_providers);
 }
 
-void leave_relayed_session(const app::PanesState& panes, app::AgentsState& agents,
-                           const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
-                           dock::PaneId pane) {
+void leave_relayed_session(const runtime::PanesState& panes, agents::AgentsState& agents,
+                           const model_providers::ModelProvidersState& model_providers,
+                           runtime::StatusNoticeState& notice, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session != nullptr && session->joined) {
     if (auto left = session->joined->leave(); !left) show_status_notice(notice, left.error());
   } else {
     show_status_notice(notice, "this session is not relayed");
   }
-  refresh_session_views(panes, agents, model_providers);
+  panes::refresh_session_views(panes, agents, model_providers);
 }
 
-void close_live_share_relays(const app::PanesState& panes) {
+void close_live_share_relays(const runtime::PanesState& panes) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (session.share_host) session.share_host->request_stop();
@@ -40,4 +40,4 @@ void close_live_share_relays(const app::PanesState& panes) {
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

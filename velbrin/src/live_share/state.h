@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app_boot/boot_records.h"
-#include "app_runtime/ids.h"
-#include "app_runtime/message_records.h"
 #include "live_share/engine/attachment_source.h"
 #include "relay/secure_memory.h"
+#include "runtime/ids.h"
+#include "runtime/message_records.h"
 #include "stores/recent_live_shares.h"
 
-namespace velbrin::app {
+namespace velbrin::live_share {
 
 // Set to give up a room creation in flight: the job then drops the room it made.
 using AbortFlag = std::shared_ptr<std::atomic<bool>>;
@@ -31,12 +31,12 @@ struct ShareDialog {
   std::uint64_t pane_slot = 0;
   bool connecting = false;  // a room creation runs
   std::string label;
-  std::vector<ServerOption> servers;  // zero or one entry
+  std::vector<runtime::ServerOption> servers;  // zero or one entry
   std::string custom_url;
-  std::optional<ServerOption> selected_server;
+  std::optional<runtime::ServerOption> selected_server;
   std::optional<std::string> error;
   std::optional<std::chrono::steady_clock::time_point> connect_started;
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;  // this dialog and its connect attempt; never 0
   bool use_other_server = false;
   AbortFlag task;
@@ -72,7 +72,7 @@ struct JoinDialog {
   std::optional<std::string> error;
   std::optional<std::chrono::steady_clock::time_point> connect_started;
   bool invites_kept_in_memory = false;  // no credential store answers: saved invites end with the program
-  WindowId window;                      // where the joined pane goes
+  runtime::WindowId window;             // where the joined pane goes
   std::uint64_t generation = 0;         // this dialog instance; never 0
   AbortFlag task;
 };
@@ -89,8 +89,8 @@ struct LiveShareState {
   // Filled by application boot: the recent sessions' store (none without its folder), the relay
   // and whether plain connections to loopback brokers are allowed.
   std::optional<std::filesystem::path> recent_live_share_store;
-  std::optional<RelayUrl> relay_url;
+  std::optional<app_boot::RelayUrl> relay_url;
   bool allow_insecure_loopback = false;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::live_share

@@ -8,10 +8,10 @@
 #include "pane_table/pane_table.h"
 #include "panes/pane_overlays.h"
 
-namespace velbrin::view {
+namespace velbrin::live_share {
 
 // A joined pane shows its outgoing attachment, a shared pane the incoming one; none while no
 // attachment is under way or once it is done.
-std::optional<TransferProgress> relay_transfer_progress(const pane_table::PaneSession& session);
+std::optional<panes::TransferProgress> relay_transfer_progress(const pane_table::PaneSession& session);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::live_share

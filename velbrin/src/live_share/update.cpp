@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "agents/launcher/overlay.h"
 #include "base/overloaded.h"
 #include "live_share/join_dialog.h"
@@ -14,127 +12,130 @@
 #include "live_share/share_dialog.h"
 #include "live_share/share_stop.h"
 #include "panes/attachments.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 
-namespace velbrin::app {
+namespace velbrin::live_share {
 
-Task update_live_share(LiveShareState& sharing, PanesState& panes, AgentsState& agents,
-                       const ModelProvidersState& model_providers, WorkspaceState& workspace,
-                       InputClaimsState& claims, const LookState& look, const SecretsState& secrets,
-                       StatusNoticeState& notice, FamilyMessage<LiveShareMessages>& message,
-                       const LiveShareContext& context) {
+runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& panes,
+                                agents::AgentsState& agents,
+                                const model_providers::ModelProvidersState& model_providers,
+                                workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                const runtime::LookState& look, const runtime::SecretsState& secrets,
+                                runtime::StatusNoticeState& notice,
+                                runtime::FamilyMessage<LiveShareMessages>& message,
+                                const LiveShareContext& context) {
   return message.visit(Overloaded{
       [&](AttachmentUploadDone& done) {
-        handlers::finish_attachment_upload(panes, agents, notice, std::move(done));
-        return Task{};
+        panes::finish_attachment_upload(panes, agents, notice, std::move(done));
+        return runtime::Task{};
       },
       [&](LiveShareAttachmentBatchStaged& staged) {
-        return handlers::finish_attachment_batch(panes, sharing, notice, std::move(staged));
+        return finish_attachment_batch(panes, sharing, notice, std::move(staged));
       },
       [&](LiveShareDownloadStaged& staged) {
-        return handlers::finish_relay_download(panes, notice, std::move(staged), context.desktop);
+        return finish_relay_download(panes, notice, std::move(staged), context.desktop);
       },
       [&](OpenShareDialog& open) {
-        return handlers::open_share_dialog(sharing, workspace, claims, panes, agents, notice,
-                                           PaneId{open.pane_slot});
+        return open_share_dialog(sharing, workspace, claims, panes, agents, notice,
+                                 dock::PaneId{open.pane_slot});
       },
       [&](ShareUseAnotherServerToggled& toggled) {
-        handlers::toggle_share_other_server(sharing, toggled.on);
-        if (!toggled.on || !sharing.share_dialog || !sharing.share_dialog->use_other_server) return Task{};
-        return action_task(ToolkitAction{FocusTextInput{"velbrin-live-share-server-input", ""}});
+        toggle_share_other_server(sharing, toggled.on);
+        if (!toggled.on || !sharing.share_dialog || !sharing.share_dialog->use_other_server)
+          return runtime::Task{};
+        return runtime::action_task(
+            runtime::ToolkitAction{runtime::FocusTextInput{"velbrin-live-share-server-input", ""}});
       },
       [&](ShareServerChosen& chosen) {
-        handlers::choose_share_server(sharing, chosen.server);
-        return Task{};
+        choose_share_server(sharing, chosen.server);
+        return runtime::Task{};
       },
       [&](ShareServerUrlChanged& changed) {
-        handlers::edit_share_server_url(sharing, std::move(changed.text));
-        return Task{};
+        edit_share_server_url(sharing, std::move(changed.text));
+        return runtime::Task{};
       },
       [&](ShareConnect&) {
-        return handlers::start_sharing(sharing, panes, agents, model_providers, workspace, claims, notice,
-                                       context.isolated);
+        return start_sharing(sharing, panes, agents, model_providers, workspace, claims, notice,
+                             context.isolated);
       },
       [&](CancelShareDialog&) {
-        if (handlers::close_share_dialog(sharing, panes, agents, model_providers))
-          show_status_notice(notice, "Live Share connection canceled; terminal remains active");
-        return Task{};
+        if (close_share_dialog(sharing, panes, agents, model_providers))
+          runtime::show_status_notice(notice, "Live Share connection canceled; terminal remains active");
+        return runtime::Task{};
       },
       [&](ShareConnectResult& result) {
-        handlers::finish_share_start(sharing, panes, agents, model_providers, notice, std::move(result),
-                                     context.clipboard);
-        return Task{};
+        finish_share_start(sharing, panes, agents, model_providers, notice, std::move(result),
+                           context.clipboard);
+        return runtime::Task{};
       },
       [&](ShareConnectTimeoutTick&) {
-        if (handlers::share_connect_timed_out(sharing, std::chrono::steady_clock::now()))
-          handlers::expire_share_connect(sharing, panes, agents, model_providers,
-                                         PaneId{sharing.share_dialog->pane_slot},
-                                         sharing.share_dialog->generation);
-        return Task{};
+        if (share_connect_timed_out(sharing, std::chrono::steady_clock::now()))
+          expire_share_connect(sharing, panes, agents, model_providers,
+                               dock::PaneId{sharing.share_dialog->pane_slot},
+                               sharing.share_dialog->generation);
+        return runtime::Task{};
       },
       [&](CopyShareBrowserLink& copy) {
-        handlers::copy_share_browser_link(workspace, claims, panes, notice, PaneId{copy.pane_slot},
-                                          context.clipboard);
-        return Task{};
+        copy_share_browser_link(workspace, claims, panes, notice, dock::PaneId{copy.pane_slot},
+                                context.clipboard);
+        return runtime::Task{};
       },
       [&](RotateShareInvite& rotate) {
-        handlers::rotate_share_invite(workspace, claims, panes, notice, PaneId{rotate.pane_slot});
-        return Task{};
+        rotate_share_invite(workspace, claims, panes, notice, dock::PaneId{rotate.pane_slot});
+        return runtime::Task{};
       },
       [&](StopSharing& stop) {
-        handlers::stop_sharing(panes, agents, model_providers, notice, PaneId{stop.pane_slot});
-        return Task{};
+        stop_sharing(panes, agents, model_providers, notice, dock::PaneId{stop.pane_slot});
+        return runtime::Task{};
       },
       [&](LeaveRelayedSession& leave) {
-        handlers::leave_relayed_session(panes, agents, model_providers, notice, PaneId{leave.pane_slot});
-        return Task{};
+        leave_relayed_session(panes, agents, model_providers, notice, dock::PaneId{leave.pane_slot});
+        return runtime::Task{};
       },
       [&](OpenJoinDialog&) {
-        handlers::close_launcher_overlay(agents, claims, workspace);
-        return handlers::open_join_dialog(sharing, workspace, panes, agents, model_providers, secrets,
-                                          context.isolated);
+        agents::close_launcher_overlay(agents, claims, workspace);
+        return open_join_dialog(sharing, workspace, panes, agents, model_providers, secrets,
+                                context.isolated);
       },
       [&](JoinInviteChanged& changed) {
-        handlers::edit_join_invite(sharing, std::move(changed.text));
-        return Task{};
+        edit_join_invite(sharing, std::move(changed.text));
+        return runtime::Task{};
       },
-      [&](SubmitJoinInvite&) { return handlers::join_with_invite(sharing, agents, context.isolated); },
+      [&](SubmitJoinInvite&) { return join_with_invite(sharing, agents, context.isolated); },
       [&](JoinSavedInvite& join) {
-        return handlers::join_recent_share(sharing, workspace, panes, agents, secrets, join.room_id,
-                                           context.isolated);
+        return join_recent_share(sharing, workspace, panes, agents, secrets, join.room_id, context.isolated);
       },
       [&](ForgetSavedInvite& forget) {
-        handlers::forget_recent_share(sharing, secrets, forget.room_id);
-        return Task{};
+        forget_recent_share(sharing, secrets, forget.room_id);
+        return runtime::Task{};
       },
-      [&](RecheckSavedInvites&) {
-        return handlers::refresh_recent_shares(sharing, panes, secrets, context.isolated);
-      },
+      [&](RecheckSavedInvites&) { return refresh_recent_shares(sharing, panes, secrets, context.isolated); },
       [&](SavedInviteProbeResult& probed) {
-        handlers::apply_saved_invite_probe(sharing, panes, probed);
-        return Task{};
+        apply_saved_invite_probe(sharing, panes, probed);
+        return runtime::Task{};
       },
       [&](CloseJoinDialog&) {
-        handlers::close_join_dialog(sharing);
-        return Task{};
+        close_join_dialog(sharing);
+        return runtime::Task{};
       },
       [&](JoinResult& result) {
-        return handlers::finish_join(sharing, workspace, panes, agents, look, secrets, notice,
-                                     std::move(result));
+        return finish_join(sharing, workspace, panes, agents, look, secrets, notice, std::move(result));
       },
       [&](JoinConnectTimeoutTick&) {
-        if (handlers::join_timed_out(sharing, std::chrono::steady_clock::now()))
-          handlers::expire_join_connect(sharing, sharing.join_dialog->generation);
-        return Task{};
+        if (join_timed_out(sharing, std::chrono::steady_clock::now()))
+          expire_join_connect(sharing, sharing.join_dialog->generation);
+        return runtime::Task{};
       },
       [&](RecentInviteSaved& saved) {
         if (saved.error) {
           std::fprintf(stderr, "[velbrin] joined Live Share but could not save recent invite: %s\n",
                        saved.error->c_str());
-          show_status_notice(notice, "joined live session; invite was not saved");
+          runtime::show_status_notice(notice, "joined live session; invite was not saved");
         }
-        return Task{};
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::live_share

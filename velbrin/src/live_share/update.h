@@ -4,21 +4,21 @@
 // room and the attachments and downloads that travel through it.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/secrets_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::live_share {
 
 // What the family takes from the update besides the slices.
 struct LiveShareContext {
@@ -27,10 +27,13 @@ struct LiveShareContext {
   desktop::DesktopOpener* desktop = nullptr;
 };
 
-Task update_live_share(LiveShareState& sharing, PanesState& panes, AgentsState& agents,
-                       const ModelProvidersState& model_providers, WorkspaceState& workspace,
-                       InputClaimsState& claims, const LookState& look, const SecretsState& secrets,
-                       StatusNoticeState& notice, FamilyMessage<LiveShareMessages>& message,
-                       const LiveShareContext& context);
+runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& panes,
+                                agents::AgentsState& agents,
+                                const model_providers::ModelProvidersState& model_providers,
+                                workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                const runtime::LookState& look, const runtime::SecretsState& secrets,
+                                runtime::StatusNoticeState& notice,
+                                runtime::FamilyMessage<LiveShareMessages>& message,
+                                const LiveShareContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::live_share

@@ -1,38 +1,39 @@
 #include "model_providers/balance_query.h"
 
-#include "app_runtime/task_future.h"
 #include "base/log.h"
 #include "model_providers/messages.h"
 #include "model_providers/provider_secrets.h"
+#include "runtime/task_future.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 
-app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key) {
+runtime::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key) {
   return provider_balance_task(
       std::move(id), [entry = std::move(entry), api_key = std::move(api_key)]() -> BalanceResult {
         return providers::query_provider_balance(entry, api_key).map_error(providers::provider_error_text);
       });
 }
 
-app::Task provider_balance_task(std::string id, std::function<BalanceResult()> query) {
-  return app::task_from_job<BalanceResult>(
-      std::move(query), [id = std::move(id)](app::JobOutcome<BalanceResult> outcome) {
-        return app::AppMessage(
-            app::ProviderBalanceLoaded{app::outcome_or_failure_text(std::move(outcome), ""), id});
+runtime::Task provider_balance_task(std::string id, std::function<BalanceResult()> query) {
+  return runtime::task_from_job<BalanceResult>(
+      std::move(query), [id = std::move(id)](runtime::JobOutcome<BalanceResult> outcome) {
+        return runtime::AppMessage(
+            ProviderBalanceLoaded{runtime::outcome_or_failure_text(std::move(outcome), ""), id});
       });
 }
 
-app::Task request_provider_balance(app::ModelProvidersState& model_providers,
-                                   const app::SecretsState& secrets, std::string_view id, bool isolated) {
+runtime::Task request_provider_balance(ModelProvidersState& model_providers,
+                                       const runtime::SecretsState& secrets, std::string_view id,
+                                       bool isolated) {
   if (isolated) return {};
-  app::ProviderRow* row = provider_row(model_providers, id);
+  app_boot::ProviderRow* row = provider_row(model_providers, id);
   if (!row) return {};
   row->balance_loading = true;
   return provider_balance_task(std::string(id), row->entry, stored_provider_secret(secrets, id));
 }
 
-void apply_provider_balance(app::ModelProvidersState& model_providers, app::ProviderBalanceLoaded& loaded) {
-  app::ProviderRow* row = provider_row(model_providers, loaded.provider_id);
+void apply_provider_balance(ModelProvidersState& model_providers, ProviderBalanceLoaded& loaded) {
+  app_boot::ProviderRow* row = provider_row(model_providers, loaded.provider_id);
   if (!row) return;
   row->balance_loading = false;
   if (!loaded.result) {
@@ -42,4 +43,4 @@ void apply_provider_balance(app::ModelProvidersState& model_providers, app::Prov
   row->balance = std::move(*loaded.result);
 }
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

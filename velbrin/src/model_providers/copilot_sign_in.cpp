@@ -7,34 +7,34 @@
 #include "model_providers/provider_store.h"
 #include "model_providers/sign_in_tasks.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 namespace {
 
-namespace state = app::sign_in_state;
+namespace state = sign_in_state;
 
-state::AwaitingUser* awaiting(app::ModelProvidersState& model_providers) {
+state::AwaitingUser* awaiting(ModelProvidersState& model_providers) {
   if (!model_providers.provider_editor || !model_providers.provider_editor->sign_in) return nullptr;
   return std::get_if<state::AwaitingUser>(&*model_providers.provider_editor->sign_in);
 }
 
-void fail_sign_in(app::ProviderEditor& editor, std::string text) {
+void fail_sign_in(ProviderEditor& editor, std::string text) {
   editor.sign_in = state::Failed{std::move(text)};
 }
 
 // Hands a web address to the desktop on the blocking pool; a refusal is not reported.
-app::Task open_web_page(desktop::DesktopOpener* desktop, std::string url) {
+runtime::Task open_web_page(desktop::DesktopOpener* desktop, std::string url) {
   if (!desktop || !desktop::is_web_address(url)) return {};
-  return app::job_task(
+  return runtime::job_task(
       [desktop, url = std::move(url)] {
         desktop->open_url(url);
-        return app::AppMessage();
+        return runtime::AppMessage();
       },
-      app::AppMessage());
+      runtime::AppMessage());
 }
 
 // The sign-in stores, reads and deletes the secret of the edited provider: never while that is
 // another kind's key. The refusal shows on the editor's error line.
-bool refuse_other_providers_secret(app::ModelProvidersState& model_providers) {
+bool refuse_other_providers_secret(ModelProvidersState& model_providers) {
   if (!model_providers.provider_editor ||
       !turns_provider_into_copilot(*model_providers.provider_editor, model_providers.providers.providers))
     return false;
@@ -45,9 +45,9 @@ bool refuse_other_providers_secret(app::ModelProvidersState& model_providers) {
 // The open editor a sign-in answer belongs to: a Copilot editor of the provider the sign-in was
 // started for. Else the user moved on (another provider, or another kind), and a late token
 // would land on a provider it is not for: it is dropped.
-app::ProviderEditor* sign_in_editor(app::ModelProvidersState& model_providers, std::string_view provider_id) {
+ProviderEditor* sign_in_editor(ModelProvidersState& model_providers, std::string_view provider_id) {
   if (!model_providers.provider_editor) return nullptr;
-  app::ProviderEditor& editor = *model_providers.provider_editor;
+  ProviderEditor& editor = *model_providers.provider_editor;
   if (editor.kind == providers::ProviderKind::GitHubCopilot && sign_in_provider_id(editor) == provider_id)
     return &editor;
   log::info(log::kApp, "dropped a sign-in answer meant for provider {}", provider_id);
@@ -62,11 +62,11 @@ SteadyTime later_by(SteadyTime now, std::chrono::seconds wait) {
   return wait >= room ? SteadyTime::max() : now + wait;
 }
 
-std::string sign_in_provider_id(const app::ProviderEditor& editor) {
+std::string sign_in_provider_id(const ProviderEditor& editor) {
   return editor.editing_id.value_or(std::string(kCopilotProviderId));
 }
 
-app::Task start_copilot_sign_in(app::ModelProvidersState& model_providers) {
+runtime::Task start_copilot_sign_in(ModelProvidersState& model_providers) {
   if (refuse_other_providers_secret(model_providers)) return {};
   // A request without an application could only fail at GitHub.
   if (model_providers.github_hosts.client_id.empty()) {
@@ -83,10 +83,10 @@ app::Task start_copilot_sign_in(app::ModelProvidersState& model_providers) {
   return device_code_task(std::move(id), model_providers.github_hosts);
 }
 
-app::Task apply_device_code(app::ModelProvidersState& model_providers, std::string_view provider_id,
-                            app::Outcome<providers::DeviceCode> code, SteadyTime now,
-                            desktop::DesktopOpener* desktop) {
-  app::ProviderEditor* editor = sign_in_editor(model_providers, provider_id);
+runtime::Task apply_device_code(ModelProvidersState& model_providers, std::string_view provider_id,
+                                runtime::Outcome<providers::DeviceCode> code, SteadyTime now,
+                                desktop::DesktopOpener* desktop) {
+  ProviderEditor* editor = sign_in_editor(model_providers, provider_id);
   if (!editor) return {};
   if (!code) {
     fail_sign_in(*editor, std::move(code.error()));
@@ -95,12 +95,12 @@ app::Task apply_device_code(app::ModelProvidersState& model_providers, std::stri
   state::AwaitingUser waiting{std::move(code->device_code),      std::move(code->user_code),
                               std::move(code->verification_uri), code->interval,
                               later_by(now, code->expires_in),   later_by(now, code->interval)};
-  app::Task open = open_web_page(desktop, waiting.verification_uri);
+  runtime::Task open = open_web_page(desktop, waiting.verification_uri);
   editor->sign_in = std::move(waiting);
   return open;
 }
 
-app::Task tick_copilot_sign_in(app::ModelProvidersState& model_providers, SteadyTime now) {
+runtime::Task tick_copilot_sign_in(ModelProvidersState& model_providers, SteadyTime now) {
   state::AwaitingUser* waiting = awaiting(model_providers);
   if (!waiting) return {};
   if (now >= waiting->expires_at) {
@@ -113,20 +113,20 @@ app::Task tick_copilot_sign_in(app::ModelProvidersState& model_providers, Steady
                            model_providers.github_hosts);
 }
 
-app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::string_view provider_id,
-                              providers::PollOutcome outcome, SteadyTime now) {
-  app::ProviderEditor* found = sign_in_editor(model_providers, provider_id);
+runtime::Task poll_device_sign_in(ModelProvidersState& model_providers, std::string_view provider_id,
+                                  providers::PollOutcome outcome, SteadyTime now) {
+  ProviderEditor* found = sign_in_editor(model_providers, provider_id);
   if (!found) return {};
-  app::ProviderEditor& editor = *found;
+  ProviderEditor& editor = *found;
   namespace poll = providers::poll_outcome;
   return std::visit(Overloaded{
-                        [](poll::Pending&) { return app::Task{}; },
+                        [](poll::Pending&) { return runtime::Task{}; },
                         [&](poll::SlowDown& slow) {
                           if (state::AwaitingUser* waiting = awaiting(model_providers)) {
                             waiting->interval = slow.interval;
                             waiting->next_poll_at = later_by(now, slow.interval);
                           }
-                          return app::Task{};
+                          return runtime::Task{};
                         },
                         [&](poll::Authorized& granted) {
                           editor.sign_in = state::SigningIn{};
@@ -135,25 +135,25 @@ app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::st
                         },
                         [&](poll::Denied&) {
                           fail_sign_in(editor, "Access denied");
-                          return app::Task{};
+                          return runtime::Task{};
                         },
                         [&](poll::Expired&) {
                           fail_sign_in(editor, "Device code expired");
-                          return app::Task{};
+                          return runtime::Task{};
                         },
                         [&](poll::Failed& failed) {
                           fail_sign_in(editor, std::move(failed.text));
-                          return app::Task{};
+                          return runtime::Task{};
                         },
                     },
                     outcome);
 }
 
-void store_copilot_token(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                         std::string_view provider_id, app::Outcome<app::CopilotSignIn> result) {
-  app::ProviderEditor* found = sign_in_editor(model_providers, provider_id);
+void store_copilot_token(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                         std::string_view provider_id, runtime::Outcome<CopilotSignIn> result) {
+  ProviderEditor* found = sign_in_editor(model_providers, provider_id);
   if (!found) return;
-  app::ProviderEditor& editor = *found;
+  ProviderEditor& editor = *found;
   if (!result) {
     fail_sign_in(editor, std::move(result.error()));
     return;
@@ -173,13 +173,13 @@ void store_copilot_token(app::ModelProvidersState& model_providers, const app::S
   editor.error.reset();
 }
 
-void cancel_copilot_sign_in(app::ModelProvidersState& model_providers) {
+void cancel_copilot_sign_in(ModelProvidersState& model_providers) {
   if (model_providers.provider_editor) model_providers.provider_editor->sign_in.reset();
 }
 
-void sign_out_copilot(app::ModelProvidersState& model_providers, const app::SecretsState& secrets) {
+void sign_out_copilot(ModelProvidersState& model_providers, const runtime::SecretsState& secrets) {
   if (!model_providers.provider_editor || refuse_other_providers_secret(model_providers)) return;
-  app::ProviderEditor& editor = *model_providers.provider_editor;
+  ProviderEditor& editor = *model_providers.provider_editor;
   const std::string id = sign_in_provider_id(editor);
   (void)forget_provider_secret(model_providers, secrets, id);
   model_providers.copilot_tokens.erase(id);
@@ -191,18 +191,18 @@ void sign_out_copilot(app::ModelProvidersState& model_providers, const app::Secr
   editor.sign_in.reset();
 }
 
-app::Task refresh_copilot_models(app::ModelProvidersState& model_providers,
-                                 const app::SecretsState& secrets) {
+runtime::Task refresh_copilot_models(ModelProvidersState& model_providers,
+                                     const runtime::SecretsState& secrets) {
   if (!model_providers.provider_editor || refuse_other_providers_secret(model_providers)) return {};
   auto secret = read_provider_secret(secrets, sign_in_provider_id(*model_providers.provider_editor));
   if (!secret || !*secret) return {};
   return copilot_models_task(std::move(**secret), model_providers.github_hosts);
 }
 
-void apply_copilot_models(app::ModelProvidersState& model_providers,
-                          app::Outcome<std::vector<std::string>> models) {
+void apply_copilot_models(ModelProvidersState& model_providers,
+                          runtime::Outcome<std::vector<std::string>> models) {
   if (!model_providers.provider_editor) return;
-  app::ProviderEditor& editor = *model_providers.provider_editor;
+  ProviderEditor& editor = *model_providers.provider_editor;
   if (!models) {
     editor.error = "Failed to fetch models: " + models.error();
     return;
@@ -211,17 +211,17 @@ void apply_copilot_models(app::ModelProvidersState& model_providers,
   if (!editor.default_model_index && !editor.models.empty()) editor.default_model_index = 0;
 }
 
-app::Task copy_device_user_code(app::ModelProvidersState& model_providers) {
+runtime::Task copy_device_user_code(ModelProvidersState& model_providers) {
   const state::AwaitingUser* waiting = awaiting(model_providers);
   if (!waiting) return {};
-  return app::action_task(app::SetClipboardText{waiting->user_code});
+  return runtime::action_task(runtime::SetClipboardText{waiting->user_code});
 }
 
-app::Task open_device_verification_page(app::ModelProvidersState& model_providers,
-                                        desktop::DesktopOpener* desktop) {
+runtime::Task open_device_verification_page(ModelProvidersState& model_providers,
+                                            desktop::DesktopOpener* desktop) {
   const state::AwaitingUser* waiting = awaiting(model_providers);
   if (!waiting) return {};
   return open_web_page(desktop, waiting->verification_uri);
 }
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "model_providers/state.h"
+#include "runtime/app_message.h"
+#include "runtime/secrets_state.h"
+#include "runtime/task.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -25,41 +25,42 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 SteadyTime later_by(SteadyTime now, std::chrono::seconds wait);
 
 // The provider id the sign-in stores its token under: the edited id, else the Copilot id.
-std::string sign_in_provider_id(const app::ProviderEditor& editor);
+std::string sign_in_provider_id(const ProviderEditor& editor);
 
 // Starts the device-code request, also with the editor closed (its answer is then dropped).
-app::Task start_copilot_sign_in(app::ModelProvidersState& model_providers);
+runtime::Task start_copilot_sign_in(ModelProvidersState& model_providers);
 
 // Shows the code and opens its web page (only an http or https address).
-app::Task apply_device_code(app::ModelProvidersState& model_providers, std::string_view provider_id,
-                            app::Outcome<providers::DeviceCode> code, SteadyTime now,
-                            desktop::DesktopOpener* desktop);
+runtime::Task apply_device_code(ModelProvidersState& model_providers, std::string_view provider_id,
+                                runtime::Outcome<providers::DeviceCode> code, SteadyTime now,
+                                desktop::DesktopOpener* desktop);
 
 // Once a second while the code is awaited: ends an expired code, or polls once the interval
 // has passed.
-app::Task tick_copilot_sign_in(app::ModelProvidersState& model_providers, SteadyTime now);
+runtime::Task tick_copilot_sign_in(ModelProvidersState& model_providers, SteadyTime now);
 
-app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::string_view provider_id,
-                              providers::PollOutcome outcome, SteadyTime now);
+runtime::Task poll_device_sign_in(ModelProvidersState& model_providers, std::string_view provider_id,
+                                  providers::PollOutcome outcome, SteadyTime now);
 
 // Keeps the granted token as the provider's secret and fills the login and models.
-void store_copilot_token(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                         std::string_view provider_id, app::Outcome<app::CopilotSignIn> result);
+void store_copilot_token(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                         std::string_view provider_id, runtime::Outcome<CopilotSignIn> result);
 
-void cancel_copilot_sign_in(app::ModelProvidersState& model_providers);
+void cancel_copilot_sign_in(ModelProvidersState& model_providers);
 
 // Forgets the stored token and what the sign-in filled in.
-void sign_out_copilot(app::ModelProvidersState& model_providers, const app::SecretsState& secrets);
+void sign_out_copilot(ModelProvidersState& model_providers, const runtime::SecretsState& secrets);
 
 // Lists the models again with the stored token; nothing without one.
-app::Task refresh_copilot_models(app::ModelProvidersState& model_providers, const app::SecretsState& secrets);
+runtime::Task refresh_copilot_models(ModelProvidersState& model_providers,
+                                     const runtime::SecretsState& secrets);
 
-void apply_copilot_models(app::ModelProvidersState& model_providers,
-                          app::Outcome<std::vector<std::string>> models);
+void apply_copilot_models(ModelProvidersState& model_providers,
+                          runtime::Outcome<std::vector<std::string>> models);
 
 // While the code is awaited: the code to the clipboard, the page to the browser.
-app::Task copy_device_user_code(app::ModelProvidersState& model_providers);
-app::Task open_device_verification_page(app::ModelProvidersState& model_providers,
-                                        desktop::DesktopOpener* desktop);
+runtime::Task copy_device_user_code(ModelProvidersState& model_providers);
+runtime::Task open_device_verification_page(ModelProvidersState& model_providers,
+                                            desktop::DesktopOpener* desktop);
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

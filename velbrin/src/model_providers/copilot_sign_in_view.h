@@ -6,12 +6,12 @@
 #include <chrono>
 #include <string>
 
-#include "app_runtime/view_element.h"
 #include "element/style.h"
 #include "model_providers/editor_state.h"
+#include "runtime/view_element.h"
 #include "theme/tokens.h"
 
-namespace velbrin::view {
+namespace velbrin::model_providers {
 
 // The look of the editor's plain buttons: elevated fill, hover and pressed fills, a border.
 element::ButtonStyleFn provider_secondary_button_style(const theme::ThemeTokens& palette);
@@ -23,8 +23,8 @@ std::string sign_in_countdown_text(std::chrono::steady_clock::time_point expires
 
 // `signed_in`: a token is stored for the provider, so the signed-in block shows when no sign-in
 // runs.
-AppElement copilot_sign_in_panel(const app::ProviderEditor& editor, bool signed_in,
-                                 std::chrono::steady_clock::time_point now,
-                                 const theme::ThemeTokens& palette);
+runtime::AppElement copilot_sign_in_panel(const ProviderEditor& editor, bool signed_in,
+                                          std::chrono::steady_clock::time_point now,
+                                          const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::model_providers

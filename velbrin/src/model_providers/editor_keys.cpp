@@ -2,13 +2,14 @@
 
 #include "model_providers/messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::model_providers {
 
-PickerKey provider_editor_key(const app::ModelProvidersState& model_providers, const app::KeyPressed& press) {
+runtime::PickerKey provider_editor_key(const ModelProvidersState& model_providers,
+                                       const runtime::KeyPressed& press) {
   if (!model_providers.provider_editor) return {};
-  if (press.key == app::LogicalKey(app::NamedKey::Escape))
-    return {true, app::AppMessage(app::CloseProviderForm{})};
-  return tab_cycles_fields(press, {true, std::nullopt});
+  if (press.key == runtime::LogicalKey(runtime::NamedKey::Escape))
+    return {true, runtime::AppMessage(CloseProviderForm{})};
+  return runtime::tab_cycles_fields(press, {true, std::nullopt});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::model_providers

@@ -4,12 +4,13 @@
 // Escape closes the editor (as a press on its backdrop does) and every other key does nothing,
 // so none reaches the settings dialog under it (Ctrl+, does not close that) or a pane.
 
-#include "app_runtime/app_message.h"
 #include "model_providers/state.h"
 #include "project_catalog/location_picker/keys.h"
+#include "runtime/app_message.h"
 
-namespace velbrin::handlers {
+namespace velbrin::model_providers {
 
-PickerKey provider_editor_key(const app::ModelProvidersState& model_providers, const app::KeyPressed& press);
+runtime::PickerKey provider_editor_key(const ModelProvidersState& model_providers,
+                                       const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::model_providers

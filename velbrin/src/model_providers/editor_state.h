@@ -12,7 +12,7 @@
 
 #include "providers/provider_file.h"
 
-namespace velbrin::app {
+namespace velbrin::model_providers {
 
 namespace sign_in_state {
 struct RequestingCode {
@@ -71,4 +71,4 @@ inline bool sign_in_under_way(const ProviderEditor& editor) {
                             std::holds_alternative<sign_in_state::SigningIn>(*editor.sign_in));
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::model_providers

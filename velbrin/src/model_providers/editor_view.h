@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/input_mappers.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "model_providers/editor_state.h"
 #include "model_providers/provider_records.h"
 #include "model_providers/state.h"
+#include "runtime/input_mappers.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::model_providers {
 
 // What the caller works out for the dialog on each view pass.
 struct ProviderEditorFacts {
@@ -26,22 +26,22 @@ struct ProviderEditorFacts {
   std::chrono::steady_clock::time_point now;            // for the sign-in countdown
 };
 
-AppElement provider_editor_view(const app::ProviderEditor& editor, const ProviderEditorFacts& facts,
-                                const theme::ThemeTokens& palette);
+runtime::AppElement provider_editor_view(const ProviderEditor& editor, const ProviderEditorFacts& facts,
+                                         const theme::ThemeTokens& palette);
 
 // The facts from the application: the provider's row says whether the edited provider is signed
 // in (a sign-in just completed counts too; the secret store is never asked on a redraw), a second GitHub
 // Copilot provider is not offered, and the ID line shows the id a save would store under ("(auto)" while the
 // name is blank).
-ProviderEditorFacts provider_editor_facts(const app::ModelProvidersState& model_providers,
-                                          const app::ProviderEditor& editor,
+ProviderEditorFacts provider_editor_facts(const ModelProvidersState& model_providers,
+                                          const ProviderEditor& editor,
                                           std::chrono::steady_clock::time_point now);
 
 // The dialog while the editor is open; it records no window, so every window shows it.
-std::optional<AppElement> provider_editor_dialog_view(const app::ModelProvidersState& model_providers,
-                                                      const app::LookState& look);
+std::optional<runtime::AppElement> provider_editor_dialog_view(const ModelProvidersState& model_providers,
+                                                               const runtime::LookState& look);
 
 // A field of the provider editor.
-TextMapper provider_field_message(app::ProviderFormField field);
+runtime::TextMapper provider_field_message(ProviderFormField field);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::model_providers

@@ -3,11 +3,11 @@
 // Providers: the provider editor, balances and the GitHub Copilot sign-in. Each variant keeps its
 // catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "model_providers/provider_records.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::model_providers {
 
 struct RequestProviderBalance {
   static constexpr std::uint16_t kNumber = 73;
@@ -16,7 +16,7 @@ struct RequestProviderBalance {
 };
 struct ProviderBalanceLoaded {
   static constexpr std::uint16_t kNumber = 74;
-  Outcome<ProviderBalance> result;  // the balance, or why it could not be read
+  runtime::Outcome<ProviderBalance> result;  // the balance, or why it could not be read
   std::string provider_id;
   friend bool operator==(const ProviderBalanceLoaded&, const ProviderBalanceLoaded&) = default;
 };
@@ -81,7 +81,7 @@ struct StartGitHubSignIn {
 };
 struct DeviceCodeReceived {
   static constexpr std::uint16_t kNumber = 211;
-  Outcome<DeviceCode> result;
+  runtime::Outcome<DeviceCode> result;
   std::string provider_id;  // the provider the sign-in was started for
   friend bool operator==(const DeviceCodeReceived&, const DeviceCodeReceived&) = default;
 };
@@ -97,7 +97,7 @@ struct DeviceSignInPolled {
 };
 struct CopilotTokenReceived {
   static constexpr std::uint16_t kNumber = 214;
-  Outcome<CopilotSignIn> result;
+  runtime::Outcome<CopilotSignIn> result;
   std::string provider_id;  // the provider the sign-in was started for
   friend bool operator==(const CopilotTokenReceived&, const CopilotTokenReceived&) = default;
 };
@@ -115,7 +115,7 @@ struct RefreshCopilotModels {
 };
 struct CopilotModelsLoaded {
   static constexpr std::uint16_t kNumber = 218;
-  Outcome<std::vector<std::string>> result;
+  runtime::Outcome<std::vector<std::string>> result;
   friend bool operator==(const CopilotModelsLoaded&, const CopilotModelsLoaded&) = default;
 };
 struct CopyDeviceCode {
@@ -129,11 +129,12 @@ struct OpenDeviceVerificationPage {
 
 // The family's variants, in catalogue order.
 using ProviderMessages =
-    MessageTypeList<RequestProviderBalance, ProviderBalanceLoaded, EditProvider, NewProvider,
-                    ProviderFieldEdited, SaveProvider, CloseProviderForm, DeleteProvider, ProviderKindChosen,
-                    AddProviderModel, RemoveProviderModel, SetDefaultProviderModel, ToggleProviderAdvanced,
-                    CancelProviderForm, StartGitHubSignIn, DeviceCodeReceived, DeviceSignInTick,
-                    DeviceSignInPolled, CopilotTokenReceived, CancelGitHubSignIn, SignOutGitHub,
-                    RefreshCopilotModels, CopilotModelsLoaded, CopyDeviceCode, OpenDeviceVerificationPage>;
+    runtime::MessageTypeList<RequestProviderBalance, ProviderBalanceLoaded, EditProvider, NewProvider,
+                             ProviderFieldEdited, SaveProvider, CloseProviderForm, DeleteProvider,
+                             ProviderKindChosen, AddProviderModel, RemoveProviderModel,
+                             SetDefaultProviderModel, ToggleProviderAdvanced, CancelProviderForm,
+                             StartGitHubSignIn, DeviceCodeReceived, DeviceSignInTick, DeviceSignInPolled,
+                             CopilotTokenReceived, CancelGitHubSignIn, SignOutGitHub, RefreshCopilotModels,
+                             CopilotModelsLoaded, CopyDeviceCode, OpenDeviceVerificationPage>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::model_providers

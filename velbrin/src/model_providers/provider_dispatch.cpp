@@ -8,10 +8,8 @@
 #include "model_providers/provider_form.h"
 #include "model_providers/provider_store.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 namespace {
-
-using namespace app;
 
 // Steps of the sign-in that reach the network, or act on what it brought back.
 bool reaches_network(std::uint16_t number) {
@@ -30,16 +28,17 @@ bool reaches_network(std::uint16_t number) {
 }
 
 // Runs a handler that starts no task.
-Task done(auto&& step) {
+runtime::Task done(auto&& step) {
   step();
   return {};
 }
 
 }  // namespace
 
-Task update_providers(ModelProvidersState& model_providers, const SecretsState& secrets,
-                      FamilyMessage<ProviderMessages>& message, const ProviderContext& context) {
-  if (context.isolated && reaches_network(message.message().number())) return Task{};
+runtime::Task update_providers(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                               runtime::FamilyMessage<ProviderMessages>& message,
+                               const ProviderContext& context) {
+  if (context.isolated && reaches_network(message.message().number())) return runtime::Task{};
   const auto now = std::chrono::steady_clock::now;
   return message.visit(Overloaded{
       [&](RequestProviderBalance& request) {
@@ -97,4 +96,4 @@ Task update_providers(ModelProvidersState& model_providers, const SecretsState& 
   });
 }
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "app_runtime/message_family.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "model_providers/messages.h"
 #include "model_providers/state.h"
+#include "runtime/message_family.h"
+#include "runtime/secrets_state.h"
+#include "runtime/task.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 
 struct ProviderContext {
   std::optional<std::filesystem::path> config_dir;  // where providers.toml goes; none: not written
@@ -21,8 +21,8 @@ struct ProviderContext {
   bool isolated = false;                            // an isolated session reaches no network from here
 };
 
-app::Task update_providers(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                           app::FamilyMessage<app::ProviderMessages>& message,
-                           const ProviderContext& context);
+runtime::Task update_providers(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                               runtime::FamilyMessage<ProviderMessages>& message,
+                               const ProviderContext& context);
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -14,7 +14,7 @@
 #include "providers/provider_balance.h"
 #include "providers/provider_file.h"
 
-namespace velbrin::app {
+namespace velbrin::model_providers {
 
 using providers::ProviderKind;
 
@@ -50,4 +50,4 @@ struct CopilotSignIn {
   friend bool operator==(const CopilotSignIn&, const CopilotSignIn&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::model_providers

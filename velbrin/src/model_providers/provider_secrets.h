@@ -9,30 +9,30 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/secrets_state.h"
 #include "model_providers/state.h"
+#include "runtime/secrets_state.h"
 #include "secrets/secret_store.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 
-secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::SecretsState& secrets,
+secrets::SecretResult<std::optional<std::string>> read_provider_secret(const runtime::SecretsState& secrets,
                                                                        std::string_view id);
 
 // The stored secret, or the empty text when none is stored or the store fails.
-std::string stored_provider_secret(const app::SecretsState& secrets, std::string_view id);
+std::string stored_provider_secret(const runtime::SecretsState& secrets, std::string_view id);
 
-secrets::SecretResult<void> store_provider_secret(app::ModelProvidersState& model_providers,
-                                                  const app::SecretsState& secrets, std::string_view id,
+secrets::SecretResult<void> store_provider_secret(ModelProvidersState& model_providers,
+                                                  const runtime::SecretsState& secrets, std::string_view id,
                                                   std::string_view secret);
 
-secrets::SecretResult<void> forget_provider_secret(app::ModelProvidersState& model_providers,
-                                                   const app::SecretsState& secrets, std::string_view id);
+secrets::SecretResult<void> forget_provider_secret(ModelProvidersState& model_providers,
+                                                   const runtime::SecretsState& secrets, std::string_view id);
 
 // The provider's settings row; none for an id without one.
-const app::ProviderRow* provider_row(const app::ModelProvidersState& model_providers, std::string_view id);
-app::ProviderRow* provider_row(app::ModelProvidersState& model_providers, std::string_view id);
+const app_boot::ProviderRow* provider_row(const ModelProvidersState& model_providers, std::string_view id);
+app_boot::ProviderRow* provider_row(ModelProvidersState& model_providers, std::string_view id);
 
 // Whether a secret is stored for the provider, as its row says: cheap enough for every redraw.
-bool provider_has_key(const app::ModelProvidersState& model_providers, std::string_view id);
+bool provider_has_key(const ModelProvidersState& model_providers, std::string_view id);
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -15,7 +15,7 @@
 #include "providers/provider_file.h"
 #include "stores/store_file.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 namespace {
 
 using providers::ProviderEntry;
@@ -44,7 +44,7 @@ expected<void, std::string> write_providers(const std::filesystem::path& config_
 
 std::string trimmed(std::string_view text) { return std::string(trim_text(text)); }
 
-ProviderEntry entry_of(const app::ProviderEditor& editor, std::string id, const ProviderEntry* current) {
+ProviderEntry entry_of(const ProviderEditor& editor, std::string id, const ProviderEntry* current) {
   ProviderEntry entry;
   entry.id = std::move(id);
   entry.name = trimmed(editor.name);
@@ -83,21 +83,19 @@ std::string new_provider_id(std::string_view name, const std::vector<ProviderEnt
   return id;
 }
 
-std::string saved_provider_id(const app::ProviderEditor& editor,
-                              const std::vector<ProviderEntry>& providers) {
+std::string saved_provider_id(const ProviderEditor& editor, const std::vector<ProviderEntry>& providers) {
   if (editor.kind == providers::ProviderKind::GitHubCopilot) return std::string(kCopilotProviderId);
   if (editor.editing_id) return *editor.editing_id;
   return new_provider_id(editor.name, providers);
 }
 
-bool turns_provider_into_copilot(const app::ProviderEditor& editor,
-                                 const std::vector<ProviderEntry>& providers) {
+bool turns_provider_into_copilot(const ProviderEditor& editor, const std::vector<ProviderEntry>& providers) {
   if (editor.kind != providers::ProviderKind::GitHubCopilot || !editor.editing_id) return false;
   const ProviderEntry* edited = entry_with_id(providers, *editor.editing_id);
   return edited && edited->kind != providers::ProviderKind::GitHubCopilot;
 }
 
-void rebuild_provider_rows(app::ModelProvidersState& model_providers, const app::SecretsState& secrets) {
+void rebuild_provider_rows(ModelProvidersState& model_providers, const runtime::SecretsState& secrets) {
   if (secrets.secret_store) {
     model_providers.provider_rows = app_boot::provider_rows(model_providers.providers, *secrets.secret_store);
     return;
@@ -107,10 +105,10 @@ void rebuild_provider_rows(app::ModelProvidersState& model_providers, const app:
     model_providers.provider_rows.push_back({.entry = entry});
 }
 
-app::Task save_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                        const std::optional<std::filesystem::path>& config_dir) {
+runtime::Task save_provider(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                            const std::optional<std::filesystem::path>& config_dir) {
   if (!model_providers.provider_editor) return {};
-  app::ProviderEditor& editor = *model_providers.provider_editor;
+  ProviderEditor& editor = *model_providers.provider_editor;
   std::vector<ProviderEntry>& providers = model_providers.providers.providers;
   if (trim_text(editor.name).empty()) {
     editor.error = "Name is required";
@@ -157,11 +155,11 @@ app::Task save_provider(app::ModelProvidersState& model_providers, const app::Se
   const bool key_given = !editor.api_key.empty();
   rebuild_provider_rows(model_providers, secrets);
   model_providers.provider_editor.reset();
-  return key_given ? app::task_done(app::RequestProviderBalance{id}) : app::Task{};
+  return key_given ? runtime::task_done(RequestProviderBalance{id}) : runtime::Task{};
 }
 
-app::Task delete_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                          std::string_view id, const std::optional<std::filesystem::path>& config_dir) {
+runtime::Task delete_provider(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                              std::string_view id, const std::optional<std::filesystem::path>& config_dir) {
   std::erase_if(model_providers.providers.providers,
                 [&](const ProviderEntry& entry) { return entry.id == id; });
   if (auto forgotten = forget_provider_secret(model_providers, secrets, id); !forgotten)
@@ -175,4 +173,4 @@ app::Task delete_provider(app::ModelProvidersState& model_providers, const app::
   return {};
 }
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "providers/provider_file.h"
+#include "runtime/secrets_state.h"
+#include "runtime/task.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 
 // The id every GitHub Copilot provider has; there is at most one.
 inline constexpr std::string_view kCopilotProviderId = "github-copilot";
@@ -25,7 +25,7 @@ inline constexpr std::string_view kCopilotProviderId = "github-copilot";
 std::string new_provider_id(std::string_view name, const std::vector<providers::ProviderEntry>& providers);
 
 // The id a save of the editor stores under: the Copilot id, the edited id, or a new one.
-std::string saved_provider_id(const app::ProviderEditor& editor,
+std::string saved_provider_id(const ProviderEditor& editor,
                               const std::vector<providers::ProviderEntry>& providers);
 
 // Shown when the editor turns an existing provider of another kind into GitHub Copilot.
@@ -38,19 +38,19 @@ inline constexpr std::string_view kNoGitHubSignIn = "GitHub sign-in is unavailab
 // True while the editor turns an existing provider of another kind into GitHub Copilot. Its id is
 // not the Copilot id and its secret is that provider's key, so neither a save nor a sign-in may go
 // ahead: the save would find no entry to replace and the sign-in would overwrite the key.
-bool turns_provider_into_copilot(const app::ProviderEditor& editor,
+bool turns_provider_into_copilot(const ProviderEditor& editor,
                                  const std::vector<providers::ProviderEntry>& providers);
 
 // The rows from the list and the secret store; every balance shown before is dropped.
-void rebuild_provider_rows(app::ModelProvidersState& model_providers, const app::SecretsState& secrets);
+void rebuild_provider_rows(ModelProvidersState& model_providers, const runtime::SecretsState& secrets);
 
 // Saves the open editor and closes it; its errors stay in the editor, which then stays open. The
 // task asks for the balance when a key was given. `config_dir` none: nothing is written.
-app::Task save_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                        const std::optional<std::filesystem::path>& config_dir);
+runtime::Task save_provider(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                            const std::optional<std::filesystem::path>& config_dir);
 
 // Removes every provider with that id and its secret, rewrites the file and closes the editor.
-app::Task delete_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
-                          std::string_view id, const std::optional<std::filesystem::path>& config_dir);
+runtime::Task delete_provider(ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+                              std::string_view id, const std::optional<std::filesystem::path>& config_dir);
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

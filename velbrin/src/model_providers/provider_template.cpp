@@ -4,12 +4,12 @@
 
 #include "providers/github_sign_in.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 namespace {
 
 using providers::ProviderKind;
 
-app::ProviderEditor with_models(app::ProviderEditor editor, std::vector<std::string> models) {
+ProviderEditor with_models(ProviderEditor editor, std::vector<std::string> models) {
   editor.models = std::move(models);
   editor.default_model_index = 0;
   return editor;
@@ -17,8 +17,8 @@ app::ProviderEditor with_models(app::ProviderEditor editor, std::vector<std::str
 
 }  // namespace
 
-app::ProviderEditor provider_template(ProviderKind kind) {
-  app::ProviderEditor editor;
+ProviderEditor provider_template(ProviderKind kind) {
+  ProviderEditor editor;
   editor.kind = kind == ProviderKind::Custom ? ProviderKind::Anthropic : kind;
   switch (kind) {
     case ProviderKind::Anthropic:
@@ -47,8 +47,8 @@ app::ProviderEditor provider_template(ProviderKind kind) {
   return editor;
 }
 
-app::ProviderEditor editor_for_entry(const providers::ProviderEntry& entry, std::string api_key) {
-  app::ProviderEditor editor;
+ProviderEditor editor_for_entry(const providers::ProviderEntry& entry, std::string api_key) {
+  ProviderEditor editor;
   editor.name = entry.name;
   editor.notes = entry.notes;
   editor.website = entry.website;
@@ -69,4 +69,4 @@ app::ProviderEditor editor_for_entry(const providers::ProviderEntry& entry, std:
   return editor;
 }
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -6,11 +6,11 @@
 
 #include "base/unicode_text.h"
 
-namespace velbrin::provider_ctrl {
+namespace velbrin::model_providers {
 
 // Without Unicode white space at either end; malformed bytes are never taken for white space.
 inline std::string_view trim_text(std::string_view text) {
   return trim_unicode_white_space(text, MalformedUtf8::not_white_space);
 }
 
-}  // namespace velbrin::provider_ctrl
+}  // namespace velbrin::model_providers

@@ -15,12 +15,12 @@
 #include "providers/github_sign_in.h"
 #include "providers/provider_file.h"
 
-namespace velbrin::app {
+namespace velbrin::model_providers {
 
 struct ModelProvidersState {
   // Filled by application boot: the model providers and their rows.
   providers::ProviderFile providers;
-  std::vector<ProviderRow> provider_rows;
+  std::vector<app_boot::ProviderRow> provider_rows;
   std::optional<ProviderEditor> provider_editor;
   // The Copilot token of each provider's last sign-in, by provider id.
   std::map<std::string, providers::CopilotToken> copilot_tokens;
@@ -28,4 +28,4 @@ struct ModelProvidersState {
   providers::GitHubHosts github_hosts;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::model_providers

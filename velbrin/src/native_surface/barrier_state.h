@@ -8,7 +8,7 @@
 #include <memory>
 #include <variant>
 
-#include "app_runtime/input_claim.h"
+#include "runtime/input_claim.h"
 
 namespace velbrin::native_pane {
 class NativeTerminalSurface;
@@ -33,8 +33,8 @@ struct FrameWorkerHide {
 using HideBarrierTarget = std::variant<SurfaceHide, FrameWorkerHide>;
 
 struct OverlayBarrier {
-  app::FocusTarget target;
-  app::WindowId window;        // where the overlay was requested
+  runtime::FocusTarget target;
+  runtime::WindowId window;    // where the overlay was requested
   std::uint64_t sequence = 0;  // the key of the overlay's input claim
   HideBarrierTarget hide;
   Clock::time_point deadline;

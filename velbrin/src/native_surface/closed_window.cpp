@@ -10,7 +10,7 @@
 
 namespace velbrin::native_surface {
 
-ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app::WindowId window,
+ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, runtime::WindowId window,
                                     bool had_surface) {
   // Without a surface there is nothing to stop; an Active lifecycle simply goes idle.
   if (!had_surface) return ClosedWindowStop::None;
@@ -19,9 +19,10 @@ ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app
                                                        : ClosedWindowStop::Orphan;
 }
 
-app::Task stop_native_surface_of_closed_window(app::NativeSurfaceState& native_surface,
-                                               app::InputClaimsState& claims, app::WorkspaceState& workspace,
-                                               app::WindowId window) {
+runtime::Task stop_native_surface_of_closed_window(NativeSurfaceState& native_surface,
+                                                   runtime::InputClaimsState& claims,
+                                                   workspace::WorkspaceState& workspace,
+                                                   runtime::WindowId window) {
   cancel_redock_of_closed_window(native_surface, window);
   std::shared_ptr<native_pane::NativeTerminalSurface> surface;
   std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;

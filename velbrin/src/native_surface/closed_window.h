@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/task.h"
 #include "native_surface/state.h"
 #include "native_surface/surface_lifecycle_state.h"
+#include "runtime/ids.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
 namespace velbrin::native_surface {
@@ -22,12 +22,13 @@ enum class ClosedWindowStop : std::uint8_t {
   Orphan,     // another lifecycle is current: the window's surface stops on its own
 };
 
-ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app::WindowId window,
+ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, runtime::WindowId window,
                                     bool had_surface);
 
 // Runs before the window's state is removed; the deferred step resumes after the bookkeeping.
-app::Task stop_native_surface_of_closed_window(app::NativeSurfaceState& native_surface,
-                                               app::InputClaimsState& claims, app::WorkspaceState& workspace,
-                                               app::WindowId window);
+runtime::Task stop_native_surface_of_closed_window(NativeSurfaceState& native_surface,
+                                                   runtime::InputClaimsState& claims,
+                                                   workspace::WorkspaceState& workspace,
+                                                   runtime::WindowId window);
 
 }  // namespace velbrin::native_surface

@@ -9,24 +9,24 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/input_claim.h"
+#include "runtime/ids.h"
+#include "runtime/input_claim.h"
 
 namespace velbrin::native_surface {
 
 struct OpenOverlayStep {
-  app::FocusTarget target;
+  runtime::FocusTarget target;
   std::uint64_t sequence = 0;  // the overlay's input claim
   friend bool operator==(const OpenOverlayStep&, const OpenOverlayStep&) = default;
 };
 struct ReattachAfterDetachedStop {
-  app::WindowId detached;
-  app::WindowId main;
-  app::PaneId session;
+  runtime::WindowId detached;
+  runtime::WindowId main;
+  dock::PaneId session;
   friend bool operator==(const ReattachAfterDetachedStop&, const ReattachAfterDetachedStop&) = default;
 };
 struct CloseWindowStep {
-  app::WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const CloseWindowStep&, const CloseWindowStep&) = default;
 };
 struct ExitApplicationStep {

@@ -15,24 +15,26 @@ bool holds(const std::optional<DeferredStep>& step) {
   return step && std::holds_alternative<Step>(*step);
 }
 
-app::Task run_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                   const app::WorkspaceState& workspace, DeferredStep step, const OverlayOpener& open) {
+runtime::Task run_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                       const workspace::WorkspaceState& workspace, DeferredStep step,
+                       const OverlayOpener& open) {
   if (auto* overlay = std::get_if<OpenOverlayStep>(&step))
     return apply_overlay_after_barrier(claims, workspace, overlay->sequence, overlay->target, open);
   if (auto* close = std::get_if<CloseWindowStep>(&step))
-    return app::action_task(app::CloseWindow{close->window});
-  if (std::holds_alternative<ExitApplicationStep>(step)) return app::action_task(app::ExitApplication{});
+    return runtime::action_task(runtime::CloseWindow{close->window});
+  if (std::holds_alternative<ExitApplicationStep>(step))
+    return runtime::action_task(runtime::ExitApplication{});
   if (auto* exit = std::get_if<ExitProcessStep>(&step)) {
     log::write_line(log::kApp, exit->update_installed
                                    ? "update installed — native surface stopped; exiting now"
                                    : "shutdown complete — native surface stopped; exiting now");
     // The event loop ends and the process with it, with status 0.
-    return app::action_task(app::ExitApplication{});
+    return runtime::action_task(runtime::ExitApplication{});
   }
   return reattach_after_detached_stop(native_surface, workspace, std::get<ReattachAfterDetachedStop>(step));
 }
 
-bool lifecycle_is(const app::NativeSurfaceState& native_surface, app::WindowId window) {
+bool lifecycle_is(const NativeSurfaceState& native_surface, runtime::WindowId window) {
   return std::visit(
       [&](const auto& state) {
         if constexpr (requires { state.window; })
@@ -45,23 +47,24 @@ bool lifecycle_is(const app::NativeSurfaceState& native_surface, app::WindowId w
 
 }  // namespace
 
-void merge_deferred_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                         const app::WorkspaceState& workspace, std::optional<DeferredStep> step) {
+void merge_deferred_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                         const workspace::WorkspaceState& workspace, std::optional<DeferredStep> step) {
   MergedStep merged = native_surface::merge_deferred_step(native_surface.deferred_step, step);
   native_surface.deferred_step = std::move(merged.step);
   for (const std::uint64_t sequence : merged.dropped_overlays)
-    app::end_input_claim(claims, workspace, sequence);
+    workspace::end_input_claim(claims, workspace, sequence);
 }
 
-app::Task finish_native_surface_barrier(app::NativeSurfaceState& native_surface,
-                                        app::InputClaimsState& claims, app::WorkspaceState& workspace,
-                                        std::optional<DeferredStep> step, const OverlayOpener& open) {
+runtime::Task finish_native_surface_barrier(NativeSurfaceState& native_surface,
+                                            runtime::InputClaimsState& claims,
+                                            workspace::WorkspaceState& workspace,
+                                            std::optional<DeferredStep> step, const OverlayOpener& open) {
   if (step && native_surface.pending_overlay_barrier) {
     const OverlayBarrier barrier = std::move(*native_surface.pending_overlay_barrier);
     native_surface.pending_overlay_barrier.reset();
     const auto* overlay = std::get_if<OpenOverlayStep>(&*step);
     if (overlay == nullptr || overlay->sequence != barrier.sequence)
-      app::end_input_claim(claims, workspace, barrier.sequence);
+      workspace::end_input_claim(claims, workspace, barrier.sequence);
   }
   merge_deferred_step(native_surface, claims, workspace, std::move(step));
 
@@ -85,8 +88,8 @@ app::Task finish_native_surface_barrier(app::NativeSurfaceState& native_surface,
   return resume_deferred_step(native_surface, claims, workspace, open);
 }
 
-app::Task resume_deferred_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                               const app::WorkspaceState& workspace, const OverlayOpener& open) {
+runtime::Task resume_deferred_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                   const workspace::WorkspaceState& workspace, const OverlayOpener& open) {
   if (!native_surface.orphan_surfaces.empty() ||
       !std::holds_alternative<LifecycleIdle>(native_surface.native_lifecycle))
     return {};
@@ -96,10 +99,10 @@ app::Task resume_deferred_step(app::NativeSurfaceState& native_surface, app::Inp
   return run_step(native_surface, claims, workspace, std::move(step), open);
 }
 
-app::Task close_window_after_native_stop(app::NativeSurfaceState& native_surface,
-                                         app::InputClaimsState& claims, app::WorkspaceState& workspace,
-                                         app::WindowId window) {
-  if (!lifecycle_is(native_surface, window)) return app::action_task(app::CloseWindow{window});
+runtime::Task close_window_after_native_stop(NativeSurfaceState& native_surface,
+                                             runtime::InputClaimsState& claims,
+                                             workspace::WorkspaceState& workspace, runtime::WindowId window) {
+  if (!lifecycle_is(native_surface, window)) return runtime::action_task(runtime::CloseWindow{window});
   return finish_native_surface_barrier(native_surface, claims, workspace, CloseWindowStep{window},
                                        no_overlay_opener());
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app_runtime/focus_targets.h"
+#include "runtime/focus_targets.h"
 
 namespace velbrin::native_surface {
 
-using app::FocusTargetKind;
+using runtime::FocusTargetKind;
 
-bool toggles(const app::FocusTarget& request, const app::FocusTarget& waiting) {
+bool toggles(const runtime::FocusTarget& request, const runtime::FocusTarget& waiting) {
   if (request.kind != waiting.kind) return false;
   switch (request.kind) {
     case FocusTargetKind::CommandPalette:
@@ -44,7 +44,7 @@ TriggerPlan plan_overlay_trigger(const TriggerInputs& in) {
   switch (in.lifecycle.kind) {
     case LifecycleView::Kind::Active: {
       // The shortcuts overlay and the launcher cover every window, so any surface hides for them.
-      const bool owned = app::covers_every_window(in.target.kind) || in.window == in.lifecycle.window;
+      const bool owned = runtime::covers_every_window(in.target.kind) || in.window == in.lifecycle.window;
       if (owned && in.lifecycle.window_has_surface) plan.route = TriggerPlan::Route::HideSurface;
       return plan;
     }

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/input_claim.h"
 #include "base/expected.h"
 #include "native_surface/barrier_jobs.h"
+#include "runtime/ids.h"
+#include "runtime/input_claim.h"
 
 namespace velbrin::native_surface {
 
@@ -21,7 +21,7 @@ inline constexpr std::chrono::milliseconds kHideWaitSlice{250};
 
 // A second request for the same palette (same window), the shortcuts overlay or the same launcher
 // menu takes the waiting one back; context menus and find bars never do.
-bool toggles(const app::FocusTarget& request, const app::FocusTarget& waiting);
+bool toggles(const runtime::FocusTarget& request, const runtime::FocusTarget& waiting);
 
 // The time left until the deadline, at most one slice, zero once it has passed.
 std::chrono::nanoseconds hide_wait_slice(Clock::time_point deadline, Clock::time_point now);
@@ -30,15 +30,15 @@ std::chrono::nanoseconds hide_wait_slice(Clock::time_point deadline, Clock::time
 struct LifecycleView {
   enum class Kind : std::uint8_t { Idle, Attaching, Active, Stopping };
   Kind kind = Kind::Idle;
-  app::WindowId window;             // the lifecycle's window, for Active
+  runtime::WindowId window;         // the lifecycle's window, for Active
   bool window_has_surface = false;  // that window holds its surface, for Active
 };
 
 struct TriggerInputs {
-  app::FocusTarget target;
-  app::WindowId window;  // where the overlay was requested
-  std::optional<app::FocusTarget> pending_barrier;
-  std::optional<app::FocusTarget> deferred_overlay;
+  runtime::FocusTarget target;
+  runtime::WindowId window;  // where the overlay was requested
+  std::optional<runtime::FocusTarget> pending_barrier;
+  std::optional<runtime::FocusTarget> deferred_overlay;
   bool target_open = false;
   LifecycleView lifecycle;
 };

@@ -3,27 +3,28 @@
 #include <limits>
 #include <utility>
 
-#include "app_runtime/input_epochs.h"
-#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "native_surface/wait_tasks.h"
+#include "runtime/input_epochs.h"
+#include "runtime/status_notice.h"
 #include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 
-std::uint64_t next_overlay_sequence(app::NativeSurfaceState& native_surface) {
+std::uint64_t next_overlay_sequence(NativeSurfaceState& native_surface) {
   // A sequence handed out twice would let a stale hide result open an overlay.
   if (native_surface.overlay_sequence == std::numeric_limits<std::uint64_t>::max())
     diagnostics::panic("native terminal-surface overlay sequence exhausted");
   return ++native_surface.overlay_sequence;
 }
 
-void hold_overlay_input(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
-                        std::uint64_t sequence, const app::FocusTarget& target, app::WindowId window) {
-  app::install_input_claim(claims, workspace, sequence, target, window);
+void hold_overlay_input(runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+                        std::uint64_t sequence, const runtime::FocusTarget& target,
+                        runtime::WindowId window) {
+  workspace::install_input_claim(claims, workspace, sequence, target, window);
   claims.overlay_input_claim =
-      app::OverlayInputClaim{sequence, window, app::window_input_epoch(claims, window)};
+      runtime::OverlayInputClaim{sequence, window, runtime::window_input_epoch(claims, window)};
 }
 
 void arm_hide(HideBarrierTarget& hide) {
@@ -37,9 +38,10 @@ void arm_hide(HideBarrierTarget& hide) {
   surface.claim_sequence = ticket.claim_sequence;
 }
 
-app::Task start_overlay_barrier(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                const app::WorkspaceState& workspace, const app::FocusTarget& target,
-                                app::WindowId window, HideBarrierTarget hide, Clock::time_point now) {
+runtime::Task start_overlay_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                    const workspace::WorkspaceState& workspace,
+                                    const runtime::FocusTarget& target, runtime::WindowId window,
+                                    HideBarrierTarget hide, Clock::time_point now) {
   arm_hide(hide);
   const std::uint64_t sequence = next_overlay_sequence(native_surface);
   hold_overlay_input(claims, workspace, sequence, target, window);
@@ -48,18 +50,19 @@ app::Task start_overlay_barrier(app::NativeSurfaceState& native_surface, app::In
   return hide_wait_task(std::move(hide), sequence, hide_wait_slice(deadline, now));
 }
 
-void drop_pending_barrier(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                          const app::WorkspaceState& workspace) {
+void drop_pending_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                          const workspace::WorkspaceState& workspace) {
   if (!native_surface.pending_overlay_barrier) return;
   const std::uint64_t sequence = native_surface.pending_overlay_barrier->sequence;
   native_surface.pending_overlay_barrier.reset();
-  app::end_input_claim(claims, workspace, sequence);
+  workspace::end_input_claim(claims, workspace, sequence);
 }
 
-app::Task handle_native_hide_result(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                    const app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                    const app::NativeSurfaceHideFinished& hidden, Clock::time_point now,
-                                    const OverlayOpener& open, const GiveUpSurface& give_up) {
+runtime::Task handle_native_hide_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                        const workspace::WorkspaceState& workspace,
+                                        runtime::StatusNoticeState& notice,
+                                        const NativeSurfaceHideFinished& hidden, Clock::time_point now,
+                                        const OverlayOpener& open, const GiveUpSurface& give_up) {
   // A result for an older sequence never disturbs the current barrier.
   if (!native_surface.pending_overlay_barrier ||
       native_surface.pending_overlay_barrier->sequence != hidden.overlay_sequence)
@@ -71,7 +74,7 @@ app::Task handle_native_hide_result(app::NativeSurfaceState& native_surface, app
   switch (verdict.action) {
     case HideVerdict::Action::GiveUp:
       // The claim stays with the deferred overlay, which opens once the surface has stopped.
-      app::show_status_notice(notice, verdict.notice);
+      runtime::show_status_notice(notice, verdict.notice);
       return give_up(OpenOverlayStep{barrier.target, barrier.sequence});
     case HideVerdict::Action::Open:
       log::debug(log::kApp,

@@ -11,13 +11,13 @@
 namespace velbrin::native_surface {
 namespace {
 
-const OpenOverlayStep* deferred_overlay(const app::NativeSurfaceState& native_surface) {
+const OpenOverlayStep* deferred_overlay(const NativeSurfaceState& native_surface) {
   return native_surface.deferred_step ? std::get_if<OpenOverlayStep>(&*native_surface.deferred_step)
                                       : nullptr;
 }
 
-LifecycleView lifecycle_view(const app::NativeSurfaceState& native_surface,
-                             const app::WorkspaceState& workspace) {
+LifecycleView lifecycle_view(const NativeSurfaceState& native_surface,
+                             const workspace::WorkspaceState& workspace) {
   if (const auto* active = std::get_if<LifecycleActive>(&native_surface.native_lifecycle)) {
     const auto found = workspace.window_states.find(active->window);
     return {LifecycleView::Kind::Active, active->window,
@@ -30,34 +30,35 @@ LifecycleView lifecycle_view(const app::NativeSurfaceState& native_surface,
   return {};
 }
 
-void drop_deferred_overlay(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                           const app::WorkspaceState& workspace) {
+void drop_deferred_overlay(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                           const workspace::WorkspaceState& workspace) {
   const OpenOverlayStep* overlay = deferred_overlay(native_surface);
   if (overlay == nullptr) return;
   const std::uint64_t sequence = overlay->sequence;
   native_surface.deferred_step.reset();
-  app::end_input_claim(claims, workspace, sequence);
+  workspace::end_input_claim(claims, workspace, sequence);
 }
 
-app::Task open_now(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
-                   const app::FocusTarget& target, const OverlayOpener& open) {
+runtime::Task open_now(runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+                       const runtime::FocusTarget& target, const OverlayOpener& open) {
   auto [task, outcome] = open.open_target(target);
   if (outcome != ApplyOutcome::NotApplied)
-    app::remove_input_claims_of_kind(claims, workspace, target.kind, target.owner);
+    workspace::remove_input_claims_of_kind(claims, workspace, target.kind, target.owner);
   return std::move(task);
 }
 
 // The surface's frame worker, when it has one, else the surface itself.
-HideBarrierTarget hide_target(const app::WindowState& state) {
+HideBarrierTarget hide_target(const workspace::WindowState& state) {
   if (state.frame_worker) return FrameWorkerHide{state.frame_worker};
   return SurfaceHide{state.native_surface};
 }
 
 }  // namespace
 
-app::Task trigger_overlay_barrier(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                  const app::WorkspaceState& workspace, const app::FocusTarget& target,
-                                  app::WindowId window, Clock::time_point now, const OverlayOpener& open) {
+runtime::Task trigger_overlay_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                      const workspace::WorkspaceState& workspace,
+                                      const runtime::FocusTarget& target, runtime::WindowId window,
+                                      Clock::time_point now, const OverlayOpener& open) {
   const OpenOverlayStep* deferred = deferred_overlay(native_surface);
   const TriggerInputs inputs{target,
                              window,
@@ -84,14 +85,14 @@ app::Task trigger_overlay_barrier(app::NativeSurfaceState& native_surface, app::
     case TriggerPlan::Route::HideSurface:
       break;
   }
-  const app::WindowId owner = inputs.lifecycle.window;
+  const runtime::WindowId owner = inputs.lifecycle.window;
   log::debug(log::kApp, "native terminal surface overlay barrier trigger={} probe_owner=Some({}): {}",
-             app::window_id_text(window), app::window_id_text(owner), focus_target_text(target));
+             runtime::window_id_text(window), runtime::window_id_text(owner), focus_target_text(target));
   return start_overlay_barrier(native_surface, claims, workspace, target, window,
                                hide_target(workspace.window_states.at(owner)), now);
 }
 
-bool surface_held_for_overlay(const app::NativeSurfaceState& native_surface) {
+bool surface_held_for_overlay(const NativeSurfaceState& native_surface) {
   return native_surface.pending_overlay_barrier.has_value() || deferred_overlay(native_surface) != nullptr;
 }
 

@@ -10,35 +10,35 @@
 
 namespace velbrin::native_surface {
 
-std::optional<app::FocusTarget> probe_overlay_target(ProbeOverlay overlay, app::WindowId window) {
-  const auto launcher = [&](app::LauncherKind kind) {
-    return app::FocusTarget{app::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
-                            window.value, 0};
+std::optional<runtime::FocusTarget> probe_overlay_target(ProbeOverlay overlay, runtime::WindowId window) {
+  const auto launcher = [&](agents::LauncherKind kind) {
+    return runtime::FocusTarget{runtime::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
+                                window.value, 0};
   };
   switch (overlay) {
     case ProbeOverlay::Shortcuts:
-      return app::FocusTarget{app::FocusTargetKind::ShortcutOverlay, 0, window.value, 0};
+      return runtime::FocusTarget{runtime::FocusTargetKind::ShortcutOverlay, 0, window.value, 0};
     case ProbeOverlay::LauncherNew:
-      return launcher(app::LauncherKind::New);
+      return launcher(agents::LauncherKind::New);
     case ProbeOverlay::LauncherRecent:
-      return launcher(app::LauncherKind::Recent);
+      return launcher(agents::LauncherKind::Recent);
     case ProbeOverlay::None:
       break;
   }
   return std::nullopt;
 }
 
-app::Task probe_overlay_trigger(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                const app::WorkspaceState& workspace, app::WindowId window,
-                                const OverlayOpener& open) {
+runtime::Task probe_overlay_trigger(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                    const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                    const OverlayOpener& open) {
   if (!native_surface.native_probe) return {};
   const ProbeOverlay overlay = std::exchange(native_surface.native_probe->overlay, ProbeOverlay::None);
-  const std::optional<app::FocusTarget> target = probe_overlay_target(overlay, window);
+  const std::optional<runtime::FocusTarget> target = probe_overlay_target(overlay, window);
   if (!target) return {};
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 overlay trigger {} scheduled for {} "
                               "after worker start",
-                              probe_overlay_name(overlay), app::window_id_text(window)));
+                              probe_overlay_name(overlay), runtime::window_id_text(window)));
   return trigger_overlay_barrier(native_surface, claims, workspace, *target, window, Clock::now(), open);
 }
 

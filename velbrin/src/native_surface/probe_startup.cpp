@@ -7,7 +7,7 @@
 
 namespace velbrin::native_surface {
 
-void read_native_probe(app::NativeSurfaceState& native_surface, app::WindowId main) {
+void read_native_probe(NativeSurfaceState& native_surface, runtime::WindowId main) {
   ProbeConfigResult read = native_probe_config_from_env();
   if (const auto* rejected = std::get_if<ProbeRejected>(&read)) {
     log::write_line(log::kApp, fmt::format("native terminal surface Phase 0 configuration rejected: {}",
@@ -20,7 +20,7 @@ void read_native_probe(app::NativeSurfaceState& native_surface, app::WindowId ma
   native_surface.native_probe = std::move(*config);
 }
 
-bool probe_launch_pending(const app::NativeSurfaceState& native_surface, app::WindowId window) {
+bool probe_launch_pending(const NativeSurfaceState& native_surface, runtime::WindowId window) {
   return native_surface.pending_probe_launch == window;
 }
 

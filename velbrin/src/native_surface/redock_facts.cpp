@@ -5,14 +5,14 @@
 
 namespace velbrin::native_surface {
 
-std::optional<app::PaneId> focused_pane_of_window(const app::WorkspaceState& workspace,
-                                                  app::WindowId window) {
-  const app::WindowState* state = app::find_window_state(workspace, window);
-  return state ? view::window_focused_pane(*state) : std::nullopt;
+std::optional<dock::PaneId> focused_pane_of_window(const workspace::WorkspaceState& workspace,
+                                                   runtime::WindowId window) {
+  const workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  return state ? workspace::window_focused_pane(*state) : std::nullopt;
 }
 
-SessionTargetResolution resolve_session_target(const app::WorkspaceState& workspace, app::WindowId window,
-                                               app::PaneId session) {
+SessionTargetResolution resolve_session_target(const workspace::WorkspaceState& workspace,
+                                               runtime::WindowId window, dock::PaneId session) {
   for (const auto& [id, state] : workspace.window_states) {
     if (!state.dock.find_pane(session)) continue;
     if (id != window) return SessionTargetResolution::Missing;
@@ -22,20 +22,20 @@ SessionTargetResolution resolve_session_target(const app::WorkspaceState& worksp
   return SessionTargetResolution::Missing;
 }
 
-RedockFacts redock_facts(const app::WorkspaceState& workspace, const app::NativeSurfaceState& native_surface,
+RedockFacts redock_facts(const workspace::WorkspaceState& workspace, const NativeSurfaceState& native_surface,
                          bool lifecycle_active) {
   RedockFacts facts;
-  facts.resolve = [&workspace](app::WindowId window, app::PaneId session) {
+  facts.resolve = [&workspace](runtime::WindowId window, dock::PaneId session) {
     return resolve_session_target(workspace, window, session);
   };
-  facts.focused_pane = [&workspace](app::WindowId window) {
+  facts.focused_pane = [&workspace](runtime::WindowId window) {
     return focused_pane_of_window(workspace, window);
   };
-  facts.detached_panes = [&workspace](app::WindowId window) -> std::optional<std::vector<app::PaneId>> {
+  facts.detached_panes = [&workspace](runtime::WindowId window) -> std::optional<std::vector<dock::PaneId>> {
     const auto found = workspace.window_states.find(window);
-    if (found == workspace.window_states.end() || found->second.kind != app::WindowKind::Detached)
+    if (found == workspace.window_states.end() || found->second.kind != runtime::WindowKind::Detached)
       return std::nullopt;
-    return actions::dock_pane_ids(found->second.dock);
+    return workspace::dock_pane_ids(found->second.dock);
   };
   if (workspace.main_window && workspace.window_states.contains(*workspace.main_window))
     facts.main_window = workspace.main_window;

@@ -7,7 +7,7 @@ namespace {
 
 using Action = RedockStep::Action;
 
-std::string w(app::WindowId window) { return app::window_id_text(window); }
+std::string w(runtime::WindowId window) { return runtime::window_id_text(window); }
 
 RedockStep ended(Action action, std::string line) { return {std::monostate{}, action, std::move(line)}; }
 
@@ -15,7 +15,7 @@ RedockStep await_visible(RedockPhase phase) { return {std::move(phase), Action::
 
 }  // namespace
 
-bool phase_names_window(const RedockPhase& phase, app::WindowId window) {
+bool phase_names_window(const RedockPhase& phase, runtime::WindowId window) {
   if (const auto* p = std::get_if<AwaitDetachedVisible>(&phase)) return p->window == window;
   if (const auto* p = std::get_if<Redocking>(&phase)) return p->detached == window || p->main == window;
   if (const auto* p = std::get_if<Reattaching>(&phase)) return p->main == window;
@@ -35,8 +35,8 @@ std::string_view resolution_name(SessionTargetResolution resolution) {
   return "Missing";
 }
 
-RedockStep begin_phase0_transition(const RedockPhase& phase, app::WindowId window, std::uint64_t generation,
-                                   const RedockFacts& facts) {
+RedockStep begin_phase0_transition(const RedockPhase& phase, runtime::WindowId window,
+                                   std::uint64_t generation, const RedockFacts& facts) {
   if (const auto* p = std::get_if<Reattaching>(&phase);
       p && p->main == window && p->generation == generation) {
     const SessionTargetResolution found = facts.resolve(window, p->session);
@@ -49,7 +49,7 @@ RedockStep begin_phase0_transition(const RedockPhase& phase, app::WindowId windo
                     p->session.value, w(window), resolution_name(found)));
   }
   if (!facts.lifecycle_active || !facts.probe_transition_requested) return {phase, Action::None, {}};
-  const std::optional<std::vector<app::PaneId>> panes = facts.detached_panes(window);
+  const std::optional<std::vector<dock::PaneId>> panes = facts.detached_panes(window);
   if (panes && panes->size() == 1) {
     RedockStep step = await_visible(AwaitDetachedVisible{window, generation, panes->front()});
     step.probe_request_taken = true;
@@ -70,12 +70,12 @@ RedockStep visible_wait_without_surface(std::string_view label) {
                   label));
 }
 
-std::string visible_wait_line(std::string_view label, app::WindowId window, app::PaneId session) {
+std::string visible_wait_line(std::string_view label, runtime::WindowId window, dock::PaneId session) {
   return fmt::format("native terminal surface Phase 0 redock awaiting exact {} Visible for {}, session {}",
                      label, w(window), session.value);
 }
 
-RedockStep judge_visible_result(const RedockPhase& phase, app::WindowId window, std::uint64_t generation,
+RedockStep judge_visible_result(const RedockPhase& phase, runtime::WindowId window, std::uint64_t generation,
                                 const VisibleOutcome& outcome, const RedockFacts& facts) {
   const auto* detached = std::get_if<AwaitDetachedVisible>(&phase);
   const auto* main = std::get_if<AwaitMainVisible>(&phase);
@@ -127,8 +127,8 @@ RedockStep judge_visible_result(const RedockPhase& phase, app::WindowId window, 
                       w(window))};
 }
 
-RedockStep plan_reattach(const RedockPhase& phase, app::WindowId detached, app::WindowId main,
-                         app::PaneId session, std::uint64_t generation, const RedockFacts& facts) {
+RedockStep plan_reattach(const RedockPhase& phase, runtime::WindowId detached, runtime::WindowId main,
+                         dock::PaneId session, std::uint64_t generation, const RedockFacts& facts) {
   const SessionTargetResolution found = facts.resolve(main, session);
   if (facts.main_window == main && found == SessionTargetResolution::Focused &&
       phase == RedockPhase{Redocking{detached, main, session}})
@@ -144,7 +144,7 @@ RedockStep plan_reattach(const RedockPhase& phase, app::WindowId detached, app::
                   resolution_name(found)));
 }
 
-RedockStep after_redock_moved(const RedockPhase& phase, app::WindowId detached, std::size_t moved,
+RedockStep after_redock_moved(const RedockPhase& phase, runtime::WindowId detached, std::size_t moved,
                               const RedockFacts& facts) {
   const auto* redock = std::get_if<Redocking>(&phase);
   if (!redock || redock->detached != detached) return {phase, Action::CloseDetached, {}};

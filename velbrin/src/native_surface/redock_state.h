@@ -6,32 +6,32 @@
 #include <cstdint>
 #include <variant>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::native_surface {
 
 struct AwaitDetachedVisible {
-  app::WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
-  app::PaneId session;
+  dock::PaneId session;
   friend bool operator==(const AwaitDetachedVisible&, const AwaitDetachedVisible&) = default;
 };
 struct Redocking {
-  app::WindowId detached;
-  app::WindowId main;
-  app::PaneId session;
+  runtime::WindowId detached;
+  runtime::WindowId main;
+  dock::PaneId session;
   friend bool operator==(const Redocking&, const Redocking&) = default;
 };
 struct Reattaching {
-  app::WindowId main;
+  runtime::WindowId main;
   std::uint64_t generation = 0;
-  app::PaneId session;
+  dock::PaneId session;
   friend bool operator==(const Reattaching&, const Reattaching&) = default;
 };
 struct AwaitMainVisible {
-  app::WindowId main;
+  runtime::WindowId main;
   std::uint64_t generation = 0;
-  app::PaneId session;
+  dock::PaneId session;
   friend bool operator==(const AwaitMainVisible&, const AwaitMainVisible&) = default;
 };
 using RedockPhase =

@@ -15,16 +15,16 @@ namespace velbrin::native_surface {
 namespace {
 
 using Action = RedockStep::Action;
-using app::Task;
-using app::WindowId;
+using runtime::Task;
+using runtime::WindowId;
 
-bool lifecycle_active_for(const app::NativeSurfaceState& native_surface, WindowId window,
+bool lifecycle_active_for(const NativeSurfaceState& native_surface, WindowId window,
                           std::uint64_t generation) {
   return native_surface.native_lifecycle == NativeSurfaceLifecycle{LifecycleActive{window, generation}};
 }
 
 // Takes the step's phase and writes its line; the action is the caller's.
-void take(app::NativeSurfaceState& native_surface, const RedockStep& step) {
+void take(NativeSurfaceState& native_surface, const RedockStep& step) {
   native_surface.redock_phase = step.phase;
   if (step.probe_request_taken) native_surface.probe_transition_requested = false;
   if (step.line.empty()) return;
@@ -34,10 +34,10 @@ void take(app::NativeSurfaceState& native_surface, const RedockStep& step) {
     log::write_line(log::kApp, step.line);
 }
 
-Task close_detached(WindowId window) { return app::task_done(app::WindowCloseRequested{window}); }
+Task close_detached(WindowId window) { return runtime::task_done(workspace::WindowCloseRequested{window}); }
 
-Task await_visible(app::NativeSurfaceState& native_surface, const app::WorkspaceState& workspace,
-                   std::string_view label, WindowId window, std::uint64_t generation, app::PaneId session) {
+Task await_visible(NativeSurfaceState& native_surface, const workspace::WorkspaceState& workspace,
+                   std::string_view label, WindowId window, std::uint64_t generation, dock::PaneId session) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.native_surface) {
     take(native_surface, visible_wait_without_surface(label));
@@ -49,8 +49,8 @@ Task await_visible(app::NativeSurfaceState& native_surface, const app::Workspace
 
 // Carries out a step taken for `window` (the step's own window when it names one); docking back
 // is the Visible result's, as only that result asks for it.
-Task carry_out(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-               app::WorkspaceState& workspace, const RedockStep& step, WindowId window) {
+Task carry_out(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+               workspace::WorkspaceState& workspace, const RedockStep& step, WindowId window) {
   take(native_surface, step);
   switch (step.action) {
     case Action::AwaitVisible:
@@ -83,18 +83,18 @@ Task carry_out(app::NativeSurfaceState& native_surface, app::InputClaimsState& c
 
 }  // namespace
 
-Task begin_redock_transition(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                             app::WorkspaceState& workspace, WindowId window, std::uint64_t generation) {
+Task begin_redock_transition(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                             workspace::WorkspaceState& workspace, WindowId window,
+                             std::uint64_t generation) {
   const RedockStep step = begin_phase0_transition(
       native_surface.redock_phase, window, generation,
       redock_facts(workspace, native_surface, lifecycle_active_for(native_surface, window, generation)));
   return carry_out(native_surface, claims, workspace, step, window);
 }
 
-Task handle_native_visible_result(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                  app::WorkspaceState& workspace,
-                                  const app::NativeSurfaceVisibleFinished& visible,
-                                  const DockBack& dock_back) {
+Task handle_native_visible_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                  workspace::WorkspaceState& workspace,
+                                  const NativeSurfaceVisibleFinished& visible, const DockBack& dock_back) {
   const VisibleOutcome outcome =
       visible.result ? VisibleOutcome(*visible.result) : fail(visible.result.error());
   const RedockStep step = judge_visible_result(
@@ -107,16 +107,16 @@ Task handle_native_visible_result(app::NativeSurfaceState& native_surface, app::
   return dock_back(visible.window);
 }
 
-Task hand_over_after_redock(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                            app::WorkspaceState& workspace, WindowId detached, std::size_t moved) {
+Task hand_over_after_redock(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                            workspace::WorkspaceState& workspace, WindowId detached, std::size_t moved) {
   return carry_out(native_surface, claims, workspace,
                    after_redock_moved(native_surface.redock_phase, detached, moved,
                                       redock_facts(workspace, native_surface, false)),
                    detached);
 }
 
-Task reattach_after_detached_stop(app::NativeSurfaceState& native_surface,
-                                  const app::WorkspaceState& workspace,
+Task reattach_after_detached_stop(NativeSurfaceState& native_surface,
+                                  const workspace::WorkspaceState& workspace,
                                   const ReattachAfterDetachedStop& step) {
   // The generation is only taken when the attach goes ahead.
   const std::uint64_t generation = native_surface.lifecycle_generation + 1;
@@ -124,13 +124,13 @@ Task reattach_after_detached_stop(app::NativeSurfaceState& native_surface,
       plan_reattach(native_surface.redock_phase, step.detached, step.main, step.session, generation,
                     redock_facts(workspace, native_surface, false));
   take(native_surface, planned);
-  const Task close = app::action_task(app::CloseWindow{step.detached});
+  const Task close = runtime::action_task(runtime::CloseWindow{step.detached});
   if (planned.action != Action::CloseAndReattach) return close;
   native_surface.native_lifecycle = LifecycleAttaching{step.main, next_generation(native_surface)};
-  return app::batch_two_tasks(close, attach_native_surface_task(step.main, generation, false));
+  return runtime::batch_two_tasks(close, attach_native_surface_task(step.main, generation, false));
 }
 
-void redock_attach_failed(app::NativeSurfaceState& native_surface, WindowId window, std::uint64_t generation,
+void redock_attach_failed(NativeSurfaceState& native_surface, WindowId window, std::uint64_t generation,
                           std::string_view error) {
   const auto* reattaching = std::get_if<Reattaching>(&native_surface.redock_phase);
   if (reattaching != nullptr && reattaching->main == window && reattaching->generation == generation)
@@ -141,14 +141,14 @@ void redock_attach_failed(app::NativeSurfaceState& native_surface, WindowId wind
   native_surface.redock_phase = std::monostate{};
 }
 
-void cancel_redock_of_closed_window(app::NativeSurfaceState& native_surface, WindowId window) {
+void cancel_redock_of_closed_window(NativeSurfaceState& native_surface, WindowId window) {
   if (!phase_names_window(native_surface.redock_phase, window)) return;
   native_surface.probe_transition_requested = false;
   native_surface.redock_phase = std::monostate{};
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 redock transition cancelled because {} "
                               "closed",
-                              app::window_id_text(window)));
+                              runtime::window_id_text(window)));
 }
 
 }  // namespace velbrin::native_surface

@@ -9,14 +9,14 @@
 #include <memory>
 #include <optional>
 
-#include "app_runtime/ids.h"
 #include "native_surface/barrier_state.h"
 #include "native_surface/deferred_step.h"
 #include "native_surface/probe_config.h"
 #include "native_surface/redock_state.h"
 #include "native_surface/surface_lifecycle_state.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::native_surface {
 
 struct NativeSurfaceState {
   // The one native terminal surface, and the surfaces stopped outside its lifecycle by the
@@ -36,7 +36,7 @@ struct NativeSurfaceState {
   // The native pane probe's configuration when it drives this run, and the window whose start-up
   // is to launch its panes.
   std::optional<native_surface::NativeProbeConfig> native_probe;
-  std::optional<WindowId> pending_probe_launch;
+  std::optional<runtime::WindowId> pending_probe_launch;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::native_surface

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-namespace velbrin::app {
+namespace velbrin::native_surface {
 
 enum class NativeStopKind : std::uint8_t { Lifecycle, Stale };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::native_surface

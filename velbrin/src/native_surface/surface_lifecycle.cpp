@@ -17,10 +17,8 @@
 namespace velbrin::native_surface {
 namespace {
 
-using app::NativeStopKind;
-using app::NativeSurfaceStopFinished;
-using app::Task;
-using app::WindowId;
+using runtime::Task;
+using runtime::WindowId;
 
 // The claim goes first, so that whoever waits on the surface wakes.
 Task stop_task(NativeStopKind kind, WindowId window, std::uint64_t generation,
@@ -41,18 +39,19 @@ std::shared_ptr<native_frame::NativeFrameWorker> start_frame_worker(
       [] { redraw::request_redraw(redraw::REDRAW_STATE); });
 }
 
-bool is_probe_window(const NativeProbeConfig& probe, const app::WindowOpened& opened) {
-  if (probe.window == ProbeWindow::Main) return opened.kind == app::WindowKind::Main;
-  return opened.kind == app::WindowKind::Detached && opened.native_surface_allowed;
+bool is_probe_window(const NativeProbeConfig& probe, const workspace::WindowOpened& opened) {
+  if (probe.window == ProbeWindow::Main) return opened.kind == runtime::WindowKind::Main;
+  return opened.kind == runtime::WindowKind::Detached && opened.native_surface_allowed;
 }
 
 // Under the probe only its window gets a surface, with the probe's content; otherwise only the
 // main window does, with terminal content, while the terminal switch is on: a torn-off tab draws
 // through the portable renderer.
-std::optional<bool> surface_content_at_open(const app::NativeSurfaceState& native_surface,
-                                            const app::WindowOpened& opened) {
+std::optional<bool> surface_content_at_open(const NativeSurfaceState& native_surface,
+                                            const workspace::WindowOpened& opened) {
   if (!native_surface.native_probe) {
-    if (opened.kind != app::WindowKind::Main || !native_pane::native_terminal_enabled()) return std::nullopt;
+    if (opened.kind != runtime::WindowKind::Main || !native_pane::native_terminal_enabled())
+      return std::nullopt;
     return true;
   }
   if (!is_probe_window(*native_surface.native_probe, opened) ||
@@ -63,7 +62,7 @@ std::optional<bool> surface_content_at_open(const app::NativeSurfaceState& nativ
 
 }  // namespace
 
-std::uint64_t next_generation(app::NativeSurfaceState& native_surface) {
+std::uint64_t next_generation(NativeSurfaceState& native_surface) {
   // A wrapped generation could take a stale result for the current one.
   if (native_surface.lifecycle_generation == std::numeric_limits<std::uint64_t>::max()) {
     log::write_line(log::kApp, "native terminal-surface lifecycle generation exhausted");
@@ -72,7 +71,7 @@ std::uint64_t next_generation(app::NativeSurfaceState& native_surface) {
   return ++native_surface.lifecycle_generation;
 }
 
-Task stop_orphan_native_surface(app::NativeSurfaceState& native_surface,
+Task stop_orphan_native_surface(NativeSurfaceState& native_surface,
                                 std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                 std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
   const std::uint64_t generation = next_generation(native_surface);
@@ -81,8 +80,7 @@ Task stop_orphan_native_surface(app::NativeSurfaceState& native_surface,
                    std::move(frame_worker));
 }
 
-Task begin_native_stop_barrier(app::NativeSurfaceState& native_surface, WindowId window,
-                               std::uint64_t generation,
+Task begin_native_stop_barrier(NativeSurfaceState& native_surface, WindowId window, std::uint64_t generation,
                                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
                                std::chrono::seconds hide_allowance) {
@@ -91,7 +89,8 @@ Task begin_native_stop_barrier(app::NativeSurfaceState& native_surface, WindowId
                    hide_allowance);
 }
 
-Task attach_native_surface_at_open(app::NativeSurfaceState& native_surface, const app::WindowOpened& opened) {
+Task attach_native_surface_at_open(NativeSurfaceState& native_surface,
+                                   const workspace::WindowOpened& opened) {
   if (native_surface.native_probe && is_probe_window(*native_surface.native_probe, opened))
     native_surface.probe_transition_requested =
         native_surface.native_probe->transition == ProbeTransition::Redock;
@@ -107,20 +106,21 @@ Task attach_native_surface_at_open(app::NativeSurfaceState& native_surface, cons
 }
 
 Task attach_native_surface_task(WindowId window, std::uint64_t generation, bool terminal_content) {
-  return app::window_action_task(
-      app::WindowAction{window, app::CreateNativeSurface{terminal_content}},
-      [window, generation](app::WindowReply reply) -> app::AppMessage {
-        auto* made = std::get_if<app::Outcome<app::NativeSurface>>(&reply);
-        app::Outcome<app::NativeSurface> result =
-            made != nullptr ? std::move(*made)
-                            : app::Outcome<app::NativeSurface>(fail(std::string("no surface was made")));
-        return app::NativeSurfaceAttachFinished{std::move(result), window, generation};
+  return runtime::window_action_task(
+      runtime::WindowAction{window, runtime::CreateNativeSurface{terminal_content}},
+      [window, generation](runtime::WindowReply reply) -> runtime::AppMessage {
+        auto* made = std::get_if<runtime::Outcome<runtime::NativeSurface>>(&reply);
+        runtime::Outcome<runtime::NativeSurface> result =
+            made != nullptr
+                ? std::move(*made)
+                : runtime::Outcome<runtime::NativeSurface>(fail(std::string("no surface was made")));
+        return NativeSurfaceAttachFinished{std::move(result), window, generation};
       });
 }
 
-Task handle_native_surface_attached(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                    app::WorkspaceState& workspace,
-                                    app::NativeSurfaceAttachFinished& attached, const OverlayOpener& open) {
+Task handle_native_surface_attached(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                    workspace::WorkspaceState& workspace,
+                                    NativeSurfaceAttachFinished& attached, const OverlayOpener& open) {
   const NativeSurfaceLifecycle was = std::exchange(native_surface.native_lifecycle, LifecycleIdle{});
   const auto* attaching = std::get_if<LifecycleAttaching>(&was);
   const bool current = attaching != nullptr && attaching->window == attached.window &&
@@ -149,20 +149,20 @@ Task handle_native_surface_attached(app::NativeSurfaceState& native_surface, app
     return begin_native_stop_barrier(
         native_surface, attached.window, attached.generation, surface, {},
         found == workspace.window_states.end() ? std::chrono::seconds(0) : kStopHideAllowance);
-  app::WindowState& state = found->second;
+  workspace::WindowState& state = found->second;
   state.frame_worker =
       attached.result->uses_frame_worker ? start_frame_worker(attached.window, surface) : nullptr;
   state.native_surface = std::move(surface);
   native_surface.native_lifecycle = LifecycleActive{attached.window, attached.generation};
   log::debug(log::kApp, "native terminal surface worker started for Id({})", attached.window.value);
   Task overlay = probe_overlay_trigger(native_surface, claims, workspace, attached.window, open);
-  return app::batch_two_tasks(
+  return runtime::batch_two_tasks(
       std::move(overlay),
       begin_redock_transition(native_surface, claims, workspace, attached.window, attached.generation));
 }
 
-Task handle_native_surface_stopped(app::NativeSurfaceState& native_surface,
-                                   const app::NativeSurfaceStopFinished& stopped) {
+Task handle_native_surface_stopped(NativeSurfaceState& native_surface,
+                                   const NativeSurfaceStopFinished& stopped) {
   if (stopped.kind == NativeStopKind::Stale) {
     if (const auto found = native_surface.orphan_surfaces.find(stopped.generation);
         found != native_surface.orphan_surfaces.end()) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <variant>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::native_pane {
 class NativeTerminalSurface;
@@ -21,19 +21,19 @@ struct LifecycleIdle {
   friend bool operator==(const LifecycleIdle&, const LifecycleIdle&) = default;
 };
 struct LifecycleAttaching {
-  app::WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const LifecycleAttaching&, const LifecycleAttaching&) = default;
 };
 // The surface itself is held by the window's state.
 struct LifecycleActive {
-  app::WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const LifecycleActive&, const LifecycleActive&) = default;
 };
 // Holds one reference to the surface until the stop result arrives.
 struct LifecycleStopping {
-  app::WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   std::shared_ptr<native_pane::NativeTerminalSurface> surface;
   friend bool operator==(const LifecycleStopping&, const LifecycleStopping&) = default;

@@ -2,26 +2,28 @@
 
 #include <utility>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/job_outcome.h"
 #include "native_frame/frame_worker.h"
 #include "native_surface/barrier_jobs.h"
 #include "native_surface/messages.h"
+#include "runtime/app_message.h"
+#include "runtime/job_outcome.h"
 
 namespace velbrin::native_surface {
 
-app::Task native_surface_stop_task(app::NativeStopKind kind, app::WindowId window, std::uint64_t generation,
-                                   std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-                                   native_pane::ReleaseTicket ticket, std::chrono::nanoseconds timeout,
-                                   std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
+runtime::Task native_surface_stop_task(NativeStopKind kind, runtime::WindowId window,
+                                       std::uint64_t generation,
+                                       std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                       native_pane::ReleaseTicket ticket, std::chrono::nanoseconds timeout,
+                                       std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
   if (frame_worker) native_frame::stop_native_frame_worker(*frame_worker->shared);
-  auto failed = [kind, window, generation](const app::JoinFailure& failure) -> app::AppMessage {
-    return app::NativeSurfaceStopFinished{
-        kind, window, "native terminal surface stop task: " + app::join_failure_text(failure), generation};
+  auto failed = [kind, window, generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+    return NativeSurfaceStopFinished{
+        kind, window, "native terminal surface stop task: " + runtime::join_failure_text(failure),
+        generation};
   };
-  return app::job_task(
+  return runtime::job_task(
       [kind, window, generation, ticket, timeout, surface = std::move(surface),
-       frame_worker = std::move(frame_worker)]() mutable -> app::AppMessage {
+       frame_worker = std::move(frame_worker)]() mutable -> runtime::AppMessage {
         // The last reference to a stopped frame worker joins its thread.
         frame_worker.reset();
         std::optional<std::string> error;
@@ -30,7 +32,7 @@ app::Task native_surface_stop_task(app::NativeStopKind kind, app::WindowId windo
               stop_native_surface_job({std::move(surface), ticket, timeout, std::nullopt, ticket.generation});
           if (!stopped) error = stopped.error();
         }
-        return app::NativeSurfaceStopFinished{kind, window, std::move(error), generation};
+        return NativeSurfaceStopFinished{kind, window, std::move(error), generation};
       },
       failed);
 }

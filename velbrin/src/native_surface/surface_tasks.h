@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/task.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/stop_kind.h"
+#include "runtime/ids.h"
+#include "runtime/task.h"
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;
@@ -21,9 +21,10 @@ namespace velbrin::native_surface {
 
 // The surface's claim must have been released already (`ticket`); the frame worker, when given,
 // is stopped first, since it may be waiting on the surface.
-app::Task native_surface_stop_task(app::NativeStopKind kind, app::WindowId window, std::uint64_t generation,
-                                   std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-                                   native_pane::ReleaseTicket ticket, std::chrono::nanoseconds timeout,
-                                   std::shared_ptr<native_frame::NativeFrameWorker> frame_worker = nullptr);
+runtime::Task native_surface_stop_task(
+    NativeStopKind kind, runtime::WindowId window, std::uint64_t generation,
+    std::shared_ptr<native_pane::NativeTerminalSurface> surface, native_pane::ReleaseTicket ticket,
+    std::chrono::nanoseconds timeout,
+    std::shared_ptr<native_frame::NativeFrameWorker> frame_worker = nullptr);
 
 }  // namespace velbrin::native_surface

@@ -3,14 +3,14 @@
 // The update of the native surface's family: the answers of its attach, stop, show and hide
 // tasks.
 
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "native_surface/messages.h"
 #include "native_surface/overlay_apply.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/message_family.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
 namespace velbrin::native_surface {
@@ -22,9 +22,9 @@ struct NativeSurfaceContext {
   DockBack dock_back;
 };
 
-app::Task update_native_surface(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                app::FamilyMessage<app::NativeSurfaceMessages>& message,
-                                const NativeSurfaceContext& context);
+runtime::Task update_native_surface(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
+                                    workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                    runtime::FamilyMessage<NativeSurfaceMessages>& message,
+                                    const NativeSurfaceContext& context);
 
 }  // namespace velbrin::native_surface

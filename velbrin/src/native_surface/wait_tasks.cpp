@@ -2,34 +2,35 @@
 
 #include <utility>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/job_outcome.h"
 #include "native_surface/messages.h"
+#include "runtime/app_message.h"
+#include "runtime/job_outcome.h"
 
 namespace velbrin::native_surface {
 
-app::Task hide_wait_task(HideBarrierTarget target, std::uint64_t sequence, std::chrono::nanoseconds slice) {
-  return app::job_task(
+runtime::Task hide_wait_task(HideBarrierTarget target, std::uint64_t sequence,
+                             std::chrono::nanoseconds slice) {
+  return runtime::job_task(
       [target = std::move(target), sequence, slice]() mutable {
-        return app::AppMessage(
-            app::NativeSurfaceHideFinished{wait_hide_barrier_job(std::move(target), slice), sequence});
+        return runtime::AppMessage(
+            NativeSurfaceHideFinished{wait_hide_barrier_job(std::move(target), slice), sequence});
       },
-      [sequence](const app::JoinFailure& failure) {
-        return app::AppMessage(app::NativeSurfaceHideFinished{
-            fail("native terminal surface hide task: " + app::join_failure_text(failure)), sequence});
+      [sequence](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(NativeSurfaceHideFinished{
+            fail("native terminal surface hide task: " + runtime::join_failure_text(failure)), sequence});
       });
 }
 
-app::Task visible_wait_task(std::shared_ptr<native_pane::NativeTerminalSurface> surface, app::WindowId window,
-                            std::uint64_t generation) {
-  return app::job_task(
+runtime::Task visible_wait_task(std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                runtime::WindowId window, std::uint64_t generation) {
+  return runtime::job_task(
       [surface = std::move(surface), window, generation]() mutable {
-        return app::AppMessage(app::NativeSurfaceVisibleFinished{wait_surface_visible_job(std::move(surface)),
-                                                                 window, generation});
+        return runtime::AppMessage(
+            NativeSurfaceVisibleFinished{wait_surface_visible_job(std::move(surface)), window, generation});
       },
-      [window, generation](const app::JoinFailure& failure) {
-        return app::AppMessage(app::NativeSurfaceVisibleFinished{
-            fail("native terminal surface visible task: " + app::join_failure_text(failure)), window,
+      [window, generation](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(NativeSurfaceVisibleFinished{
+            fail("native terminal surface visible task: " + runtime::join_failure_text(failure)), window,
             generation});
       });
 }

@@ -3,30 +3,30 @@
 // The side panel's views and the Orchestrator panel: its browser, workbench and setup form. Each
 // variant keeps its catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "orchestrator/panel_records.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 #include "workspace/side_panel_messages.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
 struct OrchestratorBrowserEvent {
   static constexpr std::uint16_t kNumber = 57;
   RecordsBrowserEvent event;
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const OrchestratorBrowserEvent&, const OrchestratorBrowserEvent&) = default;
 };
 struct OrchestratorProjectContextLoaded {
   static constexpr std::uint16_t kNumber = 58;
   ProjectContextResult result;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const OrchestratorProjectContextLoaded&,
                          const OrchestratorProjectContextLoaded&) = default;
 };
 struct OrchestratorWorkbenchStarted {
   static constexpr std::uint16_t kNumber = 59;
-  Outcome<WorkbenchHandle> outcome;
+  runtime::Outcome<WorkbenchHandle> outcome;
   friend bool operator==(const OrchestratorWorkbenchStarted&, const OrchestratorWorkbenchStarted&) = default;
 };
 struct ShellOpenDone {
@@ -38,14 +38,14 @@ struct OrchestratorDirectoryOpened {
   static constexpr std::uint16_t kNumber = 61;
   FolderPickerResult result;
   FolderPickerContext context;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const OrchestratorDirectoryOpened&, const OrchestratorDirectoryOpened&) = default;
 };
 // An element of the setup form, stamped with the form generation it was drawn with.
 struct OrchestratorSetupEvent {
   static constexpr std::uint16_t kNumber = 62;
   orchestrator_setup::SetupElement element;
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const OrchestratorSetupEvent&, const OrchestratorSetupEvent&) = default;
 };
@@ -53,7 +53,7 @@ struct OrchestratorSetupEvent {
 struct OrchestratorRegistrationDone {
   static constexpr std::uint16_t kNumber = 63;
   orchestrator_setup::SetupJobAnswer answer;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const OrchestratorRegistrationDone&, const OrchestratorRegistrationDone&) = default;
 };
 // The setup form's folder dialog: the chosen folder's path bytes, none when cancelled.
@@ -61,7 +61,7 @@ struct OrchestratorDirectoryPicked {
   static constexpr std::uint16_t kNumber = 64;
   FolderPickerResult result;
   orchestrator_setup::SetupRequest request;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const OrchestratorDirectoryPicked&, const OrchestratorDirectoryPicked&) = default;
 };
 // Where the keyboard focus was inside the setup form when Tab, Shift+Tab, Enter or Space came:
@@ -70,7 +70,7 @@ struct OrchestratorDirectoryPicked {
 struct OrchestratorSetupKey {
   static constexpr std::uint16_t kNumber = 65;
   std::optional<std::string> focused_widget;
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   std::uint64_t focus_stamp = 0;
   orchestrator_setup::SetupFocusMove move = orchestrator_setup::SetupFocusMove::Forward;
@@ -79,9 +79,10 @@ struct OrchestratorSetupKey {
 
 // The family's variants, in catalogue order.
 using OrchestratorMessages =
-    MessageTypeList<ToggleSidePanelView, ToggleWindowSidePanelView, OrchestratorBrowserEvent,
-                    OrchestratorProjectContextLoaded, OrchestratorWorkbenchStarted, ShellOpenDone,
-                    OrchestratorDirectoryOpened, OrchestratorSetupEvent, OrchestratorRegistrationDone,
-                    OrchestratorDirectoryPicked, OrchestratorSetupKey>;
+    runtime::MessageTypeList<workspace::ToggleSidePanelView, workspace::ToggleWindowSidePanelView,
+                             OrchestratorBrowserEvent, OrchestratorProjectContextLoaded,
+                             OrchestratorWorkbenchStarted, ShellOpenDone, OrchestratorDirectoryOpened,
+                             OrchestratorSetupEvent, OrchestratorRegistrationDone,
+                             OrchestratorDirectoryPicked, OrchestratorSetupKey>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

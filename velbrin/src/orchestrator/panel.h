@@ -6,15 +6,15 @@
 
 #include <optional>
 
-#include "app_runtime/runtime_event.h"
 #include "orchestrator_setup/setup_records.h"
+#include "runtime/runtime_event.h"
 #include "workspace/window_keyboard.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 // How a key moves the keyboard focus of the Orchestrators panel and its setup form: Tab without
 // Ctrl, Alt or Logo moves it (backward with Shift); Enter or Space without modifiers performs the
 // focused action (Space may arrive as typed text rather than as a named key); other keys do not.
-std::optional<orchestrator_setup::SetupFocusMove> panel_focus_move(const app::KeyPressed& press);
+std::optional<orchestrator_setup::SetupFocusMove> panel_focus_move(const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

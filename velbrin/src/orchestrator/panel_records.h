@@ -19,7 +19,7 @@ namespace velbrin::orchestrator_web {
 class WebHostHandle;
 }  // namespace velbrin::orchestrator_web
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
 // Failures of the setup jobs come back as their display category.
 using OrchestratorCategory = std::uint8_t;
@@ -67,4 +67,4 @@ struct WorkbenchHandle {
   friend bool operator==(const WorkbenchHandle&, const WorkbenchHandle&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "app_runtime/sidebar_panel.h"
-#include "app_runtime/sidebar_widgets.h"
 #include "manager_browser/nav_targets.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/workbench.h"
+#include "runtime/sidebar_panel.h"
+#include "runtime/sidebar_widgets.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace mb = manager_browser;
@@ -17,16 +17,16 @@ constexpr float kScale = 1;
 
 // What every button of one panel pass needs.
 struct PanelContext {
-  const app::OrchestratorState& orchestrator;
-  const app::LookState& look;
-  app::WindowId window;
+  const OrchestratorState& orchestrator;
+  const runtime::LookState& look;
+  runtime::WindowId window;
   const mb::ManagerBrowserState& browser;
   float s = kScale;
 
-  Color colour(ThemeSlot slot) const { return token(look, slot); }
-  app::AppMessage message(mb::BrowserAction action) const {
-    return app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(action)}, window,
-                                         browser.request_generation};
+  element::Color colour(theme::ThemeSlot slot) const { return runtime::token(look, slot); }
+  runtime::AppMessage message(mb::BrowserAction action) const {
+    return OrchestratorBrowserEvent{browser_event::Action{std::move(action)}, window,
+                                    browser.request_generation};
   }
   bool focused(const mb::BrowserAction& action) const {
     return browser.focus_highlight && *browser.focus_highlight == action;
@@ -35,21 +35,21 @@ struct PanelContext {
 
 // A bordered command button; without an action it is disabled.
 // The panel's buttons: a small filled button, its border marked while the keyboard is on it.
-AppElement panel_button(const PanelContext& panel, std::string_view english, bool marked) {
+runtime::AppElement panel_button(const PanelContext& panel, std::string_view english, bool marked) {
   const float s = panel.s;
-  return ui::button(fixed_button_label(english, 10 * s))
+  return runtime::ui::button(runtime::fixed_button_label(english, 10 * s))
       .padding(4 * s)
       .style(widget_style::status_fill_button_style(
-          panel.colour(ThemeSlot::hover), panel.colour(ThemeSlot::pressed), panel.colour(ThemeSlot::bg_input),
-          panel.colour(ThemeSlot::bg_input), panel.colour(ThemeSlot::text_disabled),
-          panel.colour(ThemeSlot::text_primary),
-          panel.colour(marked ? ThemeSlot::border_focus : ThemeSlot::border), s));
+          panel.colour(theme::ThemeSlot::hover), panel.colour(theme::ThemeSlot::pressed),
+          panel.colour(theme::ThemeSlot::bg_input), panel.colour(theme::ThemeSlot::bg_input),
+          panel.colour(theme::ThemeSlot::text_disabled), panel.colour(theme::ThemeSlot::text_primary),
+          panel.colour(marked ? theme::ThemeSlot::border_focus : theme::ThemeSlot::border), s));
 }
 
-AppElement browser_action_button(const PanelContext& panel, std::string_view english,
-                                 std::optional<mb::BrowserAction> action) {
+runtime::AppElement browser_action_button(const PanelContext& panel, std::string_view english,
+                                          std::optional<mb::BrowserAction> action) {
   const bool marked = action && panel.focused(*action);
-  std::optional<app::AppMessage> press;
+  std::optional<runtime::AppMessage> press;
   if (action) press = panel.message(std::move(*action));
   return panel_button(panel, english, marked).on_press_maybe(std::move(press));
 }
@@ -62,14 +62,14 @@ std::optional<mb::BrowserAction> offered(bool enabled, Action action) {
 
 bool usable(const mb::ManagerBrowserState& browser) { return !browser.loading && !browser.status; }
 
-AppElement wrapping_row(std::vector<AppElement> items, float s) {
-  return ui::row(std::move(items)).spacing(2 * s).wrap(2 * s).width(Length::fill());
+runtime::AppElement wrapping_row(std::vector<runtime::AppElement> items, float s) {
+  return runtime::ui::row(std::move(items)).spacing(2 * s).wrap(2 * s).width(element::Length::fill());
 }
 
-AppElement navigation(const PanelContext& panel) {
+runtime::AppElement navigation(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
-  std::vector<AppElement> column;
-  std::vector<AppElement> history;
+  std::vector<runtime::AppElement> column;
+  std::vector<runtime::AppElement> history;
   history.push_back(
       browser_action_button(panel, "Back", offered(browser.can_go_back, mb::browser_action::Back{})));
   history.push_back(browser_action_button(
@@ -78,7 +78,7 @@ AppElement navigation(const PanelContext& panel) {
   column.push_back(
       browser_action_button(panel, "Open Orchestrator directory…", mb::browser_action::ChooseDirectory{}));
   if (browser.directory_label) {
-    std::vector<AppElement> setup;
+    std::vector<runtime::AppElement> setup;
     setup.push_back(browser_action_button(
         panel, "Create Orchestrator", offered(usable(browser), mb::browser_action::CreateOrchestrator{})));
     const bool linkable = usable(browser) && browser.selected_orchestrator && browser.page_loaded;
@@ -86,56 +86,57 @@ AppElement navigation(const PanelContext& panel) {
                                           offered(linkable, mb::browser_action::AddLinkedProjects{})));
     column.push_back(wrapping_row(std::move(setup), panel.s));
   }
-  return ui::column(std::move(column)).spacing(8 * panel.s).width(Length::fill());
+  return runtime::ui::column(std::move(column)).spacing(8 * panel.s).width(element::Length::fill());
 }
 
 // A row button: its lines in a column, drawn checked or focused.
-AppElement row_button(const PanelContext& panel, std::vector<AppElement> lines, mb::BrowserAction action,
-                      bool checked, std::string widget_id) {
+runtime::AppElement row_button(const PanelContext& panel, std::vector<runtime::AppElement> lines,
+                               mb::BrowserAction action, bool checked, std::string widget_id) {
   const bool active = panel.focused(action);
-  return ui::button(ui::column(std::move(lines)).spacing(2 * panel.s))
+  return runtime::ui::button(runtime::ui::column(std::move(lines)).spacing(2 * panel.s))
       .padding(4 * panel.s)
-      .width(Length::fill())
-      .style(selectable_row_style(panel.look, panel.s, checked, active))
+      .width(element::Length::fill())
+      .style(runtime::selectable_row_style(panel.look, panel.s, checked, active))
       .on_press(panel.message(std::move(action)))
       .id(std::move(widget_id));
 }
 
-AppElement registered_orchestrators(const PanelContext& panel) {
+runtime::AppElement registered_orchestrators(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
-  std::vector<AppElement> column;
-  column.push_back(secondary_text("Existing Orchestrators", panel.look, panel.s));
+  std::vector<runtime::AppElement> column;
+  column.push_back(runtime::secondary_text("Existing Orchestrators", panel.look, panel.s));
   if (!browser.selected_orchestrator) {
-    column.push_back(fixed_label("Select an Orchestrator to verify its saved records.", 10 * panel.s,
-                                 panel.colour(ThemeSlot::text_muted)));
+    column.push_back(runtime::fixed_label("Select an Orchestrator to verify its saved records.", 10 * panel.s,
+                                          panel.colour(theme::ThemeSlot::text_muted)));
   }
   for (std::size_t i = 0; i < browser.orchestrators.size(); ++i) {
     const mb::OrchestratorEntry& entry = browser.orchestrators[i];
-    std::vector<AppElement> lines;
-    lines.push_back(label(entry.label, 10 * panel.s, panel.colour(ThemeSlot::text_primary)));
+    std::vector<runtime::AppElement> lines;
+    lines.push_back(runtime::label(entry.label, 10 * panel.s, panel.colour(theme::ThemeSlot::text_primary)));
     if (entry.id != entry.label)
-      lines.push_back(label(entry.id, 10 * panel.s, panel.colour(ThemeSlot::text_muted)));
+      lines.push_back(runtime::label(entry.id, 10 * panel.s, panel.colour(theme::ThemeSlot::text_muted)));
     const bool checked = browser.selected_orchestrator == entry.id;
     column.push_back(row_button(panel, std::move(lines), mb::browser_action::SelectOrchestrator{entry.id},
                                 checked, "orchestrator-entry-" + std::to_string(i)));
   }
-  return ui::column(std::move(column)).spacing(2 * panel.s).width(Length::fill());
+  return runtime::ui::column(std::move(column)).spacing(2 * panel.s).width(element::Length::fill());
 }
 
-AppElement section_tabs(const PanelContext& panel) {
-  std::vector<AppElement> tabs;
+runtime::AppElement section_tabs(const PanelContext& panel) {
+  std::vector<runtime::AppElement> tabs;
   for (const mb::BrowserSection& section : mb::browser_sections())
     tabs.push_back(browser_action_button(panel, section.label, mb::browser_action::OpenView{section.view}));
   return wrapping_row(std::move(tabs), panel.s);
 }
 
-AppElement muted(const PanelContext& panel, std::string_view english) {
-  return note_text(ui_text::fixed_text(english), panel.colour(ThemeSlot::text_muted), panel.s);
+runtime::AppElement muted(const PanelContext& panel, std::string_view english) {
+  return runtime::note_text(ui_text::fixed_text(english), panel.colour(theme::ThemeSlot::text_muted),
+                            panel.s);
 }
 
-AppElement warning(const PanelContext& panel, mb::BrowserStatus status) {
-  return note_text(ui_text::fixed_text(browser_status_text(status)), panel.colour(ThemeSlot::warning),
-                   panel.s);
+runtime::AppElement warning(const PanelContext& panel, mb::BrowserStatus status) {
+  return runtime::note_text(ui_text::fixed_text(browser_status_text(status)),
+                            panel.colour(theme::ThemeSlot::warning), panel.s);
 }
 
 std::string snapshot_line(const mb::ManagerBrowserState& browser) {
@@ -144,33 +145,35 @@ std::string snapshot_line(const mb::ManagerBrowserState& browser) {
          std::to_string(browser.page_ledger_revision);
 }
 
-AppElement loaded_view(const PanelContext& panel) {
+runtime::AppElement loaded_view(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
   const float s = panel.s;
-  std::vector<AppElement> column;
-  column.push_back(label(browser.title, 11 * s, panel.colour(ThemeSlot::text_primary)));
+  std::vector<runtime::AppElement> column;
+  column.push_back(runtime::label(browser.title, 11 * s, panel.colour(theme::ThemeSlot::text_primary)));
   if (browser.page_loaded)
-    column.push_back(label(snapshot_line(browser), 9 * s, panel.colour(ThemeSlot::text_muted)));
+    column.push_back(
+        runtime::label(snapshot_line(browser), 9 * s, panel.colour(theme::ThemeSlot::text_muted)));
   if (browser.page_loaded && browser.rows.empty() && browser.blocks.empty())
     column.push_back(muted(panel, "No records in this view."));
   for (std::size_t i = 0; i < browser.rows.size(); ++i) {
     const mb::BrowserRow& row = browser.rows[i];
-    std::vector<AppElement> lines;
-    lines.push_back(label(row.title, 10 * s, panel.colour(ThemeSlot::text_primary)));
-    lines.push_back(label(row.subtitle, 10 * s, panel.colour(ThemeSlot::text_muted)));
+    std::vector<runtime::AppElement> lines;
+    lines.push_back(runtime::label(row.title, 10 * s, panel.colour(theme::ThemeSlot::text_primary)));
+    lines.push_back(runtime::label(row.subtitle, 10 * s, panel.colour(theme::ThemeSlot::text_muted)));
     column.push_back(row_button(panel, std::move(lines), mb::browser_action::OpenView{row.target}, false,
                                 "orchestrator-row-" + std::to_string(i)));
   }
   for (const mb::DetailBlock& block : browser.blocks) {
-    column.push_back(ui::column(secondary_text(mb::detail_block_heading(block.kind), panel.look, s),
-                                note_text(block.text, panel.colour(ThemeSlot::text_primary), s))
-                         .spacing(4 * s)
-                         .width(Length::fill()));
+    column.push_back(
+        runtime::ui::column(runtime::secondary_text(mb::detail_block_heading(block.kind), panel.look, s),
+                            runtime::note_text(block.text, panel.colour(theme::ThemeSlot::text_primary), s))
+            .spacing(4 * s)
+            .width(element::Length::fill()));
   }
-  return ui::column(std::move(column)).spacing(8 * s).width(Length::fill());
+  return runtime::ui::column(std::move(column)).spacing(8 * s).width(element::Length::fill());
 }
 
-AppElement state_block(const PanelContext& panel) {
+runtime::AppElement state_block(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
   if (browser.loading) return muted(panel, "Loading saved Orchestrator state…");
   if (browser.status) return warning(panel, *browser.status);
@@ -182,32 +185,34 @@ AppElement state_block(const PanelContext& panel) {
   return muted(panel, "No Orchestrators are registered here.");
 }
 
-AppElement workbench_button(const PanelContext& panel, std::string_view english, app::WorkbenchButton button,
-                            std::string widget_id) {
+runtime::AppElement workbench_button(const PanelContext& panel, std::string_view english,
+                                     WorkbenchButton button, std::string widget_id) {
   return panel_button(panel, english, false)
-      .on_press(app::OrchestratorBrowserEvent{app::browser_event::Workbench{button}, panel.window,
-                                              panel.browser.request_generation})
+      .on_press(OrchestratorBrowserEvent{browser_event::Workbench{button}, panel.window,
+                                         panel.browser.request_generation})
       .id(std::move(widget_id));
 }
 
 // Where the running workbench answers, for another browser or a second look.
-std::optional<AppElement> workbench_row(const PanelContext& panel) {
-  std::optional<std::string> address = handlers::running_workbench_address(panel.orchestrator);
+std::optional<runtime::AppElement> workbench_row(const PanelContext& panel) {
+  std::optional<std::string> address = running_workbench_address(panel.orchestrator);
   if (!address) return std::nullopt;
-  std::vector<AppElement> buttons;
-  buttons.push_back(workbench_button(panel, "Copy", app::WorkbenchButton::CopyAddress, "workbench-copy"));
-  buttons.push_back(workbench_button(panel, "Open", app::WorkbenchButton::Open, "workbench-open"));
-  return ui::column(secondary_text("Workbench address", panel.look, panel.s),
-                    note_text(std::move(*address), panel.colour(ThemeSlot::text_muted), panel.s),
-                    wrapping_row(std::move(buttons), panel.s))
+  std::vector<runtime::AppElement> buttons;
+  buttons.push_back(workbench_button(panel, "Copy", WorkbenchButton::CopyAddress, "workbench-copy"));
+  buttons.push_back(workbench_button(panel, "Open", WorkbenchButton::Open, "workbench-open"));
+  return runtime::ui::column(
+             runtime::secondary_text("Workbench address", panel.look, panel.s),
+             runtime::note_text(std::move(*address), panel.colour(theme::ThemeSlot::text_muted), panel.s),
+             wrapping_row(std::move(buttons), panel.s))
       .spacing(4 * panel.s)
-      .width(Length::fill());
+      .width(element::Length::fill());
 }
 
-AppElement panel_body(const PanelContext& panel) {
+runtime::AppElement panel_body(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
-  std::vector<AppElement> body;
-  if (std::optional<AppElement> workbench = workbench_row(panel)) body.push_back(std::move(*workbench));
+  std::vector<runtime::AppElement> body;
+  if (std::optional<runtime::AppElement> workbench = workbench_row(panel))
+    body.push_back(std::move(*workbench));
   body.push_back(navigation(panel));
   if (browser.directory_status != mb::kDirectoryOpening) {
     if (!browser.orchestrators.empty()) body.push_back(registered_orchestrators(panel));
@@ -218,7 +223,10 @@ AppElement panel_body(const PanelContext& panel) {
   body.push_back(state_block(panel));
   if (!browser.loading && browser.has_next_page && !browser.status)
     body.push_back(browser_action_button(panel, "Next page", mb::browser_action::NextPage{}));
-  return ui::column(std::move(body)).spacing(8 * panel.s).padding(8 * panel.s).width(Length::fill());
+  return runtime::ui::column(std::move(body))
+      .spacing(8 * panel.s)
+      .padding(8 * panel.s)
+      .width(element::Length::fill());
 }
 
 }  // namespace
@@ -234,13 +242,13 @@ std::string_view browser_status_text(mb::BrowserStatus status) {
   return kTexts.at(static_cast<std::size_t>(status));
 }
 
-AppElement orchestrators_panel(const app::OrchestratorState& orchestrator, const app::LookState& look,
-                               app::WindowId id, const app::WindowState& window) {
+runtime::AppElement orchestrators_panel(const OrchestratorState& orchestrator, const runtime::LookState& look,
+                                        runtime::WindowId id, const workspace::WindowState& window) {
   const PanelContext panel{orchestrator, look, id, window.manager_browser};
-  AppElement scroll = ui::scrollable(panel_body(panel))
-                          .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
-                          .height(Length::fill());
-  return sidebar_panel("Orchestrators", ui::text(""), std::move(scroll), look, kScale);
+  runtime::AppElement scroll = runtime::ui::scrollable(panel_body(panel))
+                                   .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
+                                   .height(element::Length::fill());
+  return runtime::sidebar_panel("Orchestrators", runtime::ui::text(""), std::move(scroll), look, kScale);
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::orchestrator

@@ -8,18 +8,18 @@
 
 #include <string_view>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "manager_browser/browser_views_and_loads.h"
 #include "orchestrator/state.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::orchestrator {
 
 // The text the panel shows for a failed load or folder open.
 std::string_view browser_status_text(manager_browser::BrowserStatus status);
 
-AppElement orchestrators_panel(const app::OrchestratorState& orchestrator, const app::LookState& look,
-                               app::WindowId id, const app::WindowState& window);
+runtime::AppElement orchestrators_panel(const OrchestratorState& orchestrator, const runtime::LookState& look,
+                                        runtime::WindowId id, const workspace::WindowState& window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::orchestrator

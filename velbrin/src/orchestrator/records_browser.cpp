@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
 #include "manager_browser/browser_load_job.h"
 #include "manager_browser/nav_targets.h"
@@ -11,9 +10,10 @@
 #include "orchestrator/setup.h"
 #include "orchestrator/setup_form.h"
 #include "orchestrator/workbench.h"
+#include "runtime/input_epochs.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace mb = manager_browser;
@@ -24,42 +24,42 @@ mb::ProjectNames project_names(const projects::ProjectCatalog& catalog) {
   return names;
 }
 
-void refresh_focus_highlight(app::WindowState& window) {
+void refresh_focus_highlight(workspace::WindowState& window) {
   sync_browser_focus(window);
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
 }
 
-app::AppMessage load_finished(app::WindowId window, mb::BrowserRequest request,
-                              mb::BrowserLoadResult result) {
+runtime::AppMessage load_finished(runtime::WindowId window, mb::BrowserRequest request,
+                                  mb::BrowserLoadResult result) {
   const std::uint64_t generation = request.request_generation;
-  return app::OrchestratorBrowserEvent{
-      app::browser_event::LoadFinished{std::move(request), std::move(result)}, window, generation};
+  return OrchestratorBrowserEvent{browser_event::LoadFinished{std::move(request), std::move(result)}, window,
+                                  generation};
 }
 
 // Exactly one completion per started load: a job that fails by throwing reports a read failure.
-app::Task load_task(app::WindowId window, mb::BrowserRequest request) {
-  return app::job_task(
+runtime::Task load_task(runtime::WindowId window, mb::BrowserRequest request) {
+  return runtime::job_task(
       [window, request] { return load_finished(window, request, mb::browser_load_job(request)); },
-      [window, request](const app::JoinFailure&) {
+      [window, request](const runtime::JoinFailure&) {
         return load_finished(window, request, mb::load_result::Failed{mb::BrowserStatus::ReadFailed});
       });
 }
 
-app::Task choose_directory_task(app::WindowId window, const mb::BrowserRequest& request) {
+runtime::Task choose_directory_task(runtime::WindowId window, const mb::BrowserRequest& request) {
   const std::uint64_t generation = request.request_generation;
-  return app::window_action_task(
-      app::WindowAction{window, app::PickFolder{ui_text::fixed_text("Open Orchestrator directory")}},
-      [window, generation](app::WindowReply reply) {
-        const auto* picked = std::get_if<app::PickedFolder>(&reply);
-        return app::AppMessage(app::OrchestratorDirectoryOpened{
-            picked ? picked->path : std::nullopt, app::FolderPickerContext{generation}, window});
+  return runtime::window_action_task(
+      runtime::WindowAction{window, runtime::PickFolder{ui_text::fixed_text("Open Orchestrator directory")}},
+      [window, generation](runtime::WindowReply reply) {
+        const auto* picked = std::get_if<runtime::PickedFolder>(&reply);
+        return runtime::AppMessage(OrchestratorDirectoryOpened{picked ? picked->path : std::nullopt,
+                                                               FolderPickerContext{generation}, window});
       });
 }
 
 // Applies one browser rule to a shown window's browser and starts what it asks for.
 template <class Rule>
-app::Task apply_browser_rule(app::WorkspaceState& workspace, app::WindowId window, Rule rule) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+runtime::Task apply_browser_rule(workspace::WorkspaceState& workspace, runtime::WindowId window, Rule rule) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
   if (state == nullptr) return {};
   mb::BrowserOutcome outcome = rule(state->manager_browser);
   refresh_focus_highlight(*state);
@@ -68,13 +68,13 @@ app::Task apply_browser_rule(app::WorkspaceState& workspace, app::WindowId windo
 
 }  // namespace
 
-app::Task activate_records_browser(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                   app::WindowId window,
-                                   const std::optional<std::filesystem::path>& default_registry) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+runtime::Task activate_records_browser(workspace::WorkspaceState& workspace,
+                                       runtime::InputClaimsState& claims, runtime::WindowId window,
+                                       const std::optional<std::filesystem::path>& default_registry) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
   if (state == nullptr) return {};
   mb::ManagerBrowserState& browser = state->manager_browser;
-  app::Task task;
+  runtime::Task task;
   if (!browser.active) {
     browser.active = true;
     mb::begin_browser_epoch(browser);
@@ -85,43 +85,44 @@ app::Task activate_records_browser(app::WorkspaceState& workspace, app::InputCla
   return task;
 }
 
-void deactivate_records_browser(app::WorkspaceState& workspace, app::WindowId window) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+void deactivate_records_browser(workspace::WorkspaceState& workspace, runtime::WindowId window) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
   if (state == nullptr) return;
   state->manager_browser.active = false;
   mb::begin_browser_epoch(state->manager_browser);
-  clear_orchestrator_keyboard_mode(*state);
+  workspace::clear_orchestrator_keyboard_mode(*state);
   state->setup_form.open = false;
   begin_setup_epoch(state->setup_form);
 }
 
-app::Task handle_orchestrator_browser_event(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                            app::StatusNoticeState& notice,
-                                            const app::ProjectCatalogState& catalog,
-                                            const app::OrchestratorState& orchestrator,
-                                            const app::OrchestratorBrowserEvent& event,
-                                            desktop::DesktopOpener* desktop) {
+runtime::Task handle_orchestrator_browser_event(workspace::WorkspaceState& workspace,
+                                                runtime::InputClaimsState& claims,
+                                                runtime::StatusNoticeState& notice,
+                                                const project_catalog::ProjectCatalogState& catalog,
+                                                const OrchestratorState& orchestrator,
+                                                const OrchestratorBrowserEvent& event,
+                                                desktop::DesktopOpener* desktop) {
   return std::visit(
       Overloaded{
-          [&](const app::browser_event::Action& action) {
+          [&](const browser_event::Action& action) {
             return handle_browser_action_message(workspace, claims, notice, catalog, event.window,
                                                  event.generation, action.action);
           },
-          [&](const app::browser_event::LoadFinished& finished) {
+          [&](const browser_event::LoadFinished& finished) {
             return apply_browser_rule(workspace, event.window, [&](mb::ManagerBrowserState& browser) {
               return mb::complete_browser_request(browser, finished.request, finished.result,
                                                   project_names(catalog.project_catalog));
             });
           },
-          [&](const app::browser_event::Workbench& pressed) {
+          [&](const browser_event::Workbench& pressed) {
             return press_workbench_button(workspace, orchestrator, event.window, pressed.button, desktop);
           },
       },
       event.event);
 }
 
-app::Task handle_orchestrator_directory_opened(app::WorkspaceState& workspace,
-                                               const app::OrchestratorDirectoryOpened& opened) {
+runtime::Task handle_orchestrator_directory_opened(workspace::WorkspaceState& workspace,
+                                                   const OrchestratorDirectoryOpened& opened) {
   std::optional<std::filesystem::path> chosen;
   if (opened.result) chosen = std::filesystem::path(*opened.result);
   return apply_browser_rule(workspace, opened.window, [&](mb::ManagerBrowserState& browser) {
@@ -129,12 +130,14 @@ app::Task handle_orchestrator_directory_opened(app::WorkspaceState& workspace,
   });
 }
 
-app::Task handle_browser_action_message(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                        app::StatusNoticeState& notice,
-                                        const app::ProjectCatalogState& catalog, app::WindowId window,
-                                        std::uint64_t generation, const mb::BrowserAction& action) {
-  app::WindowState* state = app::find_window_state(workspace, window);
-  if (state == nullptr || !shows_orchestrators(*state) || state->setup_form.open) return {};
+runtime::Task handle_browser_action_message(workspace::WorkspaceState& workspace,
+                                            runtime::InputClaimsState& claims,
+                                            runtime::StatusNoticeState& notice,
+                                            const project_catalog::ProjectCatalogState& catalog,
+                                            runtime::WindowId window, std::uint64_t generation,
+                                            const mb::BrowserAction& action) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  if (state == nullptr || !workspace::shows_orchestrators(*state) || state->setup_form.open) return {};
   const mb::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.active || browser.generation_exhausted || browser.request_generation != generation) return {};
   // Creating an Orchestrator and linking projects belong to the setup form.
@@ -149,7 +152,7 @@ app::Task handle_browser_action_message(app::WorkspaceState& workspace, app::Inp
   });
 }
 
-void sync_browser_focus(app::WindowState& window) {
+void sync_browser_focus(workspace::WindowState& window) {
   if (!window.orchestrator_keyboard_mode) {
     window.orchestrator_keyboard_focus.reset();
     return;
@@ -165,22 +168,22 @@ void sync_browser_focus(app::WindowState& window) {
   }
 }
 
-void enter_orchestrator_keyboard_mode(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                      app::WindowId id) {
-  app::WindowState& window = workspace.window_states.at(id);
+void enter_orchestrator_keyboard_mode(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                      runtime::WindowId id) {
+  workspace::WindowState& window = workspace.window_states.at(id);
   const bool was_on = window.orchestrator_keyboard_mode;
   window.orchestrator_keyboard_mode = true;
   refresh_focus_highlight(window);
   if (was_on) return;
-  advance_focus_stamp(window);
+  workspace::advance_focus_stamp(window);
   // Terminal input stamped before now belongs to the panes, not to the panel.
-  app::bump_native_input_epoch(claims, id);
+  runtime::bump_native_input_epoch(claims, id);
 }
 
-app::Task browser_outcome_task(app::WindowId window, mb::BrowserOutcome outcome) {
+runtime::Task browser_outcome_task(runtime::WindowId window, mb::BrowserOutcome outcome) {
   return std::visit(
       Overloaded{
-          [](mb::browser_outcome::None&) { return app::Task{}; },
+          [](mb::browser_outcome::None&) { return runtime::Task{}; },
           [&](mb::browser_outcome::Load& load) { return load_task(window, std::move(load.request)); },
           [&](mb::browser_outcome::ChooseDirectory& choose) {
             return choose_directory_task(window, choose.request);
@@ -189,4 +192,4 @@ app::Task browser_outcome_task(app::WindowId window, mb::BrowserOutcome outcome)
       outcome);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -6,18 +6,18 @@
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace mb = manager_browser;
 
-bool is_named(const app::KeyPressed& press, app::NamedKey key) {
-  const auto* named = std::get_if<app::NamedKey>(&press.key);
+bool is_named(const runtime::KeyPressed& press, runtime::NamedKey key) {
+  const auto* named = std::get_if<runtime::NamedKey>(&press.key);
   return named != nullptr && *named == key;
 }
 
 // The next (or previous) action after the focused one, wrapping at both ends.
-void move_focus(app::WindowState& window, bool backward) {
+void move_focus(workspace::WindowState& window, bool backward) {
   const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(window.manager_browser);
   if (targets.empty()) {
     window.orchestrator_keyboard_focus.reset();
@@ -39,18 +39,18 @@ void move_focus(app::WindowState& window, bool backward) {
 
 }  // namespace
 
-std::optional<app::Task> handle_manager_browser_key(app::WorkspaceState& workspace,
-                                                    app::InputClaimsState& claims,
-                                                    app::StatusNoticeState& notice,
-                                                    const app::ProjectCatalogState& catalog,
-                                                    const app::KeyPressed& press) {
-  const std::optional<app::WindowId> target = app::target_window_id(workspace);
+std::optional<runtime::Task> handle_manager_browser_key(workspace::WorkspaceState& workspace,
+                                                        runtime::InputClaimsState& claims,
+                                                        runtime::StatusNoticeState& notice,
+                                                        const project_catalog::ProjectCatalogState& catalog,
+                                                        const runtime::KeyPressed& press) {
+  const std::optional<runtime::WindowId> target = workspace::target_window_id(workspace);
   if (!target) return std::nullopt;
-  if (!orchestrator_keyboard_active(workspace, *target)) return std::nullopt;
-  app::WindowState& window = workspace.window_states.at(*target);
-  if (is_named(press, app::NamedKey::Escape)) {
-    clear_orchestrator_keyboard_mode(window);
-    return app::Task{};
+  if (!workspace::orchestrator_keyboard_active(workspace, *target)) return std::nullopt;
+  workspace::WindowState& window = workspace.window_states.at(*target);
+  if (is_named(press, runtime::NamedKey::Escape)) {
+    workspace::clear_orchestrator_keyboard_mode(window);
+    return runtime::Task{};
   }
   sync_browser_focus(window);
   std::optional<mb::BrowserAction> dispatch;
@@ -62,9 +62,9 @@ std::optional<app::Task> handle_manager_browser_key(app::WorkspaceState& workspa
     }
   }
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
-  if (!dispatch) return app::Task{};
+  if (!dispatch) return runtime::Task{};
   return handle_browser_action_message(workspace, claims, notice, catalog, *target,
                                        window.manager_browser.request_generation, *dispatch);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -6,20 +6,20 @@
 
 #include <optional>
 
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/runtime_event.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/runtime_event.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 // None when the key is not the panel's (it goes on to the rest of the window).
-std::optional<app::Task> handle_manager_browser_key(app::WorkspaceState& workspace,
-                                                    app::InputClaimsState& claims,
-                                                    app::StatusNoticeState& notice,
-                                                    const app::ProjectCatalogState& catalog,
-                                                    const app::KeyPressed& press);
+std::optional<runtime::Task> handle_manager_browser_key(workspace::WorkspaceState& workspace,
+                                                        runtime::InputClaimsState& claims,
+                                                        runtime::StatusNoticeState& notice,
+                                                        const project_catalog::ProjectCatalogState& catalog,
+                                                        const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -15,7 +15,7 @@
 #include "session/session_spawn.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 struct AgentChoice {
@@ -29,8 +29,8 @@ AgentChoice agent_choice(manager::ManagerAgentKind agent) {
   return {project_view::AgentKind::ClaudeCode, pane_table::launch_record::ClaudeCode{}};
 }
 
-manager::InteractiveLaunch launch_of(const app::AgentsState& agents, const app::LookState& look,
-                                     const app::SessionHostRequest& request, const CheckedRun& checked,
+manager::InteractiveLaunch launch_of(const agents::AgentsState& agents, const runtime::LookState& look,
+                                     const SessionHostRequest& request, const CheckedRun& checked,
                                      pane_state::GridSize grid, const agent_launch::HostEnvironment& host) {
   return manager::InteractiveLaunch{
       .registry_root = request.registry_root,
@@ -49,23 +49,22 @@ manager::InteractiveLaunch launch_of(const app::AgentsState& agents, const app::
 }  // namespace
 
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
-    const app::LookState& look, const view::WindowContentView& content,
-    const app::SessionHostRequest& request, const CheckedRun& checked,
-    const agent_launch::HostEnvironment& host) {
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
-  const app::WindowState* state = actions::target_window_state(workspace);
+    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+    const runtime::LookState& look, const panes::WindowContentView& content,
+    const SessionHostRequest& request, const CheckedRun& checked, const agent_launch::HostEnvironment& host) {
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  const workspace::WindowState* state = workspace::target_window_state(workspace);
   if (!window || state == nullptr) return fail(std::string(kRunWindowUnavailable));
   if (!state->dock.focused) return fail(std::string(kNoFocusedPane));
   if (app_paths().is_isolated()) return fail(std::string(session::kIsolatedTerminalError));
-  pane_state::GridSize grid = pane_table::initial_terminal_size(panes, workspace, content);
+  pane_state::GridSize grid = panes::initial_terminal_size(panes, workspace, content);
   grid.columns = std::max<std::uint16_t>(grid.columns, 1);
   grid.rows = std::max<std::uint16_t>(grid.rows, 1);
 
   AgentChoice choice = agent_choice(checked.run.session.agent);
   const auto launched_at = std::chrono::system_clock::now();
   std::optional<remote_hosts::CodexLaunchRecord> watch;
-  if (choice.agent == project_view::AgentKind::Codex) watch = codex_watch_record(launched_at, true);
+  if (choice.agent == project_view::AgentKind::Codex) watch = agents::codex_watch_record(launched_at, true);
 
   auto launched = manager::launch_interactive_task(launch_of(agents, look, request, checked, grid, host));
   if (!launched) return fail(std::move(launched.error()));
@@ -78,8 +77,9 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
 
   if (auto* claude = std::get_if<pane_table::launch_record::ClaudeCode>(&choice.record))
     claude->cwd = launched->working_folder;
-  const app::AgentKind kind =
-      choice.agent == project_view::AgentKind::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
+  const session::AgentKind kind = choice.agent == project_view::AgentKind::Codex
+                                      ? session::AgentKind::Codex
+                                      : session::AgentKind::ClaudeCode;
   pane_table::PaneSession pane{.agent = kind, .created_at = launched_at};
   pane.kind = static_cast<pane_table::SessionKind>(kind);  // the two enumerations share their numbers
   pane.run_launch = std::move(launched->session);
@@ -90,16 +90,16 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
       log->copy(bytes);
     };
   }
-  auto pane_id = pane_table::register_terminal_spawn(panes, agents, look, std::move(*spawn), std::move(pane),
-                                                     std::move(copy));
+  auto pane_id = panes::register_terminal_spawn(panes, agents, look, std::move(*spawn), std::move(pane),
+                                                std::move(copy));
   if (!pane_id) return fail(std::move(pane_id.error()));
-  if (watch) agents.codex_watch_table.insert_or_assign(*pane_id, app::CodexBinding{std::move(*watch)});
+  if (watch) agents.codex_watch_table.insert_or_assign(*pane_id, agents::CodexBinding{std::move(*watch)});
   // The window and its focused group were checked above and nothing ran in between.
-  actions::dock_as_new_tab(workspace, *pane_id);
-  clear_orchestrator_keyboard_mode(
+  workspace::dock_as_new_tab(workspace, *pane_id);
+  workspace::clear_orchestrator_keyboard_mode(
       workspace.window_states.at(*window));  // the new terminal takes the keyboard
-  relayout_window(panes, workspace, content, *window);
+  panes::relayout_window(panes, workspace, content, *window);
   return *pane_id;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

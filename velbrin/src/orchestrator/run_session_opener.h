@@ -9,16 +9,16 @@
 
 #include "agent_launch/host_lookup.h"
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
 #include "base/expected.h"
 #include "ledger/ledger_state.h"
 #include "manager_storage/catalog_snapshot.h"
 #include "orchestrator/session_host_request.h"
 #include "panes/pane_grids.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 inline constexpr std::string_view kRunWindowUnavailable = "Velbrin window unavailable";
 inline constexpr std::string_view kNoFocusedPane = "velbrin_no_focused_pane";
@@ -33,9 +33,9 @@ struct CheckedRun {
 // The new pane, or the text the requester is answered with. A refusal leaves the application as
 // it was: no session, no watch entry, no tab. The pane's grid is measured on `content`.
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
-    const app::LookState& look, const view::WindowContentView& content,
-    const app::SessionHostRequest& request, const CheckedRun& checked,
+    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+    const runtime::LookState& look, const panes::WindowContentView& content,
+    const SessionHostRequest& request, const CheckedRun& checked,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -2,14 +2,13 @@
 
 #include "base/log.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
-void start_app_session_host(app::OrchestratorState& orchestrator, bool isolated) {
+void start_app_session_host(OrchestratorState& orchestrator, bool isolated) {
   start_app_session_host(orchestrator, isolated, [] { return session_host::start_session_host(); });
 }
 
-void start_app_session_host(app::OrchestratorState& orchestrator, bool isolated,
-                            const SessionHostStarter& start) {
+void start_app_session_host(OrchestratorState& orchestrator, bool isolated, const SessionHostStarter& start) {
   if (isolated) return;
   auto host = start();
   if (!host) {
@@ -19,4 +18,4 @@ void start_app_session_host(app::OrchestratorState& orchestrator, bool isolated,
   orchestrator.session_host = std::make_shared<session_host::SessionHost>(std::move(*host));
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

@@ -5,7 +5,7 @@
 
 #include "session_host/request_channel.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
 using RunRef = manager::RunRef;
 using SessionHostRequest = session_host::SessionHostRequest;
@@ -14,4 +14,4 @@ using SessionHostResponse = session_host::SessionHostResponse;
 // The sending end of the answer; copies share it, only the first response sent is kept.
 using SessionHostReply = session_host::ReplySender;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

@@ -8,16 +8,16 @@
 #include "native_session/interactive_launch.h"
 #include "orchestrator/run_session_opener.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
-app::SessionHostResponse accepted(dock::PaneId pane) {
+SessionHostResponse accepted(dock::PaneId pane) {
   return {.accepted = true, .session_id = "velbrin:" + std::to_string(pane.value)};
 }
 
-app::SessionHostResponse refused(std::string code) { return {.accepted = false, .error = std::move(code)}; }
+SessionHostResponse refused(std::string code) { return {.accepted = false, .error = std::move(code)}; }
 
-std::size_t live_run_sessions(const app::OrchestratorState& orchestrator, const app::PanesState& panes) {
+std::size_t live_run_sessions(const OrchestratorState& orchestrator, const runtime::PanesState& panes) {
   return static_cast<std::size_t>(std::ranges::count_if(orchestrator.run_sessions, [&](const auto& entry) {
     const pane_table::PaneSession* session = panes.panes.find(entry.second);
     return session && !session->exited->load();
@@ -25,10 +25,10 @@ std::size_t live_run_sessions(const app::OrchestratorState& orchestrator, const 
 }
 
 // The checks before a session opens, in order: the run to open, or the first failure's code.
-expected<CheckedRun, std::string> checked_run(const app::OrchestratorState& orchestrator,
-                                              const app::PanesState& panes,
-                                              const app::ProjectCatalogState& catalog,
-                                              const app::SessionHostRequest& request) {
+expected<CheckedRun, std::string> checked_run(const OrchestratorState& orchestrator,
+                                              const runtime::PanesState& panes,
+                                              const project_catalog::ProjectCatalogState& catalog,
+                                              const SessionHostRequest& request) {
   if (live_run_sessions(orchestrator, panes) >= kRunSessionLimit)
     return fail(std::string("velbrin_session_capacity"));
   const auto manager = manager::open_manager(request.registry_root, request.manager_id);
@@ -48,12 +48,11 @@ expected<CheckedRun, std::string> checked_run(const app::OrchestratorState& orch
 }
 
 // Opens the run's session; its pane, or the answer's code.
-expected<dock::PaneId, std::string> open_run_session(const app::OrchestratorState& orchestrator,
-                                                     app::PanesState& panes, app::WorkspaceState& workspace,
-                                                     app::AgentsState& agents, const app::LookState& look,
-                                                     const app::ProjectCatalogState& catalog,
-                                                     const view::WindowContentView& content,
-                                                     const app::SessionHostRequest& request) {
+expected<dock::PaneId, std::string> open_run_session(
+    const OrchestratorState& orchestrator, runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+    agents::AgentsState& agents, const runtime::LookState& look,
+    const project_catalog::ProjectCatalogState& catalog, const panes::WindowContentView& content,
+    const SessionHostRequest& request) {
   auto checked = checked_run(orchestrator, panes, catalog, request);
   if (!checked) return fail(std::move(checked.error()));
   // This desktop starts no native command runs: the refusal is recorded for the run.
@@ -65,15 +64,16 @@ expected<dock::PaneId, std::string> open_run_session(const app::OrchestratorStat
 
 }  // namespace
 
-std::string run_session_key(const app::SessionHostRequest& request) {
+std::string run_session_key(const SessionHostRequest& request) {
   return request.manager_id + ":" + request.run.run_id + ":" + request.run.launch_id;
 }
 
-void handle_session_host_request(app::OrchestratorState& orchestrator, app::PanesState& panes,
-                                 app::WorkspaceState& workspace, app::AgentsState& agents,
-                                 const app::LookState& look, const app::ProjectCatalogState& catalog,
-                                 const view::WindowContentView& content,
-                                 const app::SessionHostRequest& request, const app::SessionHostReply& reply) {
+void handle_session_host_request(OrchestratorState& orchestrator, runtime::PanesState& panes,
+                                 workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+                                 const runtime::LookState& look,
+                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const panes::WindowContentView& content, const SessionHostRequest& request,
+                                 const SessionHostReply& reply) {
   // A held session whose program ended still shows the run.
   if (const auto shown = orchestrator.run_sessions.find(run_session_key(request));
       shown != orchestrator.run_sessions.end() && panes.panes.find(shown->second)) {
@@ -89,4 +89,4 @@ void handle_session_host_request(app::OrchestratorState& orchestrator, app::Pane
   session_host::send_session_host_response(reply, accepted(*pane));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -7,26 +7,27 @@
 #include <string>
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
 #include "orchestrator/session_host_request.h"
 #include "orchestrator/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 // Manager run sessions live at once.
 inline constexpr std::size_t kRunSessionLimit = 8;
 
-std::string run_session_key(const app::SessionHostRequest& request);
+std::string run_session_key(const SessionHostRequest& request);
 
 // A request without its own catalog reads `catalog`'s; a new pane is measured on `content`.
-void handle_session_host_request(app::OrchestratorState& orchestrator, app::PanesState& panes,
-                                 app::WorkspaceState& workspace, app::AgentsState& agents,
-                                 const app::LookState& look, const app::ProjectCatalogState& catalog,
-                                 const view::WindowContentView& content,
-                                 const app::SessionHostRequest& request, const app::SessionHostReply& reply);
+void handle_session_host_request(OrchestratorState& orchestrator, runtime::PanesState& panes,
+                                 workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+                                 const runtime::LookState& look,
+                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const panes::WindowContentView& content, const SessionHostRequest& request,
+                                 const SessionHostReply& reply);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

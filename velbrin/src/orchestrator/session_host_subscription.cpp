@@ -5,10 +5,10 @@
 #include "panes/session_messages.h"
 #include "session_host/session_host.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
-StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiver> requests) {
-  return [requests = std::move(requests)](StreamContext& context) {
+runtime::StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiver> requests) {
+  return [requests = std::move(requests)](runtime::StreamContext& context) {
     using Status = session_host::RequestReceiver::Status;
     const std::stop_token stop = context.stop_token();
     while (!stop.stop_requested()) {
@@ -16,17 +16,17 @@ StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiv
       if (next.status == Status::closed) return;
       if (next.status != Status::received) continue;
       auto& [request, reply] = *next.call;
-      if (!context.emit(SessionHostRequestArrived{std::move(request), std::move(reply)})) return;
+      if (!context.emit(panes::SessionHostRequestArrived{std::move(request), std::move(reply)})) return;
     }
   };
 }
 
-std::optional<Subscription> session_host_subscription(const app::OrchestratorState& orchestrator) {
+std::optional<runtime::Subscription> session_host_subscription(const OrchestratorState& orchestrator) {
   if (!orchestrator.session_host || !orchestrator.session_host->requests()) return std::nullopt;
   const std::shared_ptr<session_host::RequestReceiver>& requests = orchestrator.session_host->requests();
-  return stream_subscription(
+  return runtime::stream_subscription(
       fmt::format("session-host-requests/{}", static_cast<const void*>(requests.get())),
       session_host_request_body(requests));
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

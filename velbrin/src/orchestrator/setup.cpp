@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app_paths/app_paths.h"
-#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "base/utf8.h"
 #include "orchestrator/messages.h"
@@ -13,9 +12,10 @@
 #include "orchestrator/records_browser.h"
 #include "orchestrator/setup_form.h"
 #include "orchestrator/setup_job.h"
+#include "runtime/status_notice.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace el = orchestrator_setup::setup_element;
@@ -23,7 +23,7 @@ namespace out = orchestrator_setup::setup_outcome;
 
 // The catalog the form may link from: the application's catalog when it is the default
 // projects.toml of the configuration folder.
-std::optional<std::filesystem::path> default_catalog(const app::ProjectCatalogState& catalog) {
+std::optional<std::filesystem::path> default_catalog(const project_catalog::ProjectCatalogState& catalog) {
   ensure_app_paths();
   const auto& config = app_paths().config_dir;
   if (!config || !catalog.project_catalog_path) return std::nullopt;
@@ -51,17 +51,16 @@ bool keeps_text_focus(const orchestrator_setup::SetupElement& element) {
 }
 
 // Asks the records browser to load what the panel now shows.
-app::Task refresh_browser(const manager_browser::ManagerBrowserState& browser, app::WindowId window) {
-  return app::task_done(
-      app::OrchestratorBrowserEvent{app::browser_event::Action{manager_browser::browser_action::Refresh{}},
-                                    window, browser.request_generation});
+runtime::Task refresh_browser(const manager_browser::ManagerBrowserState& browser, runtime::WindowId window) {
+  return runtime::task_done(OrchestratorBrowserEvent{
+      browser_event::Action{manager_browser::browser_action::Refresh{}}, window, browser.request_generation});
 }
 
-bool focus_reply_counts(const app::WorkspaceState& workspace, const app::OrchestratorSetupKey& reply,
+bool focus_reply_counts(const workspace::WorkspaceState& workspace, const OrchestratorSetupKey& reply,
                         bool keyboard_dialog_open) {
-  if (keyboard_dialog_open || app::target_window_id(workspace) != reply.window) return false;
-  if (!orchestrator_keyboard_active(workspace, reply.window)) return false;
-  const app::WindowState& window = workspace.window_states.at(reply.window);
+  if (keyboard_dialog_open || workspace::target_window_id(workspace) != reply.window) return false;
+  if (!workspace::orchestrator_keyboard_active(workspace, reply.window)) return false;
+  const workspace::WindowState& window = workspace.window_states.at(reply.window);
   const orchestrator_setup::SetupFormState& form = window.setup_form;
   return form.open && form.setup_generation == reply.generation &&
          reply.focus_stamp == window.orchestrator_focus_stamp && reply.focus_stamp != 0 &&
@@ -70,40 +69,43 @@ bool focus_reply_counts(const app::WorkspaceState& workspace, const app::Orchest
 }
 
 // Asks which widget of the form has the focus; the answer moves or activates.
-app::Task focus_query(app::WindowId window, std::uint64_t generation, std::uint64_t stamp,
-                      orchestrator_setup::SetupFocusMove move) {
-  return app::window_action_task(
-      app::WindowAction{window, app::QueryFocusWithin{setup_container_id(window)}},
-      [window, generation, stamp, move](app::WindowReply reply) {
-        const auto* focus = std::get_if<app::FocusWithin>(&reply);
-        return app::AppMessage(app::OrchestratorSetupKey{focus ? focus->widget_id : std::nullopt, window,
-                                                         generation, stamp, move});
+runtime::Task focus_query(runtime::WindowId window, std::uint64_t generation, std::uint64_t stamp,
+                          orchestrator_setup::SetupFocusMove move) {
+  return runtime::window_action_task(
+      runtime::WindowAction{window, runtime::QueryFocusWithin{workspace::setup_container_id(window)}},
+      [window, generation, stamp, move](runtime::WindowReply reply) {
+        const auto* focus = std::get_if<runtime::FocusWithin>(&reply);
+        return runtime::AppMessage(
+            OrchestratorSetupKey{focus ? focus->widget_id : std::nullopt, window, generation, stamp, move});
       });
 }
 
 }  // namespace
 
-std::optional<app::Task> handle_setup_form_key(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                               app::StatusNoticeState& notice, const app::KeyPressed& press) {
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
-  if (!window || !orchestrator_keyboard_active(workspace, *window)) return std::nullopt;
-  app::WindowState& state = workspace.window_states.at(*window);
+std::optional<runtime::Task> handle_setup_form_key(workspace::WorkspaceState& workspace,
+                                                   runtime::InputClaimsState& claims,
+                                                   runtime::StatusNoticeState& notice,
+                                                   const runtime::KeyPressed& press) {
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  if (!window || !workspace::orchestrator_keyboard_active(workspace, *window)) return std::nullopt;
+  workspace::WindowState& state = workspace.window_states.at(*window);
   const orchestrator_setup::SetupFormState& form = state.setup_form;
   if (!form.open) return std::nullopt;
-  if (form.setup_status == orchestrator_setup::SetupStatus::Saving) return app::Task{};
-  if (press.key == app::LogicalKey(app::NamedKey::Escape))
+  if (form.setup_status == orchestrator_setup::SetupStatus::Saving) return runtime::Task{};
+  if (press.key == runtime::LogicalKey(runtime::NamedKey::Escape))
     return activate_setup_element(workspace, claims, notice, *window, form.setup_generation, el::Close{});
   const std::optional<orchestrator_setup::SetupFocusMove> move = panel_focus_move(press);
-  if (!move) return app::Task{};
-  advance_focus_stamp(state);
-  if (state.orchestrator_focus_stamp == std::numeric_limits<std::uint64_t>::max()) return app::Task{};
+  if (!move) return runtime::Task{};
+  workspace::advance_focus_stamp(state);
+  if (state.orchestrator_focus_stamp == std::numeric_limits<std::uint64_t>::max()) return runtime::Task{};
   return focus_query(*window, form.setup_generation, state.orchestrator_focus_stamp, *move);
 }
 
-app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                          app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
-                          app::WindowId window, bool add_projects) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+runtime::Task open_setup_form(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                              runtime::StatusNoticeState& notice,
+                              const project_catalog::ProjectCatalogState& catalog, runtime::WindowId window,
+                              bool add_projects) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
   if (state == nullptr) return {};
   manager_browser::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.directory || (add_projects && !browser.selected_orchestrator)) return {};
@@ -130,33 +132,35 @@ app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState&
   }
   workspace.last_focused_window = window;
   enter_orchestrator_keyboard_mode(workspace, claims, window);
-  return app::batch_two_tasks(focus_setup_container(window),
-                              apply_setup_outcome(workspace, notice, window, std::move(outcome), true));
+  return runtime::batch_two_tasks(workspace::focus_setup_container(window),
+                                  apply_setup_outcome(workspace, notice, window, std::move(outcome), true));
 }
 
-app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                 app::StatusNoticeState& notice, app::WindowId window,
-                                 std::uint64_t generation, const orchestrator_setup::SetupElement& element) {
-  app::WindowState* state = app::find_window_state(workspace, window);
-  if (state == nullptr || !shows_orchestrators(*state)) return {};
+runtime::Task activate_setup_element(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                     runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                     std::uint64_t generation,
+                                     const orchestrator_setup::SetupElement& element) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  if (state == nullptr || !workspace::shows_orchestrators(*state)) return {};
   orchestrator_setup::SetupFormState& form = state->setup_form;
   if (!form.open || form.setup_generation != generation) return {};
-  if (!std::holds_alternative<el::Focus>(element) && !orchestrator_keyboard_active(workspace, window))
+  if (!std::holds_alternative<el::Focus>(element) &&
+      !workspace::orchestrator_keyboard_active(workspace, window))
     return {};
   workspace.last_focused_window = window;
   enter_orchestrator_keyboard_mode(workspace, claims, window);
-  advance_focus_stamp(*state);
+  workspace::advance_focus_stamp(*state);
   const bool text_focus = keeps_text_focus(element);
   set_setup_highlight(form, text_focus ? std::nullopt : std::optional(element));
   orchestrator_setup::SetupOutcome outcome = submit_setup_element(form, generation, element);
-  app::Task task = apply_setup_outcome(workspace, notice, window, std::move(outcome), true);
+  runtime::Task task = apply_setup_outcome(workspace, notice, window, std::move(outcome), true);
   if (text_focus) return task;
-  return app::batch_two_tasks(std::move(task), focus_setup_container(window));
+  return runtime::batch_two_tasks(std::move(task), workspace::focus_setup_container(window));
 }
 
-app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                   app::StatusNoticeState& notice, const app::OrchestratorSetupKey& reply,
-                                   bool keyboard_dialog_open) {
+runtime::Task handle_setup_focus_reply(workspace::WorkspaceState& workspace,
+                                       runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
+                                       const OrchestratorSetupKey& reply, bool keyboard_dialog_open) {
   if (!focus_reply_counts(workspace, reply, keyboard_dialog_open)) return {};
   orchestrator_setup::SetupFormState& form = workspace.window_states.at(reply.window).setup_form;
   if (reply.move == orchestrator_setup::SetupFocusMove::Activate) {
@@ -171,15 +175,15 @@ app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputCla
   std::optional<orchestrator_setup::SetupElement> next =
       next_setup_focus(form, current, reply.move == orchestrator_setup::SetupFocusMove::Backward);
   if (!next) return {};
-  const std::string container = setup_container_id(reply.window);
+  const std::string container = workspace::setup_container_id(reply.window);
   if (std::holds_alternative<el::NameField>(*next) || std::holds_alternative<el::DirectoryField>(*next)) {
     set_setup_highlight(form, std::nullopt);
     const char* field =
         std::holds_alternative<el::NameField>(*next) ? kSetupNameFieldId : kSetupDirectoryFieldId;
-    return app::action_task(app::FocusTextInput{field, container});
+    return runtime::action_task(runtime::FocusTextInput{field, container});
   }
   set_setup_highlight(form, std::move(next));
-  return focus_setup_container(reply.window);
+  return workspace::focus_setup_container(reply.window);
 }
 
 std::optional<orchestrator_setup::SetupElement> setup_field_for_widget(
@@ -206,11 +210,11 @@ std::optional<orchestrator_setup::SetupElement> next_setup_focus(
   return order[(i + 1) % order.size()];
 }
 
-app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                              app::WindowId window, orchestrator_setup::SetupOutcome outcome,
-                              bool open_in_browser) {
+runtime::Task apply_setup_outcome(workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                  runtime::WindowId window, orchestrator_setup::SetupOutcome outcome,
+                                  bool open_in_browser) {
   return std::visit(
-      Overloaded{[](out::None&) { return app::Task{}; },
+      Overloaded{[](out::None&) { return runtime::Task{}; },
                  [&](out::RunJob& run) { return setup_job_task(window, std::move(run.request)); },
                  [&](out::ChooseDirectory& choose) {
                    return choose_setup_directory_task(window, std::move(choose.request));
@@ -219,30 +223,31 @@ app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeS
                    show_status_notice(
                        notice, ui_text::fixed_text(saved.saved.links_only ? "Project links confirmed"
                                                                           : "Orchestrator setup saved"));
-                   app::WindowState* state = app::find_window_state(workspace, window);
-                   if (state == nullptr) return app::Task{};
+                   workspace::WindowState* state = workspace::find_window_state(workspace, window);
+                   if (state == nullptr) return runtime::Task{};
                    state->setup_form.open = false;
                    begin_setup_epoch(state->setup_form);
-                   if (!open_in_browser) return app::Task{};
+                   if (!open_in_browser) return runtime::Task{};
                    return browser_outcome_task(
                        window, manager_browser::open_single_orchestrator(
                                    state->manager_browser, saved.saved.registry, saved.saved.manager_id));
                  },
                  [&](out::Closed&) {
-                   const app::WindowState* state = app::find_window_state(workspace, window);
-                   if (!open_in_browser || state == nullptr) return app::Task{};
+                   const workspace::WindowState* state = workspace::find_window_state(workspace, window);
+                   if (!open_in_browser || state == nullptr) return runtime::Task{};
                    return refresh_browser(state->manager_browser, window);
                  }},
       outcome);
 }
 
-app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                    app::WindowId window, const orchestrator_setup::SetupJobAnswer& answer) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+runtime::Task handle_setup_job_finished(workspace::WorkspaceState& workspace,
+                                        runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                        const orchestrator_setup::SetupJobAnswer& answer) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
   if (state == nullptr) return {};
   orchestrator_setup::SetupFormState& form = state->setup_form;
   const bool open_in_browser =
-      form.open && state->side_panel_view == app::SidePanelView::Managers && !state->side_panel_collapsed;
+      form.open && state->side_panel_view == runtime::SidePanelView::Managers && !state->side_panel_collapsed;
   const orchestrator_setup::SetupRequest& finished = answer.request;
   if (form.in_flight_request != finished) return {};
   form.in_flight_request.reset();
@@ -268,10 +273,10 @@ app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusN
   return setup_job_task(window, *form.in_flight_request);
 }
 
-app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::WindowId window,
-                                        const orchestrator_setup::SetupRequest& request,
-                                        const std::optional<std::string>& chosen) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+runtime::Task handle_setup_directory_chosen(workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                            const orchestrator_setup::SetupRequest& request,
+                                            const std::optional<std::string>& chosen) {
+  workspace::WindowState* state = workspace::find_window_state(workspace, window);
   if (state == nullptr) return {};
   orchestrator_setup::SetupFormState& form = state->setup_form;
   if (!form.open || form.dialog_request != request || request.generation != form.setup_generation) return {};
@@ -286,27 +291,27 @@ app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::Win
   return {};
 }
 
-app::Task setup_job_task(app::WindowId window, orchestrator_setup::SetupRequest request) {
-  return app::job_task(
+runtime::Task setup_job_task(runtime::WindowId window, orchestrator_setup::SetupRequest request) {
+  return runtime::job_task(
       [window, request] {
-        return app::AppMessage(
-            app::OrchestratorRegistrationDone{{request, tasks::setup_job(request)}, window});
+        return runtime::AppMessage(OrchestratorRegistrationDone{{request, setup_job(request)}, window});
       },
-      [window, request](const app::JoinFailure&) {
+      [window, request](const runtime::JoinFailure&) {
         // The job ended without an answer.
-        return app::AppMessage(
-            app::OrchestratorRegistrationDone{{request, orchestrator_setup::SetupFailure{11}}, window});
+        return runtime::AppMessage(
+            OrchestratorRegistrationDone{{request, orchestrator_setup::SetupFailure{11}}, window});
       });
 }
 
-app::Task choose_setup_directory_task(app::WindowId window, orchestrator_setup::SetupRequest request) {
-  app::PickFolder pick{ui_text::fixed_text("Orchestrator directory")};
-  return app::window_action_task(app::WindowAction{window, std::move(pick)},
-                                 [window, request = std::move(request)](app::WindowReply reply) {
-                                   const auto* picked = std::get_if<app::PickedFolder>(&reply);
-                                   return app::AppMessage(app::OrchestratorDirectoryPicked{
-                                       picked ? picked->path : std::nullopt, request, window});
-                                 });
+runtime::Task choose_setup_directory_task(runtime::WindowId window,
+                                          orchestrator_setup::SetupRequest request) {
+  runtime::PickFolder pick{ui_text::fixed_text("Orchestrator directory")};
+  return runtime::window_action_task(runtime::WindowAction{window, std::move(pick)},
+                                     [window, request = std::move(request)](runtime::WindowReply reply) {
+                                       const auto* picked = std::get_if<runtime::PickedFolder>(&reply);
+                                       return runtime::AppMessage(OrchestratorDirectoryPicked{
+                                           picked ? picked->path : std::nullopt, request, window});
+                                     });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

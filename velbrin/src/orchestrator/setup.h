@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "orchestrator/messages.h"
 #include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 // The widget ids of the form's two text fields.
 inline constexpr char kSetupNameFieldId[] = "manager-setup-name";
@@ -23,37 +23,42 @@ inline constexpr char kSetupDirectoryFieldId[] = "manager-setup-workspace";
 
 // Opens the form on the panel's Orchestrator directory: a new Orchestrator, or, with
 // `add_projects`, more linked projects for the selected one; it may link from `catalog`'s projects.
-app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                          app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
-                          app::WindowId window, bool add_projects);
+runtime::Task open_setup_form(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                              runtime::StatusNoticeState& notice,
+                              const project_catalog::ProjectCatalogState& catalog, runtime::WindowId window,
+                              bool add_projects);
 
-app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                 app::StatusNoticeState& notice, app::WindowId window,
-                                 std::uint64_t generation, const orchestrator_setup::SetupElement& element);
+runtime::Task activate_setup_element(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                     runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                     std::uint64_t generation,
+                                     const orchestrator_setup::SetupElement& element);
 
 // A key for the target window while its setup form is open and the panel owns the keyboard:
 // Escape goes "Back", Tab and Shift+Tab move and Enter and Space activate through a focus query,
 // every other key is swallowed (all of them while the form saves). None: the form does not take
 // the key.
-std::optional<app::Task> handle_setup_form_key(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                               app::StatusNoticeState& notice, const app::KeyPressed& press);
+std::optional<runtime::Task> handle_setup_form_key(workspace::WorkspaceState& workspace,
+                                                   runtime::InputClaimsState& claims,
+                                                   runtime::StatusNoticeState& notice,
+                                                   const runtime::KeyPressed& press);
 
 // Where the keyboard focus was when Tab, Shift+Tab, Enter or Space reached the form; ignored while
 // a dialog or overlay of any feature that takes the keyboard is open.
-app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                   app::StatusNoticeState& notice, const app::OrchestratorSetupKey& reply,
-                                   bool keyboard_dialog_open);
+runtime::Task handle_setup_focus_reply(workspace::WorkspaceState& workspace,
+                                       runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
+                                       const OrchestratorSetupKey& reply, bool keyboard_dialog_open);
 
-app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                    app::WindowId window, const orchestrator_setup::SetupJobAnswer& answer);
+runtime::Task handle_setup_job_finished(workspace::WorkspaceState& workspace,
+                                        runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                        const orchestrator_setup::SetupJobAnswer& answer);
 
-app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::WindowId window,
-                                        const orchestrator_setup::SetupRequest& request,
-                                        const std::optional<std::string>& chosen);
+runtime::Task handle_setup_directory_chosen(workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                            const orchestrator_setup::SetupRequest& request,
+                                            const std::optional<std::string>& chosen);
 
-app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                              app::WindowId window, orchestrator_setup::SetupOutcome outcome,
-                              bool open_in_browser);
+runtime::Task apply_setup_outcome(workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                  runtime::WindowId window, orchestrator_setup::SetupOutcome outcome,
+                                  bool open_in_browser);
 
 // The text field a widget id names as a keyboard target.
 std::optional<orchestrator_setup::SetupElement> setup_field_for_widget(
@@ -64,7 +69,7 @@ std::optional<orchestrator_setup::SetupElement> next_setup_focus(
     const orchestrator_setup::SetupFormState& form,
     const std::optional<orchestrator_setup::SetupElement>& current, bool backward);
 
-app::Task setup_job_task(app::WindowId window, orchestrator_setup::SetupRequest request);
-app::Task choose_setup_directory_task(app::WindowId window, orchestrator_setup::SetupRequest request);
+runtime::Task setup_job_task(runtime::WindowId window, orchestrator_setup::SetupRequest request);
+runtime::Task choose_setup_directory_task(runtime::WindowId window, orchestrator_setup::SetupRequest request);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

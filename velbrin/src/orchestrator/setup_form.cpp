@@ -11,7 +11,7 @@
 #include "base/utf8.h"
 #include "os/unique_id.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace el = orchestrator_setup::setup_element;
@@ -352,4 +352,4 @@ std::vector<orchestrator_setup::SetupElement> setup_form_targets(
   return targets;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

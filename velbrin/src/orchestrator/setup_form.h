@@ -13,7 +13,7 @@
 #include "base/expected.h"
 #include "orchestrator_setup/setup_records.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 // The form's failure texts by code, and the status lines.
 std::string_view setup_error_text(std::uint8_t code);
@@ -55,4 +55,4 @@ expected<orchestrator_setup::SetupCreation, std::uint8_t> new_creation_request(
     std::string name, std::string_view directory, std::vector<std::string> project_ids, std::uint8_t agent,
     const std::optional<manager::CreationCatalogSource>& catalog);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -8,7 +8,7 @@
 #include "manager_storage/manager_loading.h"
 #include "orchestrator/setup_form.h"
 
-namespace velbrin::tasks {
+namespace velbrin::orchestrator {
 namespace {
 
 using manager::SetupErrorCode;
@@ -36,7 +36,7 @@ void load_catalog(const orchestrator_setup::SetupTarget& target, orchestrator_se
   }
   auto snapshot = manager::read_project_catalog(*target.catalog);
   if (!snapshot) {
-    loaded.catalog_code = handlers::setup_error_for_failure(static_cast<std::uint8_t>(snapshot.error()));
+    loaded.catalog_code = setup_error_for_failure(static_cast<std::uint8_t>(snapshot.error()));
     return;
   }
   if (snapshot->catalog.projects.size() > orchestrator_setup::kSetupProjectLimit) {
@@ -127,4 +127,4 @@ orchestrator_setup::SetupResult setup_job(const orchestrator_setup::SetupRequest
   return failure(SetupErrorCode::InvalidInput);
 }
 
-}  // namespace velbrin::tasks
+}  // namespace velbrin::orchestrator

@@ -7,8 +7,8 @@
 
 #include "orchestrator_setup/setup_records.h"
 
-namespace velbrin::tasks {
+namespace velbrin::orchestrator {
 
 orchestrator_setup::SetupResult setup_job(const orchestrator_setup::SetupRequest& request);
 
-}  // namespace velbrin::tasks
+}  // namespace velbrin::orchestrator

@@ -7,19 +7,19 @@
 
 #include <cstdint>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/input_mappers.h"
-#include "app_runtime/view_element.h"
 #include "orchestrator_setup/setup_records.h"
+#include "runtime/ids.h"
+#include "runtime/input_mappers.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::orchestrator {
 
 enum class OrchestratorSetupText : std::uint8_t { Name, Directory };
 // The setup form's name or directory input of one window's form instance.
-TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::WindowId window,
-                                            std::uint64_t generation);
+runtime::TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, runtime::WindowId window,
+                                                     std::uint64_t generation);
 
-AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id,
-                                    const orchestrator_setup::SetupFormState& form);
+runtime::AppElement orchestrator_setup_panel(const runtime::LookState& look, runtime::WindowId id,
+                                             const orchestrator_setup::SetupFormState& form);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::orchestrator

@@ -4,16 +4,17 @@
 #include "orchestrator/panel_view.h"
 #include "orchestrator/setup_view.h"
 
-namespace velbrin::view {
+namespace velbrin::orchestrator {
 
-AppElement orchestrators_side_panel(const app::OrchestratorState& orchestrator, const app::LookState& look,
-                                    app::WindowId id, const app::WindowState& window) {
-  AppElement content = window.setup_form.open ? orchestrator_setup_panel(look, id, window.setup_form)
-                                              : orchestrators_panel(orchestrator, look, id, window);
-  return ui::container(std::move(content))
-      .width(Length::fill())
-      .height(Length::fill())
-      .id(handlers::setup_container_id(id));
+runtime::AppElement orchestrators_side_panel(const OrchestratorState& orchestrator,
+                                             const runtime::LookState& look, runtime::WindowId id,
+                                             const workspace::WindowState& window) {
+  runtime::AppElement content = window.setup_form.open ? orchestrator_setup_panel(look, id, window.setup_form)
+                                                       : orchestrators_panel(orchestrator, look, id, window);
+  return runtime::ui::container(std::move(content))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
+      .id(workspace::setup_container_id(id));
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::orchestrator

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::session_host {
 class SessionHost;
@@ -17,7 +17,7 @@ namespace velbrin::orchestrator_web {
 class WebHostHandle;
 }  // namespace velbrin::orchestrator_web
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
 struct OrchestratorState {
   // Services started after boot. The orchestrator session host, absent in an isolated session
@@ -28,7 +28,7 @@ struct OrchestratorState {
   std::shared_ptr<orchestrator_web::WebHostHandle> workbench_server;
   bool workbench_starting = false;
   // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
-  std::unordered_map<std::string, PaneId> run_sessions;
+  std::unordered_map<std::string, dock::PaneId> run_sessions;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

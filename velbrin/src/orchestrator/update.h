@@ -4,20 +4,20 @@
 // workbench and the setup form.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "model_providers/state.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 
 // What the family takes from the update besides the slices.
 struct OrchestratorContext {
@@ -25,12 +25,16 @@ struct OrchestratorContext {
   desktop::DesktopOpener* desktop = nullptr;
   // A dialog or overlay of any feature that takes the keyboard is open.
   bool keyboard_dialog_open = false;
-  view::WindowContentView content;
+  panes::WindowContentView content;
 };
 
-Task update_orchestrator(WorkspaceState& workspace, InputClaimsState& claims, StatusNoticeState& notice,
-                         const ProjectCatalogState& catalog, OrchestratorState& orchestrator,
-                         PanesState& panes, AgentsState& agents, const ModelProvidersState& model_providers,
-                         FamilyMessage<OrchestratorMessages>& message, const OrchestratorContext& context);
+runtime::Task update_orchestrator(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                  runtime::StatusNoticeState& notice,
+                                  const project_catalog::ProjectCatalogState& catalog,
+                                  OrchestratorState& orchestrator, runtime::PanesState& panes,
+                                  agents::AgentsState& agents,
+                                  const model_providers::ModelProvidersState& model_providers,
+                                  runtime::FamilyMessage<OrchestratorMessages>& message,
+                                  const OrchestratorContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "agents/dock_show.h"
-#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "desktop/file_url.h"
 #include "manager_storage/storage_paths.h"
@@ -13,31 +12,32 @@
 #include "orchestrator_web/web_host.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/terminal_sizes.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 // How long the quit waits for commands the workbench is still running.
 constexpr std::chrono::milliseconds kWorkbenchStopLimit{3000};
 
 // The server's start on the blocking pool, delivered as one message.
-app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
-  return app::job_task(
+runtime::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
+  return runtime::job_task(
       [options = std::move(options)] {
         auto started = orchestrator_web::start_orchestrator_web_server(options);
         if (!started)
-          return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
+          return runtime::AppMessage(OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
         std::string address = (*started)->address();
-        return app::AppMessage(
-            app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
+        return runtime::AppMessage(
+            OrchestratorWorkbenchStarted{WorkbenchHandle{std::move(address), std::move(*started)}});
       },
-      [](const app::JoinFailure& failure) {
-        return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(app::join_failure_text(failure))});
+      [](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(OrchestratorWorkbenchStarted{fail(runtime::join_failure_text(failure))});
       });
 }
 
 // The address that opens the running workbench once: a fresh one-time start code, never the key.
-std::optional<app::Outcome<std::string>> opening_address(const app::OrchestratorState& orchestrator) {
+std::optional<runtime::Outcome<std::string>> opening_address(const OrchestratorState& orchestrator) {
   if (!running_workbench_address(orchestrator)) return std::nullopt;
   auto address = orchestrator.workbench_server->new_workbench_address();
   if (!address) return fail(std::move(address.error()));
@@ -47,11 +47,11 @@ std::optional<app::Outcome<std::string>> opening_address(const app::Orchestrator
 // Every hand-over of the workbench to the browser goes through here. A browser's command line is
 // public, so it names only a page file the user alone can read, which holds the address; the
 // file is written on the blocking pool.
-app::Task open_workbench_task(const app::OrchestratorState& orchestrator, desktop::DesktopOpener* desktop) {
+runtime::Task open_workbench_task(const OrchestratorState& orchestrator, desktop::DesktopOpener* desktop) {
   if (!running_workbench_address(orchestrator)) return {};
-  return open_address_task(
+  return panes::open_address_task(
       desktop,
-      [server = orchestrator.workbench_server]() -> app::Outcome<std::string> {
+      [server = orchestrator.workbench_server]() -> runtime::Outcome<std::string> {
         auto page = server->new_workbench_page();
         if (!page) return fail(std::move(page.error()));
         return desktop::file_url(*page);
@@ -61,7 +61,7 @@ app::Task open_workbench_task(const app::OrchestratorState& orchestrator, deskto
 
 // A running workbench stays in place: the browser is not sent there again, the panel's Open
 // button does that.
-app::Task ensure_workbench(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice) {
+runtime::Task ensure_workbench(OrchestratorState& orchestrator, runtime::StatusNoticeState& notice) {
   if (running_workbench_address(orchestrator)) return {};
   orchestrator.workbench_server.reset();
   if (orchestrator.workbench_starting) return {};
@@ -76,63 +76,62 @@ app::Task ensure_workbench(app::OrchestratorState& orchestrator, app::StatusNoti
 
 }  // namespace
 
-std::optional<std::string> running_workbench_address(const app::OrchestratorState& orchestrator) {
+std::optional<std::string> running_workbench_address(const OrchestratorState& orchestrator) {
   if (!orchestrator.workbench_server || orchestrator.workbench_server->finished()) return std::nullopt;
   return orchestrator.workbench_server->address();
 }
 
-app::Task prepare_orchestrator_workbench(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                         app::StatusNoticeState& notice, app::OrchestratorState& orchestrator,
-                                         app::PanesState& panes, app::AgentsState& agents,
-                                         const app::ModelProvidersState& model_providers,
-                                         const view::WindowContentView& content,
-                                         std::optional<app::WindowId> window, app::SidePanelView view,
-                                         bool isolated) {
+runtime::Task prepare_orchestrator_workbench(
+    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+    runtime::StatusNoticeState& notice, OrchestratorState& orchestrator, runtime::PanesState& panes,
+    agents::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
+    const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
+    runtime::SidePanelView view, bool isolated) {
   if (!window) return {};
-  app::WindowState* found = app::find_window_state(workspace, *window);
+  workspace::WindowState* found = workspace::find_window_state(workspace, *window);
   if (!found) return {};
-  app::WindowState& state = *found;
+  workspace::WindowState& state = *found;
   if (!state.side_panel_collapsed && state.side_panel_view == view) {
     state.side_panel_collapsed = true;
   } else {
     state.side_panel_view = view;
     state.side_panel_collapsed = false;
   }
-  relayout_window(panes, workspace, content, *window);
-  if (!shows_orchestrators(state)) {
+  panes::relayout_window(panes, workspace, content, *window);
+  if (!workspace::shows_orchestrators(state)) {
     deactivate_records_browser(workspace, *window);
-    if (!state.side_panel_collapsed && state.side_panel_view == app::SidePanelView::AgentDock)
-      return refresh_shown_agent_dock(panes, agents, model_providers);
+    if (!state.side_panel_collapsed && state.side_panel_view == runtime::SidePanelView::AgentDock)
+      return agents::refresh_shown_agent_dock(panes, agents, model_providers);
     return {};
   }
-  app::Task browser =
+  runtime::Task browser =
       activate_records_browser(workspace, claims, *window, manager::default_manager_registry_root());
   if (isolated) return browser;
-  return app::batch_two_tasks(ensure_workbench(orchestrator, notice), std::move(browser));
+  return runtime::batch_two_tasks(ensure_workbench(orchestrator, notice), std::move(browser));
 }
 
-app::Task press_workbench_button(const app::WorkspaceState& workspace,
-                                 const app::OrchestratorState& orchestrator, app::WindowId window,
-                                 app::WorkbenchButton button, desktop::DesktopOpener* desktop) {
-  const app::WindowState* found = app::find_window_state(workspace, window);
-  if (!found || !shows_orchestrators(*found)) return {};
+runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
+                                     const OrchestratorState& orchestrator, runtime::WindowId window,
+                                     WorkbenchButton button, desktop::DesktopOpener* desktop) {
+  const workspace::WindowState* found = workspace::find_window_state(workspace, window);
+  if (!found || !workspace::shows_orchestrators(*found)) return {};
   switch (button) {
-    case app::WorkbenchButton::CopyAddress: {
+    case WorkbenchButton::CopyAddress: {
       // What is copied opens the workbench once, like what the browser is handed.
-      std::optional<app::Outcome<std::string>> address = opening_address(orchestrator);
+      std::optional<runtime::Outcome<std::string>> address = opening_address(orchestrator);
       if (!address) return {};
-      if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
-      return app::action_task(app::SetClipboardText{std::move(**address)});
+      if (!*address) return runtime::task_done(ShellOpenDone{std::move(address->error())});
+      return runtime::action_task(runtime::SetClipboardText{std::move(**address)});
     }
-    case app::WorkbenchButton::Open:
+    case WorkbenchButton::Open:
       return open_workbench_task(orchestrator, desktop);
   }
   return {};
 }
 
-app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice,
-                                   app::Outcome<app::WorkbenchHandle> outcome,
-                                   desktop::DesktopOpener* desktop) {
+runtime::Task handle_workbench_started(OrchestratorState& orchestrator, runtime::StatusNoticeState& notice,
+                                       runtime::Outcome<WorkbenchHandle> outcome,
+                                       desktop::DesktopOpener* desktop) {
   orchestrator.workbench_starting = false;
   if (!outcome) {
     show_status_notice(notice, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
@@ -142,12 +141,12 @@ app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::St
   return open_workbench_task(orchestrator, desktop);
 }
 
-app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done) {
+runtime::Task handle_shell_open_done(runtime::StatusNoticeState& notice, const ShellOpenDone& done) {
   if (done.error) show_status_notice(notice, *done.error);
   return {};
 }
 
-void stop_orchestrator_workbench(app::OrchestratorState& orchestrator) {
+void stop_orchestrator_workbench(OrchestratorState& orchestrator) {
   if (!orchestrator.workbench_server) return;
   if (orchestrator.workbench_server->stop_within(kWorkbenchStopLimit)) {
     log::info(log::kApp, "Orchestrator workbench stopped");
@@ -158,4 +157,4 @@ void stop_orchestrator_workbench(app::OrchestratorState& orchestrator) {
   orchestrator.workbench_server.reset();
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -9,53 +9,52 @@
 #include <string>
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "model_providers/state.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/panel_records.h"
 #include "orchestrator/state.h"
 #include "panes/pane_grids.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 
 // Shows `view` in the window's side panel, or hides the panel when it already shows that view.
 // Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
 // the first time and starts the workbench unless one is starting or running (a running one stays
 // as it is); an isolated session has no server and no browser. Leaving them closes the setup form
 // and voids its answers. The window's terminals are sized again on `content`.
-app::Task prepare_orchestrator_workbench(app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                                         app::StatusNoticeState& notice, app::OrchestratorState& orchestrator,
-                                         app::PanesState& panes, app::AgentsState& agents,
-                                         const app::ModelProvidersState& model_providers,
-                                         const view::WindowContentView& content,
-                                         std::optional<app::WindowId> window, app::SidePanelView view,
-                                         bool isolated);
+runtime::Task prepare_orchestrator_workbench(
+    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+    runtime::StatusNoticeState& notice, OrchestratorState& orchestrator, runtime::PanesState& panes,
+    agents::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
+    const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
+    runtime::SidePanelView view, bool isolated);
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.
-std::optional<std::string> running_workbench_address(const app::OrchestratorState& orchestrator);
+std::optional<std::string> running_workbench_address(const OrchestratorState& orchestrator);
 
 // The address row's buttons in a window that shows the Orchestrators: an address that opens the
 // workbench once goes to the clipboard, or to the browser.
-app::Task press_workbench_button(const app::WorkspaceState& workspace,
-                                 const app::OrchestratorState& orchestrator, app::WindowId window,
-                                 app::WorkbenchButton button, desktop::DesktopOpener* desktop);
+runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
+                                     const OrchestratorState& orchestrator, runtime::WindowId window,
+                                     WorkbenchButton button, desktop::DesktopOpener* desktop);
 
 // Keeps the started server and opens its address in the browser; a failed start leaves a notice.
-app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice,
-                                   app::Outcome<app::WorkbenchHandle> outcome,
-                                   desktop::DesktopOpener* desktop);
+runtime::Task handle_workbench_started(OrchestratorState& orchestrator, runtime::StatusNoticeState& notice,
+                                       runtime::Outcome<WorkbenchHandle> outcome,
+                                       desktop::DesktopOpener* desktop);
 
-app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done);
+runtime::Task handle_shell_open_done(runtime::StatusNoticeState& notice, const ShellOpenDone& done);
 
 // At quit: stops accepting, lets running commands finish and drops the server, waiting a few
 // seconds at most, so that its threads are joined before the process ends. A command still
 // running after that does not hold the quit: the host goes on stopping while the process ends.
-void stop_orchestrator_workbench(app::OrchestratorState& orchestrator);
+void stop_orchestrator_workbench(OrchestratorState& orchestrator);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -11,8 +11,8 @@
 
 #include "agents/launcher/launch_records.h"
 #include "agents/launcher/state.h"
-#include "app_runtime/ids.h"
 #include "palette/palette_entry.h"
+#include "runtime/ids.h"
 
 namespace velbrin::palette {
 
@@ -20,15 +20,15 @@ namespace velbrin::palette {
 inline constexpr std::uint8_t kAllCategories = 255;
 
 struct CommandPalette {
-  std::optional<app::PaneId> origin_pane;  // focused when the palette opened
+  std::optional<dock::PaneId> origin_pane;  // focused when the palette opened
   std::string query;
   std::vector<PaletteEntry> entries;
   std::vector<std::size_t> results;  // positions in `entries`, best first
   // The launcher's rows as they were when the palette opened; rebuilds reuse them.
-  std::optional<app::LauncherPanel> launcher_rows;
-  std::vector<app::AgentSession> sessions;
-  std::vector<app::PromptHistoryEntry> prompt_history;
-  app::WindowId window;
+  std::optional<agents::LauncherPanel> launcher_rows;
+  std::vector<agents::AgentSession> sessions;
+  std::vector<agents::PromptHistoryEntry> prompt_history;
+  runtime::WindowId window;
   std::size_t selected = 0;  // a position in `results`
   std::uint64_t generation = 0;
   bool sessions_loading = false;

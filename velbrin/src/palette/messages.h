@@ -3,10 +3,10 @@
 // The command palette. Each variant keeps its catalogue number (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::palette {
 
 struct TogglePalette {
   static constexpr std::uint16_t kNumber = 170;
@@ -51,23 +51,24 @@ struct RunPaletteEntryAlternate {
 };
 struct PalettePromptHistoryLoaded {
   static constexpr std::uint16_t kNumber = 179;
-  std::vector<PromptHistoryEntry> entries;
-  WindowId window;
+  std::vector<agents::PromptHistoryEntry> entries;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const PalettePromptHistoryLoaded&, const PalettePromptHistoryLoaded&) = default;
 };
 struct PaletteSessionsLoaded {
   static constexpr std::uint16_t kNumber = 180;
-  std::vector<AgentSession> sessions;
-  WindowId window;
+  std::vector<agents::AgentSession> sessions;
+  runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const PaletteSessionsLoaded&, const PaletteSessionsLoaded&) = default;
 };
 
 // The family's variants, in catalogue order.
 using PaletteMessages =
-    MessageTypeList<TogglePalette, ClosePalette, PaletteQueryChanged, PaletteCategoryChosen,
-                    MovePaletteSelection, RunPaletteSelection, RunPaletteSelectionAlternate, RunPaletteEntry,
-                    RunPaletteEntryAlternate, PalettePromptHistoryLoaded, PaletteSessionsLoaded>;
+    runtime::MessageTypeList<TogglePalette, ClosePalette, PaletteQueryChanged, PaletteCategoryChosen,
+                             MovePaletteSelection, RunPaletteSelection, RunPaletteSelectionAlternate,
+                             RunPaletteEntry, RunPaletteEntryAlternate, PalettePromptHistoryLoaded,
+                             PaletteSessionsLoaded>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::palette

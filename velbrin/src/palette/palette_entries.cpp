@@ -53,7 +53,7 @@ PaletteEntry live_entry(const LiveSessionRow& row, SessionListing& listing) {
   return entry;
 }
 
-std::optional<PaletteEntry> recent_entry(const app::RecentSessionRow& row, SessionListing& listing) {
+std::optional<PaletteEntry> recent_entry(const agents::RecentSessionRow& row, SessionListing& listing) {
   if (!row.session_id.empty() && !listing.first_listing(row.session_id)) return std::nullopt;
   const std::optional<std::string>& detail = row.ai_title ? row.ai_title : row.name ? row.name : row.task;
   std::string title;
@@ -62,7 +62,7 @@ std::optional<PaletteEntry> recent_entry(const app::RecentSessionRow& row, Sessi
   } else {
     title = detail ? *detail : row.project_name;
   }
-  std::string subtitle = joined(row.project_name, app::agent_display_name(row.agent));
+  std::string subtitle = joined(row.project_name, agents::agent_display_name(row.agent));
   if (row.target_label) subtitle = joined(subtitle, *row.target_label);
   subtitle = joined(subtitle, row.age);
   if (detail && *detail != title) subtitle = joined(subtitle, condense_palette_text(*detail));
@@ -74,7 +74,7 @@ std::optional<PaletteEntry> recent_entry(const app::RecentSessionRow& row, Sessi
 std::optional<PaletteEntry> history_entry(const PaletteHistorySession& session, SessionListing& listing,
                                           std::int64_t now) {
   if (session.session_id.empty() || !listing.first_listing(session.session_id)) return std::nullopt;
-  std::string subtitle(app::agent_display_name(session.agent));
+  std::string subtitle(agents::agent_display_name(session.agent));
   if (session.modified >= ui_text::kUnixEpochFileTime)
     subtitle =
         joined(subtitle, relative_age_text((session.modified - ui_text::kUnixEpochFileTime) / 10'000, now));
@@ -118,26 +118,26 @@ std::string relative_age_text(std::int64_t then, std::int64_t now) {
 }
 
 std::vector<PaletteEntry> build_palette_entries(const std::vector<LiveSessionRow>& live,
-                                                const app::LauncherPanel* launcher,
+                                                const agents::LauncherPanel* launcher,
                                                 const std::vector<PaletteHistorySession>& history,
                                                 const std::vector<PalettePrompt>& prompts, std::int64_t now) {
   SessionListing listing(history);
   std::vector<PaletteEntry> entries;
   for (const LiveSessionRow& row : live) entries.push_back(live_entry(row, listing));
   if (launcher)
-    for (const app::RecentSessionRow& row : launcher->sessions)
+    for (const agents::RecentSessionRow& row : launcher->sessions)
       if (std::optional<PaletteEntry> entry = recent_entry(row, listing))
         entries.push_back(std::move(*entry));
   for (const PaletteHistorySession& session : history)
     if (std::optional<PaletteEntry> entry = history_entry(session, listing, now))
       entries.push_back(std::move(*entry));
   if (launcher) {
-    for (const app::LauncherProjectRow& project : launcher->projects)
+    for (const agents::LauncherProjectRow& project : launcher->projects)
       entries.push_back({.title = project.name,
                          .subtitle = project.target_label,
                          .action = action::ProjectLaunch{project.id, project.default_agent},
                          .category = PaletteCategory::Launch});
-    for (const app::RecentLocationRow& location : launcher->locations)
+    for (const agents::RecentLocationRow& location : launcher->locations)
       entries.push_back({.title = location.label,
                          .subtitle = location.target_label.value_or(location.path),
                          .action = action::LocationLaunch{location.path, location.target, location.agent},

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "agents/launcher/state.h"
-#include "app_runtime/ids.h"
 #include "palette/palette_entry.h"
+#include "runtime/ids.h"
 
 namespace velbrin::palette {
 
@@ -29,7 +29,7 @@ struct PaletteHistorySession {
   std::string session_id;
   std::string title;
   std::int64_t modified = 0;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const PaletteHistorySession&, const PaletteHistorySession&) = default;
 };
 
@@ -48,7 +48,7 @@ std::string relative_age_text(std::int64_t then, std::int64_t now);
 
 // A session listed once is not listed again further down; `launcher` absent counts as empty lists.
 std::vector<PaletteEntry> build_palette_entries(const std::vector<LiveSessionRow>& live,
-                                                const app::LauncherPanel* launcher,
+                                                const agents::LauncherPanel* launcher,
                                                 const std::vector<PaletteHistorySession>& history,
                                                 const std::vector<PalettePrompt>& prompts, std::int64_t now);
 

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
 namespace velbrin::palette {
 
@@ -28,18 +28,18 @@ struct RecentSession {
 };
 struct HistorySession {
   std::string session_id;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const HistorySession&, const HistorySession&) = default;
 };
 struct ProjectLaunch {
   std::string project_id;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const ProjectLaunch&, const ProjectLaunch&) = default;
 };
 struct LocationLaunch {
   std::string path;
-  app::AgentLocation target;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  agents::AgentLocation target;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LocationLaunch&, const LocationLaunch&) = default;
 };
 struct PromptText {
@@ -61,7 +61,7 @@ struct TestAgentBridge {
 };
 // Opens the schedule editor for the pane the palette was opened over.
 struct ScheduleInput {
-  app::PaneId pane;
+  dock::PaneId pane;
   friend bool operator==(const ScheduleInput&, const ScheduleInput&) = default;
 };
 }  // namespace action

@@ -5,19 +5,20 @@
 // reaches the terminal behind it. Its shortcut closes it from anywhere; it opens it only once no
 // dialog above the panes took the key (`palette_opening_key`).
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/shortcuts_state.h"
 #include "palette/state.h"
 #include "project_catalog/location_picker/keys.h"
+#include "runtime/app_message.h"
+#include "runtime/shortcuts_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::palette {
 
 // Whether the press is the chord bound to the command palette.
-bool is_palette_chord(const app::ShortcutsState& shortcuts, const app::KeyPressed& press);
+bool is_palette_chord(const runtime::ShortcutsState& shortcuts, const runtime::KeyPressed& press);
 
-PickerKey palette_key(const app::PaletteState& palette, const app::ShortcutsState& shortcuts,
-                      const app::WorkspaceState& workspace, const app::KeyPressed& press);
-PickerKey palette_opening_key(const app::ShortcutsState& shortcuts, const app::KeyPressed& press);
+runtime::PickerKey palette_key(const PaletteState& palette, const runtime::ShortcutsState& shortcuts,
+                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press);
+runtime::PickerKey palette_opening_key(const runtime::ShortcutsState& shortcuts,
+                                       const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::palette

@@ -14,31 +14,31 @@
 #include "scheduled_input/scheduled_editor.h"
 #include "settings_dialog/messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::palette {
 namespace {
 
 namespace act = palette::action;
 
-app::Task reveal(app::WorkspaceState& workspace, dock::PaneId pane) {
-  return reveal_pane(workspace, pane).value_or(app::Task{});
+runtime::Task reveal(workspace::WorkspaceState& workspace, dock::PaneId pane) {
+  return panes::reveal_pane(workspace, pane).value_or(runtime::Task{});
 }
 
-app::Task insert_prompt(app::PanesState& panes, app::AgentsState& agents, app::WorkspaceState& workspace,
-                        app::StatusNoticeState& notice, std::optional<dock::PaneId> origin,
-                        const std::string& text) {
+runtime::Task insert_prompt(runtime::PanesState& panes, agents::AgentsState& agents,
+                            workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                            std::optional<dock::PaneId> origin, const std::string& text) {
   if (!origin) return {};
   if (!panes.panes.find(*origin)) return {};
-  app::Task shown = reveal(workspace, *origin);
-  paste_text_into_pane(panes, agents, notice, *origin, text);
+  runtime::Task shown = reveal(workspace, *origin);
+  panes::paste_text_into_pane(panes, agents, notice, *origin, text);
   return shown;
 }
 
 }  // namespace
 
-app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uint64_t> row, bool secondary,
-                             const view::WindowContentView& content,
-                             const std::optional<std::filesystem::path>& claude_config_dir) {
-  app::PaletteState& palette = slices.palette;
+runtime::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uint64_t> row,
+                                 bool secondary, const panes::WindowContentView& content,
+                                 const std::optional<std::filesystem::path>& claude_config_dir) {
+  PaletteState& palette = slices.palette;
   if (palette.palette && row) palette.palette->selected = *row;
   if (!palette.palette || palette.palette->selected >= palette.palette->results.size()) return {};
   const std::size_t position = palette.palette->results[palette.palette->selected];
@@ -47,39 +47,40 @@ app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uin
   if (secondary && !entry.secondary_action) return {};
   const palette::PaletteAction chosen = secondary ? *entry.secondary_action : entry.action;
   const std::optional<dock::PaneId> origin = palette.palette->origin_pane;
-  const app::WindowId window = palette.palette->window;
+  const runtime::WindowId window = palette.palette->window;
   palette.palette.reset();
-  const auto open_session = [&](const std::string& session_id, std::optional<app::AgentKind> agent) {
-    return open_agent_session_by_id(slices.panes, slices.agents, slices.look, slices.workspace,
-                                    slices.catalog, slices.notice, content, session_id, origin, agent,
-                                    claude_config_dir);
+  const auto open_session = [&](const std::string& session_id, std::optional<session::AgentKind> agent) {
+    return agents::open_agent_session_by_id(slices.panes, slices.agents, slices.look, slices.workspace,
+                                            slices.catalog, slices.notice, content, session_id, origin, agent,
+                                            claude_config_dir);
   };
 
   return std::visit(
       Overloaded{
           [&](const act::LiveSession& live) { return reveal(slices.workspace, dock::PaneId{live.slot}); },
           [&](const act::RecentSession& recent) {
-            return app::task_done(app::ResumeRecentLaunch{recent.session_id});
+            return runtime::task_done(agents::ResumeRecentLaunch{recent.session_id});
           },
           [&](const act::HistorySession& history) { return open_session(history.session_id, history.agent); },
           [&](const act::ProjectLaunch& project) {
-            return app::task_done(app::LaunchAgentInProject{project.project_id, project.agent});
+            return runtime::task_done(agents::LaunchAgentInProject{project.project_id, project.agent});
           },
           [&](const act::LocationLaunch& location) {
-            return app::task_done(app::LaunchAgentInFolder{location.path, location.target, location.agent});
+            return runtime::task_done(
+                agents::LaunchAgentInFolder{location.path, location.target, location.agent});
           },
           [&](const act::PromptText& prompt) {
             return insert_prompt(slices.panes, slices.agents, slices.workspace, slices.notice, origin,
                                  prompt.text);
           },
           [&](const act::PromptSession& prompt) { return open_session(prompt.session_id, std::nullopt); },
-          [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
-          [&](const act::JoinLiveSession&) { return app::task_done(app::OpenJoinDialog{}); },
+          [&](const act::OpenSettings&) { return runtime::task_done(settings_dialog::OpenSettings{}); },
+          [&](const act::JoinLiveSession&) { return runtime::task_done(live_share::OpenJoinDialog{}); },
           // The self-test runs in the dialog, which is where its result shows.
           [&](const act::TestAgentBridge&) {
-            return app::batch_two_tasks(
-                app::task_done(app::OpenAgentBridgeDialog{}),
-                app::task_done(app::AgentBridgeDialogMessage{app::agent_bridge_message::RunSmokeTest{}}));
+            return runtime::batch_two_tasks(runtime::task_done(bridge::OpenAgentBridgeDialog{}),
+                                            runtime::task_done(bridge::AgentBridgeDialogMessage{
+                                                bridge::agent_bridge_message::RunSmokeTest{}}));
           },
           [&](const act::ScheduleInput& scheduled) {
             return scheduled_input::open_scheduled_input_editor(
@@ -91,4 +92,4 @@ app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uin
       chosen);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::palette

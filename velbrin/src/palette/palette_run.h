@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "app_runtime/task.h"
 #include "palette/slices.h"
 #include "panes/pane_grids.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::palette {
 
 // Highlights `row` of the results first when one is given (a row past the results runs nothing),
 // then runs the highlighted result's action (its secondary one when `secondary`). A closed
@@ -18,8 +18,8 @@ namespace velbrin::handlers {
 // the palette open. A row's agent session opens from the pane the palette was opened over: its
 // own pane when one runs it (Claude Code's per-process session files are under
 // `claude_config_dir`), else resumed in a new pane sized on `content`.
-app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uint64_t> row, bool secondary,
-                             const view::WindowContentView& content,
-                             const std::optional<std::filesystem::path>& claude_config_dir);
+runtime::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uint64_t> row,
+                                 bool secondary, const panes::WindowContentView& content,
+                                 const std::optional<std::filesystem::path>& claude_config_dir);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::palette

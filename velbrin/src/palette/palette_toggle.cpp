@@ -16,13 +16,14 @@
 #include "workspace/dock_actions.h"
 #include "workspace/input_claims.h"
 
-namespace velbrin::handlers {
+namespace velbrin::palette {
 namespace {
 
-std::vector<palette::LiveSessionRow> live_rows(const app::PanesState& panes, const app::AgentsState& agents,
-                                               const RecentPanelContext& context) {
+std::vector<palette::LiveSessionRow> live_rows(const runtime::PanesState& panes,
+                                               const agents::AgentsState& agents,
+                                               const agents::RecentPanelContext& context) {
   std::vector<palette::LiveSessionRow> rows;
-  for (SessionPickerRow& row : session_picker_rows(panes, agents, context.claude_config_dir))
+  for (panes::SessionPickerRow& row : panes::session_picker_rows(panes, agents, context.claude_config_dir))
     rows.push_back({.name = std::move(row.title),
                     .session_id = std::move(row.detail),
                     .subtitle = std::move(row.label),
@@ -30,7 +31,7 @@ std::vector<palette::LiveSessionRow> live_rows(const app::PanesState& panes, con
   return rows;
 }
 
-std::int64_t file_time_of(const app::AgentSession& session) {
+std::int64_t file_time_of(const agents::AgentSession& session) {
   const std::optional<std::int64_t> ms =
       session.updated_at_ms ? session.updated_at_ms : session.started_at_ms;
   // Without a time, or one past what a file time holds, the row shows no age.
@@ -40,23 +41,24 @@ std::int64_t file_time_of(const app::AgentSession& session) {
   return ui_text::kUnixEpochFileTime + *ms * 10'000;
 }
 
-std::vector<palette::PaletteHistorySession> history_of(const std::vector<app::AgentSession>& sessions) {
+std::vector<palette::PaletteHistorySession> history_of(const std::vector<agents::AgentSession>& sessions) {
   std::vector<palette::PaletteHistorySession> history;
-  for (const app::AgentSession& session : sessions)
+  for (const agents::AgentSession& session : sessions)
     history.push_back({session.id, session.title, file_time_of(session), session.agent});
   return history;
 }
 
-std::vector<palette::PalettePrompt> prompts_of(const std::vector<app::PromptHistoryEntry>& entries) {
+std::vector<palette::PalettePrompt> prompts_of(const std::vector<agents::PromptHistoryEntry>& entries) {
   std::vector<palette::PalettePrompt> prompts;
-  for (const app::PromptHistoryEntry& entry : entries)
+  for (const agents::PromptHistoryEntry& entry : entries)
     prompts.push_back({entry.time_ms, entry.text, entry.session_id});
   return prompts;
 }
 
-std::vector<palette::PaletteEntry> entries_for(const app::PanesState& panes, const app::AgentsState& agents,
+std::vector<palette::PaletteEntry> entries_for(const runtime::PanesState& panes,
+                                               const agents::AgentsState& agents,
                                                const palette::CommandPalette& open,
-                                               const RecentPanelContext& context) {
+                                               const agents::RecentPanelContext& context) {
   std::vector<palette::PaletteEntry> entries = palette::build_palette_entries(
       live_rows(panes, agents, context), open.launcher_rows ? &*open.launcher_rows : nullptr,
       history_of(open.sessions), prompts_of(open.prompt_history), context.now_ms);
@@ -66,132 +68,136 @@ std::vector<palette::PaletteEntry> entries_for(const app::PanesState& panes, con
   return entries;
 }
 
-tasks::AgentStoreFolders store_folders(const RecentPanelContext& context) {
+agents::AgentStoreFolders store_folders(const agents::RecentPanelContext& context) {
   return {context.home, context.claude_config_dir, context.codex_home, context.isolated};
 }
 
 // The origin session's prompt history and its project's past sessions, each marked as loading.
-app::Task start_palette_loads(const app::PanesState& panes, palette::CommandPalette& open,
-                              const RecentPanelContext& context) {
+runtime::Task start_palette_loads(const runtime::PanesState& panes, palette::CommandPalette& open,
+                                  const agents::RecentPanelContext& context) {
   if (!open.origin_pane) return {};
-  std::vector<app::Task> loads;
-  if (std::optional<tasks::PromptHistoryRequest> request = pane_prompt_request(panes, *open.origin_pane)) {
+  std::vector<runtime::Task> loads;
+  if (std::optional<agents::PromptHistoryRequest> request =
+          agents::pane_prompt_request(panes, *open.origin_pane)) {
     open.history_loading = true;
-    loads.push_back(app::job_task(
+    loads.push_back(runtime::job_task(
         [request = std::move(*request), folders = store_folders(context), window = open.window,
          generation = open.generation] {
-          return app::AppMessage(app::PalettePromptHistoryLoaded{
-              tasks::load_prompt_history(false, request, folders, remote::remote_probe_timeout()), window,
+          return runtime::AppMessage(PalettePromptHistoryLoaded{
+              agents::load_prompt_history(false, request, folders, remote::remote_probe_timeout()), window,
               generation});
         },
-        [window = open.window, generation = open.generation](const app::JoinFailure&) {
-          return app::AppMessage(app::PalettePromptHistoryLoaded{{}, window, generation});
+        [window = open.window, generation = open.generation](const runtime::JoinFailure&) {
+          return runtime::AppMessage(PalettePromptHistoryLoaded{{}, window, generation});
         }));
   }
-  if (std::optional<tasks::SessionListRequest> request =
-          pane_session_list_request(panes, *open.origin_pane)) {
+  if (std::optional<agents::SessionListRequest> request =
+          agents::pane_session_list_request(panes, *open.origin_pane)) {
     open.sessions_loading = true;
-    loads.push_back(app::job_task(
+    loads.push_back(runtime::job_task(
         [request = std::move(*request), folders = store_folders(context), window = open.window,
          generation = open.generation] {
-          return app::AppMessage(
-              app::PaletteSessionsLoaded{tasks::project_sessions_job(request, folders), window, generation});
+          return runtime::AppMessage(
+              PaletteSessionsLoaded{agents::project_sessions_job(request, folders), window, generation});
         },
-        [window = open.window, generation = open.generation](const app::JoinFailure&) {
-          return app::AppMessage(app::PaletteSessionsLoaded{{}, window, generation});
+        [window = open.window, generation = open.generation](const runtime::JoinFailure&) {
+          return runtime::AppMessage(PaletteSessionsLoaded{{}, window, generation});
         }));
   }
-  return app::batch_tasks(std::move(loads));
+  return runtime::batch_tasks(std::move(loads));
 }
 
-bool made_for_open_palette(const app::PaletteState& palette, app::WindowId window, std::uint64_t generation) {
+bool made_for_open_palette(const PaletteState& palette, runtime::WindowId window, std::uint64_t generation) {
   return palette.palette && palette.palette->window == window && palette.palette->generation == generation;
 }
 
-void rebuild_palette_entries(app::PaletteState& palette, const app::PanesState& panes,
-                             const app::AgentsState& agents, const RecentPanelContext& context) {
+void rebuild_palette_entries(PaletteState& palette, const runtime::PanesState& panes,
+                             const agents::AgentsState& agents, const agents::RecentPanelContext& context) {
   if (palette.palette) palette.palette->entries = entries_for(panes, agents, *palette.palette, context);
   refresh_palette_results(palette);
 }
 
 // The Live Share dialogs and the session palette, which the palette replaces.
-void close_replaced_dialogs(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                            const app::ModelProvidersState& model_providers) {
-  close_join_dialog(sharing);
-  close_share_dialog(sharing, panes, agents, model_providers);
-  close_session_palette(agents);
+void close_replaced_dialogs(live_share::LiveShareState& sharing, runtime::PanesState& panes,
+                            agents::AgentsState& agents,
+                            const model_providers::ModelProvidersState& model_providers) {
+  live_share::close_join_dialog(sharing);
+  live_share::close_share_dialog(sharing, panes, agents, model_providers);
+  agents::close_session_palette(agents);
 }
 
 }  // namespace
 
-app::Task toggle_palette(const PaletteSlices& slices, const OverlayRequest& request) {
+runtime::Task toggle_palette(const PaletteSlices& slices, const runtime::OverlayRequest& request) {
   close_replaced_dialogs(slices.sharing, slices.panes, slices.agents, slices.model_providers);
   if (slices.palette.palette) {
     close_palette(slices.palette, slices.claims, slices.workspace);
     return {};
   }
-  const std::optional<app::WindowId> window = app::target_window_id(slices.workspace);
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(slices.workspace);
   if (!window) return {};
-  return request(app::FocusTarget{app::FocusTargetKind::CommandPalette, 0, window->value, 0});
+  return request(runtime::FocusTarget{runtime::FocusTargetKind::CommandPalette, 0, window->value, 0});
 }
 
-app::Task show_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                       const app::ModelProvidersState& model_providers, app::PaletteState& palette,
-                       app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace,
-                       app::WindowId window, const RecentPanelContext& context) {
+runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesState& panes,
+                           agents::AgentsState& agents,
+                           const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
+                           project_catalog::ProjectCatalogState& catalog,
+                           const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                           const agents::RecentPanelContext& context) {
   close_replaced_dialogs(sharing, panes, agents, model_providers);
   return open_palette(palette, panes, agents, catalog, workspace, window, context);
 }
 
-app::Task open_palette(app::PaletteState& palette, const app::PanesState& panes,
-                       const app::AgentsState& agents, app::ProjectCatalogState& catalog,
-                       const app::WorkspaceState& workspace, app::WindowId window,
-                       const RecentPanelContext& context) {
+runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
+                           const agents::AgentsState& agents, project_catalog::ProjectCatalogState& catalog,
+                           const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                           const agents::RecentPanelContext& context) {
   palette::CommandPalette opened;
   opened.window = window;
-  opened.origin_pane = actions::focused_pane_id(workspace);
-  opened.launcher_rows = recent_sessions_panel(panes, agents, catalog, context);
+  opened.origin_pane = workspace::focused_pane_id(workspace);
+  opened.launcher_rows = agents::recent_sessions_panel(panes, agents, catalog, context);
   opened.entries = entries_for(panes, agents, opened, context);
   opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
   opened.generation = ++palette.palette_generation;
-  app::Task loads = start_palette_loads(panes, opened, context);
+  runtime::Task loads = start_palette_loads(panes, opened, context);
   palette.palette = std::move(opened);
-  return app::batch_two_tasks(app::action_task(app::FocusTextInput{std::string(kPaletteInputId), ""}),
-                              std::move(loads));
+  return runtime::batch_two_tasks(
+      runtime::action_task(runtime::FocusTextInput{std::string(kPaletteInputId), ""}), std::move(loads));
 }
 
-void close_palette(app::PaletteState& palette, app::InputClaimsState& claims,
-                   const app::WorkspaceState& workspace) {
+void close_palette(PaletteState& palette, runtime::InputClaimsState& claims,
+                   const workspace::WorkspaceState& workspace) {
   if (!palette.palette) return;
   std::vector<std::uint64_t> ended;
   for (const auto& [id, claim] : claims.input_claims)
-    if (claim.target.kind == app::FocusTargetKind::CommandPalette) ended.push_back(id);
-  for (const std::uint64_t id : ended) app::end_input_claim(claims, workspace, id);
+    if (claim.target.kind == runtime::FocusTargetKind::CommandPalette) ended.push_back(id);
+  for (const std::uint64_t id : ended) workspace::end_input_claim(claims, workspace, id);
   palette.palette.reset();
 }
 
-void set_palette_query(app::PaletteState& palette, std::string query) {
+void set_palette_query(PaletteState& palette, std::string query) {
   if (!palette.palette) return;
   palette.palette->query = std::move(query);
   palette.palette->selected = 0;
   refresh_palette_results(palette);
 }
 
-void choose_palette_category(app::PaletteState& palette, std::uint8_t category) {
+void choose_palette_category(PaletteState& palette, std::uint8_t category) {
   if (!palette.palette) return;
   palette.palette->category = category;
   palette.palette->selected = 0;
   refresh_palette_results(palette);
 }
 
-void move_palette_selection(app::PaletteState& palette, bool forward) {
+void move_palette_selection(PaletteState& palette, bool forward) {
   if (!palette.palette || palette.palette->results.empty()) return;
   const std::size_t n = palette.palette->results.size();
   std::size_t& selected = palette.palette->selected;
   selected = forward ? (selected + 1) % n : (selected + n - 1) % n;
 }
 
-void refresh_palette_results(app::PaletteState& palette) {
+void refresh_palette_results(PaletteState& palette) {
   if (!palette.palette) return;
   palette::CommandPalette& open = *palette.palette;
   open.results =
@@ -200,23 +206,24 @@ void refresh_palette_results(app::PaletteState& palette) {
     open.selected = open.results.empty() ? 0 : open.results.size() - 1;
 }
 
-void take_palette_prompts(app::PaletteState& palette, const app::PanesState& panes,
-                          const app::AgentsState& agents, std::vector<app::PromptHistoryEntry> entries,
-                          app::WindowId window, std::uint64_t generation, const RecentPanelContext& context) {
+void take_palette_prompts(PaletteState& palette, const runtime::PanesState& panes,
+                          const agents::AgentsState& agents, std::vector<agents::PromptHistoryEntry> entries,
+                          runtime::WindowId window, std::uint64_t generation,
+                          const agents::RecentPanelContext& context) {
   if (!made_for_open_palette(palette, window, generation)) return;
   palette.palette->prompt_history = std::move(entries);
   palette.palette->history_loading = false;
   rebuild_palette_entries(palette, panes, agents, context);
 }
 
-void take_palette_sessions(app::PaletteState& palette, const app::PanesState& panes,
-                           const app::AgentsState& agents, std::vector<app::AgentSession> sessions,
-                           app::WindowId window, std::uint64_t generation,
-                           const RecentPanelContext& context) {
+void take_palette_sessions(PaletteState& palette, const runtime::PanesState& panes,
+                           const agents::AgentsState& agents, std::vector<agents::AgentSession> sessions,
+                           runtime::WindowId window, std::uint64_t generation,
+                           const agents::RecentPanelContext& context) {
   if (!made_for_open_palette(palette, window, generation)) return;
   palette.palette->sessions = std::move(sessions);
   palette.palette->sessions_loading = false;
   rebuild_palette_entries(palette, panes, agents, context);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::palette

@@ -4,18 +4,20 @@
 
 #include <optional>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/view_element.h"
 #include "palette/state.h"
+#include "runtime/look_state.h"
+#include "runtime/shortcuts_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::palette {
 
 // The palette's overlay (backdrop and card) for this window; none when it is shown elsewhere or
 // closed.
-std::optional<AppElement> palette_view(const app::PaletteState& palette, const app::WorkspaceState& workspace,
-                                       const app::LookState& look, const app::ShortcutsState& shortcuts,
-                                       app::WindowId window);
+std::optional<runtime::AppElement> palette_view(const PaletteState& palette,
+                                                const workspace::WorkspaceState& workspace,
+                                                const runtime::LookState& look,
+                                                const runtime::ShortcutsState& shortcuts,
+                                                runtime::WindowId window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::palette

@@ -5,13 +5,13 @@
 
 namespace velbrin::palette {
 
-std::optional<PaletteEntry> schedule_input_palette_entry(const app::PanesState& panes,
+std::optional<PaletteEntry> schedule_input_palette_entry(const runtime::PanesState& panes,
                                                          std::optional<dock::PaneId> target) {
   if (!target || !scheduled_input::pane_can_receive_input(panes, *target)) return std::nullopt;
   const pane_table::PaneSession& session = *panes.panes.find(*target);
   return PaletteEntry{
       .title = "Schedule input in current session",
-      .subtitle = std::string(handlers::session_kind_name(session.kind)) + " \u00b7 " +
+      .subtitle = std::string(panes::session_kind_name(session.kind)) + " \u00b7 " +
                   scheduled_input::session_project_label(session),
       .action = action::ScheduleInput{*target},
       .category = PaletteCategory::Session,

@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "app_runtime/panes_state.h"
 #include "palette/palette_entry.h"
+#include "runtime/panes_state.h"
 
 namespace velbrin::palette {
 
 // None without a target pane, or when that pane cannot take scheduled input.
-std::optional<PaletteEntry> schedule_input_palette_entry(const app::PanesState& panes,
+std::optional<PaletteEntry> schedule_input_palette_entry(const runtime::PanesState& panes,
                                                          std::optional<dock::PaneId> target);
 
 }  // namespace velbrin::palette

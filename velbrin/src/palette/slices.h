@@ -3,18 +3,18 @@
 // The state slices the palette's handlers reach, named once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "palette/state.h"
 #include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::palette {
 
 struct PaletteSlices {
   // The root hands in its whole state, which holds every slice.
@@ -32,17 +32,17 @@ struct PaletteSlices {
         model_providers(root),
         catalog(root) {}
 
-  app::PaletteState& palette;
-  app::PanesState& panes;
-  app::AgentsState& agents;
-  app::LiveShareState& sharing;
-  app::WorkspaceState& workspace;
-  app::InputClaimsState& claims;
-  app::StatusNoticeState& notice;
-  app::ScheduledInputState& schedule;
-  const app::LookState& look;
-  const app::ModelProvidersState& model_providers;
-  const app::ProjectCatalogState& catalog;
+  PaletteState& palette;
+  runtime::PanesState& panes;
+  agents::AgentsState& agents;
+  live_share::LiveShareState& sharing;
+  workspace::WorkspaceState& workspace;
+  runtime::InputClaimsState& claims;
+  runtime::StatusNoticeState& notice;
+  scheduled_input::ScheduledInputState& schedule;
+  const runtime::LookState& look;
+  const model_providers::ModelProvidersState& model_providers;
+  const project_catalog::ProjectCatalogState& catalog;
 };
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::palette

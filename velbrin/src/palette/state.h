@@ -7,7 +7,7 @@
 
 #include "palette/command_palette.h"
 
-namespace velbrin::app {
+namespace velbrin::palette {
 
 struct PaletteState {
   // The command palette, absent while closed; each opening takes the next generation.
@@ -15,4 +15,4 @@ struct PaletteState {
   std::uint64_t palette_generation = 0;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::palette

@@ -57,7 +57,7 @@ struct PaneSession {
   // The launch profile the pane was started from; empty for the default shell.
   std::string profile_id;
   std::string label;
-  std::optional<app::AgentKind> agent;  // none: a plain terminal
+  std::optional<session::AgentKind> agent;  // none: a plain terminal
   // The program the session runs, as started (its name groups agent panes at shutdown).
   std::string program;
   std::optional<std::string> cwd;
@@ -75,9 +75,9 @@ struct PaneSession {
   // Live Share: a share being started, the host's record once shared, the relay's record of a
   // session joined from elsewhere.
   bool share_starting = false;
-  live_share::SharedSharingState share;                 // the state of `share_host`'s room, for the views
+  share_state::SharedSharingState share;                // the state of `share_host`'s room, for the views
   std::shared_ptr<live_share::ShareHandle> share_host;  // dropping the last copy stops sharing
-  live_share::SharedRelayState relay;
+  share_state::SharedRelayState relay;
   std::shared_ptr<live_share::JoinedShare> joined;  // a joined session's engine; leaves the room when dropped
   // The join that made this pane: results of its transfers are not taken by a later session in the slot.
   std::uint64_t joined_generation = 0;

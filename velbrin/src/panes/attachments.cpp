@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "app_runtime/status_notice.h"
 #include "clipboard/attachment_mention.h"
 #include "clipboard/clipboard_paste.h"
 #include "live_share/messages.h"
@@ -14,23 +13,25 @@
 #include "panes/copy_paste.h"
 #include "panes/session_attachments.h"
 #include "panes/ssh_attachment_upload.h"
+#include "runtime/status_notice.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-app::Task attach_dropped_file(app::PanesState& panes, app::LiveShareState& live_share,
-                              app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
-                              std::filesystem::path file) {
-  const std::optional<dock::PaneId> pane = actions::focused_pane_id(workspace);
+runtime::Task attach_dropped_file(runtime::PanesState& panes, live_share::LiveShareState& live_share,
+                                  runtime::StatusNoticeState& notice,
+                                  const workspace::WorkspaceState& workspace, std::filesystem::path file) {
+  const std::optional<dock::PaneId> pane = workspace::focused_pane_id(workspace);
   if (!pane) return {};
   return attach_files_to_target(panes, live_share, notice, *pane, {std::move(file)});
 }
 
-std::optional<app::Task> attach_clipboard_paste(app::PanesState& panes, app::LiveShareState& live_share,
-                                                app::StatusNoticeState& notice,
-                                                const app::WorkspaceState& workspace,
-                                                clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> pane = actions::focused_pane_id(workspace);
+std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
+                                                    live_share::LiveShareState& live_share,
+                                                    runtime::StatusNoticeState& notice,
+                                                    const workspace::WorkspaceState& workspace,
+                                                    clipboard::Clipboard& clipboard) {
+  const std::optional<dock::PaneId> pane = workspace::focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
   if (session == nullptr) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -42,7 +43,7 @@ std::optional<app::Task> attach_clipboard_paste(app::PanesState& panes, app::Liv
     return attach_files_to_target(panes, live_share, notice, *pane, std::move(files->files));
   if (auto* image = std::get_if<clipboard::PasteImage>(&paste)) {
     if (session->joined) {
-      return queue_relay_attachment_batch(
+      return live_share::queue_relay_attachment_batch(
           panes, live_share, notice, *pane,
           {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
     }
@@ -51,18 +52,18 @@ std::optional<app::Task> attach_clipboard_paste(app::PanesState& panes, app::Liv
   }
   if (const auto* failed = std::get_if<clipboard::PasteImageFailed>(&paste)) {
     show_status_notice(notice, failed->notice);
-    return app::Task{};
+    return runtime::Task{};
   }
   return std::nullopt;
 }
 
-app::Task attach_files_to_target(app::PanesState& panes, app::LiveShareState& live_share,
-                                 app::StatusNoticeState& notice, dock::PaneId pane,
-                                 std::vector<std::filesystem::path> files) {
+runtime::Task attach_files_to_target(runtime::PanesState& panes, live_share::LiveShareState& live_share,
+                                     runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                     std::vector<std::filesystem::path> files) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || files.empty()) return {};
   if (session->joined)
-    return queue_relay_attachment_batch(
+    return live_share::queue_relay_attachment_batch(
         panes, live_share, notice, pane,
         std::vector<live_share::AttachmentSource>(files.begin(), files.end()));
   std::vector<attachments::AttachmentItem> items;
@@ -70,8 +71,8 @@ app::Task attach_files_to_target(app::PanesState& panes, app::LiveShareState& li
   return attach_items_to_session(panes, notice, pane, std::move(items));
 }
 
-void finish_attachment_upload(app::PanesState& panes, app::AgentsState& agents,
-                              app::StatusNoticeState& notice, app::AttachmentUploadDone done) {
+void finish_attachment_upload(runtime::PanesState& panes, agents::AgentsState& agents,
+                              runtime::StatusNoticeState& notice, live_share::AttachmentUploadDone done) {
   if (done.request_id_present) forget_attachment_upload(panes, done.request_id);
   const pane_table::PaneSession* session = panes.panes.find(dock::PaneId{done.pane_slot});
   // A later session in the same slot never sees an earlier session's files.
@@ -88,4 +89,4 @@ void finish_attachment_upload(app::PanesState& panes, app::AgentsState& agents,
     show_status_notice(notice, fmt::format("attached {} file(s)", done.outcome->size()));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -14,7 +14,7 @@
 #include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 namespace {
 
 constexpr float kRowHeight = 28;
@@ -22,42 +22,48 @@ constexpr float kRowSpacing = 2;
 constexpr float kMenuPadding = 4;
 constexpr float kMenuContentWidth = 220;
 constexpr float kLabelSpacing = 12;
-constexpr Padding kRowPadding{4, 8, 4, 8};
+constexpr element::Padding kRowPadding{4, 8, 4, 8};
 
 // A status line keeps to its row: one line, cut where the menu ends, so a long line never runs
 // over the row below it.
-AppElement status_row(const MenuItem& item, const theme::ThemeTokens& palette) {
-  return ui::container(label(item.label, 12, palette.color(ThemeSlot::text_disabled))
-                           .wrapping(element::Wrapping::elide))
-      .width(Length::fill())
+runtime::AppElement status_row(const MenuItem& item, const theme::ThemeTokens& palette) {
+  return runtime::ui::container(runtime::label(item.label, 12, palette.color(theme::ThemeSlot::text_disabled))
+                                    .wrapping(element::Wrapping::elide))
+      .width(element::Length::fill())
       .height(kRowHeight)
       .padding(kRowPadding)
       .align_y(element::Align::center);
 }
 
-AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
-  const Color text = palette.color(item.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled);
-  const Color hint = palette.color(item.enabled ? ThemeSlot::text_secondary : ThemeSlot::text_disabled);
-  std::vector<AppElement> parts;
-  parts.push_back(label(item.label, 13, text));
-  parts.push_back(ui::horizontal_space());
-  if (item.shortcut) parts.push_back(label(*item.shortcut, 11, hint));
-  AppElement row =
-      ui::row(std::move(parts)).spacing(kLabelSpacing).width(Length::fill()).align_y(element::Align::center);
+runtime::AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
+  const element::Color text =
+      palette.color(item.enabled ? theme::ThemeSlot::text_primary : theme::ThemeSlot::text_disabled);
+  const element::Color hint =
+      palette.color(item.enabled ? theme::ThemeSlot::text_secondary : theme::ThemeSlot::text_disabled);
+  std::vector<runtime::AppElement> parts;
+  parts.push_back(runtime::label(item.label, 13, text));
+  parts.push_back(runtime::ui::horizontal_space());
+  if (item.shortcut) parts.push_back(runtime::label(*item.shortcut, 11, hint));
+  runtime::AppElement row = runtime::ui::row(std::move(parts))
+                                .spacing(kLabelSpacing)
+                                .width(element::Length::fill())
+                                .align_y(element::Align::center);
   if (!item.message) return status_row(item, palette);
-  AppElement button = ui::button(std::move(row))
-                          .width(Length::fill())
-                          .height(kRowHeight)
-                          .padding(kRowPadding)
-                          .style(widget_style::row_button_style(palette.color(ThemeSlot::hover),
-                                                                element::Color{0, 0, 0, 0}, text));
+  runtime::AppElement button =
+      runtime::ui::button(std::move(row))
+          .width(element::Length::fill())
+          .height(kRowHeight)
+          .padding(kRowPadding)
+          .style(widget_style::row_button_style(palette.color(theme::ThemeSlot::hover),
+                                                element::Color{0, 0, 0, 0}, text));
   if (item.enabled) button = std::move(button).on_press(*item.message);
   return button;
 }
 
 // The line after an entry that ends a group, in `border`.
-AppElement separator_rule(const theme::ThemeTokens& palette) {
-  return ui::horizontal_rule(1).style(widget_style::rule_style(palette.color(ThemeSlot::border)));
+runtime::AppElement separator_rule(const theme::ThemeTokens& palette) {
+  return runtime::ui::horizontal_rule(1).style(
+      widget_style::rule_style(palette.color(theme::ThemeSlot::border)));
 }
 
 std::size_t separator_count(const std::vector<MenuItem>& items) {
@@ -72,36 +78,37 @@ element::Size menu_size(const std::vector<MenuItem>& items) {
   return shared_widgets::context_menu_size(items.size(), separator_count(items), 1.0f);
 }
 
-AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::ThemeTokens& palette) {
-  std::vector<AppElement> rows;
+runtime::AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::ThemeTokens& palette) {
+  std::vector<runtime::AppElement> rows;
   for (std::size_t i = 0; i < items.size(); ++i) {
     rows.push_back(menu_row(items[i], palette));
     if (items[i].separator_after && i + 1 < items.size()) rows.push_back(separator_rule(palette));
   }
-  return ui::container(ui::column(std::move(rows)).spacing(kRowSpacing).width(kMenuContentWidth))
-      .padding(Padding::all(kMenuPadding))
+  return runtime::ui::container(
+             runtime::ui::column(std::move(rows)).spacing(kRowSpacing).width(kMenuContentWidth))
+      .padding(element::Padding::all(kMenuPadding))
       .style(widget_style::menu_card_style(palette, 1.0f));
 }
 
-AppElement menu_separator(const theme::ThemeTokens& palette) {
-  return ui::container(separator_rule(palette)).padding(Padding{2, 0, 2, 0});
+runtime::AppElement menu_separator(const theme::ThemeTokens& palette) {
+  return runtime::ui::container(separator_rule(palette)).padding(element::Padding{2, 0, 2, 0});
 }
 
-app::Point menu_position(app::Point at, element::Size menu, app::Size window,
-                         const std::optional<app::Rect>& screen) {
-  app::Rect free{0, 0, window.width, window.height};
+element::Point menu_position(element::Point at, element::Size menu, element::Size window,
+                             const std::optional<element::Rect>& screen) {
+  element::Rect free{0, 0, window.width, window.height};
   // A window wholly off its screen's free area keeps the menu inside the window alone.
   if (screen) {
-    const app::Rect shared = free.intersect(*screen);
+    const element::Rect shared = free.intersect(*screen);
     if (shared.width > 0 && shared.height > 0) free = shared;
   }
   return {std::min(std::max(at.x, free.x), std::max(free.x + free.width - menu.width, free.x)),
           std::min(std::max(at.y, free.y), std::max(free.y + free.height - menu.height, free.y))};
 }
 
-std::vector<MenuItem> pane_context_menu_items(const app::PanesState& panes,
-                                              const app::ShortcutsState& shortcuts,
-                                              const app::WorkspaceState& workspace, dock::PaneId pane) {
+std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
+                                              const runtime::ShortcutsState& shortcuts,
+                                              const workspace::WorkspaceState& workspace, dock::PaneId pane) {
   bool has_selection = false;
   if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
@@ -109,28 +116,27 @@ std::vector<MenuItem> pane_context_menu_items(const app::PanesState& panes,
   }
   // The chords our handlers answer to.
   const std::string modifier(shortcuts.shortcut_labels.primary_modifier);
-  using namespace app::terminal_event;
-  const auto event = [pane](app::TerminalEvent e) {
-    return app::AppMessage(app::PaneTerminalEvent{e, pane});
+  using namespace runtime::terminal_event;
+  const auto event = [pane](runtime::TerminalEvent e) {
+    return runtime::AppMessage(PaneTerminalEvent{e, pane});
   };
   std::vector<MenuItem> items = {
       {event(Copy{}), ui_text::localized_text("Copy"), modifier + "+Shift+C", has_selection, false},
-      {app::PasteSelection{pane}, ui_text::localized_text("Insert selection"), std::nullopt, has_selection,
-       false},
+      {PasteSelection{pane}, ui_text::localized_text("Insert selection"), std::nullopt, has_selection, false},
       {event(Paste{}), ui_text::localized_text("Paste"), modifier + "+Shift+V", true, false},
       {event(SelectAll{}), ui_text::localized_text("Select All"), modifier + "+Shift+A", true, true},
       {event(Refresh{}), ui_text::localized_text("Reformat"), std::nullopt, true, false},
-      {app::TestAgentDialogOpened{pane.value}, ui_text::localized_text("Send to test agent"), std::nullopt,
+      {TestAgentDialogOpened{pane.value}, ui_text::localized_text("Send to test agent"), std::nullopt,
        has_selection, false},
       {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
   };
-  std::ranges::move(live_share_menu_items(panes, pane), std::back_inserter(items));
+  std::ranges::move(live_share::live_share_menu_items(panes, pane), std::back_inserter(items));
   // A torn-off tab's way back that needs no drag.
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
+  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
   const auto window = place ? workspace.window_states.find(place->window) : workspace.window_states.end();
-  if (window != workspace.window_states.end() && window->second.kind == app::WindowKind::Detached) {
+  if (window != workspace.window_states.end() && window->second.kind == runtime::WindowKind::Detached) {
     items.back().separator_after = true;
-    items.push_back({app::DockBackRequested{place->window},
+    items.push_back({workspace::DockBackRequested{place->window},
                      ui_text::localized_text("Dock back to main window"), std::nullopt, true, false});
   }
   return items;
@@ -139,52 +145,56 @@ std::vector<MenuItem> pane_context_menu_items(const app::PanesState& panes,
 namespace {
 
 // The free area of the window's screen in the window's own coordinates; none until known.
-std::optional<app::Rect> screen_area_in_window(const app::WindowState& window) {
+std::optional<element::Rect> screen_area_in_window(const workspace::WindowState& window) {
   if (!window.screen_area || !window.position) return std::nullopt;
-  return app::Rect{window.screen_area->x - window.position->x, window.screen_area->y - window.position->y,
-                   window.screen_area->width, window.screen_area->height};
+  return element::Rect{window.screen_area->x - window.position->x, window.screen_area->y - window.position->y,
+                       window.screen_area->width, window.screen_area->height};
 }
 
 // The menu drawn at `at`, kept inside the window and its screen, over the whole window.
-AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const app::LookState& look,
-                       const app::WindowState& window) {
-  const app::Point place =
+runtime::AppElement placed_menu(const std::vector<MenuItem>& items, element::Point at,
+                                const runtime::LookState& look, const workspace::WindowState& window) {
+  const element::Point place =
       menu_position(at, menu_size(items), window.window_size, screen_area_in_window(window));
-  return ui::container(context_menu_view(items, look.theme))
-      .width(Length::fill())
-      .height(Length::fill())
-      .padding(Padding{place.y, 0, 0, place.x});
+  return runtime::ui::container(context_menu_view(items, look.theme))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
+      .padding(element::Padding{place.y, 0, 0, place.x});
 }
 
 }  // namespace
 
-std::optional<AppElement> file_match_chooser_layer(const app::PanesState& panes, const app::LookState& look,
-                                                   app::WindowId id, const app::WindowState& window) {
+std::optional<runtime::AppElement> file_match_chooser_layer(const runtime::PanesState& panes,
+                                                            const runtime::LookState& look,
+                                                            runtime::WindowId id,
+                                                            const workspace::WindowState& window) {
   if (!panes.file_link_choice || panes.file_link_choice->window != id) return std::nullopt;
   std::vector<MenuItem> items;
   const std::vector<std::string>& candidates = panes.file_link_choice->candidates;
   for (std::size_t i = 0; i < candidates.size(); ++i)
-    items.push_back({app::FileLinkCandidateChosen{i}, candidates[i], std::nullopt, true, false});
-  AppElement outside = ui::mouse_area(ui::space(Length::fill(), Length::fill()))
-                           .on_press(app::FileLinkCandidatesDismissed{})
-                           .id("file-match-chooser-outside");
-  return ui::stack(std::move(outside), placed_menu(items, panes.file_link_choice->position, look, window));
+    items.push_back({FileLinkCandidateChosen{i}, candidates[i], std::nullopt, true, false});
+  runtime::AppElement outside =
+      runtime::ui::mouse_area(runtime::ui::space(element::Length::fill(), element::Length::fill()))
+          .on_press(FileLinkCandidatesDismissed{})
+          .id("file-match-chooser-outside");
+  return runtime::ui::stack(std::move(outside),
+                            placed_menu(items, panes.file_link_choice->position, look, window));
 }
 
-std::optional<AppElement> pane_context_menu_layer(const app::PanesState& panes,
-                                                  const app::ShortcutsState& shortcuts,
-                                                  const app::WorkspaceState& workspace,
-                                                  const app::LookState& look,
-                                                  const app::WindowState& window) {
+std::optional<runtime::AppElement> pane_context_menu_layer(const runtime::PanesState& panes,
+                                                           const runtime::ShortcutsState& shortcuts,
+                                                           const workspace::WorkspaceState& workspace,
+                                                           const runtime::LookState& look,
+                                                           const workspace::WindowState& window) {
   if (!window.context_menu) return std::nullopt;
   const std::vector<MenuItem> items =
       pane_context_menu_items(panes, shortcuts, workspace, window.context_menu->pane);
   // A press beside the menu closes it and gives the pane back its focus, as a press in it would.
-  AppElement outside =
-      ui::mouse_area(ui::space(Length::fill(), Length::fill()))
-          .on_press(app::PaneTerminalEvent{app::terminal_event::Focus{}, window.context_menu->pane})
+  runtime::AppElement outside =
+      runtime::ui::mouse_area(runtime::ui::space(element::Length::fill(), element::Length::fill()))
+          .on_press(PaneTerminalEvent{runtime::terminal_event::Focus{}, window.context_menu->pane})
           .id("pane-context-menu-outside");
-  return ui::stack(std::move(outside), placed_menu(items, window.context_menu->at, look, window));
+  return runtime::ui::stack(std::move(outside), placed_menu(items, window.context_menu->at, look, window));
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -12,7 +12,7 @@
 #include "vt/input_encoders.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 bool is_paste_chord(const input::KeyPress& key) {
   return is_pane_chord(key, PaneChord::paste) || is_pane_chord(key, PaneChord::paste_from_insert);
@@ -20,7 +20,8 @@ bool is_paste_chord(const input::KeyPress& key) {
 bool is_copy_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::copy); }
 bool is_select_all_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::select_all); }
 
-bool copy_pane_selection(const app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard& clipboard) {
+bool copy_pane_selection(const runtime::PanesState& panes, dock::PaneId pane,
+                         clipboard::Clipboard& clipboard) {
   const std::optional<std::string> selected = pane_selection_text(panes, pane);
   return selected && clipboard::set_clipboard_text(clipboard, *selected);
 }
@@ -44,8 +45,8 @@ std::string encoded_paste(const pane_table::PaneSession& session, std::string_vi
 
 }  // namespace
 
-void paste_text_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                          dock::PaneId pane, std::string_view text) {
+void paste_text_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                          runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view text) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return;
   // Like typing, a paste ends the selection.
@@ -64,13 +65,14 @@ void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane
 
 namespace {
 
-bool is_live_pane(const app::PanesState& panes, dock::PaneId pane) {
+bool is_live_pane(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   return session && !session->exited->load();
 }
 
-bool paste_read_text(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                     dock::PaneId pane, const expected<std::optional<std::string>, std::string>& text) {
+bool paste_read_text(runtime::PanesState& panes, agents::AgentsState& agents,
+                     runtime::StatusNoticeState& notice, dock::PaneId pane,
+                     const expected<std::optional<std::string>, std::string>& text) {
   if (!text || !*text || (*text)->empty()) return false;
   paste_text_into_pane(panes, agents, notice, pane, **text);
   return true;
@@ -78,20 +80,22 @@ bool paste_read_text(app::PanesState& panes, app::AgentsState& agents, app::Stat
 
 }  // namespace
 
-bool paste_into_focused_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                             const app::WorkspaceState& workspace, clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+bool paste_into_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                             runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+                             clipboard::Clipboard& clipboard) {
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
   if (!focused || !is_live_pane(panes, *focused)) return false;
   return paste_read_text(panes, agents, notice, *focused, clipboard.text());
 }
 
-bool paste_primary_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                             dock::PaneId pane, clipboard::Clipboard& clipboard) {
+bool paste_primary_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                             runtime::StatusNoticeState& notice, dock::PaneId pane,
+                             clipboard::Clipboard& clipboard) {
   if (!is_live_pane(panes, pane)) return false;
   return paste_read_text(panes, agents, notice, pane, clipboard.primary_text());
 }
 
-void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard) {
+void select_all_pane_text(runtime::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return;
   std::lock_guard view_lock(session->view->lock);
@@ -112,8 +116,8 @@ void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::
     clipboard::set_primary_selection_text(*clipboard, *view.selection_text_cache);
 }
 
-bool insert_pane_selection(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                           dock::PaneId pane) {
+bool insert_pane_selection(runtime::PanesState& panes, agents::AgentsState& agents,
+                           runtime::StatusNoticeState& notice, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->exited->load()) return false;
   std::optional<std::string> selected;
@@ -126,4 +130,4 @@ bool insert_pane_selection(app::PanesState& panes, app::AgentsState& agents, app
   return true;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

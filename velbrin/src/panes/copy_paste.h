@@ -7,44 +7,47 @@
 // which a middle click pastes.
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "clipboard/clipboard.h"
 #include "input/key_event.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 bool is_paste_chord(const input::KeyPress& key);
 bool is_copy_chord(const input::KeyPress& key);
 bool is_select_all_chord(const input::KeyPress& key);
 
 // False when the pane has no selection.
-bool copy_pane_selection(const app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard& clipboard);
+bool copy_pane_selection(const runtime::PanesState& panes, dock::PaneId pane,
+                         clipboard::Clipboard& clipboard);
 
 // As the pane's program asked for pastes: between the markers with bracketed paste on; carriage
 // returns dropped, and tabs as four spaces for agents. The pane's selection ends first.
-void paste_text_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                          dock::PaneId pane, std::string_view text);
+void paste_text_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                          runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view text);
 
 // The same encoding, then Enter: the text is submitted to the session's program. The session's
 // bell is cleared; typed-input watching does not see pastes made this way.
 void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text);
 
 // False when no live pane is focused or the clipboard holds no text.
-bool paste_into_focused_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                             const app::WorkspaceState& workspace, clipboard::Clipboard& clipboard);
+bool paste_into_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                             runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+                             clipboard::Clipboard& clipboard);
 
 // False when the pane has ended or the primary selection holds no text.
-bool paste_primary_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                             dock::PaneId pane, clipboard::Clipboard& clipboard);
+bool paste_primary_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                             runtime::StatusNoticeState& notice, dock::PaneId pane,
+                             clipboard::Clipboard& clipboard);
 
 // Selects the pane's whole history and screen and keeps its text as the pane's selection text; the
 // text goes on the primary selection too, as a mouse selection's does.
-void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard);
+void select_all_pane_text(runtime::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard);
 
 // Sends the pane's selected text into its own session as one paste; false without a selection.
-bool insert_pane_selection(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                           dock::PaneId pane);
+bool insert_pane_selection(runtime::PanesState& panes, agents::AgentsState& agents,
+                           runtime::StatusNoticeState& notice, dock::PaneId pane);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

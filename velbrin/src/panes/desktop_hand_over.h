@@ -8,35 +8,35 @@
 #include <functional>
 #include <string>
 
-#include "app_runtime/outcome.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/file_open_messages.h"
+#include "runtime/outcome.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // The file's name, else the whole path.
 std::string file_display_name(const std::filesystem::path& path);
 
 // Opens `url` on the blocking pool: OpenResult with `label` when the desktop took it, else with
 // the address as the failure. Without a desktop the answer is that failure.
-app::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label);
+runtime::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label);
 
 // The same for an address whose opener reports only a failure, made on the blocking pool too:
 // ShellOpenDone, with the failure of `make_url`, or with `failure` when the desktop did not take
 // the address.
-app::Task open_address_task(desktop::DesktopOpener* desktop,
-                            std::function<app::Outcome<std::string>()> make_url, std::string failure);
+runtime::Task open_address_task(desktop::DesktopOpener* desktop,
+                                std::function<runtime::Outcome<std::string>()> make_url, std::string failure);
 
 // "opened {label}" or "open failed: {error}".
-void show_open_result(app::StatusNoticeState& notice, const app::OpenResult& result);
+void show_open_result(runtime::StatusNoticeState& notice, const OpenResult& result);
 
-app::Task hand_url_to_desktop(const std::string& url, desktop::DesktopOpener* desktop);
+runtime::Task hand_url_to_desktop(const std::string& url, desktop::DesktopOpener* desktop);
 
 // Checks the file once more right before it goes (local_open_kind) and sets the notice of a
 // refusal; else the task that opens it under its display name.
-app::Task hand_file_to_desktop(app::StatusNoticeState& notice, const std::filesystem::path& path,
-                               desktop::DesktopOpener* desktop);
+runtime::Task hand_file_to_desktop(runtime::StatusNoticeState& notice, const std::filesystem::path& path,
+                                   desktop::DesktopOpener* desktop);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

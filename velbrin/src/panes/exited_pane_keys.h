@@ -5,15 +5,16 @@
 
 #include <optional>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "input/key_event.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // None while the focused pane's session runs (or no pane is focused): the key goes on.
-std::optional<app::Task> exited_pane_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                         const input::KeyPress& key);
+std::optional<runtime::Task> exited_pane_key(const runtime::PanesState& panes,
+                                             const workspace::WorkspaceState& workspace,
+                                             const input::KeyPress& key);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

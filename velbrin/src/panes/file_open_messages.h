@@ -3,31 +3,31 @@
 // Opening files and links on the desktop, the share sheet and the file link chooser. Each variant
 // keeps its catalogue number (message_catalogue.h).
 
-#include "app_runtime/file_open_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "live_share/room_and_transfer_results.h"
+#include "runtime/file_open_records.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 struct OpenResult {
   static constexpr std::uint16_t kNumber = 14;
-  Outcome<std::string> outcome;
+  runtime::Outcome<std::string> outcome;
   friend bool operator==(const OpenResult&, const OpenResult&) = default;
 };
 struct ShareSheetResult {
   static constexpr std::uint16_t kNumber = 15;
-  Outcome<std::string> outcome;
+  runtime::Outcome<std::string> outcome;
   friend bool operator==(const ShareSheetResult&, const ShareSheetResult&) = default;
 };
 struct ShareSheetPrepared {
   static constexpr std::uint16_t kNumber = 16;
-  Outcome<ShareRequest> outcome;
+  runtime::Outcome<live_share::ShareRequest> outcome;
   friend bool operator==(const ShareSheetPrepared&, const ShareSheetPrepared&) = default;
 };
 struct AskOpenFile {
   static constexpr std::uint16_t kNumber = 47;
-  PendingOpenFile file;
+  runtime::PendingOpenFile file;
   friend bool operator==(const AskOpenFile&, const AskOpenFile&) = default;
 };
 struct OpenFileAnyway {
@@ -41,16 +41,16 @@ struct CancelOpenFile {
 struct FileLinkCandidatesFound {
   static constexpr std::uint16_t kNumber = 306;
   std::vector<std::string> candidates;
-  FileLinkContext context;
-  Point position;
+  runtime::FileLinkContext context;
+  element::Point position;
   bool share = false;
   friend bool operator==(const FileLinkCandidatesFound&, const FileLinkCandidatesFound&) = default;
 };
 struct FileLinkActivated {
   static constexpr std::uint16_t kNumber = 307;
   std::string link;
-  FileLinkContext context;
-  Point position;
+  runtime::FileLinkContext context;
+  element::Point position;
   bool share = false;
   friend bool operator==(const FileLinkActivated&, const FileLinkActivated&) = default;
 };
@@ -66,8 +66,8 @@ struct FileLinkCandidatesDismissed {
 
 // The family's variants, in catalogue order.
 using FileOpenMessages =
-    MessageTypeList<OpenResult, ShareSheetResult, ShareSheetPrepared, AskOpenFile, OpenFileAnyway,
-                    CancelOpenFile, FileLinkCandidatesFound, FileLinkActivated, FileLinkCandidateChosen,
-                    FileLinkCandidatesDismissed>;
+    runtime::MessageTypeList<OpenResult, ShareSheetResult, ShareSheetPrepared, AskOpenFile, OpenFileAnyway,
+                             CancelOpenFile, FileLinkCandidatesFound, FileLinkActivated,
+                             FileLinkCandidateChosen, FileLinkCandidatesDismissed>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

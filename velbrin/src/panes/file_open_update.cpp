@@ -9,45 +9,47 @@
 #include "panes/file_share.h"
 #include "panes/open_confirmation.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
-Task update_file_open(PanesState& panes, StatusNoticeState& notice, const WorkspaceState& workspace,
-                      FamilyMessage<FileOpenMessages>& message, const FileOpenContext& context) {
+runtime::Task update_file_open(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                               const workspace::WorkspaceState& workspace,
+                               runtime::FamilyMessage<FileOpenMessages>& message,
+                               const FileOpenContext& context) {
   return message.visit(Overloaded{
       [&](OpenResult& result) {
-        handlers::show_open_result(notice, result);
-        return Task{};
+        show_open_result(notice, result);
+        return runtime::Task{};
       },
       [&](ShareSheetResult& result) {
-        handlers::show_share_sheet_result(notice, result);
-        return Task{};
+        show_share_sheet_result(notice, result);
+        return runtime::Task{};
       },
-      [&](ShareSheetPrepared& prepared) { return handlers::share_prepared_file(notice, prepared); },
+      [&](ShareSheetPrepared& prepared) { return share_prepared_file(notice, prepared); },
       [&](AskOpenFile& ask) {
         panes.pending_open_file = std::move(ask.file);
-        return Task{};
+        return runtime::Task{};
       },
-      [&](OpenFileAnyway&) { return handlers::open_pending_file(panes, notice, context.desktop); },
+      [&](OpenFileAnyway&) { return open_pending_file(panes, notice, context.desktop); },
       [&](CancelOpenFile&) {
         panes.pending_open_file.reset();
-        return Task{};
+        return runtime::Task{};
       },
       [&](FileLinkCandidatesFound& found) {
-        std::optional<AppMessage> act =
-            handlers::file_link_candidates_found(panes, notice, workspace, std::move(found));
-        return act ? context.chain(std::move(*act)) : Task{};
+        std::optional<runtime::AppMessage> act =
+            file_link_candidates_found(panes, notice, workspace, std::move(found));
+        return act ? context.chain(std::move(*act)) : runtime::Task{};
       },
-      [&](FileLinkActivated& activated) { return handlers::activate_file_link(notice, activated); },
+      [&](FileLinkActivated& activated) { return activate_file_link(notice, activated); },
       [&](FileLinkCandidateChosen& chosen) {
-        std::optional<AppMessage> act =
-            handlers::file_link_candidate_chosen(panes, notice, workspace, chosen.index);
-        return act ? context.chain(std::move(*act)) : Task{};
+        std::optional<runtime::AppMessage> act =
+            file_link_candidate_chosen(panes, notice, workspace, chosen.index);
+        return act ? context.chain(std::move(*act)) : runtime::Task{};
       },
       [&](FileLinkCandidatesDismissed&) {
         panes.file_link_choice.reset();
-        return Task{};
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -5,25 +5,27 @@
 
 #include <functional>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/file_open_messages.h"
+#include "runtime/app_message.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 // What the family takes from the update besides the slices.
 struct FileOpenContext {
   desktop::DesktopOpener* desktop = nullptr;
   // Updates with a message the family built; its task becomes the family's.
-  std::function<Task(AppMessage)> chain;
+  std::function<runtime::Task(runtime::AppMessage)> chain;
 };
 
-Task update_file_open(PanesState& panes, StatusNoticeState& notice, const WorkspaceState& workspace,
-                      FamilyMessage<FileOpenMessages>& message, const FileOpenContext& context);
+runtime::Task update_file_open(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                               const workspace::WorkspaceState& workspace,
+                               runtime::FamilyMessage<FileOpenMessages>& message,
+                               const FileOpenContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -5,18 +5,18 @@
 #include <utility>
 #include <vector>
 
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task_future.h"
 #include "pane_table/link_context.h"
 #include "panes/file_open_messages.h"
 #include "panes/messages.h"
 #include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"
+#include "runtime/status_notice.h"
+#include "runtime/task_future.h"
 #include "vt/session_status.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 std::vector<std::string> find_ranked(const std::string& folder, const std::string& name,
@@ -43,26 +43,28 @@ std::optional<pathlink::LinkTarget> file_target(const pathlink::LinkContext& con
   return std::nullopt;
 }
 
-std::optional<app::AppMessage> act_on(app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
-                                      const pathlink::LinkContext& context, const std::string& path,
-                                      app::Point position, bool share) {
+std::optional<runtime::AppMessage> act_on(runtime::StatusNoticeState& notice,
+                                          const workspace::WorkspaceState& workspace,
+                                          const pathlink::LinkContext& context, const std::string& path,
+                                          element::Point position, bool share) {
   std::optional<pathlink::LinkTarget> target = file_target(context, path);
   if (!target) {
     show_status_notice(notice, "can't open for this target");
     return std::nullopt;
   }
-  const dock::PaneId pane = actions::focused_pane_id(workspace).value_or(dock::PaneId{0});
+  const dock::PaneId pane = workspace::focused_pane_id(workspace).value_or(dock::PaneId{0});
   const auto x = static_cast<std::int32_t>(std::lround(position.x));
   const auto y = static_cast<std::int32_t>(std::lround(position.y));
   if (share)
-    return app::PaneTerminalEvent{app::terminal_event::ShareFiles{std::move(*target), std::nullopt, x, y},
-                                  pane};
-  return app::PaneTerminalEvent{app::terminal_event::OpenLink{std::move(*target), std::nullopt, x, y}, pane};
+    return PaneTerminalEvent{runtime::terminal_event::ShareFiles{std::move(*target), std::nullopt, x, y},
+                             pane};
+  return PaneTerminalEvent{runtime::terminal_event::OpenLink{std::move(*target), std::nullopt, x, y}, pane};
 }
 
 }  // namespace
 
-std::optional<pathlink::LocalContext> pane_search_folder(const app::PanesState& panes, dock::PaneId pane) {
+std::optional<pathlink::LocalContext> pane_search_folder(const runtime::PanesState& panes,
+                                                         dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   const pathlink::LinkContext context = pane_table::pane_link_context(*session);
@@ -70,34 +72,34 @@ std::optional<pathlink::LocalContext> pane_search_folder(const app::PanesState& 
   return std::nullopt;
 }
 
-app::Task start_file_link_search(app::StatusNoticeState& notice, const pathlink::LocalContext& folder,
-                                 FileSearch search) {
+runtime::Task start_file_link_search(runtime::StatusNoticeState& notice, const pathlink::LocalContext& folder,
+                                     FileSearch search) {
   show_status_notice(notice, "searching " + search.name + "…");
-  return app::task_from_job<std::vector<std::string>>(
+  return runtime::task_from_job<std::vector<std::string>>(
       [folder = folder.cwd, name = search.name, clicked = search.clicked] {
         return find_ranked(folder, name, clicked);
       },
       [folder, position = search.position, share = search.share](auto outcome) {
-        return app::AppMessage(
-            app::FileLinkCandidatesFound{app::value_or_empty(std::move(outcome)), folder, position, share});
+        return runtime::AppMessage(
+            FileLinkCandidatesFound{runtime::value_or_empty(std::move(outcome)), folder, position, share});
       });
 }
 
-app::Task start_remote_file_link_search(app::StatusNoticeState& notice, const pathlink::RemoteContext& where,
-                                        FileSearch search) {
+runtime::Task start_remote_file_link_search(runtime::StatusNoticeState& notice,
+                                            const pathlink::RemoteContext& where, FileSearch search) {
   show_status_notice(notice, "searching " + search.name + "…");
-  return app::task_from_job<std::vector<std::string>>(
+  return runtime::task_from_job<std::vector<std::string>>(
       [where, name = search.name, clicked = search.clicked] {
         return pathfind::rank_found_paths(
             clicked, remote::find_remote_files(where.destination, where.port, where.cwd, name));
       },
       [where, position = search.position, share = search.share](auto outcome) {
-        return app::AppMessage(
-            app::FileLinkCandidatesFound{app::value_or_empty(std::move(outcome)), where, position, share});
+        return runtime::AppMessage(
+            FileLinkCandidatesFound{runtime::value_or_empty(std::move(outcome)), where, position, share});
       });
 }
 
-app::Task activate_file_link(app::StatusNoticeState& notice, const app::FileLinkActivated& activated) {
+runtime::Task activate_file_link(runtime::StatusNoticeState& notice, const FileLinkActivated& activated) {
   const FileSearch search{std::string(vt::path_file_name(activated.link)), activated.link, activated.position,
                           activated.share};
   if (const auto* folder = std::get_if<pathlink::LocalContext>(&activated.context))
@@ -108,29 +110,30 @@ app::Task activate_file_link(app::StatusNoticeState& notice, const app::FileLink
   return {};
 }
 
-std::optional<app::AppMessage> file_link_candidates_found(app::PanesState& panes,
-                                                          app::StatusNoticeState& notice,
-                                                          const app::WorkspaceState& workspace,
-                                                          app::FileLinkCandidatesFound found) {
+std::optional<runtime::AppMessage> file_link_candidates_found(runtime::PanesState& panes,
+                                                              runtime::StatusNoticeState& notice,
+                                                              const workspace::WorkspaceState& workspace,
+                                                              FileLinkCandidatesFound found) {
   if (found.candidates.empty()) {
     show_status_notice(notice, "not found in project");
     return std::nullopt;
   }
   if (found.candidates.size() == 1)
     return act_on(notice, workspace, found.context, found.candidates.front(), found.position, found.share);
-  panes.file_link_choice = app::FileLinkChoice{std::move(found.candidates), std::move(found.context),
-                                               found.position, found.share, app::target_window_id(workspace)};
+  panes.file_link_choice =
+      runtime::FileLinkChoice{std::move(found.candidates), std::move(found.context), found.position,
+                              found.share, workspace::target_window_id(workspace)};
   return std::nullopt;
 }
 
-std::optional<app::AppMessage> file_link_candidate_chosen(app::PanesState& panes,
-                                                          app::StatusNoticeState& notice,
-                                                          const app::WorkspaceState& workspace,
-                                                          std::uint64_t index) {
-  std::optional<app::FileLinkChoice> choice = std::exchange(panes.file_link_choice, std::nullopt);
+std::optional<runtime::AppMessage> file_link_candidate_chosen(runtime::PanesState& panes,
+                                                              runtime::StatusNoticeState& notice,
+                                                              const workspace::WorkspaceState& workspace,
+                                                              std::uint64_t index) {
+  std::optional<runtime::FileLinkChoice> choice = std::exchange(panes.file_link_choice, std::nullopt);
   if (!choice || index >= choice->candidates.size()) return std::nullopt;
   return act_on(notice, workspace, choice->context, choice->candidates[index], choice->position,
                 choice->share);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

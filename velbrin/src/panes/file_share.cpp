@@ -3,38 +3,38 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app_runtime/status_notice.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/file_open_messages.h"
 #include "panes/file_search.h"
 #include "panes/remote_file_open.h"
+#include "runtime/status_notice.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 // Shown over the window; its answer comes back as ShareSheetResult with the file's name.
-app::Task share_sheet_task(app::WindowId window, const std::filesystem::path& file) {
-  return app::window_action_task(
-      app::WindowAction{window, app::ShowShareSheet{file}},
-      [name = file_display_name(file)](app::WindowReply reply) -> app::AppMessage {
-        const auto* done = std::get_if<app::Outcome<void>>(&reply);
-        if (done == nullptr) return app::ShareSheetResult{fail(std::string("share sheet gave no answer"))};
-        if (!*done) return app::ShareSheetResult{fail(done->error())};
-        return app::ShareSheetResult{name};
+runtime::Task share_sheet_task(runtime::WindowId window, const std::filesystem::path& file) {
+  return runtime::window_action_task(
+      runtime::WindowAction{window, runtime::ShowShareSheet{file}},
+      [name = file_display_name(file)](runtime::WindowReply reply) -> runtime::AppMessage {
+        const auto* done = std::get_if<runtime::Outcome<void>>(&reply);
+        if (done == nullptr) return ShareSheetResult{fail(std::string("share sheet gave no answer"))};
+        if (!*done) return ShareSheetResult{fail(done->error())};
+        return ShareSheetResult{name};
       });
 }
 
-app::Task share_local(const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
-                      app::WindowId window, const std::filesystem::path& path,
-                      const app::terminal_event::ShareFiles& click) {
+runtime::Task share_local(const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                          dock::PaneId pane, runtime::WindowId window, const std::filesystem::path& path,
+                          const runtime::terminal_event::ShareFiles& click) {
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error))
     return share_sheet_task(window, std::filesystem::absolute(path, error));
   const std::optional<pathlink::LocalContext> folder =
       click.origin ? pane_search_folder(panes, pane) : std::nullopt;
   if (folder) {
-    const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+    const element::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
     return start_file_link_search(notice, *folder, {click.origin->first, click.origin->second, at, true});
   }
   show_status_notice(notice, "not found: " + path.string());
@@ -43,10 +43,10 @@ app::Task share_local(const app::PanesState& panes, app::StatusNoticeState& noti
 
 }  // namespace
 
-app::Task share_files_to_session(const app::PanesState& panes, app::StatusNoticeState& notice,
-                                 const app::WorkspaceState& workspace, dock::PaneId pane,
-                                 const app::terminal_event::ShareFiles& click) {
-  const std::optional<actions::PaneLocation> shown = actions::locate_pane(workspace, pane);
+runtime::Task share_files_to_session(const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                     const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                     const runtime::terminal_event::ShareFiles& click) {
+  const std::optional<workspace::PaneLocation> shown = workspace::locate_pane(workspace, pane);
   if (!shown) {
     show_status_notice(notice, "can't share: no window for session");
     return {};
@@ -64,7 +64,7 @@ app::Task share_files_to_session(const app::PanesState& panes, app::StatusNotice
   return {};
 }
 
-app::Task share_prepared_file(app::StatusNoticeState& notice, const app::ShareSheetPrepared& prepared) {
+runtime::Task share_prepared_file(runtime::StatusNoticeState& notice, const ShareSheetPrepared& prepared) {
   if (!prepared.outcome) {
     show_status_notice(notice, "share failed: " + prepared.outcome.error());
     return {};
@@ -72,9 +72,9 @@ app::Task share_prepared_file(app::StatusNoticeState& notice, const app::ShareSh
   return share_sheet_task(prepared.outcome->window, prepared.outcome->file);
 }
 
-void show_share_sheet_result(app::StatusNoticeState& notice, const app::ShareSheetResult& result) {
+void show_share_sheet_result(runtime::StatusNoticeState& notice, const ShareSheetResult& result) {
   show_status_notice(
       notice, result.outcome ? "shared " + *result.outcome : "share failed: " + result.outcome.error());
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -10,10 +10,10 @@
 #include "workspace/dock_actions.h"
 #include "workspace/input_claims.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-using namespace app::terminal_event;
+using namespace runtime::terminal_event;
 
 // The view scrolls so that the current match shows, out from under the find bar. The offset is
 // measured against the history as it is now, so the next draw follows only lines pushed later.
@@ -53,7 +53,7 @@ void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forwar
   reveal_current(view, screen, cover);
 }
 
-bool is_find_event(const app::TerminalEvent& event) {
+bool is_find_event(const runtime::TerminalEvent& event) {
   return std::holds_alternative<CloseFind>(event) || std::holds_alternative<SetFindQuery>(event) ||
          std::holds_alternative<FindNext>(event) || std::holds_alternative<FindPrevious>(event) ||
          std::holds_alternative<ToggleFindCase>(event) || std::holds_alternative<ToggleFindRegex>(event);
@@ -61,12 +61,12 @@ bool is_find_event(const app::TerminalEvent& event) {
 
 }  // namespace
 
-std::optional<app::Task> handle_pane_find(app::PanesState& panes, app::InputClaimsState& claims,
-                                          const app::WorkspaceState& workspace, dock::PaneId pane,
-                                          const app::TerminalEvent& event) {
+std::optional<runtime::Task> handle_pane_find(runtime::PanesState& panes, runtime::InputClaimsState& claims,
+                                              const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                              const runtime::TerminalEvent& event) {
   if (!is_find_event(event)) return std::nullopt;
   const pane_table::PaneSession* session = panes.panes.find(pane);
-  if (!session) return app::Task{};
+  if (!session) return runtime::Task{};
   pane_state::PaneViewState& view = *session->view;
   vt::LockedScreen& screen = *session->terminal->screen();
   if (std::holds_alternative<CloseFind>(event)) {
@@ -74,13 +74,14 @@ std::optional<app::Task> handle_pane_find(app::PanesState& panes, app::InputClai
       std::lock_guard lock(view.lock);
       view.find.reset();
     }
-    app::remove_input_claims_of_kind(claims, workspace, app::FocusTargetKind::PaneInput, pane.value);
-    return app::Task{};
+    workspace::remove_input_claims_of_kind(claims, workspace, runtime::FocusTargetKind::PaneInput,
+                                           pane.value);
+    return runtime::Task{};
   }
   std::lock_guard lock(view.lock);
   // The events act on an open bar only; a query typed into a closed one is dropped.
-  if (!view.find) return app::Task{};
-  const pane_state::FindBarCover cover = view::find_bar_cover(panes);
+  if (!view.find) return runtime::Task{};
+  const pane_state::FindBarCover cover = find_bar_cover(panes);
   std::visit(
       [&](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
@@ -98,17 +99,18 @@ std::optional<app::Task> handle_pane_find(app::PanesState& panes, app::InputClai
         }
       },
       event);
-  return app::Task{};
+  return runtime::Task{};
 }
 
-app::Task request_find_bar(const app::WorkspaceState& workspace, dock::PaneId pane,
-                           const OverlayRequest& request) {
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
+runtime::Task request_find_bar(const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                               const runtime::OverlayRequest& request) {
+  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
   if (!place) return {};
-  return request(app::FocusTarget{app::FocusTargetKind::PaneInput, 0, pane.value, place->window.value});
+  return request(
+      runtime::FocusTarget{runtime::FocusTargetKind::PaneInput, 0, pane.value, place->window.value});
 }
 
-std::optional<FindBarOpening> open_find_bar(app::PanesState& panes, dock::PaneId pane) {
+std::optional<FindBarOpening> open_find_bar(runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   bool opened = false;
@@ -117,22 +119,22 @@ std::optional<FindBarOpening> open_find_bar(app::PanesState& panes, dock::PaneId
     opened = !session->view->find.has_value();
     if (opened) session->view->find.emplace();
   }
-  return FindBarOpening{app::action_task(app::FocusTextInput{std::string(view::kFindInputId), ""}), opened};
+  return FindBarOpening{runtime::action_task(runtime::FocusTextInput{std::string(kFindInputId), ""}), opened};
 }
 
-std::optional<dock::PaneId> focused_pane_with_open_find(const app::PanesState& panes,
-                                                        const app::WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+std::optional<dock::PaneId> focused_pane_with_open_find(const runtime::PanesState& panes,
+                                                        const workspace::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session) return std::nullopt;
   std::lock_guard lock(session->view->lock);
   return session->view->find ? focused : std::nullopt;
 }
 
-std::optional<app::TerminalEvent> find_key_event(const app::PanesState& panes,
-                                                 const app::WorkspaceState& workspace,
-                                                 const input::KeyPress& key) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+std::optional<runtime::TerminalEvent> find_key_event(const runtime::PanesState& panes,
+                                                     const workspace::WorkspaceState& workspace,
+                                                     const input::KeyPress& key) {
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
   if (!focused) return std::nullopt;
   if (is_pane_chord(key, PaneChord::find)) return OpenFind{};
   const auto* named = std::get_if<input::NamedKey>(&key.key);
@@ -141,4 +143,4 @@ std::optional<app::TerminalEvent> find_key_event(const app::PanesState& panes,
   return std::nullopt;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -13,7 +13,7 @@
 #include "widget_style/input_styles.h"
 #include "widget_style/other_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 namespace {
 
 // The option switches' pictograms, 24 box, stroke 2, drawn tinted.
@@ -34,22 +34,25 @@ constexpr float kInputTextSize = 16;  // the toolkit's default
 constexpr float kInputLineHeight = 1.3f;
 constexpr float kInputPadding = 5;
 
-app::AppMessage find_message(dock::PaneId pane, app::TerminalEvent event) {
-  return app::PaneTerminalEvent{std::move(event), pane};
+runtime::AppMessage find_message(dock::PaneId pane, runtime::TerminalEvent event) {
+  return PaneTerminalEvent{std::move(event), pane};
 }
 
-AppElement option_switch(const app::LookState& look, std::string_view svg, std::string_view tip, bool on,
-                         app::AppMessage message) {
-  AppElement icon =
-      ui::svg(element::SvgHandle{svg}, 12, 12)
-          .style(widget_style::svg_tint(token(look, on ? ThemeSlot::accent : ThemeSlot::text_secondary)));
-  return shared_widgets::toggle_icon_button<app::AppMessage>(std::move(icon), ui_text::fixed_text(tip), on,
-                                                             std::move(message), look.theme, 3, 2, 12, 1);
+runtime::AppElement option_switch(const runtime::LookState& look, std::string_view svg, std::string_view tip,
+                                  bool on, runtime::AppMessage message) {
+  runtime::AppElement icon =
+      runtime::ui::svg(element::SvgHandle{svg}, 12, 12)
+          .style(widget_style::svg_tint(
+              runtime::token(look, on ? theme::ThemeSlot::accent : theme::ThemeSlot::text_secondary)));
+  return shared_widgets::toggle_icon_button<runtime::AppMessage>(
+      std::move(icon), ui_text::fixed_text(tip), on, std::move(message), look.theme, 3, 2, 12, 1);
 }
 
-AppElement step_button(const app::LookState& look, bool up, std::string_view tip, app::AppMessage message) {
-  return shared_widgets::icon_button<app::AppMessage>(
-      icons::chevron_icon<app::AppMessage>(up, token(look, ThemeSlot::text_secondary), 12),
+runtime::AppElement step_button(const runtime::LookState& look, bool up, std::string_view tip,
+                                runtime::AppMessage message) {
+  return shared_widgets::icon_button<runtime::AppMessage>(
+      icons::chevron_icon<runtime::AppMessage>(up, runtime::token(look, theme::ThemeSlot::text_secondary),
+                                               12),
       ui_text::fixed_text(tip), std::move(message), look.theme, 3, 2, 12, 1);
 }
 
@@ -75,62 +78,68 @@ std::string find_counter_text(const pane_state::FindState& find) {
   return find.query.empty() ? std::string{} : ui_text::fixed_text("No results");
 }
 
-AppElement find_bar(const app::LookState& look, dock::PaneId pane, const pane_state::FindState& find,
-                    pane_state::FindBarEdge edge) {
-  using namespace app::terminal_event;
-  AppElement input =
-      ui::text_input(ui_text::fixed_text("Find"), find.query)
+runtime::AppElement find_bar(const runtime::LookState& look, dock::PaneId pane,
+                             const pane_state::FindState& find, pane_state::FindBarEdge edge) {
+  using namespace runtime::terminal_event;
+  runtime::AppElement input =
+      runtime::ui::text_input(ui_text::fixed_text("Find"), find.query)
           .size(kInputTextSize)
           .line_height(kInputLineHeight)
           .padding(kInputPadding)
           .id(std::string(kFindInputId))
-          .style(widget_style::field_style(
-              token(look, ThemeSlot::error), token(look, ThemeSlot::border_focus),
-              token(look, ThemeSlot::border), token(look, ThemeSlot::bg_input), 4,
-              token(look, ThemeSlot::text_primary), token(look, ThemeSlot::text_muted),
-              token(look, ThemeSlot::selection), false))
+          .style(widget_style::field_style(runtime::token(look, theme::ThemeSlot::error),
+                                           runtime::token(look, theme::ThemeSlot::border_focus),
+                                           runtime::token(look, theme::ThemeSlot::border),
+                                           runtime::token(look, theme::ThemeSlot::bg_input), 4,
+                                           runtime::token(look, theme::ThemeSlot::text_primary),
+                                           runtime::token(look, theme::ThemeSlot::text_muted),
+                                           runtime::token(look, theme::ThemeSlot::selection), false))
           .on_input([pane](std::string query) { return find_message(pane, SetFindQuery{std::move(query)}); })
           .on_submit(find_message(pane, FindNext{}))
           .on_shift_submit(find_message(pane, FindPrevious{}));
-  AppElement close = ui::button(label("✕", 13, token(look, ThemeSlot::text_muted)))
-                         .padding(2)
-                         .style(widget_style::hover_fill_button_style(
-                             element::with_alpha(token(look, ThemeSlot::error), 0.45f),
-                             token(look, ThemeSlot::text_muted), 4))
-                         .on_press(find_message(pane, CloseFind{}))
-                         .id("find-close");
-  std::vector<AppElement> items;
+  runtime::AppElement close =
+      runtime::ui::button(runtime::label("✕", 13, runtime::token(look, theme::ThemeSlot::text_muted)))
+          .padding(2)
+          .style(widget_style::hover_fill_button_style(
+              element::with_alpha(runtime::token(look, theme::ThemeSlot::error), 0.45f),
+              runtime::token(look, theme::ThemeSlot::text_muted), 4))
+          .on_press(find_message(pane, CloseFind{}))
+          .id("find-close");
+  std::vector<runtime::AppElement> items;
   items.push_back(std::move(input));
   items.push_back(option_switch(look, kCaseSensitiveSvg, "Case sensitive", find.case_sensitive,
                                 find_message(pane, ToggleFindCase{})));
   items.push_back(option_switch(look, kRegexSvg, "Regex", find.regular_expression,
                                 find_message(pane, ToggleFindRegex{})));
-  items.push_back(label(find_counter_text(find), 11, token(look, ThemeSlot::text_secondary)));
+  items.push_back(
+      runtime::label(find_counter_text(find), 11, runtime::token(look, theme::ThemeSlot::text_secondary)));
   items.push_back(step_button(look, true, "Previous match", find_message(pane, FindPrevious{})));
   items.push_back(step_button(look, false, "Next match", find_message(pane, FindNext{})));
   items.push_back(std::move(close));
   if (find.error) {
-    items.push_back(
-        label(ui_text::localized_text("regex: " + *find.error), 10, token(look, ThemeSlot::error)));
+    items.push_back(runtime::label(ui_text::localized_text("regex: " + *find.error), 10,
+                                   runtime::token(look, theme::ThemeSlot::error)));
   }
-  AppElement box = ui::container(ui::row(std::move(items)).spacing(2).align_y(element::Align::center))
-                       .padding(kBoxPadding)
-                       .width(kBoxWidth)
-                       .style(widget_style::card_style(token(look, ThemeSlot::bg_elevated),
-                                                       token(look, ThemeSlot::border), 6))
-                       .id("find-bar");
+  runtime::AppElement box =
+      runtime::ui::container(runtime::ui::row(std::move(items)).spacing(2).align_y(element::Align::center))
+          .padding(kBoxPadding)
+          .width(kBoxWidth)
+          .style(widget_style::card_style(runtime::token(look, theme::ThemeSlot::bg_elevated),
+                                          runtime::token(look, theme::ThemeSlot::border), 6))
+          .id("find-bar");
   const bool top = edge == pane_state::FindBarEdge::top;
-  return ui::container(std::move(box))
-      .width(Length::fill())
-      .height(Length::fill())
+  return runtime::ui::container(std::move(box))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .align_x(element::Align::end)
       .align_y(top ? element::Align::start : element::Align::end)
-      .padding(top ? Padding{kTabBarHeight + kGapToTerminal, kGapAtRight, 0, 0}
-                   : Padding{0, kGapAtRight, kGapToTerminal, 0});
+      .padding(top ? element::Padding{kTabBarHeight + kGapToTerminal, kGapAtRight, 0, 0}
+                   : element::Padding{0, kGapAtRight, kGapToTerminal, 0});
 }
 
-std::optional<AppElement> open_find_bar_layer(const app::PanesState& panes, const app::LookState& look,
-                                              dock::PaneId pane, const pane_table::PaneSession* session) {
+std::optional<runtime::AppElement> open_find_bar_layer(const runtime::PanesState& panes,
+                                                       const runtime::LookState& look, dock::PaneId pane,
+                                                       const pane_table::PaneSession* session) {
   if (!session || !session->view) return std::nullopt;
   std::optional<pane_state::FindState> find;
   pane_state::FindViewport viewport;
@@ -143,7 +152,7 @@ std::optional<AppElement> open_find_bar_layer(const app::PanesState& panes, cons
   return find_bar(look, pane, *find, pane_state::find_bar_edge(*find, viewport, find_bar_cover(panes)));
 }
 
-pane_state::FindBarCover find_bar_cover(const app::PanesState& panes) {
+pane_state::FindBarCover find_bar_cover(const runtime::PanesState& panes) {
   const auto cells = [](float covered, float cell) {
     return covered > 0 && cell > 0 ? static_cast<std::uint32_t>(std::ceil(covered / cell)) : 0u;
   };
@@ -153,4 +162,4 @@ pane_state::FindBarCover find_bar_cover(const app::PanesState& panes) {
           cells(kGapAtRight + kBoxWidth - across - terminal_right_inset(panes), panes.cell_size.width)};
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -3,14 +3,14 @@
 // The floating find bar over a pane whose view state has its find state set: the query input,
 // the case and regex switches, the match counter, previous/next and close.
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/pane_records.h"
 #include "pane_table/pane_table.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 
 inline constexpr std::string_view kFindInputId = "velbrin-find-input";
 
@@ -19,15 +19,16 @@ inline constexpr std::string_view kFindInputId = "velbrin-find-input";
 std::string find_counter_text(const pane_state::FindState& find);
 
 // The bar at the right of the group: at the top below the tab bar, or at the bottom.
-AppElement find_bar(const app::LookState& look, dock::PaneId pane, const pane_state::FindState& find,
-                    pane_state::FindBarEdge edge);
+runtime::AppElement find_bar(const runtime::LookState& look, dock::PaneId pane,
+                             const pane_state::FindState& find, pane_state::FindBarEdge edge);
 
 // The bar of the pane when its find bar is open, at the edge where it hides no current match.
-std::optional<AppElement> open_find_bar_layer(const app::PanesState& panes, const app::LookState& look,
-                                              dock::PaneId pane, const pane_table::PaneSession* session);
+std::optional<runtime::AppElement> open_find_bar_layer(const runtime::PanesState& panes,
+                                                       const runtime::LookState& look, dock::PaneId pane,
+                                                       const pane_table::PaneSession* session);
 
 // The terminal cells the bar lies over, wholly or in part, at either edge: the right end of a
 // grid runs up to the group's scroll bar.
-pane_state::FindBarCover find_bar_cover(const app::PanesState& panes);
+pane_state::FindBarCover find_bar_cover(const runtime::PanesState& panes);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

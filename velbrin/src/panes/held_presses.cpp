@@ -7,17 +7,17 @@
 #include "pane_pointer/pointer_input.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 constexpr std::uint8_t kPointerAbove = 0;
 constexpr std::uint8_t kPointerBelow = 1;
 constexpr std::uint8_t kDragged = 1;
 
-std::vector<dock::PaneId> docked_panes(const app::WorkspaceState& workspace) {
+std::vector<dock::PaneId> docked_panes(const workspace::WorkspaceState& workspace) {
   std::vector<dock::PaneId> panes;
   for (const auto& [id, window] : workspace.window_states) {
-    const std::vector<dock::PaneId> own = actions::dock_pane_ids(window.dock);
+    const std::vector<dock::PaneId> own = workspace::dock_pane_ids(window.dock);
     panes.insert(panes.end(), own.begin(), own.end());
   }
   return panes;
@@ -36,7 +36,7 @@ std::uint64_t scrollback_rows(const pane_table::PaneSession& session) {
 
 }  // namespace
 
-std::vector<HeldPress> held_mouse_presses(const app::PanesState& panes) {
+std::vector<HeldPress> held_mouse_presses(const runtime::PanesState& panes) {
   std::vector<HeldPress> presses;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -61,7 +61,7 @@ std::vector<dock::PaneId> select_presses_to_release(std::span<const HeldPress> p
   return released;
 }
 
-void release_held_mouse_buttons(const app::PanesState& panes, std::span<const dock::PaneId> held) {
+void release_held_mouse_buttons(const runtime::PanesState& panes, std::span<const dock::PaneId> held) {
   for (const dock::PaneId pane : held) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
@@ -77,17 +77,18 @@ void release_held_mouse_buttons(const app::PanesState& panes, std::span<const do
   }
 }
 
-void release_stale_mouse_presses(const app::PanesState& panes, bool button_down) {
+void release_stale_mouse_presses(const runtime::PanesState& panes, bool button_down) {
   const std::vector<HeldPress> presses = held_mouse_presses(panes);
   release_held_mouse_buttons(panes, select_presses_to_release(presses, button_down));
 }
 
-void release_window_mouse_presses(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                  app::WindowId window, bool button_down) {
+void release_window_mouse_presses(const runtime::PanesState& panes,
+                                  const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                  bool button_down) {
   const auto found = workspace.window_states.find(window);
   const std::vector<dock::PaneId> own = found == workspace.window_states.end()
                                             ? std::vector<dock::PaneId>{}
-                                            : actions::dock_pane_ids(found->second.dock);
+                                            : workspace::dock_pane_ids(found->second.dock);
   std::vector<dock::PaneId> released;
   for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(panes), button_down)) {
     if (std::find(own.begin(), own.end(), pane) != own.end()) released.push_back(pane);
@@ -95,8 +96,8 @@ void release_window_mouse_presses(const app::PanesState& panes, const app::Works
   release_held_mouse_buttons(panes, released);
 }
 
-app::Task handle_drag_auto_scroll_tick(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                       bool button_down) {
+runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace, bool button_down) {
   release_stale_mouse_presses(panes, button_down);
   if (!button_down) return {};
   for (const dock::PaneId pane : docked_panes(workspace)) {
@@ -118,7 +119,7 @@ app::Task handle_drag_auto_scroll_tick(const app::PanesState& panes, const app::
   return {};
 }
 
-bool drag_auto_scroll_needed(const app::PanesState& panes, const app::WorkspaceState& workspace) {
+bool drag_auto_scroll_needed(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace) {
   for (const dock::PaneId pane : docked_panes(workspace)) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
@@ -128,4 +129,4 @@ bool drag_auto_scroll_needed(const app::PanesState& panes, const app::WorkspaceS
   return false;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 struct HeldPress {
   dock::PaneId pane;
@@ -22,26 +22,27 @@ struct HeldPress {
 };
 
 // Panes in slot order whose view shows a press or a selection drag, or a reported button held.
-std::vector<HeldPress> held_mouse_presses(const app::PanesState& panes);
+std::vector<HeldPress> held_mouse_presses(const runtime::PanesState& panes);
 
 // With the button down, every press but the newest (of equal stamps the last one listed stays);
 // with the button up, all of them.
 std::vector<dock::PaneId> select_presses_to_release(std::span<const HeldPress> presses, bool button_down);
 
 // Ends each pane's press; a reported press is answered with its release report.
-void release_held_mouse_buttons(const app::PanesState& panes, std::span<const dock::PaneId> held);
+void release_held_mouse_buttons(const runtime::PanesState& panes, std::span<const dock::PaneId> held);
 
-void release_stale_mouse_presses(const app::PanesState& panes, bool button_down);
+void release_stale_mouse_presses(const runtime::PanesState& panes, bool button_down);
 // The same, limited to the panes of one window.
-void release_window_mouse_presses(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                  app::WindowId window, bool button_down);
+void release_window_mouse_presses(const runtime::PanesState& panes,
+                                  const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                  bool button_down);
 
 // Stale presses are released; while the button is held, each pane dragging a selection past its
 // top or bottom edge moves its view one row toward the scrollback or the live screen.
-app::Task handle_drag_auto_scroll_tick(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                       bool button_down);
+runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace, bool button_down);
 
 // Some pane of a window drags a selection past one of its edges.
-bool drag_auto_scroll_needed(const app::PanesState& panes, const app::WorkspaceState& workspace);
+bool drag_auto_scroll_needed(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

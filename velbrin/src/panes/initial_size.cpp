@@ -5,7 +5,7 @@
 
 #include "workspace/side_panel_geometry.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 namespace {
 
 constexpr float kChromeHeight = 91;  // title bar, tab bar, status bar and borders
@@ -17,7 +17,7 @@ std::uint16_t cells_in(float length, float cell) {
   return static_cast<std::uint16_t>(std::clamp(count, 0.0, 65535.0));
 }
 
-const app::WindowState* chosen_window(const app::WorkspaceState& workspace) {
+const workspace::WindowState* chosen_window(const workspace::WorkspaceState& workspace) {
   if (workspace.last_focused_window) {
     if (const auto found = workspace.window_states.find(*workspace.last_focused_window);
         found != workspace.window_states.end())
@@ -26,10 +26,10 @@ const app::WindowState* chosen_window(const app::WorkspaceState& workspace) {
   return workspace.window_states.empty() ? nullptr : &workspace.window_states.begin()->second;
 }
 
-std::optional<pane_state::GridSize> grid_at_size(const app::PanesState& panes, const app::WindowState& window,
-                                                 app::Size size) {
+std::optional<pane_state::GridSize> grid_at_size(const runtime::PanesState& panes,
+                                                 const workspace::WindowState& window, element::Size size) {
   if (!(panes.cell_size.width > 0) || !(panes.cell_size.height > 0)) return std::nullopt;
-  const float inset = view::side_panel_inset(window);
+  const float inset = workspace::side_panel_inset(window);
   const std::uint16_t rows =
       cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), panes.cell_size.height);
   const std::uint16_t columns =
@@ -40,30 +40,31 @@ std::optional<pane_state::GridSize> grid_at_size(const app::PanesState& panes, c
 
 }  // namespace
 
-std::optional<pane_state::GridSize> terminal_grid_for_window(const app::PanesState& panes,
-                                                             const app::WindowState& window) {
+std::optional<pane_state::GridSize> terminal_grid_for_window(const runtime::PanesState& panes,
+                                                             const workspace::WindowState& window) {
   return grid_at_size(panes, window, window.window_size);
 }
 
-std::optional<pane_state::GridSize> pane_grid_for_window(const app::PanesState& panes,
-                                                         const app::WorkspaceState& workspace,
-                                                         app::WindowId window, float width, float height) {
+std::optional<pane_state::GridSize> pane_grid_for_window(const runtime::PanesState& panes,
+                                                         const workspace::WorkspaceState& workspace,
+                                                         runtime::WindowId window, float width,
+                                                         float height) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return std::nullopt;
-  return grid_at_size(panes, found->second, app::Size{width, height});
+  return grid_at_size(panes, found->second, element::Size{width, height});
 }
 
-pane_state::GridSize initial_terminal_size(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                           const view::WindowContentView& content, view::NewPanePlace place) {
-  return view::new_pane_grid(panes, workspace, content, place)
-      .value_or(estimated_terminal_size(panes, workspace));
+pane_state::GridSize initial_terminal_size(const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace,
+                                           const WindowContentView& content, NewPanePlace place) {
+  return new_pane_grid(panes, workspace, content, place).value_or(estimated_terminal_size(panes, workspace));
 }
 
-pane_state::GridSize estimated_terminal_size(const app::PanesState& panes,
-                                             const app::WorkspaceState& workspace) {
-  const app::WindowState* window = chosen_window(workspace);
+pane_state::GridSize estimated_terminal_size(const runtime::PanesState& panes,
+                                             const workspace::WorkspaceState& workspace) {
+  const workspace::WindowState* window = chosen_window(workspace);
   if (!window) return kFallbackGrid;
   return terminal_grid_for_window(panes, *window).value_or(kFallbackGrid);
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

@@ -3,35 +3,35 @@
 // The grid a new session starts with: the grid its pane is drawn at once docked, so that the
 // program's first output is laid out for the size it keeps.
 
-#include "app_runtime/panes_state.h"
 #include "pane_state/pane_view_state.h"
 #include "panes/pane_grids.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 
 inline constexpr pane_state::GridSize kFallbackGrid{100, 30};
 
 // Laid out as the target window will be with the pane docked at `place`; without that layout
 // (no window size known yet), the estimate below.
-pane_state::GridSize initial_terminal_size(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                           const view::WindowContentView& content,
-                                           view::NewPanePlace place = view::AsNewTab{});
+pane_state::GridSize initial_terminal_size(const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace,
+                                           const WindowContentView& content, NewPanePlace place = AsNewTab{});
 
 // What the target window's dock roughly offers a single group at the current cell size; 100 × 30
 // without a window or a fit.
-pane_state::GridSize estimated_terminal_size(const app::PanesState& panes,
-                                             const app::WorkspaceState& workspace);
+pane_state::GridSize estimated_terminal_size(const runtime::PanesState& panes,
+                                             const workspace::WorkspaceState& workspace);
 
 // The grid one window's dock offers a single tab group at the current cell size; none when a
 // side of it holds no cell.
-std::optional<pane_state::GridSize> terminal_grid_for_window(const app::PanesState& panes,
-                                                             const app::WindowState& window);
+std::optional<pane_state::GridSize> terminal_grid_for_window(const runtime::PanesState& panes,
+                                                             const workspace::WindowState& window);
 
 // The same for the window with this id at the given logical size (its side panel measured at the
 // window's stored size); none for an unknown window.
-std::optional<pane_state::GridSize> pane_grid_for_window(const app::PanesState& panes,
-                                                         const app::WorkspaceState& workspace,
-                                                         app::WindowId window, float width, float height);
+std::optional<pane_state::GridSize> pane_grid_for_window(const runtime::PanesState& panes,
+                                                         const workspace::WorkspaceState& workspace,
+                                                         runtime::WindowId window, float width, float height);
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

@@ -7,37 +7,38 @@
 #include <mutex>
 #include <vector>
 
-#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
 #include "panes/terminal_sizes.h"
 #include "raster/raster_rebuild.h"
+#include "runtime/status_notice.h"
 #include "workspace/drawn_window.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 constexpr float kEpsilon = raster::kScaleEpsilon;
 
-app::Size scaled(app::Size size, float ratio) { return {size.width * ratio, size.height * ratio}; }
-app::Point scaled(app::Point point, float ratio) { return {point.x * ratio, point.y * ratio}; }
+element::Size scaled(element::Size size, float ratio) { return {size.width * ratio, size.height * ratio}; }
+element::Point scaled(element::Point point, float ratio) { return {point.x * ratio, point.y * ratio}; }
 
 bool debug_enabled() {
   return std::getenv("VELBRIN_DEBUG") != nullptr || std::getenv("ZAVIK_DEBUG") != nullptr;
 }
 
 // A new cell size gives every window's terminals a new grid.
-void relayout_all_windows(app::PanesState& panes, app::WorkspaceState& workspace,
-                          const view::WindowContentView& content) {
-  std::vector<app::WindowId> windows;
+void relayout_all_windows(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                          const WindowContentView& content) {
+  std::vector<runtime::WindowId> windows;
   for (const auto& [id, window] : workspace.window_states) windows.push_back(id);
-  for (const app::WindowId id : windows) relayout_window(panes, workspace, content, id);
+  for (const runtime::WindowId id : windows) relayout_window(panes, workspace, content, id);
 }
 
 // The size a step up or down moves to; without a raster yet, half a point.
-float stepped_font_size(const app::PanesState& panes, const app::WorkspaceState& workspace, int direction) {
+float stepped_font_size(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+                        int direction) {
   const float current = panes.terminal_font.size;
   const float half_point = current + 0.5f * static_cast<float>(direction);
   if (!panes.font_raster) return half_point;
@@ -50,9 +51,9 @@ float stepped_font_size(const app::PanesState& panes, const app::WorkspaceState&
 
 }  // namespace
 
-bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& workspace) {
+bool rebuild_font_system(runtime::PanesState& panes, const workspace::WorkspaceState& workspace) {
   const float raster_scale = std::max(workspace.scale_factor, kEpsilon);
-  const float view_scale = std::max(app::interface_scale(workspace.zoom_level), kEpsilon);
+  const float view_scale = std::max(workspace::interface_scale(workspace.zoom_level), kEpsilon);
   // Glyphs are drawn at the window's scale; the layout divides by the interface scale on top.
   auto raster = raster::rebuild_terminal_font_raster(panes.terminal_font, panes.terminal_font.size,
                                                      raster_scale, view_scale * raster_scale);
@@ -67,8 +68,8 @@ bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& work
   return true;
 }
 
-void set_interface_zoom(app::PanesState& panes, app::WorkspaceState& workspace,
-                        app::StatusNoticeState& notice, const view::WindowContentView& content, float level,
+void set_interface_zoom(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                        runtime::StatusNoticeState& notice, const WindowContentView& content, float level,
                         bool persist, const OptionalPath& config_toml) {
   const float wanted = std::isfinite(level) ? std::clamp(level, -8.0f, 8.0f) : 0.0f;
   const float saved = workspace.zoom_level;
@@ -96,22 +97,23 @@ void set_interface_zoom(app::PanesState& panes, app::WorkspaceState& workspace,
   }
   // Windows keep their physical size, so their logical size changes by the scale's ratio and may
   // now be too small to show, or large enough again.
-  const float ratio =
-      std::max(app::interface_scale(saved), kEpsilon) / std::max(app::interface_scale(wanted), kEpsilon);
+  const float ratio = std::max(workspace::interface_scale(saved), kEpsilon) /
+                      std::max(workspace::interface_scale(wanted), kEpsilon);
   for (auto& [id, window] : workspace.window_states) {
-    take_window_size(window, scaled(window.window_size, ratio));
+    workspace::take_window_size(window, scaled(window.window_size, ratio));
     window.normal_size = scaled(window.normal_size, ratio);
     if (window.position) window.position = scaled(*window.position, ratio);
     if (window.normal_position) window.normal_position = scaled(*window.normal_position, ratio);
     if (window.screen_area)
-      window.screen_area = app::Rect{window.screen_area->x * ratio, window.screen_area->y * ratio,
-                                     window.screen_area->width * ratio, window.screen_area->height * ratio};
+      window.screen_area =
+          element::Rect{window.screen_area->x * ratio, window.screen_area->y * ratio,
+                        window.screen_area->width * ratio, window.screen_area->height * ratio};
   }
   relayout_all_windows(panes, workspace, content);
 }
 
-void update_window_scale(app::PanesState& panes, app::WorkspaceState& workspace,
-                         const view::WindowContentView& content, app::WindowId window, float scale,
+void update_window_scale(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                         const WindowContentView& content, runtime::WindowId window, float scale,
                          bool relayout) {
   // One raster scale serves every window.
   scale = std::max(scale, kEpsilon);
@@ -122,20 +124,22 @@ void update_window_scale(app::PanesState& panes, app::WorkspaceState& workspace,
   if (relayout) relayout_window(panes, workspace, content, window);
 }
 
-app::Task handle_window_rescaled(app::PanesState& panes, app::WorkspaceState& workspace,
-                                 const view::WindowContentView& content, app::WindowId window, float scale) {
+runtime::Task handle_window_rescaled(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                     const WindowContentView& content, runtime::WindowId window,
+                                     float scale) {
   workspace.pending_rescales.insert_or_assign(window, scale);
   update_window_scale(panes, workspace, content, window, scale, false);
-  return app::window_action_task(
-      app::WindowAction{window, app::QueryWindowSize{}}, [window, scale](app::WindowReply reply) {
-        const auto* size = std::get_if<app::WindowSize>(&reply);
-        return app::AppMessage(app::WindowSizeAfterRescale{window, size ? size->size : app::Size{}, scale});
+  return runtime::window_action_task(
+      runtime::WindowAction{window, runtime::QueryWindowSize{}}, [window, scale](runtime::WindowReply reply) {
+        const auto* size = std::get_if<runtime::WindowSize>(&reply);
+        return runtime::AppMessage(
+            workspace::WindowSizeAfterRescale{window, size ? size->size : element::Size{}, scale});
       });
 }
 
-void handle_window_size_after_rescale(app::PanesState& panes, app::WorkspaceState& workspace,
-                                      const view::WindowContentView& content,
-                                      const app::WindowSizeAfterRescale& answer) {
+void handle_window_size_after_rescale(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                      const WindowContentView& content,
+                                      const workspace::WindowSizeAfterRescale& answer) {
   const auto pending = workspace.pending_rescales.find(answer.window);
   // Bit for bit: an answer for an older scale carries another value.
   if (pending == workspace.pending_rescales.end() ||
@@ -143,11 +147,12 @@ void handle_window_size_after_rescale(app::PanesState& panes, app::WorkspaceStat
     return;
   workspace.pending_rescales.erase(pending);
   if (const auto found = workspace.window_states.find(answer.window); found != workspace.window_states.end())
-    take_window_size(found->second, answer.size);
-  if (!too_small_to_show(answer.size)) relayout_window(panes, workspace, content, answer.window);
+    workspace::take_window_size(found->second, answer.size);
+  if (!workspace::too_small_to_show(answer.size)) relayout_window(panes, workspace, content, answer.window);
 }
 
-std::optional<float> font_size_for_action(const app::PanesState& panes, const app::WorkspaceState& workspace,
+std::optional<float> font_size_for_action(const runtime::PanesState& panes,
+                                          const workspace::WorkspaceState& workspace,
                                           shortcuts::KeyAction action) {
   switch (action) {
     case shortcuts::KeyAction::font_increase:
@@ -161,8 +166,8 @@ std::optional<float> font_size_for_action(const app::PanesState& panes, const ap
   }
 }
 
-bool resize_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace,
-                          const view::WindowContentView& content, float size) {
+bool resize_terminal_font(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                          const WindowContentView& content, float size) {
   const std::optional<float> changed = raster::terminal_font_size_change(panes.terminal_font.size, size);
   if (!changed) return false;
   const float old = panes.terminal_font.size;
@@ -175,8 +180,8 @@ bool resize_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace
   return true;
 }
 
-void persist_terminal_font_size(app::PanesState& panes, app::WorkspaceState& workspace,
-                                const view::WindowContentView& content, float size,
+void persist_terminal_font_size(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                const WindowContentView& content, float size,
                                 const OptionalPath& config_toml) {
   if (!resize_terminal_font(panes, workspace, content, size)) return;
   if (auto written = config::save_setting(config_toml, settings::SettingField::FontSize,
@@ -186,4 +191,4 @@ void persist_terminal_font_size(app::PanesState& panes, app::WorkspaceState& wor
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

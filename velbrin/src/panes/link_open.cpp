@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app_runtime/status_notice.h"
 #include "desktop/open_safety.h"
 #include "desktop/url_scheme.h"
 #include "panes/desktop_hand_over.h"
@@ -11,12 +10,13 @@
 #include "panes/open_confirmation.h"
 #include "panes/remote_file_open.h"
 #include "panes/ssh_pane_url.h"
+#include "runtime/status_notice.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-std::optional<std::string> ssh_destination_of(const app::PanesState& panes, dock::PaneId pane) {
+std::optional<std::string> ssh_destination_of(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->launch_target) return std::nullopt;
   const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target);
@@ -24,16 +24,16 @@ std::optional<std::string> ssh_destination_of(const app::PanesState& panes, dock
   return ssh->destination;
 }
 
-app::Task open_local(app::PanesState& panes, app::StatusNoticeState& notice,
-                     const app::WorkspaceState& workspace, dock::PaneId pane,
-                     const std::filesystem::path& path, const app::terminal_event::OpenLink& click,
-                     desktop::DesktopOpener* desktop) {
+runtime::Task open_local(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                         const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                         const std::filesystem::path& path, const runtime::terminal_event::OpenLink& click,
+                         desktop::DesktopOpener* desktop) {
   switch (desktop::local_open_kind(path)) {
     case desktop::LocalOpenKind::missing:
       // A text ending in a separator names no file to search for.
       if (const std::optional<pathlink::LocalContext> folder =
               click.search && !click.search->first.empty() ? pane_search_folder(panes, pane) : std::nullopt) {
-        const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+        const element::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
         const FileSearch search{click.search->first, click.search->second, at, false};
         return start_file_link_search(notice, *folder, search);
       }
@@ -54,7 +54,7 @@ app::Task open_local(app::PanesState& panes, app::StatusNoticeState& notice,
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   const OpenQuestion question = open_question(path, error ? 0 : size);
-  const std::optional<actions::PaneLocation> shown = actions::locate_pane(workspace, pane);
+  const std::optional<workspace::PaneLocation> shown = workspace::locate_pane(workspace, pane);
   if (question.needed && shown) {
     ask_before_opening(panes, path, question, shown->window);
     return {};
@@ -64,9 +64,10 @@ app::Task open_local(app::PanesState& panes, app::StatusNoticeState& notice,
 
 }  // namespace
 
-app::Task open_clicked_link(app::PanesState& panes, app::StatusNoticeState& notice,
-                            const app::WorkspaceState& workspace, dock::PaneId pane,
-                            const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
+runtime::Task open_clicked_link(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                const runtime::terminal_event::OpenLink& click,
+                                desktop::DesktopOpener* desktop) {
   if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
     if (desktop::is_web_address(url->url)) {
       if (const std::optional<std::string> host = ssh_destination_of(panes, pane))
@@ -89,4 +90,4 @@ app::Task open_clicked_link(app::PanesState& panes, app::StatusNoticeState& noti
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

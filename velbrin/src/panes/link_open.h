@@ -7,17 +7,18 @@
 // programs are never handed over, asked or not. A missing file whose click carries a file name is searched
 // for in the pane's folder. Everything else, and every refusal, leaves a status notice.
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
-#include "app_runtime/terminal_event.h"
 #include "desktop/desktop_opener.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
+#include "runtime/terminal_event.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-app::Task open_clicked_link(app::PanesState& panes, app::StatusNoticeState& notice,
-                            const app::WorkspaceState& workspace, dock::PaneId pane,
-                            const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop);
+runtime::Task open_clicked_link(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                const runtime::terminal_event::OpenLink& click,
+                                desktop::DesktopOpener* desktop);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

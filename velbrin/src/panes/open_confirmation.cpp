@@ -9,14 +9,14 @@
 #include <system_error>
 #include <utility>
 
-#include "app_runtime/status_notice.h"
 #include "desktop/open_safety.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/remote_file_open.h"
 #include "pathlink/link_target.h"
+#include "runtime/status_notice.h"
 #include "textutil/utf32.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 namespace {
 
@@ -86,23 +86,23 @@ OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size
   return {true, open_confirmation_text(target.filename().string(), large, size, unknown)};
 }
 
-void ask_before_opening(app::PanesState& panes, const std::filesystem::path& path,
-                        const OpenQuestion& question, app::WindowId window) {
+void ask_before_opening(runtime::PanesState& panes, const std::filesystem::path& path,
+                        const OpenQuestion& question, runtime::WindowId window) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  panes.pending_open_file = app::PendingOpenFile{.title = file_display_name(path),
-                                                 .message = question.reason,
-                                                 .path = (error ? path : absolute).string(),
-                                                 .window = window};
+  panes.pending_open_file = runtime::PendingOpenFile{.title = file_display_name(path),
+                                                     .message = question.reason,
+                                                     .path = (error ? path : absolute).string(),
+                                                     .window = window};
 }
 
-app::Task open_pending_file(app::PanesState& panes, app::StatusNoticeState& notice,
-                            desktop::DesktopOpener* desktop) {
-  std::optional<app::PendingOpenFile> pending = std::exchange(panes.pending_open_file, std::nullopt);
+runtime::Task open_pending_file(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                desktop::DesktopOpener* desktop) {
+  std::optional<runtime::PendingOpenFile> pending = std::exchange(panes.pending_open_file, std::nullopt);
   if (!pending) return {};
-  if ((pending->flags & app::kOpenFileRemote) != 0)
+  if ((pending->flags & runtime::kOpenFileRemote) != 0)
     return open_confirmed_remote_file(notice, *pending, desktop);
   return hand_file_to_desktop(notice, pending->path, desktop);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // From this size on a file counts as large (25 MiB).
 inline constexpr std::uint64_t kLargeFileBytes = 26'214'400;
@@ -28,11 +28,11 @@ struct OpenQuestion {
 OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size);
 
 // Replaces a question still waiting.
-void ask_before_opening(app::PanesState& panes, const std::filesystem::path& path,
-                        const OpenQuestion& question, app::WindowId window);
+void ask_before_opening(runtime::PanesState& panes, const std::filesystem::path& path,
+                        const OpenQuestion& question, runtime::WindowId window);
 
 // "Open anyway": takes the waiting file and returns the task that opens it; none without one.
-app::Task open_pending_file(app::PanesState& panes, app::StatusNoticeState& notice,
-                            desktop::DesktopOpener* desktop);
+runtime::Task open_pending_file(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                desktop::DesktopOpener* desktop);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

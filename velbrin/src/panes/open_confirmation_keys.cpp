@@ -1,18 +1,19 @@
 #include "panes/open_confirmation_keys.h"
 
-#include "app_runtime/key_presses.h"
 #include "panes/file_open_messages.h"
+#include "runtime/key_presses.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-PickerKey open_question_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                            const app::KeyPressed& press) {
+runtime::PickerKey open_question_key(const runtime::PanesState& panes,
+                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::KeyPressed& press) {
   if (!panes.pending_open_file || workspace.pending_shutdown) return {};
-  if (panes.pending_open_file->window != app::target_window_id(workspace)) return {};
-  if (app::is_escape_press(press)) return {true, app::CancelOpenFile{}};
-  if (app::is_named_key(press.key, app::NamedKey::Enter) && press.modifiers == 0)
-    return {true, app::OpenFileAnyway{}};
-  return tab_cycles_fields(press, {true, std::nullopt});
+  if (panes.pending_open_file->window != workspace::target_window_id(workspace)) return {};
+  if (runtime::is_escape_press(press)) return {true, CancelOpenFile{}};
+  if (runtime::is_named_key(press.key, runtime::NamedKey::Enter) && press.modifiers == 0)
+    return {true, OpenFileAnyway{}};
+  return runtime::tab_cycles_fields(press, {true, std::nullopt});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -3,11 +3,12 @@
 // The "Open this file?" card: the waiting file's name and the reason it asks, with "Cancel" and
 // "Open anyway", over a dimmed window whose press cancels.
 
-#include "app_runtime/file_open_records.h"
-#include "app_runtime/view_element.h"
+#include "runtime/file_open_records.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 
-AppElement open_confirmation_view(const app::PendingOpenFile& pending, const theme::ThemeTokens& palette);
+runtime::AppElement open_confirmation_view(const runtime::PendingOpenFile& pending,
+                                           const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -1,8 +1,8 @@
 #include "panes/pane_chords.h"
 
-#include "app_runtime/letter_key.h"
+#include "runtime/letter_key.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 // Each row sits at its chord's number.
@@ -18,9 +18,9 @@ static_assert(rows_in_order());
 bool is_pane_chord(const input::KeyPress& key, PaneChord chord) {
   const PaneChordRow& row = kPaneChords[static_cast<std::size_t>(chord)];
   if (key.modifiers != row.modifiers) return false;
-  if (const char* letter = std::get_if<char>(&row.key)) return is_letter_key(key, *letter);
+  if (const char* letter = std::get_if<char>(&row.key)) return runtime::is_letter_key(key, *letter);
   const auto* named = std::get_if<input::NamedKey>(&key.key);
   return named != nullptr && *named == std::get<input::NamedKey>(row.key);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -10,7 +10,7 @@
 
 #include "input/key_event.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 enum class PaneChord : std::uint8_t {
   copy,
@@ -51,4 +51,4 @@ inline constexpr std::array<PaneChordRow, 9> kPaneChords = {{
 // Whether the press is exactly the chord: its key with its modifiers and no others.
 bool is_pane_chord(const input::KeyPress& key, PaneChord chord);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

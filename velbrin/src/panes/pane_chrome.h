@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
 #include "pane_table/pane_table.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 
 inline constexpr float kTabBarHeight = 35;
 inline constexpr std::size_t kTabTitleLimit = 18;
@@ -26,28 +26,30 @@ struct GroupChrome {
   std::shared_ptr<tab_strip::TabStripMetrics> strip;
 };
 
-AppElement pane_chrome_view(const app::PanesState& panes, const app::AgentsState& agents,
-                            const app::LookState& look, const app::WorkspaceState& workspace,
-                            const app::InputClaimsState& claims, app::WindowId id,
-                            const app::WindowState& window, const GroupChrome& chrome);
+runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                                     const runtime::LookState& look,
+                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::InputClaimsState& claims, runtime::WindowId id,
+                                     const workspace::WindowState& window, const GroupChrome& chrome);
 
 // Where a group's active terminal lies inside the group's rectangle: below the tab bar, inside
 // the body's padding (a pane about to start takes this place too).
-element::Rect terminal_area_in_group(const app::PanesState& panes, element::Rect group);
+element::Rect terminal_area_in_group(const runtime::PanesState& panes, element::Rect group);
 
 // Units at the right edge of that terminal which its scroll bar covers: the bar lies over the
 // body's padding first. The terminal's grid ends where the bar begins.
-float terminal_right_inset(const app::PanesState& panes);
+float terminal_right_inset(const runtime::PanesState& panes);
 
 // Whether a pane shows its session's status bar below its terminal (the session ended): the
 // terminal is then shorter than the grid of its group.
 bool shows_session_status_bar(const pane_table::PaneSession& session);
 
 // A pane's tab title: the title its program set, else the session's label.
-std::string pane_tab_title(const app::PanesState& panes, dock::PaneId pane);
+std::string pane_tab_title(const runtime::PanesState& panes, dock::PaneId pane);
 
 // The strip of every live group of the window; strips of groups that are gone are dropped.
-void refresh_tab_strips(const app::WindowState& window);
-std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const app::WindowState& window, dock::NodeId group);
+void refresh_tab_strips(const workspace::WindowState& window);
+std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const workspace::WindowState& window,
+                                                         dock::NodeId group);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

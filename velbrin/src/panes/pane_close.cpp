@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 
-void end_session_with_grace(app::PanesState& panes, std::optional<PaneSession> session,
+void end_session_with_grace(runtime::PanesState& panes, std::optional<pane_table::PaneSession> session,
                             std::chrono::steady_clock::time_point now) {
   if (!session || !session->child) return;
   if (session->writer) (void)session->writer->write("\x03\x03");
@@ -16,8 +16,8 @@ void end_session_with_grace(app::PanesState& panes, std::optional<PaneSession> s
   panes.closing_children.push_back({std::move(session->child), now + kCloseGrace, std::move(name)});
 }
 
-void reap_closing_children(app::PanesState& panes, std::chrono::steady_clock::time_point now) {
-  std::erase_if(panes.closing_children, [&](app::ClosingChild& closing) {
+void reap_closing_children(runtime::PanesState& panes, std::chrono::steady_clock::time_point now) {
+  std::erase_if(panes.closing_children, [&](runtime::ClosingChild& closing) {
     const auto watch = panes.session_exit_watches.find(closing.watch_name);
     if (closing.child->try_wait()) {
       if (watch != panes.session_exit_watches.end()) watch->second->store(true);
@@ -32,12 +32,12 @@ void reap_closing_children(app::PanesState& panes, std::chrono::steady_clock::ti
   });
 }
 
-std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::PanesState& panes) {
+std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(runtime::PanesState& panes) {
   if (panes.closing_children.empty()) return nullptr;
-  app::ClosingChild newest = std::move(panes.closing_children.back());
+  runtime::ClosingChild newest = std::move(panes.closing_children.back());
   panes.closing_children.pop_back();
   panes.session_exit_watches.erase(newest.watch_name);
   return std::move(newest.child);
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

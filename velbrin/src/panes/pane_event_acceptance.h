@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "app_runtime/input_claims_state.h"
+#include "runtime/input_claims_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 // Whether a pane event made in the window under the epoch may act: the epoch is still the
 // window's, the window's records browser does not hold the keyboard, and the window is the first
 // whose dock holds the pane.
-bool accept_pane_event(const InputClaimsState& claims, const WorkspaceState& workspace, WindowId window,
-                       PaneId pane, std::uint64_t epoch);
+bool accept_pane_event(const runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+                       runtime::WindowId window, dock::PaneId pane, std::uint64_t epoch);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

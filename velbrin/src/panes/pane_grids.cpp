@@ -13,27 +13,28 @@
 #include "panes/pane_chrome.h"
 #include "panes/terminal_pane.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 namespace {
 
 // Stands for the pane about to start; no session has it, so no view looks further into it.
 constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 
 // The grids of `window` standing in for the window's state.
-std::vector<GroupGrid> group_grids_of(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                      const WindowContentView& content, app::WindowId id,
-                                      const app::WindowState& window) {
-  const app::Size size = window.window_size;
+std::vector<GroupGrid> group_grids_of(const runtime::PanesState& panes,
+                                      const workspace::WorkspaceState& workspace,
+                                      const WindowContentView& content, runtime::WindowId id,
+                                      const workspace::WindowState& window) {
+  const element::Size size = window.window_size;
   if (window.minimized || !(size.width > 0) || !(size.height > 0)) return {};
   // The flat tree points into the element, which must outlive it.
-  const AppElement drawn = content(id, window);
+  const runtime::AppElement drawn = content(id, window);
   const element::FlatTree tree = element::flatten(drawn);
   // Only text heights shape the dock, and every measurer gives lines × size × line height.
   const element::Layout laid =
       element::layout(tree, {size.width, size.height}, element::FixedAdvanceMeasurer{});
-  const float scale = app::interface_scale(workspace.zoom_level);
+  const float scale = workspace::interface_scale(workspace.zoom_level);
   const float ratio = std::max(workspace.scale_factor, std::numeric_limits<float>::min());
-  const app::Size cell = physical_cell_size(panes, workspace);
+  const element::Size cell = physical_cell_size(panes, workspace);
   const float inset = terminal_right_inset(panes);
   std::vector<GroupGrid> grids;
   for (const dock::NodeId group : window.dock.all_leaves()) {
@@ -51,21 +52,20 @@ std::vector<GroupGrid> group_grids_of(const app::PanesState& panes, const app::W
 
 }  // namespace
 
-std::vector<GroupGrid> window_group_grids(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                          const WindowContentView& content, app::WindowId id) {
+std::vector<GroupGrid> window_group_grids(const runtime::PanesState& panes,
+                                          const workspace::WorkspaceState& workspace,
+                                          const WindowContentView& content, runtime::WindowId id) {
   const auto found = workspace.window_states.find(id);
   if (found == workspace.window_states.end()) return {};
   return group_grids_of(panes, workspace, content, id, found->second);
 }
 
-std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::PanesState& panes,
-                                                                         const app::WorkspaceState& workspace,
-                                                                         const WindowContentView& content,
-                                                                         app::WindowId id,
-                                                                         dock::DockTree tree) {
+std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(
+    const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+    const WindowContentView& content, runtime::WindowId id, dock::DockTree tree) {
   const auto found = workspace.window_states.find(id);
   if (found == workspace.window_states.end()) return {};
-  app::WindowState trial = found->second;
+  workspace::WindowState trial = found->second;
   trial.dock = std::move(tree);
   std::vector<std::pair<dock::PaneId, pane_state::GridSize>> grids;
   for (const GroupGrid& laid : group_grids_of(panes, workspace, content, id, trial)) {
@@ -75,15 +75,15 @@ std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const a
   return grids;
 }
 
-std::optional<pane_state::GridSize> new_pane_grid(const app::PanesState& panes,
-                                                  const app::WorkspaceState& workspace,
+std::optional<pane_state::GridSize> new_pane_grid(const runtime::PanesState& panes,
+                                                  const workspace::WorkspaceState& workspace,
                                                   const WindowContentView& content, NewPanePlace place) {
-  const std::optional<app::WindowId> id = app::target_window_id(workspace);
+  const std::optional<runtime::WindowId> id = workspace::target_window_id(workspace);
   if (!id) return std::nullopt;
   const auto found = workspace.window_states.find(*id);
   if (found == workspace.window_states.end() || !found->second.dock.focused) return std::nullopt;
   // The window as it will be once the pane is docked.
-  app::WindowState trial = found->second;
+  workspace::WindowState trial = found->second;
   const dock::NodeId focused = *trial.dock.focused;
   std::optional<dock::NodeId> group;
   if (std::holds_alternative<AsNewTab>(place)) {
@@ -99,4 +99,4 @@ std::optional<pane_state::GridSize> new_pane_grid(const app::PanesState& panes,
   return std::nullopt;
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -11,17 +11,18 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
 #include "dock/tree.h"
 #include "pane_state/pane_view_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 
 // A window's content as the root draws it, with every feature's part: the grids are measured on
 // it. `window` may be a state the window has not taken yet.
-using WindowContentView = std::function<AppElement(app::WindowId id, const app::WindowState& window)>;
+using WindowContentView =
+    std::function<runtime::AppElement(runtime::WindowId id, const workspace::WindowState& window)>;
 
 struct GroupGrid {
   dock::NodeId group;
@@ -31,15 +32,14 @@ struct GroupGrid {
 
 // Every tab group showing a tab, in the order of the dock's leaves; nothing for an unknown or
 // collapsed window, or one whose size is not known yet.
-std::vector<GroupGrid> window_group_grids(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                          const WindowContentView& content, app::WindowId id);
+std::vector<GroupGrid> window_group_grids(const runtime::PanesState& panes,
+                                          const workspace::WorkspaceState& workspace,
+                                          const WindowContentView& content, runtime::WindowId id);
 
 // The grid of every pane of `tree`, shown by the window in place of its dock.
-std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::PanesState& panes,
-                                                                         const app::WorkspaceState& workspace,
-                                                                         const WindowContentView& content,
-                                                                         app::WindowId id,
-                                                                         dock::DockTree tree);
+std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(
+    const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+    const WindowContentView& content, runtime::WindowId id, dock::DockTree tree);
 
 // Where a pane about to start will be docked in the target window: as the last tab of the
 // focused group, or in a new group beside it.
@@ -51,8 +51,8 @@ using NewPanePlace = std::variant<AsNewTab, BesideFocused>;
 
 // The grid a pane docked at `place` will be drawn at; none without a target window with a
 // focused group, or when the window's size is not known yet.
-std::optional<pane_state::GridSize> new_pane_grid(const app::PanesState& panes,
-                                                  const app::WorkspaceState& workspace,
+std::optional<pane_state::GridSize> new_pane_grid(const runtime::PanesState& panes,
+                                                  const workspace::WorkspaceState& workspace,
                                                   const WindowContentView& content, NewPanePlace place);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

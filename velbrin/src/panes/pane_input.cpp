@@ -11,26 +11,26 @@
 #include "vt/input_encoders.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-app::Task handle_pane_resized(app::PanesState& panes, app::WorkspaceState& workspace,
-                              const app::PaneResized& resized) {
+runtime::Task handle_pane_resized(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                  const PaneResized& resized) {
   resize_pane_terminal(panes, resized.pane, resized.columns, resized.rows);
   // A status bar below the terminal takes rows of its pane: what is left is not its group's grid,
   // and the live tabs behind it keep theirs.
   if (const pane_table::PaneSession* session = panes.panes.find(resized.pane);
-      session && view::shows_session_status_bar(*session))
+      session && shows_session_status_bar(*session))
     return {};
   // Only a shown tab has a widget to report its size: that is the grid of its whole group.
-  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, resized.pane))
+  if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, resized.pane))
     apply_group_grid_size(panes, workspace,
                           {place->window, place->group, resized.pane, resized.columns, resized.rows});
   return {};
 }
 
-app::Task handle_pane_focus(app::WorkspaceState& workspace, dock::PaneId pane) {
-  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane)) {
-    actions::select_tab(workspace, place->window, place->group, place->index);
+runtime::Task handle_pane_focus(workspace::WorkspaceState& workspace, dock::PaneId pane) {
+  if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane)) {
+    workspace::select_tab(workspace, place->window, place->group, place->index);
     workspace.last_focused_window = place->window;
   }
   return {};
@@ -40,13 +40,13 @@ namespace {
 
 // What the user types ends the selection and brings a scrolled-back view to the live screen,
 // where the typing shows.
-void send_typed_input(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                      dock::PaneId pane, std::string_view bytes) {
+void send_typed_input(runtime::PanesState& panes, agents::AgentsState& agents,
+                      runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
   if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
     session->view->scroll_offset = 0;
   }
-  send_input_to_pane(panes, agents, notice, pane, bytes);
+  agents::send_input_to_pane(panes, agents, notice, pane, bytes);
 }
 
 TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
@@ -57,8 +57,9 @@ TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
 
 }  // namespace
 
-app::Task handle_pane_commit(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                             dock::PaneId pane, const std::string& text) {
+runtime::Task handle_pane_commit(runtime::PanesState& panes, agents::AgentsState& agents,
+                                 runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                 const std::string& text) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || text.empty() || session->exited->load()) return {};
   send_typed_input(panes, agents, notice, pane,
@@ -66,18 +67,20 @@ app::Task handle_pane_commit(app::PanesState& panes, app::AgentsState& agents, a
   return {};
 }
 
-app::Task handle_pane_input(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                            dock::PaneId pane, const std::string& bytes) {
+runtime::Task handle_pane_input(runtime::PanesState& panes, agents::AgentsState& agents,
+                                runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                const std::string& bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session && !bytes.empty() && !session->exited->load())
     (void)write_to_session(panes, agents, notice, pane, bytes);
   return {};
 }
 
-KeyWrite write_key_to_focused_pane(app::PanesState& panes, app::AgentsState& agents,
-                                   app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
-                                   const input::KeyPress& key, const std::optional<std::string>& text) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                                   runtime::StatusNoticeState& notice,
+                                   const workspace::WorkspaceState& workspace, const input::KeyPress& key,
+                                   const std::optional<std::string>& text) {
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
   if (!focused) return KeyWrite::none;
   const pane_table::PaneSession* pane = panes.panes.find(*focused);
   if (!pane || pane->exited->load()) return KeyWrite::none;
@@ -90,4 +93,4 @@ KeyWrite write_key_to_focused_pane(app::PanesState& panes, app::AgentsState& age
   return quiet ? KeyWrite::typed_quietly : KeyWrite::typed;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -7,29 +7,31 @@
 #include <string>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "input/key_event.h"
 #include "panes/messages.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // The pane's widget reports a new grid: the screen reflows and the child's terminal is resized
 // (only when the size really changed); the other tabs of its group take the same grid.
-app::Task handle_pane_resized(app::PanesState& panes, app::WorkspaceState& workspace,
-                              const app::PaneResized& resized);
+runtime::Task handle_pane_resized(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                  const PaneResized& resized);
 // A press in a pane: its tab is selected and its group and window take the focus.
-app::Task handle_pane_focus(app::WorkspaceState& workspace, dock::PaneId pane);
+runtime::Task handle_pane_focus(workspace::WorkspaceState& workspace, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed (as key records in
 // win32-input-mode).
-app::Task handle_pane_commit(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                             dock::PaneId pane, const std::string& text);
+runtime::Task handle_pane_commit(runtime::PanesState& panes, agents::AgentsState& agents,
+                                 runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                 const std::string& text);
 // Bytes the pane made itself (mouse reports) go to its session unchanged.
-app::Task handle_pane_input(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
-                            dock::PaneId pane, const std::string& bytes);
+runtime::Task handle_pane_input(runtime::PanesState& panes, agents::AgentsState& agents,
+                                runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                const std::string& bytes);
 
 enum class KeyWrite {
   none,  // no live pane is focused or the key has no encoding
@@ -40,8 +42,9 @@ enum class KeyWrite {
 
 // The encoded key written to the focused pane's session (its selection ends and its view goes
 // to the live screen).
-KeyWrite write_key_to_focused_pane(app::PanesState& panes, app::AgentsState& agents,
-                                   app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
-                                   const input::KeyPress& key, const std::optional<std::string>& text);
+KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                                   runtime::StatusNoticeState& notice,
+                                   const workspace::WorkspaceState& workspace, const input::KeyPress& key,
+                                   const std::optional<std::string>& text);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -9,7 +9,7 @@
 #include "dock/ids.h"
 #include "pane_state/pane_view_state.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 
 class PaneLifecycle {
  public:
@@ -25,4 +25,4 @@ class PaneLifecycle {
   virtual void close_session_of_pane(dock::PaneId pane) = 0;
 };
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

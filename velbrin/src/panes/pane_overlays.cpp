@@ -9,43 +9,47 @@
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 namespace {
 
 constexpr std::size_t kFileNameLimit = 52;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-Color status_colour(const app::LookState& look, const vt::SessionEndState& state) {
+element::Color status_colour(const runtime::LookState& look, const vt::SessionEndState& state) {
   if (const auto* exited = std::get_if<vt::SessionExited>(&state)) {
-    return token(look, exited->exit_code.value_or(0) != 0 ? ThemeSlot::warning : ThemeSlot::text_secondary);
+    return runtime::token(look, exited->exit_code.value_or(0) != 0 ? theme::ThemeSlot::warning
+                                                                   : theme::ThemeSlot::text_secondary);
   }
-  if (std::holds_alternative<vt::SessionSshDisconnected>(state)) return token(look, ThemeSlot::warning);
-  return token(look, ThemeSlot::error);
+  if (std::holds_alternative<vt::SessionSshDisconnected>(state))
+    return runtime::token(look, theme::ThemeSlot::warning);
+  return runtime::token(look, theme::ThemeSlot::error);
 }
 
-AppElement highlight(const app::LookState& look) {
+runtime::AppElement highlight(const runtime::LookState& look) {
   element::ContainerStyle style =
-      widget_style::fill_style(element::with_alpha(token(look, ThemeSlot::accent), 0.2f));
-  style.border = element::Border{token(look, ThemeSlot::accent), 1, {}};
-  return ui::container(ui::space())
-      .width(Length::fill())
-      .height(Length::fill())
+      widget_style::fill_style(element::with_alpha(runtime::token(look, theme::ThemeSlot::accent), 0.2f));
+  style.border = element::Border{runtime::token(look, theme::ThemeSlot::accent), 1, {}};
+  return runtime::ui::container(runtime::ui::space())
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .style(style)
       .id("drop-highlight");
 }
 
-AppElement half_space() { return ui::space(Length::fill(), Length::fill()); }
+runtime::AppElement half_space() {
+  return runtime::ui::space(element::Length::fill(), element::Length::fill());
+}
 
 }  // namespace
 
-std::optional<TransferProgress> pane_transfer_progress(const app::PanesState& panes, dock::PaneId pane) {
+std::optional<TransferProgress> pane_transfer_progress(const runtime::PanesState& panes, dock::PaneId pane) {
   const auto found = panes.upload_jobs.find(pane);
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (found == panes.upload_jobs.end() || !session) return std::nullopt;
   const std::string token = pane_table::session_token(*session);
   TransferProgress progress;
   bool first = true;
-  for (const app::UploadJob& job : found->second) {
+  for (const runtime::UploadJob& job : found->second) {
     if (job.session_token != token) continue;
     if (std::exchange(first, false)) {
       progress.file_name = job.file_name;
@@ -69,14 +73,14 @@ std::uint32_t transfer_permyriad(const TransferProgress& progress) {
   return static_cast<std::uint32_t>(scaled);
 }
 
-AppElement transfer_card(const app::LookState& look, const TransferProgress& progress) {
+runtime::AppElement transfer_card(const runtime::LookState& look, const TransferProgress& progress) {
   const std::uint32_t permyriad = transfer_permyriad(progress);
-  std::vector<AppElement> header;
-  header.push_back(fixed_label("Uploading", 13, token(look, ThemeSlot::accent)));
+  std::vector<runtime::AppElement> header;
+  header.push_back(runtime::fixed_label("Uploading", 13, runtime::token(look, theme::ThemeSlot::accent)));
   if (progress.size_known && progress.total_bytes != 0) {
-    header.push_back(ui::horizontal_space());
-    header.push_back(
-        label(std::to_string(permyriad / 100) + "%", 12, token(look, ThemeSlot::text_secondary)));
+    header.push_back(runtime::ui::horizontal_space());
+    header.push_back(runtime::label(std::to_string(permyriad / 100) + "%", 12,
+                                    runtime::token(look, theme::ThemeSlot::text_secondary)));
   }
   const std::string name = progress.file_count <= 1
                                ? ui_text::truncate_middle_with_ellipsis(progress.file_name, kFileNameLimit)
@@ -90,53 +94,65 @@ AppElement transfer_card(const app::LookState& look, const TransferProgress& pro
               : std::variant<ui_text::UploadPreparing,
                              ui_text::UploadTransferring>{ui_text::UploadPreparing{}},
       .sent = progress.done_bytes};
-  AppElement bar = ui::progress_bar(0, 1, std::min(static_cast<float>(permyriad) / 10000.0f, 1.0f))
-                       .height(3)
-                       .style(widget_style::transfer_bar_style(
-                           element::with_alpha(token(look, ThemeSlot::text_muted), 0.24f),
-                           token(look, ThemeSlot::accent), 4));
-  AppElement card =
-      ui::container(
-          ui::column(ui::row(std::move(header)).width(Length::fill()),
-                     label(name, 14, token(look, ThemeSlot::text_primary)), std::move(bar),
-                     label(ui_text::upload_progress_label(state), 11, token(look, ThemeSlot::text_secondary)))
+  runtime::AppElement bar =
+      runtime::ui::progress_bar(0, 1, std::min(static_cast<float>(permyriad) / 10000.0f, 1.0f))
+          .height(3)
+          .style(widget_style::transfer_bar_style(
+              element::with_alpha(runtime::token(look, theme::ThemeSlot::text_muted), 0.24f),
+              runtime::token(look, theme::ThemeSlot::accent), 4));
+  runtime::AppElement card =
+      runtime::ui::container(
+          runtime::ui::column(runtime::ui::row(std::move(header)).width(element::Length::fill()),
+                              runtime::label(name, 14, runtime::token(look, theme::ThemeSlot::text_primary)),
+                              std::move(bar),
+                              runtime::label(ui_text::upload_progress_label(state), 11,
+                                             runtime::token(look, theme::ThemeSlot::text_secondary)))
               .spacing(2))
-          .padding(Padding::symmetric(4, 8))
+          .padding(element::Padding::symmetric(4, 8))
           .max_width(360)
-          .style(
-              widget_style::card_style(token(look, ThemeSlot::bg_overlay), token(look, ThemeSlot::border), 4))
+          .style(widget_style::card_style(runtime::token(look, theme::ThemeSlot::bg_overlay),
+                                          runtime::token(look, theme::ThemeSlot::border), 4))
           .id("transfer-card");
-  return ui::container(std::move(card))
-      .width(Length::fill())
-      .height(Length::fill())
+  return runtime::ui::container(std::move(card))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .align_x(element::Align::start)
       .align_y(element::Align::end)
-      .padding(Padding{0, 12, 8, 8});
+      .padding(element::Padding{0, 12, 8, 8});
 }
 
-AppElement session_status_bar(const app::LookState& look, const vt::SessionEndState& state) {
-  return ui::container(label(vt::session_status_line(state), 13, status_colour(look, state)))
-      .width(Length::fill())
-      .padding(Padding::symmetric(4, 10))
-      .style(widget_style::fill_border_style(token(look, ThemeSlot::bg_elevated),
-                                             token(look, ThemeSlot::accent_muted)))
+runtime::AppElement session_status_bar(const runtime::LookState& look, const vt::SessionEndState& state) {
+  return runtime::ui::container(
+             runtime::label(vt::session_status_line(state), 13, status_colour(look, state)))
+      .width(element::Length::fill())
+      .padding(element::Padding::symmetric(4, 10))
+      .style(widget_style::fill_border_style(runtime::token(look, theme::ThemeSlot::bg_elevated),
+                                             runtime::token(look, theme::ThemeSlot::accent_muted)))
       .id("session-status-line");
 }
 
-AppElement drop_highlight_layer(const app::LookState& look, const dock::DropTarget& target) {
+runtime::AppElement drop_highlight_layer(const runtime::LookState& look, const dock::DropTarget& target) {
   const auto* split = std::get_if<dock::DropSplit>(&target);
   if (!split) return highlight(look);
   switch (split->direction) {
     case dock::SplitDirection::Left:
-      return ui::row(highlight(look), half_space()).width(Length::fill()).height(Length::fill());
+      return runtime::ui::row(highlight(look), half_space())
+          .width(element::Length::fill())
+          .height(element::Length::fill());
     case dock::SplitDirection::Right:
-      return ui::row(half_space(), highlight(look)).width(Length::fill()).height(Length::fill());
+      return runtime::ui::row(half_space(), highlight(look))
+          .width(element::Length::fill())
+          .height(element::Length::fill());
     case dock::SplitDirection::Up:
-      return ui::column(highlight(look), half_space()).width(Length::fill()).height(Length::fill());
+      return runtime::ui::column(highlight(look), half_space())
+          .width(element::Length::fill())
+          .height(element::Length::fill());
     case dock::SplitDirection::Down:
-      return ui::column(half_space(), highlight(look)).width(Length::fill()).height(Length::fill());
+      return runtime::ui::column(half_space(), highlight(look))
+          .width(element::Length::fill())
+          .height(element::Length::fill());
   }
   return highlight(look);
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
 #include "dock/drop_target.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 #include "vt/session_status.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 
 // The pane's uploads summed: the first job's name, the counts and bytes added (saturating);
 // the total is known only while every job knows its size and the sum does not overflow.
@@ -28,19 +28,19 @@ struct TransferProgress {
 };
 
 // None without jobs of the pane's current session, or when they hold no file.
-std::optional<TransferProgress> pane_transfer_progress(const app::PanesState& panes, dock::PaneId pane);
+std::optional<TransferProgress> pane_transfer_progress(const runtime::PanesState& panes, dock::PaneId pane);
 
 // Done bytes in ten-thousandths of the total (done beyond the total counts as all); 0 while the
 // total is unknown or zero.
 std::uint32_t transfer_permyriad(const TransferProgress& progress);
 
 // The card at the bottom left of the pane.
-AppElement transfer_card(const app::LookState& look, const TransferProgress& progress);
+runtime::AppElement transfer_card(const runtime::LookState& look, const TransferProgress& progress);
 
 // The line under a stopped session's pane.
-AppElement session_status_bar(const app::LookState& look, const vt::SessionEndState& state);
+runtime::AppElement session_status_bar(const runtime::LookState& look, const vt::SessionEndState& state);
 
 // A tinted layer over the whole group (a tab drop) or over the half a split would give.
-AppElement drop_highlight_layer(const app::LookState& look, const dock::DropTarget& target);
+runtime::AppElement drop_highlight_layer(const runtime::LookState& look, const dock::DropTarget& target);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -6,9 +6,9 @@
 #include "pane_state/selection_text.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-std::optional<std::string> pane_selection_text(const app::PanesState& panes, dock::PaneId pane) {
+std::optional<std::string> pane_selection_text(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->view) return std::nullopt;
   std::optional<pane_state::PaneSelection> range;
@@ -29,15 +29,16 @@ std::optional<std::string> pane_selection_text(const app::PanesState& panes, doc
   return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
 }
 
-void clear_pane_selection(app::PanesState& panes, dock::PaneId pane) {
+void clear_pane_selection(runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->view) return;
   std::lock_guard lock(session->view->lock);
   pane_state::clear_selection(*session->view);
 }
 
-InputModes focused_terminal_input_modes(const app::PanesState& panes, const app::WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+InputModes focused_terminal_input_modes(const runtime::PanesState& panes,
+                                        const workspace::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session || !session->terminal) return {};
   const auto& screen = session->terminal->screen();
@@ -53,7 +54,7 @@ std::uint8_t recent_agent_kind(const std::vector<stores::RecentLocation>& locati
   } else if (!launches.empty()) {
     agent = launches.front().agent;
   }
-  return static_cast<std::uint8_t>(app_boot::launched_agent_kind(agent));
+  return static_cast<std::uint8_t>(agents::launched_agent_kind(agent));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // The captured selection text (none when empty), else the live selection's text; none without one.
-std::optional<std::string> pane_selection_text(const app::PanesState& panes, dock::PaneId pane);
+std::optional<std::string> pane_selection_text(const runtime::PanesState& panes, dock::PaneId pane);
 
-void clear_pane_selection(app::PanesState& panes, dock::PaneId pane);
+void clear_pane_selection(runtime::PanesState& panes, dock::PaneId pane);
 
 struct InputModes {
   bool application_cursor = false;
@@ -27,11 +27,12 @@ struct InputModes {
   friend bool operator==(const InputModes&, const InputModes&) = default;
 };
 // Both off without a focused pane.
-InputModes focused_terminal_input_modes(const app::PanesState& panes, const app::WorkspaceState& workspace);
+InputModes focused_terminal_input_modes(const runtime::PanesState& panes,
+                                        const workspace::WorkspaceState& workspace);
 
 // 0 Claude Code, 1 Codex, 2 OpenCode: the agent of the newest recent location, else of the newest
 // recent launch, else Claude Code.
 std::uint8_t recent_agent_kind(const std::vector<stores::RecentLocation>& locations,
                                const std::vector<stores::RecentLaunch>& launches);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -2,9 +2,9 @@
 
 #include "panes/session_names.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 
-void forget_pane_state(app::AgentsState& agents, dock::PaneId pane) {
+void forget_pane_state(agents::AgentsState& agents, dock::PaneId pane) {
   agents.attention_states.erase(pane);
   agents.expanded_session_rows.erase(pane);
   agents.pane_status.erase(pane);
@@ -22,11 +22,12 @@ void forget_pane_state(app::AgentsState& agents, dock::PaneId pane) {
   agents.pending_recent_launches.erase(pane);
 }
 
-dock::PaneId register_pane(app::PanesState& panes, app::AgentsState& agents, PaneSession session) {
+dock::PaneId register_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                           pane_table::PaneSession session) {
   const dock::PaneId pane = panes.panes.insert(std::move(session));
   forget_pane_state(agents, pane);
-  actions::number_new_pane(panes, pane);
+  number_new_pane(panes, pane);
   return pane;
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

@@ -5,16 +5,17 @@
 // shows what an earlier one left.
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 
 // Removes the pane from every per-pane map of the agent dock's state; maps without it stay as
 // they are.
-void forget_pane_state(app::AgentsState& agents, dock::PaneId pane);
+void forget_pane_state(agents::AgentsState& agents, dock::PaneId pane);
 
 // Stores the session in the first free slot (or a new one), starts that slot clean and numbers
 // the pane among the panes of its place.
-dock::PaneId register_pane(app::PanesState& panes, app::AgentsState& agents, PaneSession session);
+dock::PaneId register_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                           pane_table::PaneSession session);
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

@@ -5,11 +5,11 @@
 #include "agent_launch/profile_command.h"
 #include "app_boot/provider_rows.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 
-launch_profiles::LaunchProfile with_profile_provider(const app::ModelProvidersState& model_providers,
-                                                     const app::SecretsState& secrets,
-                                                     launch_profiles::LaunchProfile profile) {
+launch_profiles::LaunchProfile with_profile_provider(
+    const model_providers::ModelProvidersState& model_providers, const runtime::SecretsState& secrets,
+    launch_profiles::LaunchProfile profile) {
   if (!profile.agent.provider) return profile;
   const auto& entries = model_providers.providers.providers;
   const auto provider = std::ranges::find(entries, *profile.agent.provider, &providers::ProviderEntry::id);
@@ -29,4 +29,4 @@ launch_profiles::LaunchProfile with_profile_provider(const app::ModelProvidersSt
   return profile;
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

@@ -11,7 +11,7 @@
 #include "remote/helper_deploy.h"
 #include "remote/probe_timeout.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using namespace remote_fetch;
@@ -95,4 +95,4 @@ RemoteFetchOutcome fetch_remote_file(const pathlink::RemotePath& remote, bool co
   return outcome;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -13,7 +13,7 @@
 #include "attachments/upload_batch.h"
 #include "pathlink/link_target.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // Confirmed files above this size (1 GiB) are refused.
 inline constexpr std::uint64_t kLargestRemoteFetchBytes = 1'073'741'824;
@@ -51,4 +51,4 @@ RemoteFetchOutcome fetch_remote_file(const pathlink::RemotePath& remote, bool co
                                      const std::filesystem::path& staging,
                                      const attachments::ConnectHelper& connect = {});
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

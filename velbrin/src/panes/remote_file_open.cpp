@@ -2,14 +2,14 @@
 
 #include <system_error>
 
-#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"
 #include "panes/file_open_messages.h"
+#include "runtime/status_notice.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using namespace remote_fetch;
@@ -24,50 +24,51 @@ projects::target::Ssh question_host(const pathlink::RemotePath& remote) {
   return projects::target::Ssh{remote.destination, "", remote.port};
 }
 
-std::optional<pathlink::RemotePath> asked_remote_path(const app::PendingOpenFile& pending) {
+std::optional<pathlink::RemotePath> asked_remote_path(const runtime::PendingOpenFile& pending) {
   const auto* host = std::get_if<projects::target::Ssh>(&pending.target);
   if (host == nullptr) return std::nullopt;
   const std::string destination = host->user.empty() ? host->host : host->user + "@" + host->host;
   return pathlink::RemotePath{destination, pending.path, host->port, false};
 }
 
-app::AppMessage open_staged(const Staged& staged, desktop::DesktopOpener* desktop) {
+runtime::AppMessage open_staged(const Staged& staged, desktop::DesktopOpener* desktop) {
   switch (desktop::local_open_kind(staged.file)) {
     case desktop::LocalOpenKind::program:
       remove_copy(staged.file);
-      return app::OpenResult{fail("won't run programs: " + staged.name)};
+      return OpenResult{fail("won't run programs: " + staged.name)};
     case desktop::LocalOpenKind::missing:
     case desktop::LocalOpenKind::folder:
     case desktop::LocalOpenKind::special:
       remove_copy(staged.file);
-      return app::OpenResult{fail(std::string("can't open for this target"))};
+      return OpenResult{fail(std::string("can't open for this target"))};
     case desktop::LocalOpenKind::document:
     case desktop::LocalOpenKind::other_file:
       break;
   }
   if (desktop == nullptr || !desktop->open_url(desktop::file_url(staged.file)))
-    return app::OpenResult{fail("open: " + staged.file.string())};
-  return app::OpenResult{staged.name};
+    return OpenResult{fail("open: " + staged.file.string())};
+  return OpenResult{staged.name};
 }
 
-app::Task fetch_and_open(pathlink::RemotePath remote, bool confirmed, std::optional<app::WindowId> window,
-                         desktop::DesktopOpener* desktop, std::optional<RemoteSearch> search) {
-  return app::job_task(
+runtime::Task fetch_and_open(pathlink::RemotePath remote, bool confirmed,
+                             std::optional<runtime::WindowId> window, desktop::DesktopOpener* desktop,
+                             std::optional<RemoteSearch> search) {
+  return runtime::job_task(
       [remote = std::move(remote), confirmed, window, desktop,
-       search = std::move(search)]() -> app::AppMessage {
+       search = std::move(search)]() -> runtime::AppMessage {
         return remote_open_message(fetch_remote_file(remote, confirmed, remote_open_folder()), remote, window,
                                    desktop, search);
       },
-      [](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::OpenResult{fail(app::join_failure_text(failure))};
+      [](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return OpenResult{fail(runtime::join_failure_text(failure))};
       });
 }
 
 // A file the host has not got is looked for by name when the click allows it, else "not found".
-std::optional<app::AppMessage> search_instead(const Failed& failed, const std::optional<RemoteSearch>& search,
-                                              bool share) {
+std::optional<runtime::AppMessage> search_instead(const Failed& failed,
+                                                  const std::optional<RemoteSearch>& search, bool share) {
   if (!failed.stat_failed || !search) return std::nullopt;
-  return app::FileLinkActivated{search->clicked, search->where, search->position, share};
+  return FileLinkActivated{search->clicked, search->where, search->position, share};
 }
 
 std::string failure_text(const Failed& failed) {
@@ -76,17 +77,17 @@ std::string failure_text(const Failed& failed) {
 
 }  // namespace
 
-app::PendingOpenFile remote_open_question(const pathlink::RemotePath& remote, const NeedsConfirmation& asked,
-                                          app::WindowId window) {
-  return app::PendingOpenFile{.title = asked.name,
-                              .message = asked.message,
-                              .flags = app::kOpenFileRemote,
-                              .target = question_host(remote),
-                              .path = remote.path,
-                              .window = window};
+runtime::PendingOpenFile remote_open_question(const pathlink::RemotePath& remote,
+                                              const NeedsConfirmation& asked, runtime::WindowId window) {
+  return runtime::PendingOpenFile{.title = asked.name,
+                                  .message = asked.message,
+                                  .flags = runtime::kOpenFileRemote,
+                                  .target = question_host(remote),
+                                  .path = remote.path,
+                                  .window = window};
 }
 
-std::optional<RemoteSearch> remote_search_for(const app::PanesState& panes, dock::PaneId pane,
+std::optional<RemoteSearch> remote_search_for(const runtime::PanesState& panes, dock::PaneId pane,
                                               const ClickedName& name, std::int32_t x, std::int32_t y) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!name || name->first.empty() || session == nullptr) return std::nullopt;
@@ -96,31 +97,33 @@ std::optional<RemoteSearch> remote_search_for(const app::PanesState& panes, dock
   return RemoteSearch{name->second, *where, {static_cast<float>(x), static_cast<float>(y)}};
 }
 
-app::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathlink::RemotePath& remote,
-                                    std::optional<app::WindowId> window, desktop::DesktopOpener* desktop,
-                                    const std::optional<RemoteSearch>& search) {
+runtime::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathlink::RemotePath& remote,
+                                        std::optional<runtime::WindowId> window,
+                                        desktop::DesktopOpener* desktop,
+                                        const std::optional<RemoteSearch>& search) {
   if (const auto* staged = std::get_if<Staged>(&outcome)) return open_staged(*staged, desktop);
   if (const auto* asked = std::get_if<NeedsConfirmation>(&outcome)) {
-    if (!window) return app::OpenResult{fail(std::string("no window for confirm"))};
-    return app::AskOpenFile{remote_open_question(remote, *asked, *window)};
+    if (!window) return OpenResult{fail(std::string("no window for confirm"))};
+    return AskOpenFile{remote_open_question(remote, *asked, *window)};
   }
   const auto& failed = std::get<Failed>(outcome);
   if (auto search_message = search_instead(failed, search, false)) return std::move(*search_message);
-  return app::OpenResult{fail(failure_text(failed))};
+  return OpenResult{fail(failure_text(failed))};
 }
 
-app::Task open_remote_file(app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
-                           dock::PaneId pane, pathlink::RemotePath remote, desktop::DesktopOpener* desktop,
-                           std::optional<RemoteSearch> search) {
+runtime::Task open_remote_file(runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+                               dock::PaneId pane, pathlink::RemotePath remote,
+                               desktop::DesktopOpener* desktop, std::optional<RemoteSearch> search) {
   show_status_notice(notice, "opening " + remote_file_name(remote.path) + "…");
-  std::optional<app::WindowId> window;
-  if (const std::optional<actions::PaneLocation> shown = actions::locate_pane(workspace, pane))
+  std::optional<runtime::WindowId> window;
+  if (const std::optional<workspace::PaneLocation> shown = workspace::locate_pane(workspace, pane))
     window = shown->window;
   return fetch_and_open(std::move(remote), false, window, desktop, std::move(search));
 }
 
-app::Task open_confirmed_remote_file(app::StatusNoticeState& notice, const app::PendingOpenFile& pending,
-                                     desktop::DesktopOpener* desktop) {
+runtime::Task open_confirmed_remote_file(runtime::StatusNoticeState& notice,
+                                         const runtime::PendingOpenFile& pending,
+                                         desktop::DesktopOpener* desktop) {
   std::optional<pathlink::RemotePath> remote = asked_remote_path(pending);
   if (!remote) {
     show_status_notice(notice, "can't open for this target");
@@ -130,28 +133,28 @@ app::Task open_confirmed_remote_file(app::StatusNoticeState& notice, const app::
   return fetch_and_open(std::move(*remote), true, pending.window, desktop, std::nullopt);
 }
 
-app::AppMessage remote_share_message(RemoteFetchOutcome outcome, app::WindowId window,
-                                     const std::optional<RemoteSearch>& search) {
+runtime::AppMessage remote_share_message(RemoteFetchOutcome outcome, runtime::WindowId window,
+                                         const std::optional<RemoteSearch>& search) {
   if (const auto* staged = std::get_if<Staged>(&outcome))
-    return app::ShareSheetPrepared{app::ShareRequest{staged->file, window}};
+    return ShareSheetPrepared{live_share::ShareRequest{staged->file, window}};
   if (std::holds_alternative<NeedsConfirmation>(outcome))
-    return app::ShareSheetPrepared{fail(std::string("unexpected confirm"))};
+    return ShareSheetPrepared{fail(std::string("unexpected confirm"))};
   const auto& failed = std::get<Failed>(outcome);
   if (auto search_message = search_instead(failed, search, true)) return std::move(*search_message);
-  return app::ShareSheetPrepared{fail(failure_text(failed))};
+  return ShareSheetPrepared{fail(failure_text(failed))};
 }
 
-app::Task share_remote_file(app::StatusNoticeState& notice, app::WindowId window, pathlink::RemotePath remote,
-                            std::optional<RemoteSearch> search) {
+runtime::Task share_remote_file(runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                pathlink::RemotePath remote, std::optional<RemoteSearch> search) {
   show_status_notice(notice, "downloading " + remote_file_name(remote.path) + "…");
   // A shared file is not opened here, so it is staged without asking.
-  return app::job_task(
-      [remote = std::move(remote), window, search = std::move(search)]() -> app::AppMessage {
+  return runtime::job_task(
+      [remote = std::move(remote), window, search = std::move(search)]() -> runtime::AppMessage {
         return remote_share_message(fetch_remote_file(remote, true, remote_open_folder()), window, search);
       },
-      [](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::ShareSheetPrepared{fail(app::join_failure_text(failure))};
+      [](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return ShareSheetPrepared{fail(runtime::join_failure_text(failure))};
       });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -9,7 +9,7 @@
 #include "panes/pane_chords.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 std::optional<ScrollbackMove> scrollback_move(const input::KeyPress& key, bool alternate_screen) {
   if (alternate_screen) return std::nullopt;
@@ -41,9 +41,9 @@ std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::ui
   return 0;
 }
 
-bool scroll_focused_pane_by_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
+bool scroll_focused_pane_by_key(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
                                 const input::KeyPress& key) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session) return false;
   std::optional<ScrollbackMove> move;
@@ -62,4 +62,4 @@ bool scroll_focused_pane_by_key(const app::PanesState& panes, const app::Workspa
   return true;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

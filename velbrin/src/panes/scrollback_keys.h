@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "app_runtime/panes_state.h"
 #include "input/key_event.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 enum class ScrollbackMove : std::uint8_t { page_back, page_forward, top, live };
 
@@ -25,7 +25,7 @@ std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::ui
 
 // Moves the focused pane's view when the key is a scrollback key for its screen; false when the
 // key is not one (it goes on to the program).
-bool scroll_focused_pane_by_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
+bool scroll_focused_pane_by_key(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
                                 const input::KeyPress& key);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

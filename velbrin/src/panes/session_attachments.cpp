@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <set>
 
-#include "app_runtime/status_notice.h"
 #include "live_share/messages.h"
 #include "pane_table/session_token.h"
 #include "panes/file_search.h"
 #include "panes/ssh_attachment_upload.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using attachments::AttachmentPlan;
@@ -45,8 +45,8 @@ expected<std::vector<AttachmentPlan>, std::string> plan_attachments(
   return plans;
 }
 
-app::Task attach_items_to_session(app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
-                                  std::vector<attachments::AttachmentItem> items) {
+runtime::Task attach_items_to_session(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                      dock::PaneId pane, std::vector<attachments::AttachmentItem> items) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || items.empty()) return {};
   const attachments::AttachTarget target = attach_target_of(*session);
@@ -59,8 +59,8 @@ app::Task attach_items_to_session(app::PanesState& panes, app::StatusNoticeState
   if (std::ranges::all_of(*plans, transfers_nothing)) {
     std::vector<std::string> texts;
     for (auto& plan : *plans) texts.push_back(std::move(plan.insert_text));
-    return app::task_done(
-        app::AttachmentUploadDone{false, 0, std::move(texts), pane.value, std::move(token)});
+    return runtime::task_done(
+        live_share::AttachmentUploadDone{false, 0, std::move(texts), pane.value, std::move(token)});
   }
   attachments::UploadContext context;
   if (std::ranges::any_of(*plans, writes_locally)) {
@@ -76,18 +76,19 @@ app::Task attach_items_to_session(app::PanesState& panes, app::StatusNoticeState
     context.ssh = attachments::UploadContext::SshTarget{ssh->destination, ssh->port};
   const std::optional<UploadCard> card = show_upload_card(panes, pane, *plans);
   if (card) context.uploaded_bytes = card->sent;
-  return app::job_task(
+  return runtime::job_task(
       [plans = std::move(*plans), context = std::move(context),
        request_id = card ? std::optional(card->request_id) : std::nullopt, slot = pane.value,
-       token]() -> app::AppMessage {
-        return app::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
-                                         attachments::upload_file_to_remote(plans, context), slot, token};
+       token]() -> runtime::AppMessage {
+        return live_share::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
+                                                attachments::upload_file_to_remote(plans, context), slot,
+                                                token};
       },
       [request_id = card ? std::optional(card->request_id) : std::nullopt, slot = pane.value,
-       token](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
-                                         fail(app::join_failure_text(failure)), slot, token};
+       token](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return live_share::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
+                                                fail(runtime::join_failure_text(failure)), slot, token};
       });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

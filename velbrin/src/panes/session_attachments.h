@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "attachments/attachment_plan.h"
 #include "base/expected.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 attachments::AttachTarget attach_target_of(const pane_table::PaneSession& session);
 
@@ -25,7 +25,7 @@ attachments::AttachTarget attach_target_of(const pane_table::PaneSession& sessio
 expected<std::vector<attachments::AttachmentPlan>, std::string> plan_attachments(
     const std::vector<attachments::AttachmentItem>& items, const attachments::AttachTarget& target);
 
-app::Task attach_items_to_session(app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
-                                  std::vector<attachments::AttachmentItem> items);
+runtime::Task attach_items_to_session(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                      dock::PaneId pane, std::vector<attachments::AttachmentItem> items);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -4,15 +4,15 @@
 
 #include <chrono>
 
-#include "app_runtime/task.h"
 #include "panes/pane_close.h"
 #include "panes/session_slices.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // Drops the closing sessions whose child has ended (or, past its grace, is killed now), then
 // reaps the exited sessions of the table.
-app::Task finish_session_closes(const SessionSlices& slices, const pane_table::SessionCloser& close,
-                                std::chrono::steady_clock::time_point now);
+runtime::Task finish_session_closes(const SessionSlices& slices, const SessionCloser& close,
+                                    std::chrono::steady_clock::time_point now);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

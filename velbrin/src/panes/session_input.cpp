@@ -5,15 +5,16 @@
 #include "agents/codex/conversation_reset.h"
 #include "agents/prompt_title.h"
 #include "agents/typed_input.h"
-#include "app_runtime/status_notice.h"
 #include "panes/session_rows.h"
 #include "pty_input/session_writer.h"
 #include "redraw/redraw_signal.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-IoResult<void> write_to_session(const app::PanesState& panes, app::AgentsState& agents,
-                                app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+IoResult<void> write_to_session(const runtime::PanesState& panes, agents::AgentsState& agents,
+                                runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                std::string_view bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
   // Its echo is drawn on the next frame, however busy the pane's output keeps the pacing.
@@ -24,16 +25,16 @@ IoResult<void> write_to_session(const app::PanesState& panes, app::AgentsState& 
   session->bell->store(false);
   const std::int64_t now = file_time_of(std::chrono::system_clock::now());
   if (written && session->kind != pane_table::SessionKind::Shell)
-    track_typed_input(agents.typed_inputs[pane], agents.prompt_titles[pane], bytes, now);
-  observe_codex_typed_input(agents, panes, pane, bytes, now);
+    agents::track_typed_input(agents.typed_inputs[pane], agents.prompt_titles[pane], bytes, now);
+  agents::observe_codex_typed_input(agents, panes, pane, bytes, now);
   return written;
 }
 
-std::optional<std::string> session_task_title(const app::AgentsState& agents, dock::PaneId pane) {
+std::optional<std::string> session_task_title(const agents::AgentsState& agents, dock::PaneId pane) {
   const auto title = agents.prompt_titles.find(pane);
-  return session_display_title(std::nullopt, agents.claude_session_names,
-                               title == agents.prompt_titles.end() ? std::nullopt : title->second.shown,
-                               pane);
+  return agents::session_display_title(
+      std::nullopt, agents.claude_session_names,
+      title == agents.prompt_titles.end() ? std::nullopt : title->second.shown, pane);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -6,19 +6,20 @@
 #include <string_view>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "base/io_error.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // Writes the bytes to the session and clears its bell; input the session refuses (it is busy, or
 // its program has gone) is shown as a notice and handed back for callers that record it. A Codex session's
 // input is watched for commands that start a new conversation.
-IoResult<void> write_to_session(const app::PanesState& panes, app::AgentsState& agents,
-                                app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
+IoResult<void> write_to_session(const runtime::PanesState& panes, agents::AgentsState& agents,
+                                runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                std::string_view bytes);
 
 // The session's task title: the name recorded for it, else its settled prompt title.
-std::optional<std::string> session_task_title(const app::AgentsState& agents, dock::PaneId pane);
+std::optional<std::string> session_task_title(const agents::AgentsState& agents, dock::PaneId pane);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -1,16 +1,16 @@
 #include "panes/session_lists.h"
 
 #include "agents/agent_names.h"
-#include "app_runtime/status_notice.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
+#include "runtime/status_notice.h"
 #include "session/session_reader.h"
 #include "textutil/user_at_host.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using pane_table::SessionKind;
@@ -29,7 +29,8 @@ const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& 
 
 std::string_view session_kind_name(SessionKind kind) {
   // An agent pane's kind has its agent's number.
-  return kind == SessionKind::Shell ? "Shell" : app::agent_display_name(static_cast<app::AgentKind>(kind));
+  return kind == SessionKind::Shell ? "Shell"
+                                    : agents::agent_display_name(static_cast<session::AgentKind>(kind));
 }
 
 std::optional<std::string> pane_agent_session_id(
@@ -47,7 +48,7 @@ std::optional<std::string> pane_agent_session_id(
 }
 
 std::vector<SessionPickerRow> session_picker_rows(
-    const app::PanesState& panes, const app::AgentsState& agents,
+    const runtime::PanesState& panes, const agents::AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir) {
   std::vector<SessionPickerRow> rows;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
@@ -56,8 +57,7 @@ std::vector<SessionPickerRow> session_picker_rows(
     std::string title(project_view::path_last_component(ssh ? ssh->folder : session.cwd.value_or("")));
     if (title.empty() && !ssh) title = session.label;
     // Numbered as its tab is, so that two sessions of one folder are told apart ("home 2").
-    if (!title.empty())
-      title += actions::session_name_tail(actions::session_name(panes, agents, pane), view::kTabTitleLimit);
+    if (!title.empty()) title += session_name_tail(session_name(panes, agents, pane), kTabTitleLimit);
     std::string label(session_kind_name(session.kind));
     if (ssh) {
       label += " · ssh · ";
@@ -90,12 +90,12 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
   return labels;
 }
 
-std::optional<app::Task> reveal_pane(app::WorkspaceState& workspace, dock::PaneId pane) {
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
+std::optional<runtime::Task> reveal_pane(workspace::WorkspaceState& workspace, dock::PaneId pane) {
+  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
   if (!place) return std::nullopt;
-  actions::select_tab(workspace, place->window, place->group, place->index);
+  workspace::select_tab(workspace, place->window, place->group, place->index);
   workspace.last_focused_window = place->window;
-  return app::action_task(app::FocusWindow{place->window});
+  return runtime::action_task(runtime::FocusWindow{place->window});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

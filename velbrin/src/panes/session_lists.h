@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 struct SessionPickerRow {
   std::string title;
@@ -40,7 +40,7 @@ std::optional<std::string> pane_agent_session_id(
     const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir);
 
 std::vector<SessionPickerRow> session_picker_rows(
-    const app::PanesState& panes, const app::AgentsState& agents,
+    const runtime::PanesState& panes, const agents::AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir);
 
 // Every session running on this machine but the excluded one, as "{kind} · {folder}": sessions
@@ -49,6 +49,6 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 
 // Selects the pane's tab and makes its window the last focused; none when no tab group holds it,
 // else the task that brings that window to the front.
-std::optional<app::Task> reveal_pane(app::WorkspaceState& workspace, dock::PaneId pane);
+std::optional<runtime::Task> reveal_pane(workspace::WorkspaceState& workspace, dock::PaneId pane);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

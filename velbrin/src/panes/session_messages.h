@@ -3,11 +3,11 @@
 // Sessions: the repaint tick, exits and reaping, restarts, the session host and the sidebar's
 // session rows. Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "orchestrator/session_host_request.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 struct ClosingSessionsPoll {
   static constexpr std::uint16_t kNumber = 1;
@@ -15,8 +15,8 @@ struct ClosingSessionsPoll {
 };
 struct SessionHostRequestArrived {
   static constexpr std::uint16_t kNumber = 2;
-  SessionHostRequest request;
-  SessionHostReply reply;
+  orchestrator::SessionHostRequest request;
+  orchestrator::SessionHostReply reply;
   friend bool operator==(const SessionHostRequestArrived&, const SessionHostRequestArrived&) = default;
 };
 struct RepaintTick {
@@ -34,17 +34,17 @@ struct ExitPollTick {
 };
 struct RestartPaneSession {
   static constexpr std::uint16_t kNumber = 10;
-  PaneId pane;
+  dock::PaneId pane;
   friend bool operator==(const RestartPaneSession&, const RestartPaneSession&) = default;
 };
 struct RevealSessionPane {
   static constexpr std::uint16_t kNumber = 116;
-  PaneId pane;
+  dock::PaneId pane;
   friend bool operator==(const RevealSessionPane&, const RevealSessionPane&) = default;
 };
 struct ExpandSessionRow {
   static constexpr std::uint16_t kNumber = 117;
-  PaneId pane;
+  dock::PaneId pane;
   friend bool operator==(const ExpandSessionRow&, const ExpandSessionRow&) = default;
 };
 
@@ -56,8 +56,8 @@ struct AgentDockClockTick {
 };
 
 // The family's variants, in catalogue order.
-using SessionMessages = MessageTypeList<ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick,
-                                        CapacityRetryTick, ExitPollTick, RestartPaneSession,
-                                        RevealSessionPane, ExpandSessionRow, AgentDockClockTick>;
+using SessionMessages = runtime::MessageTypeList<ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick,
+                                                 CapacityRetryTick, ExitPollTick, RestartPaneSession,
+                                                 RevealSessionPane, ExpandSessionRow, AgentDockClockTick>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -10,15 +10,15 @@
 #include "project_view/display_text.h"
 #include "ui_text/labels.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 namespace {
 
 // What the session is: the task line the user gave it, else its agent, else its session title.
-std::string what_it_is(const app::AgentsState& agents, dock::PaneId pane,
+std::string what_it_is(const agents::AgentsState& agents, dock::PaneId pane,
                        const pane_table::PaneSession& session) {
-  if (std::optional<std::string> task = handlers::session_task_title(agents, pane); task && !task->empty())
+  if (std::optional<std::string> task = session_task_title(agents, pane); task && !task->empty())
     return *task;
-  if (session.agent) return std::string(app::agent_display_name(*session.agent));
+  if (session.agent) return std::string(agents::agent_display_name(*session.agent));
   return session.label;
 }
 
@@ -30,8 +30,8 @@ bool started_before(const pane_table::PaneSession& a, dock::PaneId a_pane, const
 
 // The number the pane took at its place; without one (its place changed since), its rank in the
 // order the live panes of the place started.
-std::size_t place_number(const app::PanesState& panes, dock::PaneId pane, const pane_table::PaneSession& own,
-                         const std::string& place) {
+std::size_t place_number(const runtime::PanesState& panes, dock::PaneId pane,
+                         const pane_table::PaneSession& own, const std::string& place) {
   if (own.place_number && own.place_number->place == place) return own.place_number->number;
   std::size_t number = 1;
   for (const dock::PaneId other : panes.panes.live_panes()) {
@@ -43,7 +43,8 @@ std::size_t place_number(const app::PanesState& panes, dock::PaneId pane, const 
 
 }  // namespace
 
-SessionName session_name(const app::PanesState& panes, const app::AgentsState& agents, dock::PaneId pane) {
+SessionName session_name(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                         dock::PaneId pane) {
   SessionName name{tab_place_name(panes, pane)};
   const pane_table::PaneSession* own = panes.panes.find(pane);
   if (!own) return name;
@@ -58,7 +59,7 @@ SessionName session_name(const app::PanesState& panes, const app::AgentsState& a
   return name;
 }
 
-void number_new_pane(app::PanesState& panes, dock::PaneId pane) {
+void number_new_pane(runtime::PanesState& panes, dock::PaneId pane) {
   pane_table::PaneSession* own = panes.panes.find(pane);
   if (!own) return;
   std::string place = tab_place_name(panes, pane);
@@ -86,4 +87,4 @@ std::string session_name_text(const SessionName& name, std::size_t place_limit, 
   return ui_text::truncate_with_ellipsis(name.place, place_limit) + session_name_tail(name, detail_limit);
 }
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

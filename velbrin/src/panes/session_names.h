@@ -11,9 +11,9 @@
 #include <string>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 
 struct SessionName {
   std::string place;
@@ -22,11 +22,12 @@ struct SessionName {
   friend bool operator==(const SessionName&, const SessionName&) = default;
 };
 
-SessionName session_name(const app::PanesState& panes, const app::AgentsState& agents, dock::PaneId pane);
+SessionName session_name(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                         dock::PaneId pane);
 
 // Gives a newly registered pane the lowest number no other live pane of its place shows, which it
 // keeps while its place stays the same.
-void number_new_pane(app::PanesState& panes, dock::PaneId pane);
+void number_new_pane(runtime::PanesState& panes, dock::PaneId pane);
 
 // What follows the place: the number and the detail in one line cut to `detail_limit`
 // (" 2 · fix the parser"); nothing for a session alone in its place.
@@ -37,4 +38,4 @@ std::string session_name_text(const SessionName& name, std::size_t place_limit, 
 // " 2", or nothing for the first pane of its place.
 std::string session_number_suffix(const SessionName& name);
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

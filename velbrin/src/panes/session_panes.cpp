@@ -5,7 +5,6 @@
 
 #include "agent_launch/profile_command.h"
 #include "app_paths/app_paths.h"
-#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/terminal_settings.h"
@@ -13,34 +12,36 @@
 #include "panes/pane_close.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/profile_provider.h"
+#include "runtime/status_notice.h"
 #include "session/agent_session_state.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
 #include "session/ssh_exit_notice.h"
 #include "stores/session_state.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 namespace {
 
-expected<dock::PaneId, std::string> start_pane(app::PanesState& panes, app::AgentsState& agents,
-                                               const app::LookState& look, const session::PtyCommand& command,
-                                               const std::string& title, PaneSession pane,
+expected<dock::PaneId, std::string> start_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+                                               const runtime::LookState& look,
+                                               const session::PtyCommand& command, const std::string& title,
+                                               pane_table::PaneSession pane,
                                                std::optional<std::string> exit_notice,
                                                pane_state::GridSize grid) {
   auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
   if (!spawn) return fail(spawn.error());
   // The two enumerations share their numbers.
-  if (pane.agent) pane.kind = static_cast<SessionKind>(*pane.agent);
+  if (pane.agent) pane.kind = static_cast<pane_table::SessionKind>(*pane.agent);
   return register_terminal_spawn(panes, agents, look, std::move(*spawn), std::move(pane), {},
                                  std::move(exit_notice));
 }
 
-std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind kind) {
+std::optional<session::AgentKind> profile_agent(launch_profiles::ProfileAgentKind kind) {
   switch (kind) {
     case launch_profiles::ProfileAgentKind::ClaudeCode:
-      return app::AgentKind::ClaudeCode;
+      return session::AgentKind::ClaudeCode;
     case launch_profiles::ProfileAgentKind::OpenCode:
-      return app::AgentKind::OpenCode;
+      return session::AgentKind::OpenCode;
     case launch_profiles::ProfileAgentKind::Aider:
     case launch_profiles::ProfileAgentKind::Shell:
     case launch_profiles::ProfileAgentKind::Custom:
@@ -50,13 +51,15 @@ std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind ki
 }
 
 // Where a profile's session runs.
-LaunchTarget profile_launch_target(const launch_profiles::LaunchProfile& profile) {
+pane_table::LaunchTarget profile_launch_target(const launch_profiles::LaunchProfile& profile) {
   namespace target = launch_profiles::profile_target;
-  if (const auto* wsl = std::get_if<target::Wsl>(&profile.target)) return launch_target::Wsl{wsl->distro};
+  if (const auto* wsl = std::get_if<target::Wsl>(&profile.target))
+    return pane_table::launch_target::Wsl{wsl->distro};
   if (const auto* ssh = std::get_if<target::Ssh>(&profile.target))
-    return launch_target::Ssh{ssh->host, ssh->cwd.value_or(""), ssh->port};
-  if (std::holds_alternative<target::Container>(profile.target)) return launch_target::Container{};
-  return launch_target::Local{};
+    return pane_table::launch_target::Ssh{ssh->host, ssh->cwd.value_or(""), ssh->port};
+  if (std::holds_alternative<target::Container>(profile.target))
+    return pane_table::launch_target::Container{};
+  return pane_table::launch_target::Local{};
 }
 
 // An SSH profile's pane says so when its connection ends.
@@ -69,24 +72,23 @@ std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProf
 }  // namespace
 
 expected<dock::PaneId, std::string> start_pane_session(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    const app::WorkspaceState& workspace, const view::WindowContentView& content,
+    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
-    std::optional<app::AgentKind> agent, std::optional<std::string> exit_notice) {
+    std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice) {
   return start_pane(panes, agents, look, command, title,
-                    PaneSession{.profile_id = std::move(profile_id), .agent = agent}, std::move(exit_notice),
-                    initial_terminal_size(panes, workspace, content));
+                    pane_table::PaneSession{.profile_id = std::move(profile_id), .agent = agent},
+                    std::move(exit_notice), initial_terminal_size(panes, workspace, content));
 }
 
-expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& panes, app::AgentsState& agents,
-                                                            const app::LookState& look,
-                                                            session::TerminalSpawn spawn, PaneSession pane,
-                                                            session::OutputCopy output_copy,
-                                                            std::optional<std::string> exit_notice) {
+expected<dock::PaneId, std::string> register_terminal_spawn(
+    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    session::TerminalSpawn spawn, pane_table::PaneSession pane, session::OutputCopy output_copy,
+    std::optional<std::string> exit_notice) {
   {
     std::lock_guard lock(spawn.screen->mutex);
-    apply_terminal_settings(spawn.screen->screen,
-                            {panes.scrollback_rows, look.theme, agents.codex_fullscreen}, pane.kind);
+    pane_table::apply_terminal_settings(
+        spawn.screen->screen, {panes.scrollback_rows, look.theme, agents.codex_fullscreen}, pane.kind);
     // Only a new screen takes the mode: a running program may have set it since.
     spawn.screen->screen.grapheme_clusters = panes.grapheme_clusters;
   }
@@ -115,10 +117,11 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& pan
 
 std::optional<dock::PaneId> SessionPanes::start_default_shell(pane_state::GridSize size) {
   const session::PtyCommand shell = shell_ ? *shell_ : session::default_shell_command(look_.theme.appearance);
-  auto pane = start_pane(panes_, agents_, look_, shell, "shell", PaneSession{}, std::nullopt, size);
+  auto pane =
+      start_pane(panes_, agents_, look_, shell, "shell", pane_table::PaneSession{}, std::nullopt, size);
   if (pane) return *pane;
   log::write_line(log::kApp, "terminal start failed: " + pane.error());
-  app::show_status_notice(notice_, pane.error());
+  runtime::show_status_notice(notice_, pane.error());
   return std::nullopt;
 }
 
@@ -140,13 +143,13 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(std::string_view pr
   if (!built) return std::nullopt;
   const session::PtyCommand command = session::with_start_folder(*built);
   std::string cwd = *command.cwd;
-  auto pane = start_pane(
-      panes_, agents_, look_, command, profile->name,
-      PaneSession{.profile_id = profile->id,
-                  .agent = profile_agent(profile->agent.kind),
-                  .launch_target = profile_launch_target(*profile),
-                  .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
-      profile_exit_notice(*profile), size);
+  auto pane = start_pane(panes_, agents_, look_, command, profile->name,
+                         pane_table::PaneSession{.profile_id = profile->id,
+                                                 .agent = profile_agent(profile->agent.kind),
+                                                 .launch_target = profile_launch_target(*profile),
+                                                 .session_state = session::agent_session_state(
+                                                     std::move(tracker), std::move(cwd))},
+                         profile_exit_notice(*profile), size);
   if (!pane) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   launch_profiles::record_profile_use(panes_.launch_profiles.profiles, panes_.mru, profile->id,
@@ -159,11 +162,11 @@ void SessionPanes::close_session_of_pane(dock::PaneId pane) {
   end_session_with_grace(panes_, close_(pane), std::chrono::steady_clock::now());
 }
 
-SessionPanes default_session_panes(app::PanesState& panes, app::AgentsState& agents,
-                                   const app::LookState& look, app::StatusNoticeState& notice,
-                                   const app::ModelProvidersState& model_providers,
-                                   const app::SecretsState& secrets, SessionCloser close) {
+SessionPanes default_session_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+                                   const runtime::LookState& look, runtime::StatusNoticeState& notice,
+                                   const model_providers::ModelProvidersState& model_providers,
+                                   const runtime::SecretsState& secrets, SessionCloser close) {
   return SessionPanes(panes, agents, look, notice, model_providers, secrets, std::move(close));
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

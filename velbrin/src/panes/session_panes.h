@@ -8,47 +8,48 @@
 #include <string_view>
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
 #include "pane_table/pane_table.h"
 #include "panes/pane_close.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/secrets_state.h"
+#include "runtime/status_notice.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
 #include "workspace/state.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::panes {
 
 // Starts the command on a pty sized for a new tab of the target window's focused group and
 // registers its pane; the pane is not docked yet. The exit notice is shown in the pane when the child's
 // output ends.
 expected<dock::PaneId, std::string> start_pane_session(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    const app::WorkspaceState& workspace, const view::WindowContentView& content,
+    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
-    std::optional<app::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
+    std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
 
 // Registers a started child as `pane`'s session: the screen takes the application's terminal
 // settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.
 // The pane is not docked yet.
 expected<dock::PaneId, std::string> register_terminal_spawn(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    session::TerminalSpawn spawn, PaneSession pane, session::OutputCopy output_copy = {},
+    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    session::TerminalSpawn spawn, pane_table::PaneSession pane, session::OutputCopy output_copy = {},
     std::optional<std::string> exit_notice = std::nullopt);
 
 // Bound to the slices its sessions read and write; `close` takes a closed pane's session out of
 // the table. Without a shell given, the user's shell for the current theme is looked up when one
 // starts: an update that starts none reads no password database.
-class SessionPanes final : public actions::PaneLifecycle {
+class SessionPanes final : public PaneLifecycle {
  public:
-  SessionPanes(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-               app::StatusNoticeState& notice, const app::ModelProvidersState& model_providers,
-               const app::SecretsState& secrets, SessionCloser close,
+  SessionPanes(runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+               runtime::StatusNoticeState& notice,
+               const model_providers::ModelProvidersState& model_providers,
+               const runtime::SecretsState& secrets, SessionCloser close,
                std::optional<session::PtyCommand> shell = std::nullopt)
       : panes_(panes),
         agents_(agents),
@@ -67,20 +68,20 @@ class SessionPanes final : public actions::PaneLifecycle {
   void close_session_of_pane(dock::PaneId pane) override;
 
  private:
-  app::PanesState& panes_;
-  app::AgentsState& agents_;
-  const app::LookState& look_;
-  app::StatusNoticeState& notice_;
-  const app::ModelProvidersState& model_providers_;
-  const app::SecretsState& secrets_;
+  runtime::PanesState& panes_;
+  agents::AgentsState& agents_;
+  const runtime::LookState& look_;
+  runtime::StatusNoticeState& notice_;
+  const model_providers::ModelProvidersState& model_providers_;
+  const runtime::SecretsState& secrets_;
   SessionCloser close_;
   std::optional<session::PtyCommand> shell_;
 };
 
 // The user's shell for the current theme, on the slices given.
-SessionPanes default_session_panes(app::PanesState& panes, app::AgentsState& agents,
-                                   const app::LookState& look, app::StatusNoticeState& notice,
-                                   const app::ModelProvidersState& model_providers,
-                                   const app::SecretsState& secrets, SessionCloser close);
+SessionPanes default_session_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+                                   const runtime::LookState& look, runtime::StatusNoticeState& notice,
+                                   const model_providers::ModelProvidersState& model_providers,
+                                   const runtime::SecretsState& secrets, SessionCloser close);
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::panes

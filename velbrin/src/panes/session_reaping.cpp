@@ -12,7 +12,7 @@
 #include "session/session_reader.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 // The exit code of ssh itself when it could not reach the host or lost it.
@@ -22,7 +22,7 @@ bool polled(const pane_table::PaneSession& pane) {
   return pane.child && !pane.exit_watch_armed && !pane.exited->load();
 }
 
-bool shows_manager_run(const app::OrchestratorState& orchestrator, dock::PaneId pane) {
+bool shows_manager_run(const orchestrator::OrchestratorState& orchestrator, dock::PaneId pane) {
   return std::ranges::any_of(orchestrator.run_sessions,
                              [&](const auto& entry) { return entry.second == pane; });
 }
@@ -33,16 +33,16 @@ std::string optional_code_text(std::optional<int> code) {
 
 // A Manager run's session always stays on screen; an agent pane does while the setting keeps it
 // and it can be started again.
-bool held_on_exit(const app::PanesState& panes, const app::AgentsState& agents,
-                  const app::OrchestratorState& orchestrator, dock::PaneId id) {
+bool held_on_exit(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                  const orchestrator::OrchestratorState& orchestrator, dock::PaneId id) {
   if (shows_manager_run(orchestrator, id)) return true;
   const pane_table::PaneSession& pane = *panes.panes.find(id);
   return agents.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&
-         actions::launch_spec_of_session(pane).has_value();
+         agents::launch_spec_of_session(pane).has_value();
 }
 
 // The session stays on screen with its exit recorded.
-void hold_exited_session(app::PanesState& panes, dock::PaneId id) {
+void hold_exited_session(runtime::PanesState& panes, dock::PaneId id) {
   pane_table::PaneSession& pane = *panes.panes.find(id);
   std::optional<int> code;
   if (pane.child) {
@@ -62,15 +62,15 @@ void hold_exited_session(app::PanesState& panes, dock::PaneId id) {
                                  " (code=" + optional_code_text(code) + ")");
 }
 
-bool detached_and_empty(const app::WindowState& window) {
-  if (window.kind != app::WindowKind::Detached) return false;
+bool detached_and_empty(const workspace::WindowState& window) {
+  if (window.kind != runtime::WindowKind::Detached) return false;
   const auto tabs = window.dock.tabs_of(window.dock.root);
   return tabs && tabs->panes.empty();
 }
 
 }  // namespace
 
-bool exit_poll_needed(const app::PanesState& panes) {
+bool exit_poll_needed(const runtime::PanesState& panes) {
   const std::vector<dock::PaneId> live = panes.panes.live_panes();
   return std::any_of(live.begin(), live.end(), [&](dock::PaneId id) {
     const pane_table::PaneSession& pane = *panes.panes.find(id);
@@ -80,18 +80,18 @@ bool exit_poll_needed(const app::PanesState& panes) {
   });
 }
 
-void poll_child_exits(app::PanesState& panes) {
+void poll_child_exits(runtime::PanesState& panes) {
   for (const dock::PaneId id : panes.panes.live_panes()) {
     const pane_table::PaneSession& pane = *panes.panes.find(id);
     if (polled(pane) && pane.child->try_wait()) pane.exited->store(true);
   }
 }
 
-app::Task reap_exited_sessions(const SessionSlices& slices, const pane_table::SessionCloser& close) {
-  app::PanesState& panes = slices.panes;
-  app::AgentsState& agents = slices.agents;
-  app::WorkspaceState& workspace = slices.workspace;
-  std::vector<app::WindowId> emptied;
+runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionCloser& close) {
+  runtime::PanesState& panes = slices.panes;
+  agents::AgentsState& agents = slices.agents;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  std::vector<runtime::WindowId> emptied;
   bool held = false;
   for (const dock::PaneId id : panes.panes.live_panes()) {
     const pane_table::PaneSession& pane = *panes.panes.find(id);
@@ -105,9 +105,9 @@ app::Task reap_exited_sessions(const SessionSlices& slices, const pane_table::Se
       held = true;
       continue;
     }
-    if (const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, id)) {
-      actions::close_pane(workspace, place->window, place->group, place->index);
-      const app::WindowState& window = workspace.window_states.at(place->window);
+    if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, id)) {
+      workspace::close_pane(workspace, place->window, place->group, place->index);
+      const workspace::WindowState& window = workspace.window_states.at(place->window);
       if (detached_and_empty(window) &&
           std::find(emptied.begin(), emptied.end(), place->window) == emptied.end())
         emptied.push_back(place->window);
@@ -121,14 +121,14 @@ app::Task reap_exited_sessions(const SessionSlices& slices, const pane_table::Se
     if (agent_dock_shown(workspace)) {
       refresh_session_views(panes, agents, slices.model_providers);
     } else {
-      detect_agent_attention(agents, panes);
+      agents::detect_agent_attention(agents, panes);
     }
   }
-  std::vector<app::Task> closes;
-  for (const app::WindowId window : emptied)
+  std::vector<runtime::Task> closes;
+  for (const runtime::WindowId window : emptied)
     closes.push_back(native_surface::close_window_after_native_stop(slices.native_surface, slices.claims,
                                                                     workspace, window));
-  return app::batch_tasks(std::move(closes));
+  return runtime::batch_tasks(std::move(closes));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -4,22 +4,22 @@
 // window left without panes is closed. A Manager run's session stays on screen with its exit, and
 // so does an agent pane while `keep_agent_pane_on_exit` is on.
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "panes/pane_close.h"
 #include "panes/session_slices.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // Some live session has a child not marked exited: the exit poll runs (and reaps what the
 // watchers marked in the meantime).
-bool exit_poll_needed(const app::PanesState& panes);
+bool exit_poll_needed(const runtime::PanesState& panes);
 // Asks the children that no watcher reports on, without waiting, whether they have ended.
-void poll_child_exits(app::PanesState& panes);
+void poll_child_exits(runtime::PanesState& panes);
 
 // Removes every exited session's tab (the first one holding it) and slot (through `close`), except
 // the sessions that are held with their exit code; the task closes the detached windows this left
 // empty.
-app::Task reap_exited_sessions(const SessionSlices& slices, const pane_table::SessionCloser& close);
+runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionCloser& close);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -12,25 +12,26 @@
 #include "redraw/redraw_signal.h"
 #include "workspace/drawn_window.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-bool some_window_seen(const app::WorkspaceState& workspace) {
+bool some_window_seen(const workspace::WorkspaceState& workspace) {
   return std::ranges::any_of(workspace.window_states, [](const auto& entry) {
     return !entry.second.minimized && !entry.second.covered;
   });
 }
 
-bool shows_agent_dock(const app::WindowState& window) {
-  return window.kind == app::WindowKind::Main && !window.side_panel_collapsed &&
-         window.side_panel_view == app::SidePanelView::AgentDock;
+bool shows_agent_dock(const workspace::WindowState& window) {
+  return window.kind == runtime::WindowKind::Main && !window.side_panel_collapsed &&
+         window.side_panel_view == runtime::SidePanelView::AgentDock;
 }
 
 // A frame worker that stopped on its own has put its pane back on the portable renderer: the
 // surface it drew into is given up.
-app::Task give_up_fallen_back_surface(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                      app::WorkspaceState& workspace,
-                                      const native_surface::OverlayOpener& open) {
+runtime::Task give_up_fallen_back_surface(native_surface::NativeSurfaceState& native_surface,
+                                          runtime::InputClaimsState& claims,
+                                          workspace::WorkspaceState& workspace,
+                                          const native_surface::OverlayOpener& open) {
   const auto* active = std::get_if<native_surface::LifecycleActive>(&native_surface.native_lifecycle);
   if (active == nullptr) return {};
   const auto found = workspace.window_states.find(active->window);
@@ -43,51 +44,51 @@ app::Task give_up_fallen_back_surface(app::NativeSurfaceState& native_surface, a
 
 }  // namespace
 
-bool agent_dock_shown(const app::WorkspaceState& workspace) {
+bool agent_dock_shown(const workspace::WorkspaceState& workspace) {
   return std::ranges::any_of(workspace.window_states,
                              [](const auto& entry) { return shows_agent_dock(entry.second); });
 }
 
-bool running_card_visible(const app::AgentsState& agents, const app::WorkspaceState& workspace) {
-  const bool running = std::ranges::any_of(agents.session_rows, [](const app::SessionRow& row) {
+bool running_card_visible(const agents::AgentsState& agents, const workspace::WorkspaceState& workspace) {
+  const bool running = std::ranges::any_of(agents.session_rows, [](const agents::SessionRow& row) {
     return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
   });
   return running && std::ranges::any_of(workspace.window_states, [](const auto& entry) {
-           return shows_agent_dock(entry.second) && window_is_drawn(entry.second);
+           return shows_agent_dock(entry.second) && workspace::window_is_drawn(entry.second);
          });
 }
 
-app::Task handle_session_refresh_tick(const SessionSlices& slices, const pane_table::SessionCloser& close,
-                                      std::uint32_t reasons, const native_surface::OverlayOpener& open) {
-  app::PanesState& panes = slices.panes;
-  app::AgentsState& agents = slices.agents;
-  app::WorkspaceState& workspace = slices.workspace;
-  if (any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
+runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const SessionCloser& close,
+                                          std::uint32_t reasons, const native_surface::OverlayOpener& open) {
+  runtime::PanesState& panes = slices.panes;
+  agents::AgentsState& agents = slices.agents;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  if (agents::any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};
-  app::Task given_up = give_up_fallen_back_surface(slices.native_surface, slices.claims, workspace, open);
+  runtime::Task given_up = give_up_fallen_back_surface(slices.native_surface, slices.claims, workspace, open);
   publish_share_metadata(panes, agents);
   follow_joined_metadata(panes);
-  const bool changed = detect_agent_attention(agents, panes);
+  const bool changed = agents::detect_agent_attention(agents, panes);
   const bool dock_shown = agent_dock_shown(workspace);
   // A joiner's metadata change waits until the Agent Dock is shown.
   const bool views_dirty = dock_shown && agents.session_views_dirty->exchange(false);
-  app::Task reaped = reap_exited_sessions(slices, close);
+  runtime::Task reaped = reap_exited_sessions(slices, close);
   if (views_dirty) {
     refresh_session_views(panes, agents, slices.model_providers);
   } else if (changed && dock_shown) {
     agents.session_rows = build_session_rows(panes, agents, slices.model_providers);
   }
-  return app::batch_two_tasks(std::move(reaped), std::move(given_up));
+  return runtime::batch_two_tasks(std::move(reaped), std::move(given_up));
 }
 
-void refresh_session_views(const app::PanesState& panes, app::AgentsState& agents,
-                           const app::ModelProvidersState& model_providers) {
+void refresh_session_views(const runtime::PanesState& panes, agents::AgentsState& agents,
+                           const model_providers::ModelProvidersState& model_providers) {
   std::erase_if(agents.expanded_session_rows,
                 [&](dock::PaneId pane) { return panes.panes.find(pane) == nullptr; });
   publish_share_metadata(panes, agents);
-  detect_agent_attention(agents, panes);
+  agents::detect_agent_attention(agents, panes);
   agents.session_rows = build_session_rows(panes, agents, model_providers);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -7,29 +7,29 @@
 #include <cstdint>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "native_surface/overlay_apply.h"
 #include "panes/pane_close.h"
 #include "panes/session_slices.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // With the session-state reason, an Active surface whose frame worker has stopped is given up too.
 // Exited sessions leave the table through `close`.
-app::Task handle_session_refresh_tick(const SessionSlices& slices, const pane_table::SessionCloser& close,
-                                      std::uint32_t reasons, const native_surface::OverlayOpener& open);
+runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const SessionCloser& close,
+                                          std::uint32_t reasons, const native_surface::OverlayOpener& open);
 
 // Rebuilds the derived session data after the session table changed.
-void refresh_session_views(const app::PanesState& panes, app::AgentsState& agents,
-                           const app::ModelProvidersState& model_providers);
+void refresh_session_views(const runtime::PanesState& panes, agents::AgentsState& agents,
+                           const model_providers::ModelProvidersState& model_providers);
 
 // Some main window shows its side panel with the Agent Dock.
-bool agent_dock_shown(const app::WorkspaceState& workspace);
+bool agent_dock_shown(const workspace::WorkspaceState& workspace);
 // Some window that is seen shows the Agent Dock with the card of a session still running, whose
 // running time moves each second.
-bool running_card_visible(const app::AgentsState& agents, const app::WorkspaceState& workspace);
+bool running_card_visible(const agents::AgentsState& agents, const workspace::WorkspaceState& workspace);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

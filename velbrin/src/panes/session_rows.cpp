@@ -11,7 +11,7 @@
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using pane_table::SessionKind;
@@ -33,9 +33,9 @@ std::uint8_t agent_state_byte(SessionKind kind) {
   return 0;
 }
 
-std::optional<app::RowProvider> row_provider(const app::PanesState& panes,
-                                             const app::ModelProvidersState& model_providers,
-                                             const pane_table::PaneSession& session) {
+std::optional<agents::RowProvider> row_provider(const runtime::PanesState& panes,
+                                                const model_providers::ModelProvidersState& model_providers,
+                                                const pane_table::PaneSession& session) {
   const auto& profiles = panes.launch_profiles.profiles;
   const auto profile = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
   if (session.profile_id.empty() || profile == profiles.end() || !profile->agent.provider)
@@ -44,10 +44,10 @@ std::optional<app::RowProvider> row_provider(const app::PanesState& panes,
   const auto provider = std::ranges::find(providers, *profile->agent.provider, &providers::ProviderEntry::id);
   if (provider == providers.end()) return std::nullopt;
   const auto row = std::ranges::find(model_providers.provider_rows, provider->id,
-                                     [](const app::ProviderRow& listed) { return listed.entry.id; });
-  return app::RowProvider{provider->id, provider->name,
-                          profile->agent.model.value_or(provider->default_model),
-                          row == model_providers.provider_rows.end() ? std::nullopt : row->balance};
+                                     [](const app_boot::ProviderRow& listed) { return listed.entry.id; });
+  return agents::RowProvider{provider->id, provider->name,
+                             profile->agent.model.value_or(provider->default_model),
+                             row == model_providers.provider_rows.end() ? std::nullopt : row->balance};
 }
 
 // The colour of the first character of a row: its first cell that starts a character and is not
@@ -71,7 +71,7 @@ std::optional<vt::AgentStatusText> status_line_scan(SessionKind kind, const std:
   return vt::agent_status_text_scan(texts);
 }
 
-std::optional<app::ScreenStatus> screen_status(const pane_table::PaneSession& session) {
+std::optional<agents::ScreenStatus> screen_status(const pane_table::PaneSession& session) {
   if ((session.kind != SessionKind::ClaudeCode && session.kind != SessionKind::Codex) || !session.terminal)
     return std::nullopt;
   vt::LockedScreen& shared = *session.terminal->screen();
@@ -83,7 +83,7 @@ std::optional<app::ScreenStatus> screen_status(const pane_table::PaneSession& se
   for (std::uint16_t row = 0; row < rows; ++row) texts.push_back(vt::screen_row_text(screen, row));
   std::optional<vt::AgentStatusText> found = status_line_scan(session.kind, texts);
   if (!found) return std::nullopt;
-  app::ScreenStatus status{std::move(found->text), std::nullopt};
+  agents::ScreenStatus status{std::move(found->text), std::nullopt};
   if (found->row < rows)
     status.colour = first_character_colour(screen, static_cast<std::uint16_t>(found->row));
   return status;
@@ -92,22 +92,22 @@ std::optional<app::ScreenStatus> screen_status(const pane_table::PaneSession& se
 std::uint8_t location_kind_byte(relay::SessionLocationKind kind) {
   switch (kind) {
     case relay::SessionLocationKind::Local:
-      return app::kLocalLocation;
+      return agents::kLocalLocation;
     case relay::SessionLocationKind::Ssh:
-      return app::kSshLocation;
+      return agents::kSshLocation;
     case relay::SessionLocationKind::Wsl:
-      return app::kWslLocation;
+      return agents::kWslLocation;
     case relay::SessionLocationKind::Other:
       break;
   }
-  return app::kOtherLocation;
+  return agents::kOtherLocation;
 }
 
 // What the host of a joined session publishes of its live status.
-app::AgentLiveStatus published_live_status(const live_share::JoinedSessionMetadata& published) {
-  app::AgentLiveStatus status;
+agents::AgentLiveStatus published_live_status(const share_state::JoinedSessionMetadata& published) {
+  agents::AgentLiveStatus status;
   if (published.tokens)
-    status.tokens = app::TokenFigures{true, published.tokens->used_tokens, published.tokens->limit_tokens};
+    status.tokens = agents::TokenFigures{true, published.tokens->used_tokens, published.tokens->limit_tokens};
   if (published.quota) {
     // The host publishes reset times in Unix seconds.
     const auto ms = [](std::optional<std::int64_t> seconds) -> std::optional<std::int64_t> {
@@ -116,77 +116,77 @@ app::AgentLiveStatus published_live_status(const live_share::JoinedSessionMetada
         return std::nullopt;
       return *seconds * 1000;
     };
-    status.usage = app::UsageWindows{
+    status.usage = agents::UsageWindows{
         published.quota->five_hour_pct.value_or(0), ms(published.quota->five_hour_resets_at),
         published.quota->week_pct.value_or(0), ms(published.quota->week_resets_at)};
   }
   if (published.git) {
     const relay::SessionGitFacts& git = *published.git;
-    status.git = app::GitFacts{.branch = git.branch,
-                               .changes = git.changed,
-                               .ahead = git.ahead,
-                               .behind = git.behind,
-                               .worktree = git.worktree.has_value(),
-                               .insertions = git.insertions,
-                               .deletions = git.deletions,
-                               .worktree_name = git.worktree ? git.worktree->name : "",
-                               .worktree_repo = git.worktree ? git.worktree->repo : ""};
+    status.git = agents::GitFacts{.branch = git.branch,
+                                  .changes = git.changed,
+                                  .ahead = git.ahead,
+                                  .behind = git.behind,
+                                  .worktree = git.worktree.has_value(),
+                                  .insertions = git.insertions,
+                                  .deletions = git.deletions,
+                                  .worktree_name = git.worktree ? git.worktree->name : "",
+                                  .worktree_repo = git.worktree ? git.worktree->repo : ""};
   }
-  if (published.detail) status.activity = app::SessionActivity{.summary = published.detail};
+  if (published.detail) status.activity = agents::SessionActivity{.summary = published.detail};
   return status;
 }
 
-void set_joined_share(app::SessionRow& row, const live_share::RelaySnapshot& relay) {
-  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status)) {
-    row.share = app::ShareIndicator::Joined;
-  } else if (std::holds_alternative<live_share::relay_status::Disconnected>(relay.status)) {
-    row.share = app::ShareIndicator::JoinedEnded;
+void set_joined_share(agents::SessionRow& row, const share_state::RelaySnapshot& relay) {
+  if (std::holds_alternative<share_state::relay_status::Connected>(relay.status)) {
+    row.share = agents::ShareIndicator::Joined;
+  } else if (std::holds_alternative<share_state::relay_status::Disconnected>(relay.status)) {
+    row.share = agents::ShareIndicator::JoinedEnded;
   } else {
-    row.share = app::ShareIndicator::Starting;
+    row.share = agents::ShareIndicator::Starting;
   }
 }
 
-void set_own_share(app::SessionRow& row, const pane_table::PaneSession& session) {
+void set_own_share(agents::SessionRow& row, const pane_table::PaneSession& session) {
   if (session.share_starting) {
-    row.share = app::ShareIndicator::Starting;
+    row.share = agents::ShareIndicator::Starting;
     return;
   }
   if (!session.share_host || !session.share) return;
-  const live_share::SharingSnapshot share = live_share::live_share_state_snapshot(session.share);
-  if (std::holds_alternative<live_share::sharing_status::Live>(share.status)) {
-    row.share = app::ShareIndicator::Sharing;
-    row.viewers = app::ShareViewers{share.connected_viewers, share.active_viewers};
-  } else if (std::holds_alternative<live_share::sharing_status::Ended>(share.status)) {
-    row.share = app::ShareIndicator::HostingEnded;
+  const share_state::SharingSnapshot share = share_state::live_share_state_snapshot(session.share);
+  if (std::holds_alternative<share_state::sharing_status::Live>(share.status)) {
+    row.share = agents::ShareIndicator::Sharing;
+    row.viewers = agents::ShareViewers{share.connected_viewers, share.active_viewers};
+  } else if (std::holds_alternative<share_state::sharing_status::Ended>(share.status)) {
+    row.share = agents::ShareIndicator::HostingEnded;
   } else {
-    row.share = app::ShareIndicator::Starting;
+    row.share = agents::ShareIndicator::Starting;
   }
 }
 
 // An SSH pane names its host and the remote folder; a WSL pane only its kind of place.
-void set_launch_place(app::SessionRow& row, const pane_table::PaneSession& session) {
+void set_launch_place(agents::SessionRow& row, const pane_table::PaneSession& session) {
   if (!session.launch_target) return;
   if (const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)) {
-    row.location_kind = app::kSshLocation;
+    row.location_kind = agents::kSshLocation;
     row.host_label = ssh->destination;
     if (!ssh->folder.empty()) row.working_directory = ssh->folder;
   } else if (std::holds_alternative<pane_table::launch_target::Wsl>(*session.launch_target)) {
-    row.location_kind = app::kWslLocation;
+    row.location_kind = agents::kWslLocation;
   }
 }
 
-app::SessionRow session_row(const app::PanesState& panes, const app::AgentsState& agents,
-                            const app::ModelProvidersState& model_providers, dock::PaneId pane,
-                            const pane_table::PaneSession& session) {
-  app::SessionRow row{.pane = pane, .kind = session.kind};
+agents::SessionRow session_row(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                               const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
+                               const pane_table::PaneSession& session) {
+  agents::SessionRow row{.pane = pane, .kind = session.kind};
   row.created_at = file_time_of(session.created_at);
   if (session.ended_at) row.ended_at = file_time_of(*session.ended_at);
   row.agent_state = agent_state_byte(session.kind);
   row.provider = row_provider(panes, model_providers, session);
   const auto attention = agents.attention_states.find(pane);
   if (attention != agents.attention_states.end()) row.attention = attention->second;
-  const std::optional<live_share::RelaySnapshot> relay =
-      session.relay ? std::optional(live_share::relay_state_snapshot(session.relay)) : std::nullopt;
+  const std::optional<share_state::RelaySnapshot> relay =
+      session.relay ? std::optional(share_state::relay_state_snapshot(session.relay)) : std::nullopt;
   if (relay) {
     // A joined session shows what its host publishes, never its own copy.
     row.working_directory = relay->metadata.folder;
@@ -212,7 +212,7 @@ app::SessionRow session_row(const app::PanesState& panes, const app::AgentsState
   if (const auto name = agents.claude_session_names.find(pane); name != agents.claude_session_names.end())
     row.claude_session_name = name->second;
   row.task_title = session_task_title(agents, pane);
-  row.place_number = actions::session_name(panes, agents, pane).number;
+  row.place_number = session_name(panes, agents, pane).number;
   row.agent_session_id = relay ? relay->metadata.agent_session_id
                                : session_agent_id_for_row(agents, pane, false, session.kind, row.live_status);
   return row;
@@ -234,9 +234,9 @@ std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
   return unix_ms_to_file_time(ms).value_or(0);
 }
 
-std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
+std::optional<std::string> session_agent_id_for_row(const agents::AgentsState& agents, dock::PaneId pane,
                                                     bool on_ssh, SessionKind kind,
-                                                    const app::AgentLiveStatus& live_status) {
+                                                    const agents::AgentLiveStatus& live_status) {
   const auto polled = [&]() -> std::optional<std::string> {
     const auto found = agents.pane_live_session_id.find(pane);
     if (found == agents.pane_live_session_id.end()) return std::nullopt;
@@ -254,12 +254,13 @@ std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agen
   return on_ssh ? polled() : std::nullopt;
 }
 
-std::vector<app::SessionRow> build_session_rows(const app::PanesState& panes, const app::AgentsState& agents,
-                                                const app::ModelProvidersState& model_providers) {
-  std::vector<app::SessionRow> rows;
+std::vector<agents::SessionRow> build_session_rows(
+    const runtime::PanesState& panes, const agents::AgentsState& agents,
+    const model_providers::ModelProvidersState& model_providers) {
+  std::vector<agents::SessionRow> rows;
   for (const dock::PaneId pane : panes.panes.live_panes())
     rows.push_back(session_row(panes, agents, model_providers, pane, *panes.panes.find(pane)));
   return rows;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

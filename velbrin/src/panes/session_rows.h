@@ -9,23 +9,24 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
 #include "model_providers/state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-std::vector<app::SessionRow> build_session_rows(const app::PanesState& panes, const app::AgentsState& agents,
-                                                const app::ModelProvidersState& model_providers);
+std::vector<agents::SessionRow> build_session_rows(
+    const runtime::PanesState& panes, const agents::AgentsState& agents,
+    const model_providers::ModelProvidersState& model_providers);
 
 // Codex and OpenCode: the live status's session id, else the one the status script reported;
 // any other session on an SSH host: the status script's id; none here.
-std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
+std::optional<std::string> session_agent_id_for_row(const agents::AgentsState& agents, dock::PaneId pane,
                                                     bool on_ssh, pane_table::SessionKind kind,
-                                                    const app::AgentLiveStatus& live_status);
+                                                    const agents::AgentLiveStatus& live_status);
 
 // Unix milliseconds as 100 ns units since 1601; none when that does not fit.
 std::optional<std::int64_t> unix_ms_to_file_time(std::int64_t unix_ms);
 // The same for a moment, 0 when it does not fit.
 std::int64_t file_time_of(std::chrono::system_clock::time_point when);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -3,16 +3,16 @@
 // The state slices the session family's handlers reach, named once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
 #include "native_surface/state.h"
 #include "orchestrator/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 struct SessionSlices {
   // The root hands in its whole state, which holds every slice.
@@ -28,15 +28,15 @@ struct SessionSlices {
         model_providers(root),
         look(root) {}
 
-  app::PanesState& panes;
-  app::AgentsState& agents;
-  app::WorkspaceState& workspace;
-  app::NativeSurfaceState& native_surface;
-  app::InputClaimsState& claims;
-  app::StatusNoticeState& notice;
-  const app::OrchestratorState& orchestrator;
-  const app::ModelProvidersState& model_providers;
-  const app::LookState& look;
+  runtime::PanesState& panes;
+  agents::AgentsState& agents;
+  workspace::WorkspaceState& workspace;
+  native_surface::NativeSurfaceState& native_surface;
+  runtime::InputClaimsState& claims;
+  runtime::StatusNoticeState& notice;
+  const orchestrator::OrchestratorState& orchestrator;
+  const model_providers::ModelProvidersState& model_providers;
+  const runtime::LookState& look;
 };
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

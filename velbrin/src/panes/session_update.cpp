@@ -12,25 +12,25 @@
 #include "panes/session_refresh.h"
 #include "redraw/redraw_signal.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
-Task update_sessions(const handlers::SessionSlices& slices, FamilyMessage<SessionMessages>& message,
-                     const SessionFamilyContext& context) {
-  PanesState& panes = slices.panes;
-  AgentsState& agents = slices.agents;
+runtime::Task update_sessions(const SessionSlices& slices, runtime::FamilyMessage<SessionMessages>& message,
+                              const SessionFamilyContext& context) {
+  runtime::PanesState& panes = slices.panes;
+  agents::AgentsState& agents = slices.agents;
   return message.visit(Overloaded{
       [&](ClosingSessionsPoll&) {
-        return handlers::finish_session_closes(slices, context.close, std::chrono::steady_clock::now());
+        return finish_session_closes(slices, context.close, std::chrono::steady_clock::now());
       },
       [&](SessionHostRequestArrived& arrived) {
         context.host_request(arrived);
-        return Task{};
+        return runtime::Task{};
       },
       [&](RepaintTick& tick) {
         const std::uint32_t spinner_frame = agents.spinner_frame;
         if ((tick.reasons & redraw::REDRAW_CONTENT) != 0) ++panes.output_repaints;
-        Task task =
-            handlers::handle_session_refresh_tick(slices, context.close, tick.reasons, context.opener());
+        runtime::Task task =
+            handle_session_refresh_tick(slices, context.close, tick.reasons, context.opener());
         // Terminal output alone: the panes redraw themselves, and of what views show only the
         // working spinner may have moved.
         if ((tick.reasons & redraw::REDRAW_STATE) == 0 && agents.spinner_frame == spinner_frame &&
@@ -38,21 +38,21 @@ Task update_sessions(const handlers::SessionSlices& slices, FamilyMessage<Sessio
           *context.views_unchanged = true;
         return task;
       },
-      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(panes, agents, slices.notice); },
+      [&](CapacityRetryTick&) { return agents::handle_capacity_retry_tick(panes, agents, slices.notice); },
       [&](ExitPollTick&) {
-        handlers::poll_child_exits(panes);
-        return handlers::reap_exited_sessions(slices, context.close);
+        poll_child_exits(panes);
+        return reap_exited_sessions(slices, context.close);
       },
       [&](RestartPaneSession& restart) {
-        return actions::relaunch_agent_pane(panes, agents, slices.look, slices.workspace,
-                                            slices.model_providers, context.content, restart.pane);
+        return agents::relaunch_agent_pane(panes, agents, slices.look, slices.workspace,
+                                           slices.model_providers, context.content, restart.pane);
       },
       [&](RevealSessionPane& reveal) {
-        return handlers::reveal_pane(slices.workspace, reveal.pane).value_or(Task{});
+        return reveal_pane(slices.workspace, reveal.pane).value_or(runtime::Task{});
       },
-      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(agents, panes, expand.pane); },
-      [&](AgentDockClockTick&) { return Task{}; },
+      [&](ExpandSessionRow& expand) { return agents::toggle_session_row(agents, panes, expand.pane); },
+      [&](AgentDockClockTick&) { return runtime::Task{}; },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -5,20 +5,20 @@
 
 #include <functional>
 
-#include "app_runtime/message_family.h"
-#include "app_runtime/task.h"
 #include "native_surface/overlay_apply.h"
 #include "panes/pane_close.h"
 #include "panes/pane_grids.h"
 #include "panes/session_messages.h"
 #include "panes/session_slices.h"
+#include "runtime/message_family.h"
+#include "runtime/task.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 // What the family takes from the update besides the slices.
 struct SessionFamilyContext {
-  pane_table::SessionCloser close;
-  view::WindowContentView content;
+  SessionCloser close;
+  WindowContentView content;
   // The overlays a repaint tick may open once the native surface has hidden; built only then.
   std::function<native_surface::OverlayOpener()> opener;
   // A session host request reaches the Orchestrator's and the catalog's state, so the root answers it.
@@ -27,7 +27,7 @@ struct SessionFamilyContext {
   bool* views_unchanged = nullptr;
 };
 
-Task update_sessions(const handlers::SessionSlices& slices, FamilyMessage<SessionMessages>& message,
-                     const SessionFamilyContext& context);
+runtime::Task update_sessions(const SessionSlices& slices, runtime::FamilyMessage<SessionMessages>& message,
+                              const SessionFamilyContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

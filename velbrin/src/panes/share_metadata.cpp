@@ -13,7 +13,7 @@
 #include "panes/ssh_pane_url.h"
 #include "relay/invite.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 std::string folder_text(const pathlink::LinkContext& context, const pane_table::PaneSession& session) {
@@ -52,14 +52,14 @@ std::optional<std::int64_t> seconds_of(std::optional<std::int64_t> ms) {
 
 // The pane's live status as the sealed record carries it; texts are cut to its bounds and a
 // branch-less git record or an out-of-range percentage is left out.
-void add_live_status(relay::SessionSummary& summary, const app::AgentLiveStatus& status) {
+void add_live_status(relay::SessionSummary& summary, const agents::AgentLiveStatus& status) {
   if (status.tokens.present) summary.tokens = relay::SessionTokens{status.tokens.used, status.tokens.limit};
   if (status.usage)
     summary.quota = relay::SessionQuota{
         shared_percent(status.usage->primary_percent), shared_percent(status.usage->secondary_percent),
         seconds_of(status.usage->primary_resets_at_ms), seconds_of(status.usage->secondary_resets_at_ms)};
   if (status.git && !status.git->branch.empty()) {
-    const app::GitFacts& git = *status.git;
+    const agents::GitFacts& git = *status.git;
     relay::SessionGitFacts facts{.branch = relay::truncate_label(git.branch, 1024),
                                  .dirty = git.changes != 0,
                                  .changed = git.changes,
@@ -91,7 +91,7 @@ std::string kind_name(const pane_table::PaneSession& session) {
                                                      : pane_table::SessionKind::Shell));
 }
 
-relay::payload::SessionMetadata session_share_metadata(const app::AgentsState& agents, dock::PaneId pane,
+relay::payload::SessionMetadata session_share_metadata(const agents::AgentsState& agents, dock::PaneId pane,
                                                        const pane_table::PaneSession& session) {
   relay::payload::SessionMetadata metadata;
   metadata.label = relay::truncate_label(share_label(session), 1024);
@@ -104,8 +104,8 @@ relay::payload::SessionMetadata session_share_metadata(const app::AgentsState& a
   summary.location_kind = place.kind;
   if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
   const auto found = agents.pane_status.find(pane);
-  const app::AgentLiveStatus status =
-      found == agents.pane_status.end() ? app::AgentLiveStatus{} : found->second;
+  const agents::AgentLiveStatus status =
+      found == agents.pane_status.end() ? agents::AgentLiveStatus{} : found->second;
   add_live_status(summary, status);
   const std::optional<std::string> agent_session_id = session_agent_id_for_row(
       agents, pane, place.kind == relay::SessionLocationKind::Ssh, session.kind, status);
@@ -115,7 +115,7 @@ relay::payload::SessionMetadata session_share_metadata(const app::AgentsState& a
   return metadata;
 }
 
-void publish_share_metadata(const app::PanesState& panes, const app::AgentsState& agents) {
+void publish_share_metadata(const runtime::PanesState& panes, const agents::AgentsState& agents) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->share_host)
@@ -124,15 +124,15 @@ void publish_share_metadata(const app::PanesState& panes, const app::AgentsState
   }
 }
 
-void follow_joined_metadata(app::PanesState& panes) {
+void follow_joined_metadata(runtime::PanesState& panes) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     auto& session = *panes.panes.find(pane);
     if (!session.joined) continue;
-    const live_share::JoinedSessionMetadata published =
-        live_share::relay_state_snapshot(session.relay).metadata;
+    const share_state::JoinedSessionMetadata published =
+        share_state::relay_state_snapshot(session.relay).metadata;
     if (!published.label.empty()) session.label = published.label;
     if (!published.folder.empty()) session.cwd = published.folder;
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

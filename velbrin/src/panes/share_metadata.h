@@ -5,10 +5,10 @@
 #include <string>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
 #include "relay/sealed_payload.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // The last component of the session's folder, else its title.
 std::string share_label(const pane_table::PaneSession& session);
@@ -20,12 +20,12 @@ std::string kind_name(const pane_table::PaneSession& session);
 // remote folder), else its title; the location is the SSH host, the WSL distribution or
 // "localhost", with its kind; the pane's live status (tokens, usage windows, git, activity)
 // goes with it.
-relay::payload::SessionMetadata session_share_metadata(const app::AgentsState& agents, dock::PaneId pane,
+relay::payload::SessionMetadata session_share_metadata(const agents::AgentsState& agents, dock::PaneId pane,
                                                        const pane_table::PaneSession& session);
 
 // Pushes every shared pane's current description to its room; failures wait for the next call.
-void publish_share_metadata(const app::PanesState& panes, const app::AgentsState& agents);
+void publish_share_metadata(const runtime::PanesState& panes, const agents::AgentsState& agents);
 // Joined panes take the name and folder their host last published.
-void follow_joined_metadata(app::PanesState& panes);
+void follow_joined_metadata(runtime::PanesState& panes);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -6,7 +6,7 @@
 #include "pane_table/session_token.h"
 #include "panes/session_attachments.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 struct UploadSize {
@@ -47,11 +47,11 @@ expected<std::vector<std::string>, std::string> upload_attachments_to_host(
   return attachments::upload_file_to_remote(*plans, context);
 }
 
-std::optional<UploadCard> show_upload_card(app::PanesState& panes, dock::PaneId pane,
+std::optional<UploadCard> show_upload_card(runtime::PanesState& panes, dock::PaneId pane,
                                            const std::vector<attachments::AttachmentPlan>& plans) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr) return std::nullopt;
-  app::UploadJob job;
+  runtime::UploadJob job;
   job.file_count = 0;
   job.size_known = true;
   for (const auto& plan : plans) {
@@ -71,15 +71,15 @@ std::optional<UploadCard> show_upload_card(app::PanesState& panes, dock::PaneId 
   return card;
 }
 
-void forget_attachment_upload(app::PanesState& panes, std::uint64_t request_id) {
+void forget_attachment_upload(runtime::PanesState& panes, std::uint64_t request_id) {
   for (auto entry = panes.upload_jobs.begin(); entry != panes.upload_jobs.end(); ++entry) {
     auto& jobs = entry->second;
     const auto removed =
-        std::erase_if(jobs, [&](const app::UploadJob& job) { return job.request_id == request_id; });
+        std::erase_if(jobs, [&](const runtime::UploadJob& job) { return job.request_id == request_id; });
     if (removed == 0) continue;
     if (jobs.empty()) panes.upload_jobs.erase(entry);
     return;
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/panes_state.h"
 #include "attachments/upload_batch.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 attachments::AttachTarget ssh_attach_target(const pane_table::launch_target::Ssh& host);
 
@@ -33,10 +33,10 @@ struct UploadCard {
 
 // Registers the pane's card for the uploads among `plans`: the first upload's name, their count
 // and total size (unknown when a file's size cannot be read). None without an upload.
-std::optional<UploadCard> show_upload_card(app::PanesState& panes, dock::PaneId pane,
+std::optional<UploadCard> show_upload_card(runtime::PanesState& panes, dock::PaneId pane,
                                            const std::vector<attachments::AttachmentPlan>& plans);
 
 // Drops the upload card with that request id, whichever pane it belongs to.
-void forget_attachment_upload(app::PanesState& panes, std::uint64_t request_id);
+void forget_attachment_upload(runtime::PanesState& panes, std::uint64_t request_id);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -4,7 +4,7 @@
 #include "pathlink/link_target.h"
 #include "textutil/user_at_host.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 std::string ssh_destination_host(std::string_view destination,
                                  const std::vector<ssh_config::SshConfigAlias>& aliases) {
@@ -15,17 +15,17 @@ std::string ssh_destination_host(std::string_view destination,
   return std::string(host);
 }
 
-app::Task open_ssh_pane_url(std::string url, std::string destination, desktop::DesktopOpener* desktop) {
-  return app::job_task(
-      [url = std::move(url), destination = std::move(destination), desktop]() -> app::AppMessage {
+runtime::Task open_ssh_pane_url(std::string url, std::string destination, desktop::DesktopOpener* desktop) {
+  return runtime::job_task(
+      [url = std::move(url), destination = std::move(destination), desktop]() -> runtime::AppMessage {
         const std::string opened = pathlink::rewrite_loopback_url(
             url, ssh_destination_host(destination, ssh_config::read_ssh_config_aliases()));
-        if (desktop != nullptr && desktop->open_url(opened)) return app::OpenResult{opened};
-        return app::OpenResult{fail(opened)};
+        if (desktop != nullptr && desktop->open_url(opened)) return OpenResult{opened};
+        return OpenResult{fail(opened)};
       },
-      [](const app::JoinFailure& failure) -> app::AppMessage {
-        return app::OpenResult{fail(app::join_failure_text(failure))};
+      [](const runtime::JoinFailure& failure) -> runtime::AppMessage {
+        return OpenResult{fail(runtime::join_failure_text(failure))};
       });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

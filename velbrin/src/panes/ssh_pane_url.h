@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "runtime/task.h"
 #include "ssh_config/ssh_config_aliases.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // The host of `destination` ("user@host" or an alias) as an address names it.
 std::string ssh_destination_host(std::string_view destination,
@@ -20,6 +20,6 @@ std::string ssh_destination_host(std::string_view destination,
 
 // Opens `url` with loopback hosts pointed at the destination's host; the SSH configuration is
 // read on the blocking pool. OpenResult with the address opened, or with it as the failure.
-app::Task open_ssh_pane_url(std::string url, std::string destination, desktop::DesktopOpener* desktop);
+runtime::Task open_ssh_pane_url(std::string url, std::string destination, desktop::DesktopOpener* desktop);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -2,11 +2,11 @@
 
 #include "app_paths/app_paths.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 std::filesystem::path user_staging_folder() {
   if (const auto& data = app_paths().data_dir) return *data;
   return std::filesystem::temp_directory_path() / "velbrin";
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

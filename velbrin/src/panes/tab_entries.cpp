@@ -7,7 +7,7 @@
 #include "panes/session_names.h"
 #include "project_view/display_text.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 namespace {
 
 constexpr std::string_view kRelayRole = "Relay";
@@ -21,22 +21,22 @@ std::string transfer_or(const Snapshot& snapshot, std::string_view role, live_sh
   return live_share::file_fetch_label_suffix(role, *snapshot.file_fetch, side);
 }
 
-std::string relay_suffix(const live_share::RelaySnapshot& relay) {
-  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status))
+std::string relay_suffix(const share_state::RelaySnapshot& relay) {
+  if (std::holds_alternative<share_state::relay_status::Connected>(relay.status))
     return transfer_or(relay, kRelayRole, live_share::TransferSide::Joiner,
                        relay.view_only ? " [Relay · view only]" : " [Relay]");
-  if (std::holds_alternative<live_share::relay_status::Disconnected>(relay.status)) return " [Relay ended]";
+  if (std::holds_alternative<share_state::relay_status::Disconnected>(relay.status)) return " [Relay ended]";
   return " [Relay reconnecting…]";
 }
 
-std::string host_suffix(const live_share::SharingSnapshot& share) {
+std::string host_suffix(const share_state::SharingSnapshot& share) {
   const std::string viewers =
       share.connected_viewers == share.active_viewers
           ? fmt::format("Shared:{}", share.connected_viewers)
           : fmt::format("Shared:{}/{}", share.active_viewers, share.connected_viewers);
-  if (std::holds_alternative<live_share::sharing_status::Live>(share.status))
+  if (std::holds_alternative<share_state::sharing_status::Live>(share.status))
     return transfer_or(share, viewers, live_share::TransferSide::Host, fmt::format(" [{}]", viewers));
-  if (std::holds_alternative<live_share::sharing_status::Ended>(share.status)) return " [Share ended]";
+  if (std::holds_alternative<share_state::sharing_status::Ended>(share.status)) return " [Share ended]";
   return " [Share reconnecting…]";
 }
 
@@ -63,7 +63,7 @@ std::uint8_t attention_dot_code(std::uint16_t attention_code) {
   return kDots[(attention_code - 2) % 8];
 }
 
-std::uint8_t pane_attention_dot(const app::PanesState& panes, const app::AgentsState& agents,
+std::uint8_t pane_attention_dot(const runtime::PanesState& panes, const agents::AgentsState& agents,
                                 dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   const auto attention = agents.attention_states.find(pane);
@@ -73,21 +73,21 @@ std::uint8_t pane_attention_dot(const app::PanesState& panes, const app::AgentsS
   return attention_dot_code(attention->second.code);
 }
 
-std::string tab_place_name(const app::PanesState& panes, dock::PaneId pane) {
+std::string tab_place_name(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
-  if (!session) return view::pane_tab_title(panes, pane);
+  if (!session) return pane_tab_title(panes, pane);
   std::string place(project_view::path_last_component(pane_table::working_directory(*session).value_or("")));
-  return place.empty() ? view::pane_tab_title(panes, pane) : place;
+  return place.empty() ? pane_tab_title(panes, pane) : place;
 }
 
 std::string share_label_suffix(const pane_table::PaneSession& session) {
-  if (session.relay) return relay_suffix(live_share::relay_state_snapshot(session.relay));
+  if (session.relay) return relay_suffix(share_state::relay_state_snapshot(session.relay));
   if (session.share_starting) return " [Sharing...]";
-  if (session.share) return host_suffix(live_share::live_share_state_snapshot(session.share));
+  if (session.share) return host_suffix(share_state::live_share_state_snapshot(session.share));
   return {};
 }
 
-std::vector<TabEntry> group_tab_entries(const app::PanesState& state, const app::AgentsState& agents,
+std::vector<TabEntry> group_tab_entries(const runtime::PanesState& state, const agents::AgentsState& agents,
                                         std::span<const dock::PaneId> panes, std::size_t active) {
   std::vector<TabEntry> entries;
   for (std::size_t position = 0; position < panes.size(); ++position) {
@@ -97,7 +97,7 @@ std::vector<TabEntry> group_tab_entries(const app::PanesState& state, const app:
       entry.label = "…";
     } else {
       const SessionName name = session_name(state, agents, panes[position]);
-      entry.label = name.place + session_name_tail(name, view::kTabTitleLimit) + share_label_suffix(*session);
+      entry.label = name.place + session_name_tail(name, kTabTitleLimit) + share_label_suffix(*session);
       entry.kind = kind_of(session->kind);
       entry.dot = pane_attention_dot(state, agents, panes[position]);
     }
@@ -106,4 +106,4 @@ std::vector<TabEntry> group_tab_entries(const app::PanesState& state, const app:
   return entries;
 }
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 
 enum class PaneKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2, PlainTerminal = 3 };
 
@@ -27,20 +27,20 @@ struct TabEntry {
   friend bool operator==(const TabEntry&, const TabEntry&) = default;
 };
 
-std::vector<TabEntry> group_tab_entries(const app::PanesState& state, const app::AgentsState& agents,
+std::vector<TabEntry> group_tab_entries(const runtime::PanesState& state, const agents::AgentsState& agents,
                                         std::span<const dock::PaneId> panes, std::size_t active);
 
 // The dot of an agent pane's attention code; `kNoDot` for plain terminals and panes whose
 // attention is not known.
 std::uint8_t attention_dot_code(std::uint16_t attention_code);
-std::uint8_t pane_attention_dot(const app::PanesState& panes, const app::AgentsState& agents,
+std::uint8_t pane_attention_dot(const runtime::PanesState& panes, const agents::AgentsState& agents,
                                 dock::PaneId pane);
 
 // The label's place: the last component of the remote folder of a pane on an SSH host, else of
 // the pane's folder; the pane's title when that is empty.
-std::string tab_place_name(const app::PanesState& panes, dock::PaneId pane);
+std::string tab_place_name(const runtime::PanesState& panes, dock::PaneId pane);
 
 // The label's Live Share part; empty for a pane that is neither shared nor joined.
 std::string share_label_suffix(const pane_table::PaneSession& session);
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app_runtime/letter_key.h"
+#include "runtime/letter_key.h"
 #include "vt/input_encoders.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 bool non_ascii(const std::string& text) {
@@ -33,10 +33,10 @@ std::optional<std::string> terminal_key_bytes(const input::KeyPress& key,
     return vt::encode_text_as_win32_input(*text, modes.win32_input);
   // Claude Code reads Ctrl+Z as 0x1F; elsewhere it is the suspend character.
   if (kind == pane_table::SessionKind::ClaudeCode && held == input::Modifiers{.ctrl = true} &&
-      is_letter_key(key, 'z'))
+      runtime::is_letter_key(key, 'z'))
     return std::string("\x1f");
   if (modes.win32_input && key.key == input::LogicalKey(input::NamedKey::escape)) return win32_escape(held);
   return vt::encode_key_for_terminal(key.key, held, text, modes.application_cursor, key.location);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -9,7 +9,7 @@
 #include "input/key_event.h"
 #include "pane_table/pane_table.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 struct TerminalInputModes {
   bool application_cursor = false;  // DEC private mode 1
@@ -25,4 +25,4 @@ std::optional<std::string> terminal_key_bytes(const input::KeyPress& key,
                                               const std::optional<std::string>& text,
                                               pane_table::SessionKind kind, const TerminalInputModes& modes);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

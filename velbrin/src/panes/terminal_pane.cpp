@@ -2,21 +2,22 @@
 
 #include <cmath>
 
-#include "app_runtime/input_epochs.h"
 #include "pane_state/pane_grid.h"
 #include "panes/messages.h"
+#include "runtime/input_epochs.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 
 std::string terminal_pane_widget_id(dock::PaneId pane) {
   return "terminal-pane-" + std::to_string(pane.value);
 }
 
-float physical_per_unit(const app::WorkspaceState& workspace) {
-  return app::interface_scale(workspace.zoom_level) * workspace.scale_factor;
+float physical_per_unit(const workspace::WorkspaceState& workspace) {
+  return workspace::interface_scale(workspace.zoom_level) * workspace.scale_factor;
 }
 
-app::Size physical_cell_size(const app::PanesState& panes, const app::WorkspaceState& workspace) {
+element::Size physical_cell_size(const runtime::PanesState& panes,
+                                 const workspace::WorkspaceState& workspace) {
   const float scale = physical_per_unit(workspace);
   return {panes.cell_size.width * scale, panes.cell_size.height * scale};
 }
@@ -25,68 +26,71 @@ namespace {
 
 // OpenLink or ShareFiles for a clicked link, the pointer in window units.
 template <class Event>
-app::AppMessage link_message(dock::PaneId pane, const pane_pointer::TerminalLink& link, float x, float y) {
-  return app::PaneTerminalEvent{Event{link.target, link.search, static_cast<std::int32_t>(std::lround(x)),
-                                      static_cast<std::int32_t>(std::lround(y))},
-                                pane};
+runtime::AppMessage link_message(dock::PaneId pane, const pane_pointer::TerminalLink& link, float x,
+                                 float y) {
+  return PaneTerminalEvent{Event{link.target, link.search, static_cast<std::int32_t>(std::lround(x)),
+                                 static_cast<std::int32_t>(std::lround(y))},
+                           pane};
 }
 
-app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output, float per_unit) {
+runtime::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output,
+                                    float per_unit) {
   namespace out = pane_pointer::pane_output;
-  using namespace app::terminal_event;
-  if (std::holds_alternative<out::Focus>(output)) return app::PaneTerminalEvent{Focus{}, pane};
+  using namespace runtime::terminal_event;
+  if (std::holds_alternative<out::Focus>(output)) return PaneTerminalEvent{Focus{}, pane};
   if (const auto* report = std::get_if<out::MouseReport>(&output))
-    return app::PaneTerminalEvent{Input{report->bytes}, pane};
+    return PaneTerminalEvent{Input{report->bytes}, pane};
   if (const auto* selected = std::get_if<out::SelectionText>(&output))
-    return app::PaneTerminalEvent{SelectionFinished{selected->text}, pane};
-  if (std::holds_alternative<out::PastePrimary>(output)) return app::PaneTerminalEvent{PastePrimary{}, pane};
-  if (const auto* zoom = std::get_if<out::Zoom>(&output))
-    return app::PaneTerminalEvent{Zoom{zoom->steps}, pane};
+    return PaneTerminalEvent{SelectionFinished{selected->text}, pane};
+  if (std::holds_alternative<out::PastePrimary>(output)) return PaneTerminalEvent{PastePrimary{}, pane};
+  if (const auto* zoom = std::get_if<out::Zoom>(&output)) return PaneTerminalEvent{Zoom{zoom->steps}, pane};
   const float divisor = per_unit > 0 ? per_unit : 1.0f;
   if (const auto* menu = std::get_if<out::ContextMenu>(&output))
-    return app::PaneTerminalEvent{ContextMenu{menu->x / divisor, menu->y / divisor}, pane};
+    return PaneTerminalEvent{ContextMenu{menu->x / divisor, menu->y / divisor}, pane};
   if (const auto* link = std::get_if<out::OpenLink>(&output))
     return link_message<OpenLink>(pane, link->link, link->x / divisor, link->y / divisor);
   // With Shift the file is shared rather than opened.
   if (const auto* link = std::get_if<out::OpenLinkWithShift>(&output))
     return link_message<ShareFiles>(pane, link->link, link->x / divisor, link->y / divisor);
-  return app::Ignored{};
+  return runtime::Ignored{};
 }
 
 }  // namespace
 
-app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const element::PaneEvent& event,
-                                   float per_unit) {
+runtime::AppMessage pane_event_message(dock::PaneId pane, element::Size cell, const element::PaneEvent& event,
+                                       float per_unit) {
   if (const auto* resized = std::get_if<element::PaneResized>(&event)) {
     const pane_state::GridSize grid =
         pane_state::grid_size_for(resized->pixels.width, resized->pixels.height, cell.width, cell.height);
-    return app::PaneResized{pane, grid.columns, grid.rows};
+    return PaneResized{pane, grid.columns, grid.rows};
   }
   if (const auto* commit = std::get_if<element::PaneCommit>(&event)) {
-    return app::PaneTerminalEvent{app::terminal_event::CommitText{commit->text}, pane};
+    return PaneTerminalEvent{runtime::terminal_event::CommitText{commit->text}, pane};
   }
   if (const auto* pointer = std::get_if<element::PanePointer>(&event))
     return pointer_message(pane, pointer->output, per_unit);
-  return app::Ignored{};
+  return runtime::Ignored{};
 }
 
-app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window, std::uint64_t epoch) {
-  auto* event = message.get_if<app::PaneTerminalEvent>();
+runtime::AppMessage stamped_pane_event(runtime::AppMessage message, runtime::WindowId window,
+                                       std::uint64_t epoch) {
+  auto* event = message.get_if<PaneTerminalEvent>();
   if (!event) return message;
-  return app::WindowTerminalEvent{std::move(event->event), window, event->pane, epoch};
+  return WindowTerminalEvent{std::move(event->event), window, event->pane, epoch};
 }
 
-AppElement terminal_pane_element(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                 const app::InputClaimsState& claims, app::WindowId window, dock::PaneId pane,
-                                 float right_inset) {
-  const app::Size cell = physical_cell_size(panes, workspace);
+runtime::AppElement terminal_pane_element(const runtime::PanesState& panes,
+                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::InputClaimsState& claims, runtime::WindowId window,
+                                          dock::PaneId pane, float right_inset) {
+  const element::Size cell = physical_cell_size(panes, workspace);
   const float per_unit = physical_per_unit(workspace);
-  const std::uint64_t epoch = app::window_input_epoch(claims, window);
-  return ui::terminal_pane(pane.value, right_inset)
+  const std::uint64_t epoch = runtime::window_input_epoch(claims, window);
+  return runtime::ui::terminal_pane(pane.value, right_inset)
       .id(terminal_pane_widget_id(pane))
       .on_pane_event([pane, window, epoch, cell, per_unit](element::PaneEvent event) {
         return stamped_pane_event(pane_event_message(pane, cell, event, per_unit), window, epoch);
       });
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

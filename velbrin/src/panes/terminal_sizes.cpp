@@ -9,9 +9,9 @@
 #include "panes/pane_grids.h"
 #include "session/terminal.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
-void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16_t columns,
+void resize_pane_terminal(runtime::PanesState& panes, dock::PaneId pane, std::uint16_t columns,
                           std::uint16_t rows) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   // A joined session's screen keeps its host's size; its pane scales it to fit instead.
@@ -40,8 +40,8 @@ void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16
 
 namespace {
 
-void apply_group_grid(app::PanesState& panes, app::WorkspaceState& workspace, app::WindowId window,
-                      dock::NodeId group, pane_state::GridSize grid) {
+void apply_group_grid(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                      runtime::WindowId window, dock::NodeId group, pane_state::GridSize grid) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   found->second.group_grid_sizes[group] = grid;
@@ -52,15 +52,15 @@ void apply_group_grid(app::PanesState& panes, app::WorkspaceState& workspace, ap
 
 }  // namespace
 
-void relayout_window(app::PanesState& panes, app::WorkspaceState& workspace,
-                     const view::WindowContentView& content, app::WindowId window) {
-  for (const view::GroupGrid& laid : view::window_group_grids(panes, workspace, content, window)) {
+void relayout_window(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                     const WindowContentView& content, runtime::WindowId window) {
+  for (const GroupGrid& laid : window_group_grids(panes, workspace, content, window)) {
     apply_group_grid(panes, workspace, window, laid.group, laid.grid);
   }
 }
 
-app::Task apply_group_grid_size(app::PanesState& panes, app::WorkspaceState& workspace,
-                                const app::GroupGridResized& resized) {
+runtime::Task apply_group_grid_size(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                    const GroupGridResized& resized) {
   const auto found = workspace.window_states.find(resized.window);
   // A group that went away since the layout (its slot freed or reused) is ignored.
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(resized.group)) return {};
@@ -70,8 +70,8 @@ app::Task apply_group_grid_size(app::PanesState& panes, app::WorkspaceState& wor
   return {};
 }
 
-void resize_tab_to_group_size(app::PanesState& panes, const app::WorkspaceState& workspace,
-                              app::WindowId window, dock::NodeId group) {
+void resize_tab_to_group_size(runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+                              runtime::WindowId window, dock::NodeId group) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   const auto size = found->second.group_grid_sizes.find(group);
@@ -80,4 +80,4 @@ void resize_tab_to_group_size(app::PanesState& panes, const app::WorkspaceState&
   resize_pane_terminal(panes, tabs->panes[tabs->active], size->second.columns, size->second.rows);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 
 // `config_toml` none: the size is not saved.
-app::Task zoom_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace,
-                             const view::WindowContentView& content, std::int32_t steps,
-                             const config::OptionalPath& config_toml);
+runtime::Task zoom_terminal_font(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                 const WindowContentView& content, std::int32_t steps,
+                                 const config::OptionalPath& config_toml);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

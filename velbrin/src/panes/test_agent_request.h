@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 struct TestAgentDialogOpened {
   static constexpr std::uint16_t kNumber = 310;
@@ -14,4 +14,4 @@ struct TestAgentDialogOpened {
   friend bool operator==(const TestAgentDialogOpened&, const TestAgentDialogOpened&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

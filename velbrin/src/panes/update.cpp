@@ -5,7 +5,6 @@
 
 #include "agents/launcher/overlay.h"
 #include "agents/session_palette.h"
-#include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
@@ -21,113 +20,115 @@
 #include "panes/pane_input.h"
 #include "panes/terminal_sizes.h"
 #include "panes/terminal_zoom.h"
+#include "runtime/input_epochs.h"
 #include "workspace/window_keyboard.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 namespace {
 
 // A terminal event of a pane, once its window's stamp was found to hold.
-Task route_pane_event(PanesState& panes, AgentsState& agents, StatusNoticeState& notice,
-                      WorkspaceState& workspace, InputClaimsState& claims, LiveShareState& live_share,
-                      PaneTerminalEvent& pane, const PanesContext& context) {
-  if (std::optional<Task> find = handlers::handle_pane_find(panes, claims, workspace, pane.pane, pane.event))
+runtime::Task route_pane_event(runtime::PanesState& panes, agents::AgentsState& agents,
+                               runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
+                               runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
+                               PaneTerminalEvent& pane, const PanesContext& context) {
+  if (std::optional<runtime::Task> find = handle_pane_find(panes, claims, workspace, pane.pane, pane.event))
     return std::move(*find);
-  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(claims, workspace);
-  if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
-    return handlers::request_pane_context_menu(workspace, pane.pane, {menu->x, menu->y}, context.request);
-  if (std::holds_alternative<terminal_event::OpenFind>(pane.event))
-    return handlers::request_find_bar(workspace, pane.pane, context.request);
-  if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
-    return handlers::zoom_terminal_font(panes, workspace, context.content, zoom->delta,
-                                        config::config_toml_path());
-  if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {
+  if (event_closes_pane_menu(pane.event)) close_pane_context_menus(claims, workspace);
+  if (const auto* menu = std::get_if<runtime::terminal_event::ContextMenu>(&pane.event))
+    return request_pane_context_menu(workspace, pane.pane, {menu->x, menu->y}, context.request);
+  if (std::holds_alternative<runtime::terminal_event::OpenFind>(pane.event))
+    return request_find_bar(workspace, pane.pane, context.request);
+  if (const auto* zoom = std::get_if<runtime::terminal_event::Zoom>(&pane.event))
+    return zoom_terminal_font(panes, workspace, context.content, zoom->delta, config::config_toml_path());
+  if (const auto* link = std::get_if<runtime::terminal_event::OpenLink>(&pane.event)) {
     // Paths stay unresolved only in joined panes: the file is the host's.
     if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
-      return handlers::open_relay_path(panes, notice, pane.pane, relayed->candidate);
-    return handlers::open_clicked_link(panes, notice, workspace, pane.pane, *link, context.desktop);
+      return live_share::open_relay_path(panes, notice, pane.pane, relayed->candidate);
+    return open_clicked_link(panes, notice, workspace, pane.pane, *link, context.desktop);
   }
-  if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
-    return handlers::share_files_to_session(panes, notice, workspace, pane.pane, *share);
-  if (std::holds_alternative<terminal_event::Refresh>(pane.event))
-    return handlers::reformat_pane(panes, workspace, pane.pane);
-  if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
-    handlers::select_all_pane_text(panes, pane.pane, context.clipboard);
-    return Task{};
+  if (const auto* share = std::get_if<runtime::terminal_event::ShareFiles>(&pane.event))
+    return share_files_to_session(panes, notice, workspace, pane.pane, *share);
+  if (std::holds_alternative<runtime::terminal_event::Refresh>(pane.event))
+    return reformat_pane(panes, workspace, pane.pane);
+  if (std::holds_alternative<runtime::terminal_event::SelectAll>(pane.event)) {
+    select_all_pane_text(panes, pane.pane, context.clipboard);
+    return runtime::Task{};
   }
-  if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
-    if (std::optional<Task> attach =
-            handlers::attach_clipboard_paste(panes, live_share, notice, workspace, *context.clipboard))
+  if (std::holds_alternative<runtime::terminal_event::Paste>(pane.event) && context.clipboard) {
+    if (std::optional<runtime::Task> attach =
+            attach_clipboard_paste(panes, live_share, notice, workspace, *context.clipboard))
       return std::move(*attach);
-    handlers::paste_into_focused_pane(panes, agents, notice, workspace, *context.clipboard);
-    return Task{};
+    paste_into_focused_pane(panes, agents, notice, workspace, *context.clipboard);
+    return runtime::Task{};
   }
-  if (const auto* finished = std::get_if<terminal_event::SelectionFinished>(&pane.event);
+  if (const auto* finished = std::get_if<runtime::terminal_event::SelectionFinished>(&pane.event);
       finished && context.clipboard) {
     clipboard::set_primary_selection_text(*context.clipboard, finished->text);
-    return Task{};
+    return runtime::Task{};
   }
-  if (std::holds_alternative<terminal_event::PastePrimary>(pane.event) && context.clipboard) {
-    handlers::paste_primary_into_pane(panes, agents, notice, pane.pane, *context.clipboard);
-    return Task{};
+  if (std::holds_alternative<runtime::terminal_event::PastePrimary>(pane.event) && context.clipboard) {
+    paste_primary_into_pane(panes, agents, notice, pane.pane, *context.clipboard);
+    return runtime::Task{};
   }
-  if (std::holds_alternative<terminal_event::Focus>(pane.event)) {
+  if (std::holds_alternative<runtime::terminal_event::Focus>(pane.event)) {
     // A press into a pane is a press beside the session actions menu and the launcher, whose
     // backdrops the pane's own surface covers.
-    if (agents.session_palette) handlers::close_session_palette(agents);
-    handlers::close_launcher_overlay(agents, claims, workspace);
-    return handlers::handle_pane_focus(workspace, pane.pane);
+    if (agents.session_palette) agents::close_session_palette(agents);
+    agents::close_launcher_overlay(agents, claims, workspace);
+    return handle_pane_focus(workspace, pane.pane);
   }
   // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
-  if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
-    handlers::paste_text_into_pane(panes, agents, notice, pane.pane, text->text);
-    return Task{};
+  if (const auto* text = std::get_if<runtime::terminal_event::Text>(&pane.event)) {
+    paste_text_into_pane(panes, agents, notice, pane.pane, text->text);
+    return runtime::Task{};
   }
-  if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
-    return handlers::handle_pane_commit(panes, agents, notice, pane.pane, commit->text);
-  if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
-    return handlers::handle_pane_input(panes, agents, notice, pane.pane, input->text);
-  if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
+  if (const auto* commit = std::get_if<runtime::terminal_event::CommitText>(&pane.event))
+    return handle_pane_commit(panes, agents, notice, pane.pane, commit->text);
+  if (const auto* input = std::get_if<runtime::terminal_event::Input>(&pane.event))
+    return handle_pane_input(panes, agents, notice, pane.pane, input->text);
+  if (const auto* copy = std::get_if<runtime::terminal_event::Copy>(&pane.event); copy && context.clipboard) {
     if (copy->text.empty()) {
-      handlers::copy_pane_selection(panes, pane.pane, *context.clipboard);
+      copy_pane_selection(panes, pane.pane, *context.clipboard);
     } else {
       clipboard::set_clipboard_text(*context.clipboard, copy->text);
     }
   }
-  return Task{};
+  return runtime::Task{};
 }
 
 }  // namespace
 
-Task update_panes(PanesState& panes, AgentsState& agents, StatusNoticeState& notice,
-                  WorkspaceState& workspace, InputClaimsState& claims, LiveShareState& live_share,
-                  FamilyMessage<PaneMessages>& message, const PanesContext& context) {
+runtime::Task update_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+                           runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
+                           runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
+                           runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context) {
   const auto route = [&](PaneTerminalEvent& pane) {
     return route_pane_event(panes, agents, notice, workspace, claims, live_share, pane, context);
   };
   return message.visit(Overloaded{
       [&](DragAutoScrollTick&) {
-        return handlers::handle_drag_auto_scroll_tick(panes, workspace,
-                                                      context.button_down && context.button_down());
+        return handle_drag_auto_scroll_tick(panes, workspace, context.button_down && context.button_down());
       },
-      [&](PaneResized& resized) { return handlers::handle_pane_resized(panes, workspace, resized); },
+      [&](PaneResized& resized) { return handle_pane_resized(panes, workspace, resized); },
       [&](PaneTerminalEvent& pane) { return route(pane); },
       [&](WindowTerminalEvent& event) {
         // A click into a pane moves the keyboard from the records browser to the terminal.
-        if (std::holds_alternative<terminal_event::Focus>(event.event) &&
-            handlers::orchestrator_keyboard_active(workspace, event.window))
-          handlers::clear_orchestrator_keyboard_mode(workspace.window_states.at(event.window));
-        if (!accept_pane_event(claims, workspace, event.window, event.pane, event.input_epoch)) return Task{};
+        if (std::holds_alternative<runtime::terminal_event::Focus>(event.event) &&
+            workspace::orchestrator_keyboard_active(workspace, event.window))
+          workspace::clear_orchestrator_keyboard_mode(workspace.window_states.at(event.window));
+        if (!accept_pane_event(claims, workspace, event.window, event.pane, event.input_epoch))
+          return runtime::Task{};
         PaneTerminalEvent accepted{std::move(event.event), event.pane};
         return route(accepted);
       },
-      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(panes, workspace, resized); },
+      [&](GroupGridResized& resized) { return apply_group_grid_size(panes, workspace, resized); },
       [&](PasteSelection& insert) {
-        handlers::insert_pane_selection(panes, agents, notice, insert.pane);
-        return Task{};
+        insert_pane_selection(panes, agents, notice, insert.pane);
+        return runtime::Task{};
       },
       [&](InputClaimEnded& ended) { return context.end_claim(ended.claim_id); },
       [&](ClaimedPaneKeyPressed& pressed) { return context.claimed_key(pressed); },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -7,20 +7,20 @@
 #include <functional>
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/overlay_request.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/state.h"
 #include "panes/messages.h"
 #include "panes/pane_grids.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/message_family.h"
+#include "runtime/overlay_request.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 
 // What the family takes from the update besides the slices.
 struct PanesContext {
@@ -30,16 +30,17 @@ struct PanesContext {
   // Whether the primary mouse button is held right now.
   std::function<bool()> button_down;
   // The windows' content, on which a font zoom lays the grids out again.
-  view::WindowContentView content;
-  handlers::OverlayRequest request;
+  WindowContentView content;
+  runtime::OverlayRequest request;
   // A claim's end closes the overlay it was made for and a claimed key goes to that overlay: both
   // reach every feature's overlays, so the root does them.
-  std::function<Task(std::uint64_t claim_id)> end_claim;
-  std::function<Task(const ClaimedPaneKeyPressed&)> claimed_key;
+  std::function<runtime::Task(std::uint64_t claim_id)> end_claim;
+  std::function<runtime::Task(const ClaimedPaneKeyPressed&)> claimed_key;
 };
 
-Task update_panes(PanesState& panes, AgentsState& agents, StatusNoticeState& notice,
-                  WorkspaceState& workspace, InputClaimsState& claims, LiveShareState& live_share,
-                  FamilyMessage<PaneMessages>& message, const PanesContext& context);
+runtime::Task update_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+                           runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
+                           runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
+                           runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -4,27 +4,27 @@
 #include "project_catalog/messages.h"
 #include "remote_browse/wsl_distros.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-app::Task open_add_project_chooser(app::ProjectCatalogState& catalog) {
-  app::ProjectDialogs& dialogs = catalog.project_dialogs;
+runtime::Task open_add_project_chooser(ProjectCatalogState& catalog) {
+  ProjectDialogs& dialogs = catalog.project_dialogs;
   dialogs.ssh_host_editor.reset();
   dialogs.project_editor.reset();
   dialogs.add_project_chooser.emplace();
   dialogs.add_project_chooser_loading = true;
-  return app::job_task(
+  return runtime::job_task(
       [] {
         os::SystemCommandRunner runner;
-        return app::AppMessage(app::ChooserDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
+        return runtime::AppMessage(ChooserDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
       },
-      app::AppMessage(app::ChooserDistributionsLoaded{}));
+      runtime::AppMessage(ChooserDistributionsLoaded{}));
 }
 
-void take_chooser_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> names) {
-  app::ProjectDialogs& dialogs = catalog.project_dialogs;
+void take_chooser_distributions(ProjectCatalogState& catalog, std::vector<std::string> names) {
+  ProjectDialogs& dialogs = catalog.project_dialogs;
   if (!dialogs.add_project_chooser) return;
   *dialogs.add_project_chooser = std::move(names);
   dialogs.add_project_chooser_loading = false;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/task.h"
 #include "project_catalog/state.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // Closes both editors and opens the chooser while the distributions are listed.
-app::Task open_add_project_chooser(app::ProjectCatalogState& catalog);
+runtime::Task open_add_project_chooser(ProjectCatalogState& catalog);
 // A list that arrives after the chooser closed is dropped.
-void take_chooser_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> names);
+void take_chooser_distributions(ProjectCatalogState& catalog, std::vector<std::string> names);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -5,14 +5,14 @@
 
 #include <optional>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 // The card over the window's content while the chooser is open; none while it is closed.
-std::optional<AppElement> add_project_chooser_view(const app::ProjectCatalogState& catalog,
-                                                   const app::LookState& look);
+std::optional<runtime::AppElement> add_project_chooser_view(const ProjectCatalogState& catalog,
+                                                            const runtime::LookState& look);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -6,13 +6,13 @@
 #include "project_catalog/sidebar.h"
 #include "projects/project_groups.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-void commit_project_catalog(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                            const app::PanesState& panes, app::WorkspaceState& workspace,
+void commit_project_catalog(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                            const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,
-                            const RecentPanelContext& context) {
+                            const agents::RecentPanelContext& context) {
   auto entries = projects::index_catalog(written);
   if (!entries) diagnostics::panic("a committed project catalog is validated");
   catalog.project_catalog = std::move(written);
@@ -25,10 +25,10 @@ void commit_project_catalog(app::ProjectCatalogState& catalog, app::AgentsState&
   }
   refresh_window_project_views(catalog, workspace);
   if (agents.launcher.visible) {
-    refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
+    agents::refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
   } else if (agents.launcher.rows) {
-    refresh_recent_sessions(panes, agents, catalog, context);
+    agents::refresh_recent_sessions(panes, agents, catalog, context);
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -9,18 +9,18 @@
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
 #include "project_catalog/state.h"
 #include "projects/catalog.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // Every writer validates before saving, so a catalog that does not index is a broken invariant.
-void commit_project_catalog(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                            const app::PanesState& panes, app::WorkspaceState& workspace,
+void commit_project_catalog(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                            const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,
-                            const RecentPanelContext& context);
+                            const agents::RecentPanelContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -1,6 +1,6 @@
 #include "project_catalog/catalog_save_jobs.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 CatalogSaveResult save_catalog_edit_job(const std::optional<std::filesystem::path>& config_dir,
                                         const projects::LoadedCatalog& loaded, projects::CatalogEdit edit) {
@@ -25,4 +25,4 @@ CatalogSaveResult remove_project_job(const std::optional<std::filesystem::path>&
       projects::CatalogEdit{projects::catalog_edit::RemoveProject{std::move(project_id)}});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/outcome.h"
-#include "app_runtime/task_future.h"
 #include "projects/catalog_store.h"
+#include "runtime/outcome.h"
+#include "runtime/task_future.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-using CatalogSaveResult = app::Outcome<projects::ProjectCatalog>;
+using CatalogSaveResult = runtime::Outcome<projects::ProjectCatalog>;
 
 inline constexpr std::string_view kNoConfigFolder = "Could not locate config directory";
 
@@ -31,11 +31,11 @@ CatalogSaveResult remove_project_job(const std::optional<std::filesystem::path>&
 // Runs one catalog write on the blocking pool and answers with `Written`; a failed job is the
 // write's error, so the editor leaves its saving state.
 template <class Written>
-app::Task catalog_write_task(std::function<CatalogSaveResult()> write) {
-  return app::task_from_job<CatalogSaveResult>(
-      std::move(write), [](app::JobOutcome<CatalogSaveResult> outcome) {
-        return app::AppMessage(Written{app::outcome_or_failure_text(std::move(outcome), "")});
+runtime::Task catalog_write_task(std::function<CatalogSaveResult()> write) {
+  return runtime::task_from_job<CatalogSaveResult>(
+      std::move(write), [](runtime::JobOutcome<CatalogSaveResult> outcome) {
+        return runtime::AppMessage(Written{runtime::outcome_or_failure_text(std::move(outcome), "")});
       });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

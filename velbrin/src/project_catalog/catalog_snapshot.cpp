@@ -2,9 +2,10 @@
 
 #include "project_catalog/catalog_save_jobs.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-app::Outcome<CatalogSnapshot> read_catalog_snapshot(const std::optional<std::filesystem::path>& config_dir) {
+runtime::Outcome<CatalogSnapshot> read_catalog_snapshot(
+    const std::optional<std::filesystem::path>& config_dir) {
   if (!config_dir) return fail(std::string(kNoConfigFolder));
   const std::filesystem::path path = *config_dir / "projects.toml";
   auto loaded = projects::load_project_catalog(path);
@@ -15,4 +16,4 @@ app::Outcome<CatalogSnapshot> read_catalog_snapshot(const std::optional<std::fil
   return CatalogSnapshot{{projects::ProjectCatalog{}, std::move(*bytes)}, problem};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

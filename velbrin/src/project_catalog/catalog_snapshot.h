@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/outcome.h"
 #include "projects/catalog_store.h"
+#include "runtime/outcome.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 struct CatalogSnapshot {
   projects::LoadedCatalog loaded;
@@ -22,6 +22,7 @@ struct CatalogSnapshot {
 
 // The failure (no configuration folder, a file that cannot be read) is the
 // sentence shown as the status notice.
-app::Outcome<CatalogSnapshot> read_catalog_snapshot(const std::optional<std::filesystem::path>& config_dir);
+runtime::Outcome<CatalogSnapshot> read_catalog_snapshot(
+    const std::optional<std::filesystem::path>& config_dir);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -7,17 +7,17 @@
 #include "project_catalog/location_picker/open.h"
 #include "project_catalog/messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-std::optional<app::AppMessage> open_project_row(const app::ProjectCatalogState& catalog,
-                                                const app::AgentsState& agents,
-                                                const app::OpenProjectRow& row) {
+std::optional<runtime::AppMessage> open_project_row(const ProjectCatalogState& catalog,
+                                                    const agents::AgentsState& agents,
+                                                    const OpenProjectRow& row) {
   const auto& projects = catalog.project_catalog.projects;
   const auto project = std::find_if(projects.begin(), projects.end(), [&](const projects::CatalogProject& p) {
     return p.id == row.project_id;
   });
   if (project == projects.end()) return std::nullopt;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   if (const auto by_id = agents.last_agent_by_project.find(project->id);
       by_id != agents.last_agent_by_project.end()) {
     agent = by_id->second;
@@ -25,25 +25,24 @@ std::optional<app::AppMessage> open_project_row(const app::ProjectCatalogState& 
              by_name != agents.last_agent_by_project.end()) {
     agent = by_name->second;
   }
-  return app::AppMessage(app::LaunchProjectAgent{project->id, agent});
+  return runtime::AppMessage(LaunchProjectAgent{project->id, agent});
 }
 
-std::optional<app::AppMessage> location_picker_escape(const app::ProjectCatalogState& catalog) {
+std::optional<runtime::AppMessage> location_picker_escape(const ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return std::nullopt;
-  const bool local = catalog.location_picker->target == app::LocationTargetKind::Local;
-  if (local || !catalog.location_picker->browsing) return app::AppMessage(app::CloseLocationPicker{});
-  return app::AppMessage(app::LocationPickerBack{});
+  const bool local = catalog.location_picker->target == LocationTargetKind::Local;
+  if (local || !catalog.location_picker->browsing) return runtime::AppMessage(CloseLocationPicker{});
+  return runtime::AppMessage(LocationPickerBack{});
 }
 
-PickerBack location_picker_back(app::ProjectCatalogState& catalog) {
+PickerBack location_picker_back(ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return {};
-  app::LocationPicker& picker = *catalog.location_picker;
-  if (picker.target == app::LocationTargetKind::Local)
-    return {app::AppMessage(app::CloseLocationPicker{}), {}};
-  const bool ssh = picker.target == app::LocationTargetKind::Ssh;
+  LocationPicker& picker = *catalog.location_picker;
+  if (picker.target == LocationTargetKind::Local) return {runtime::AppMessage(CloseLocationPicker{}), {}};
+  const bool ssh = picker.target == LocationTargetKind::Ssh;
   leave_folder_browser(catalog);
   if (!ssh) return {};
-  return {std::nullopt, app::action_task(app::FocusTextInput{kPickerSshDestinationField, ""})};
+  return {std::nullopt, runtime::action_task(runtime::FocusTextInput{kPickerSshDestinationField, ""})};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

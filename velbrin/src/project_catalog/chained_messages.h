@@ -6,29 +6,29 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/task.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/state.h"
+#include "runtime/app_message.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // A project row's press starts the agent last used for the project (by id, then by name), else
 // Claude Code; none for a project the catalog does not have.
-std::optional<app::AppMessage> open_project_row(const app::ProjectCatalogState& catalog,
-                                                const app::AgentsState& agents,
-                                                const app::OpenProjectRow& row);
+std::optional<runtime::AppMessage> open_project_row(const ProjectCatalogState& catalog,
+                                                    const agents::AgentsState& agents,
+                                                    const OpenProjectRow& row);
 
 // Escape closes the location picker, except in a remote target's folder browser, where it goes
 // back as the Back button does; none without a picker.
-std::optional<app::AppMessage> location_picker_escape(const app::ProjectCatalogState& catalog);
+std::optional<runtime::AppMessage> location_picker_escape(const ProjectCatalogState& catalog);
 
 // Back from a remote target's folder browser leaves the browser (the SSH destination field gets
 // the focus); a Local target has no browser to leave and closes the picker instead.
 struct PickerBack {
-  std::optional<app::AppMessage> chained;  // set: dispatch it in this message's place
-  app::Task task;
+  std::optional<runtime::AppMessage> chained;  // set: dispatch it in this message's place
+  runtime::Task task;
 };
-PickerBack location_picker_back(app::ProjectCatalogState& catalog);
+PickerBack location_picker_back(ProjectCatalogState& catalog);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

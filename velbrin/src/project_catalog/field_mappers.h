@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <string>
 
-#include "app_runtime/input_mappers.h"
+#include "runtime/input_mappers.h"
 #include "session/agent_kind.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 // The project editor's name (false) or directory (true).
-TextMapper project_field_message(bool directory);
+runtime::TextMapper project_field_message(bool directory);
 // A field of the SSH host editor (0 is the display name).
-TextMapper ssh_host_field_message(std::uint8_t field);
+runtime::TextMapper ssh_host_field_message(std::uint8_t field);
 // The location picker's SSH user name (1) or password (3).
-TextMapper location_field_message(std::uint8_t field);
+runtime::TextMapper location_field_message(std::uint8_t field);
 
 // One agent chip of a project row.
-app::AppMessage agent_launch_chip_message(const std::string& project, app::AgentKind agent);
+runtime::AppMessage agent_launch_chip_message(const std::string& project, session::AgentKind agent);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -4,11 +4,11 @@
 // Each variant keeps its catalogue number (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "project_catalog/project_folder_listing.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::project_catalog {
 
 struct ToggleSidebarSearch {
   static constexpr std::uint16_t kNumber = 107;
@@ -38,7 +38,7 @@ struct ToggleProjectAgentMenu {
 struct LaunchProjectAgent {
   static constexpr std::uint16_t kNumber = 112;
   std::string project_id;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LaunchProjectAgent&, const LaunchProjectAgent&) = default;
 };
 struct AddSshHost {
@@ -88,7 +88,7 @@ struct SaveSshHost {
 };
 struct SshHostSaved {
   static constexpr std::uint16_t kNumber = 230;
-  Outcome<projects::ProjectCatalog> result;
+  runtime::Outcome<projects::ProjectCatalog> result;
   friend bool operator==(const SshHostSaved&, const SshHostSaved&) = default;
 };
 struct AskDeleteSshHost {
@@ -101,7 +101,7 @@ struct ConfirmDeleteSshHost {
 };
 struct SshHostDeleted {
   static constexpr std::uint16_t kNumber = 233;
-  Outcome<projects::ProjectCatalog> result;
+  runtime::Outcome<projects::ProjectCatalog> result;
   friend bool operator==(const SshHostDeleted&, const SshHostDeleted&) = default;
 };
 struct OpenAddProjectChooser {
@@ -119,7 +119,7 @@ struct ChooserDistributionsLoaded {
 };
 struct ChooseNewProjectTarget {
   static constexpr std::uint16_t kNumber = 237;
-  NewProjectTarget target;
+  agents::NewProjectTarget target;
   friend bool operator==(const ChooseNewProjectTarget&, const ChooseNewProjectTarget&) = default;
 };
 struct AddProjectForTarget {
@@ -163,7 +163,7 @@ struct ProjectFolderUp {
 };
 struct ProjectFolderListed {
   static constexpr std::uint16_t kNumber = 246;
-  Outcome<ProjectFolderListing> result;
+  runtime::Outcome<ProjectFolderListing> result;
   std::uint64_t request_id = 0;
   friend bool operator==(const ProjectFolderListed&, const ProjectFolderListed&) = default;
 };
@@ -173,7 +173,7 @@ struct SaveProject {
 };
 struct ProjectSaved {
   static constexpr std::uint16_t kNumber = 248;
-  Outcome<projects::ProjectCatalog> result;
+  runtime::Outcome<projects::ProjectCatalog> result;
   friend bool operator==(const ProjectSaved&, const ProjectSaved&) = default;
 };
 struct AskRemoveProject {
@@ -186,7 +186,7 @@ struct ConfirmRemoveProject {
 };
 struct ProjectRemoved {
   static constexpr std::uint16_t kNumber = 251;
-  Outcome<projects::ProjectCatalog> result;
+  runtime::Outcome<projects::ProjectCatalog> result;
   friend bool operator==(const ProjectRemoved&, const ProjectRemoved&) = default;
 };
 // The Host aliases of the user's SSH configuration, read off the window's thread for the SSH
@@ -198,15 +198,14 @@ struct SshHostAliasesRead {
 };
 
 // The family's variants, in catalogue order.
-using ProjectMessages =
-    MessageTypeList<ToggleSidebarSearch, SidebarSearchChanged, ToggleSidebarGroup, OpenProjectRow,
-                    ToggleProjectAgentMenu, LaunchProjectAgent, AddSshHost, EditSshHost, CloseSshHostForm,
-                    SetSshHostFormMode, ChooseSshHostAlias, SshHostFieldChanged, TestSshHost,
-                    SshHostTestFinished, SaveSshHost, SshHostSaved, AskDeleteSshHost, ConfirmDeleteSshHost,
-                    SshHostDeleted, OpenAddProjectChooser, CloseAddProjectChooser, ChooserDistributionsLoaded,
-                    ChooseNewProjectTarget, AddProjectForTarget, EditProject, CloseProjectEditor,
-                    ProjectEditorTextChanged, BrowseProjectFolder, ProjectFolderPicked, OpenProjectSubfolder,
-                    ProjectFolderUp, ProjectFolderListed, SaveProject, ProjectSaved, AskRemoveProject,
-                    ConfirmRemoveProject, ProjectRemoved, SshHostAliasesRead>;
+using ProjectMessages = runtime::MessageTypeList<
+    ToggleSidebarSearch, SidebarSearchChanged, ToggleSidebarGroup, OpenProjectRow, ToggleProjectAgentMenu,
+    LaunchProjectAgent, AddSshHost, EditSshHost, CloseSshHostForm, SetSshHostFormMode, ChooseSshHostAlias,
+    SshHostFieldChanged, TestSshHost, SshHostTestFinished, SaveSshHost, SshHostSaved, AskDeleteSshHost,
+    ConfirmDeleteSshHost, SshHostDeleted, OpenAddProjectChooser, CloseAddProjectChooser,
+    ChooserDistributionsLoaded, ChooseNewProjectTarget, AddProjectForTarget, EditProject, CloseProjectEditor,
+    ProjectEditorTextChanged, BrowseProjectFolder, ProjectFolderPicked, OpenProjectSubfolder, ProjectFolderUp,
+    ProjectFolderListed, SaveProject, ProjectSaved, AskRemoveProject, ConfirmRemoveProject, ProjectRemoved,
+    SshHostAliasesRead>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::project_catalog

@@ -10,50 +10,51 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/view_element.h"
 #include "project_catalog/dialog_state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 // What a host row says about the host's last connection test.
 struct HostStatus {
   std::string address;  // the host's connection text
-  app::HostConnectionState state = app::HostConnectionState::Untested;
+  HostConnectionState state = HostConnectionState::Untested;
   std::string failure;  // why the last test did not connect, shown while the row is expanded
 };
 
 // The status label ("" while untested) and the tone of its dot.
-std::string_view host_state_label(app::HostConnectionState state);
-std::uint8_t host_state_tone(app::HostConnectionState state);
+std::string_view host_state_label(HostConnectionState state);
+std::uint8_t host_state_tone(HostConnectionState state);
 // The line under a host's name: the address, then the label after "  ·  " when there is one.
 std::string host_status_line(const HostStatus& status);
 
 enum class TipPlacement : std::uint8_t { Above, Below };
 
-AppElement tooltip_icon_button(std::string_view icon, std::string_view tip, app::AppMessage message,
-                               const theme::ThemeTokens& theme, float s, TipPlacement placement);
+runtime::AppElement tooltip_icon_button(std::string_view icon, std::string_view tip,
+                                        runtime::AppMessage message, const theme::ThemeTokens& theme, float s,
+                                        TipPlacement placement);
 
-AppElement section_header(std::string_view english, std::uint64_t count, const theme::ThemeTokens& theme,
-                          float s);
+runtime::AppElement section_header(std::string_view english, std::uint64_t count,
+                                   const theme::ThemeTokens& theme, float s);
 
 struct ProjectRowMessages {
-  app::AppMessage open;
-  app::AppMessage choose_agent;
-  app::AppMessage history;
-  app::AppMessage edit;
+  runtime::AppMessage open;
+  runtime::AppMessage choose_agent;
+  runtime::AppMessage history;
+  runtime::AppMessage edit;
 };
-AppElement project_row(const std::string& title, const std::string& detail, ProjectRowMessages messages,
-                       const theme::ThemeTokens& theme, float s);
+runtime::AppElement project_row(const std::string& title, const std::string& detail,
+                                ProjectRowMessages messages, const theme::ThemeTokens& theme, float s);
 
 // Claude, Codex and OpenCode; each starts that agent in the project.
-AppElement agent_chooser_row(const std::string& project, const theme::ThemeTokens& theme, float s);
+runtime::AppElement agent_chooser_row(const std::string& project, const theme::ThemeTokens& theme, float s);
 
 struct HostRowMessages {
-  app::AppMessage toggle;
-  std::optional<app::AppMessage> add_project;
-  std::optional<app::AppMessage> edit;
+  runtime::AppMessage toggle;
+  std::optional<runtime::AppMessage> add_project;
+  std::optional<runtime::AppMessage> edit;
 };
-AppElement host_row(const std::string& name, const std::optional<HostStatus>& status, bool expanded,
-                    HostRowMessages messages, const theme::ThemeTokens& theme, float s);
+runtime::AppElement host_row(const std::string& name, const std::optional<HostStatus>& status, bool expanded,
+                             HostRowMessages messages, const theme::ThemeTokens& theme, float s);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app_runtime/generation_counter.h"
-#include "app_runtime/status_notice.h"
 #include "os/unique_id.h"
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
@@ -11,35 +9,38 @@
 #include "project_catalog/messages.h"
 #include "project_catalog/project_editor_view.h"
 #include "project_catalog/project_folder_browse.h"
+#include "runtime/generation_counter.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-std::optional<projects::ProjectForm>& editor_of(app::ProjectCatalogState& catalog) {
+std::optional<projects::ProjectForm>& editor_of(ProjectCatalogState& catalog) {
   return catalog.project_dialogs.project_editor;
 }
 
-app::Task pick_local_folder(const app::WorkspaceState& workspace) {
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+runtime::Task pick_local_folder(const workspace::WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
   if (!window) return {};
-  return app::window_action_task(app::WindowAction{*window, app::PickFolder{}}, [](app::WindowReply reply) {
-    const auto* picked = std::get_if<app::PickedFolder>(&reply);
-    return app::AppMessage(app::ProjectFolderPicked{picked ? picked->path : std::nullopt});
-  });
+  return runtime::window_action_task(
+      runtime::WindowAction{*window, runtime::PickFolder{}}, [](runtime::WindowReply reply) {
+        const auto* picked = std::get_if<runtime::PickedFolder>(&reply);
+        return runtime::AppMessage(ProjectFolderPicked{picked ? picked->path : std::nullopt});
+      });
 }
 
 }  // namespace
 
-app::Task open_project_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                              const std::optional<std::string>& project_id,
-                              const std::optional<projects::CatalogTarget>& target,
-                              const ConfigFolder& config_dir) {
+runtime::Task open_project_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+                                  const std::optional<std::string>& project_id,
+                                  const std::optional<projects::CatalogTarget>& target,
+                                  const ConfigFolder& config_dir) {
   catalog.project_dialogs.add_project_chooser.reset();
   catalog.project_dialogs.ssh_host_editor.reset();
   // A new browsing session: the SSH configuration is read again on its first
   // listing.
   catalog.project_dialogs.browse_ssh_config = std::make_shared<ssh_config::SshConfigReadOnce>();
-  app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
+  runtime::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(notice, std::move(snapshot.error()));
     return {};
@@ -59,10 +60,10 @@ app::Task open_project_editor(app::ProjectCatalogState& catalog, app::StatusNoti
                                    os::unique_id("project"), hosts, std::move(snapshot->loaded));
   }
   editor_of(catalog)->error = std::move(snapshot->problem);
-  return app::action_task(app::FocusTextInput{std::string(view::kProjectNameInputId), ""});
+  return runtime::action_task(runtime::FocusTextInput{std::string(kProjectNameInputId), ""});
 }
 
-void change_project_editor_text(app::ProjectCatalogState& catalog, std::string text, bool directory) {
+void change_project_editor_text(ProjectCatalogState& catalog, std::string text, bool directory) {
   auto& editor = editor_of(catalog);
   if (!editor) return;
   if (directory) {
@@ -72,18 +73,19 @@ void change_project_editor_text(app::ProjectCatalogState& catalog, std::string t
   }
 }
 
-app::Task browse_project_folder(app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace) {
+runtime::Task browse_project_folder(ProjectCatalogState& catalog,
+                                    const workspace::WorkspaceState& workspace) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   if (std::holds_alternative<projects::catalog_target::Local>(editor->target))
     return pick_local_folder(workspace);
-  app::Outcome<FolderBrowseTarget> target =
+  runtime::Outcome<FolderBrowseTarget> target =
       resolve_folder_browse_target(catalog.project_catalog.ssh_hosts, editor->target);
   if (!target) {
     editor->error = std::move(target.error());
     return {};
   }
-  const std::uint64_t request = next_generation(catalog.project_dialogs.folder_browse_requests);
+  const std::uint64_t request = runtime::next_generation(catalog.project_dialogs.folder_browse_requests);
   projects::begin_project_folder_browse(*editor, request);
   return project_folder_listing_task(
       request, [target = std::move(*target), directory = editor->directory, request,
@@ -92,22 +94,22 @@ app::Task browse_project_folder(app::ProjectCatalogState& catalog, const app::Wo
       });
 }
 
-void take_picked_project_folder(app::ProjectCatalogState& catalog, std::optional<std::string> folder) {
+void take_picked_project_folder(ProjectCatalogState& catalog, std::optional<std::string> folder) {
   if (auto& editor = editor_of(catalog); editor && folder)
     projects::set_project_form_directory(*editor, std::move(*folder));
 }
 
-void enter_project_subfolder(app::ProjectCatalogState& catalog, const std::string& name) {
+void enter_project_subfolder(ProjectCatalogState& catalog, const std::string& name) {
   if (auto& editor = editor_of(catalog))
     projects::set_project_form_directory(*editor, projects::join_remote_path(editor->directory, name));
 }
 
-void leave_project_subfolder(app::ProjectCatalogState& catalog) {
+void leave_project_subfolder(ProjectCatalogState& catalog) {
   if (auto& editor = editor_of(catalog))
     projects::set_project_form_directory(*editor, projects::remote_parent_path(editor->directory));
 }
 
-void apply_project_folder_result(app::ProjectCatalogState& catalog, app::ProjectFolderListed listed) {
+void apply_project_folder_result(ProjectCatalogState& catalog, ProjectFolderListed listed) {
   auto& editor = editor_of(catalog);
   if (!editor) return;
   expected<projects::ProjectFolderListingResult, std::string> result =
@@ -118,7 +120,7 @@ void apply_project_folder_result(app::ProjectCatalogState& catalog, app::Project
   projects::apply_project_folder_listing(*editor, listed.request_id, std::move(result));
 }
 
-app::Task save_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task save_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   auto project = projects::validate_project_form(*editor, catalog.project_catalog);
@@ -130,30 +132,30 @@ app::Task save_project(app::ProjectCatalogState& catalog, const ConfigFolder& co
   projects::CatalogEdit edit =
       editor->is_edit ? projects::CatalogEdit{projects::catalog_edit::UpdateProject{std::move(*project)}}
                       : projects::CatalogEdit{projects::catalog_edit::AddProject{std::move(*project)}};
-  return catalog_write_task<app::ProjectSaved>(
+  return catalog_write_task<ProjectSaved>(
       [config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
         return save_catalog_edit_job(config_dir, snapshot, std::move(edit));
       });
 }
 
-void ask_remove_project(app::ProjectCatalogState& catalog) {
+void ask_remove_project(ProjectCatalogState& catalog) {
   if (auto& editor = editor_of(catalog)) editor->confirm_remove = true;
 }
 
-app::Task confirm_remove_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   editor->saving = true;
-  return catalog_write_task<app::ProjectRemoved>(
+  return catalog_write_task<ProjectRemoved>(
       [config_dir, snapshot = editor->snapshot, id = editor->project_id]() mutable {
         return remove_project_job(config_dir, snapshot, std::move(id));
       });
 }
 
-void finish_project_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                          const app::PanesState& panes, app::WorkspaceState& workspace,
-                          app::Outcome<projects::ProjectCatalog> result, bool removal,
-                          const ConfigFolder& config_dir, const RecentPanelContext& context) {
+void finish_project_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                          const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                          runtime::Outcome<projects::ProjectCatalog> result, bool removal,
+                          const ConfigFolder& config_dir, const agents::RecentPanelContext& context) {
   if (result) {
     commit_project_catalog(catalog, agents, panes, workspace, std::move(*result), config_dir, context);
     editor_of(catalog).reset();
@@ -166,4 +168,4 @@ void finish_project_write(app::ProjectCatalogState& catalog, app::AgentsState& a
   if (removal) editor->confirm_remove = false;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

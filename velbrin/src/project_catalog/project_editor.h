@@ -10,44 +10,44 @@
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 #include "project_catalog/state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // Closes the target chooser and the SSH host editor, then opens on the project (edit) or on a new
 // one at the target with the keyboard in its name field, or shows why it cannot as the status
 // notice.
-app::Task open_project_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                              const std::optional<std::string>& project_id,
-                              const std::optional<projects::CatalogTarget>& target,
-                              const ConfigFolder& config_dir);
+runtime::Task open_project_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+                                  const std::optional<std::string>& project_id,
+                                  const std::optional<projects::CatalogTarget>& target,
+                                  const ConfigFolder& config_dir);
 
 // `directory` false: the name field.
-void change_project_editor_text(app::ProjectCatalogState& catalog, std::string text, bool directory);
+void change_project_editor_text(ProjectCatalogState& catalog, std::string text, bool directory);
 
-app::Task browse_project_folder(app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace);
-void take_picked_project_folder(app::ProjectCatalogState& catalog, std::optional<std::string> folder);
+runtime::Task browse_project_folder(ProjectCatalogState& catalog, const workspace::WorkspaceState& workspace);
+void take_picked_project_folder(ProjectCatalogState& catalog, std::optional<std::string> folder);
 // Moves the directory into a subfolder or up; the caller then browses again.
-void enter_project_subfolder(app::ProjectCatalogState& catalog, const std::string& name);
-void leave_project_subfolder(app::ProjectCatalogState& catalog);
-void apply_project_folder_result(app::ProjectCatalogState& catalog, app::ProjectFolderListed listed);
+void enter_project_subfolder(ProjectCatalogState& catalog, const std::string& name);
+void leave_project_subfolder(ProjectCatalogState& catalog);
+void apply_project_folder_result(ProjectCatalogState& catalog, ProjectFolderListed listed);
 
-app::Task save_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
-void ask_remove_project(app::ProjectCatalogState& catalog);
-app::Task confirm_remove_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+runtime::Task save_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+void ask_remove_project(ProjectCatalogState& catalog);
+runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 
 // A save or removal result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal
 // takes its question back.
-void finish_project_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                          const app::PanesState& panes, app::WorkspaceState& workspace,
-                          app::Outcome<projects::ProjectCatalog> result, bool removal,
-                          const ConfigFolder& config_dir, const RecentPanelContext& context);
+void finish_project_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                          const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                          runtime::Outcome<projects::ProjectCatalog> result, bool removal,
+                          const ConfigFolder& config_dir, const agents::RecentPanelContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

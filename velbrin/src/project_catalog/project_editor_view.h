@@ -7,17 +7,17 @@
 #include <optional>
 #include <string_view>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 // The name field, which has the keyboard when the editor opens.
 inline constexpr std::string_view kProjectNameInputId = "velbrin-project-name";
 
 // The card over the window's content while the editor is open; none while it is closed.
-std::optional<AppElement> project_editor_view(const app::ProjectCatalogState& catalog,
-                                              const app::LookState& look);
+std::optional<runtime::AppElement> project_editor_view(const ProjectCatalogState& catalog,
+                                                       const runtime::LookState& look);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

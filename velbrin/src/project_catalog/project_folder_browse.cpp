@@ -7,18 +7,18 @@
 #include "remote_hosts/remote_folder_listing.h"
 #include "ssh_config/alias_target.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-app::Outcome<app::ProjectFolderListing> listing_outcome(remote_hosts::RemoteFolderResult result) {
+runtime::Outcome<ProjectFolderListing> listing_outcome(remote_hosts::RemoteFolderResult result) {
   if (!result) return fail(remote_browse::remote_browse_error_text(result.error()));
-  return app::ProjectFolderListing{std::move(result->path), std::move(result->folders)};
+  return ProjectFolderListing{std::move(result->path), std::move(result->folders)};
 }
 
 }  // namespace
 
-app::Outcome<FolderBrowseTarget> resolve_folder_browse_target(const std::vector<projects::CatalogHost>& hosts,
-                                                              const projects::CatalogTarget& target) {
+runtime::Outcome<FolderBrowseTarget> resolve_folder_browse_target(
+    const std::vector<projects::CatalogHost>& hosts, const projects::CatalogTarget& target) {
   if (const auto* wsl = std::get_if<projects::catalog_target::Wsl>(&target))
     return FolderBrowseTarget{browse_target::Wsl{wsl->distro}};
   if (const auto* ssh = std::get_if<projects::catalog_target::Ssh>(&target)) {
@@ -46,9 +46,9 @@ sftp_browse::SshBrowseTarget ssh_browse_target(const projects::CatalogHost& host
       host.connection);
 }
 
-app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& target,
-                                                    const std::string& directory, std::uint64_t request,
-                                                    ssh_config::SshConfigReadOnce& ssh_aliases) {
+ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& target, const std::string& directory,
+                                               std::uint64_t request,
+                                               ssh_config::SshConfigReadOnce& ssh_aliases) {
   remote_hosts::RemoteFolderResult result = std::visit(
       Overloaded{[&](const browse_target::Wsl& wsl) {
                    return remote_hosts::list_wsl_distribution_folder(wsl.distribution, directory);
@@ -59,15 +59,15 @@ app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& ta
                        ssh_browse_target(ssh.host, ssh_aliases.aliases()), relay::SecretText{}, directory);
                  }},
       target);
-  return app::ProjectFolderListed{listing_outcome(std::move(result)), request};
+  return ProjectFolderListed{listing_outcome(std::move(result)), request};
 }
 
-app::Task project_folder_listing_task(std::uint64_t request, std::function<app::ProjectFolderListed()> list) {
-  return app::job_task(
-      [list = std::move(list)] { return app::AppMessage(list()); },
-      [request](const app::JoinFailure& failure) {
-        return app::AppMessage(app::ProjectFolderListed{fail(app::join_failure_text(failure)), request});
+runtime::Task project_folder_listing_task(std::uint64_t request, std::function<ProjectFolderListed()> list) {
+  return runtime::job_task(
+      [list = std::move(list)] { return runtime::AppMessage(list()); },
+      [request](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(ProjectFolderListed{fail(runtime::join_failure_text(failure)), request});
       });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

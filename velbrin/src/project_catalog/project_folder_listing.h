@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velbrin::app {
+namespace velbrin::project_catalog {
 
 struct ProjectFolderListing {
   std::string path;
@@ -13,4 +13,4 @@ struct ProjectFolderListing {
   friend bool operator==(const ProjectFolderListing&, const ProjectFolderListing&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::project_catalog

@@ -4,16 +4,16 @@
 // distributions and SSH hosts with their projects), its search field and the actions that add
 // projects and hosts.
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 inline constexpr char kProjectSearchInputId[] = "velbrin-project-search";
 
-AppElement projects_panel(const app::ProjectCatalogState& catalog, const app::LookState& look,
-                          const app::WindowState& window);
+runtime::AppElement projects_panel(const ProjectCatalogState& catalog, const runtime::LookState& look,
+                                   const workspace::WindowState& window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

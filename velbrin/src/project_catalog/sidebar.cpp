@@ -1,43 +1,43 @@
 #include "project_catalog/sidebar.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-app::ProjectsPanelState* target_panel(app::WorkspaceState& workspace) {
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+workspace::ProjectsPanelState* target_panel(workspace::WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
   if (!window) return nullptr;
-  app::WindowState* state = app::find_window_state(workspace, *window);
+  workspace::WindowState* state = workspace::find_window_state(workspace, *window);
   return state ? &state->projects_panel : nullptr;
 }
 
 }  // namespace
 
-void refresh_window_project_views(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace) {
+void refresh_window_project_views(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace) {
   projects::ProjectPanelState panel;
   panel.expanded_groups = catalog.project_dialogs.expanded_groups;
   for (const auto& [host, connection] : catalog.project_dialogs.host_states)
-    panel.testing_hosts.emplace(host, connection.state == app::HostConnectionState::Testing);
+    panel.testing_hosts.emplace(host, connection.state == HostConnectionState::Testing);
   for (auto& [id, window] : workspace.window_states) {
     window.projects_panel.project_list =
         projects::build_project_groups(catalog.project_catalog, panel, window.projects_panel.search_text);
   }
 }
 
-void toggle_sidebar_search(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace) {
-  if (app::ProjectsPanelState* panel = target_panel(workspace)) {
+void toggle_sidebar_search(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace) {
+  if (workspace::ProjectsPanelState* panel = target_panel(workspace)) {
     if (panel->search_visible) panel->search_text.clear();
     panel->search_visible = !panel->search_visible;
   }
   refresh_window_project_views(catalog, workspace);
 }
 
-void change_sidebar_search(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
+void change_sidebar_search(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
                            std::string text) {
-  if (app::ProjectsPanelState* panel = target_panel(workspace)) panel->search_text = std::move(text);
+  if (workspace::ProjectsPanelState* panel = target_panel(workspace)) panel->search_text = std::move(text);
   refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_sidebar_group(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace, bool ssh,
+void toggle_sidebar_group(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace, bool ssh,
                           const std::string& id) {
   projects::ProjectGroupKey key{ssh ? projects::ProjectGroupKind::Ssh : projects::ProjectGroupKind::Wsl, id};
   auto& expanded = catalog.project_dialogs.expanded_groups;
@@ -45,8 +45,8 @@ void toggle_sidebar_group(app::ProjectCatalogState& catalog, app::WorkspaceState
   refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_project_agent_menu(app::WorkspaceState& workspace, const std::string& project_id) {
-  app::ProjectsPanelState* panel = target_panel(workspace);
+void toggle_project_agent_menu(workspace::WorkspaceState& workspace, const std::string& project_id) {
+  workspace::ProjectsPanelState* panel = target_panel(workspace);
   if (!panel) return;
   if (panel->agent_menu == project_id) {
     panel->agent_menu.reset();
@@ -55,4 +55,4 @@ void toggle_project_agent_menu(app::WorkspaceState& workspace, const std::string
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app_runtime/status_notice.h"
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
 #include "project_catalog/catalog_snapshot.h"
@@ -10,12 +9,13 @@
 #include "project_catalog/sidebar.h"
 #include "project_catalog/ssh_host_editor_view.h"
 #include "project_catalog/ssh_host_test_job.h"
+#include "runtime/status_notice.h"
 #include "ssh_config/ssh_config_aliases.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-projects::FormGenerations& generations(app::ProjectCatalogState& catalog) {
+projects::FormGenerations& generations(ProjectCatalogState& catalog) {
   return *catalog.project_dialogs.host_test_generations;
 }
 
@@ -29,11 +29,12 @@ std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const st
 
 }  // namespace
 
-app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                               const std::optional<std::string>& host_id, const ConfigFolder& config_dir) {
+runtime::Task open_ssh_host_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+                                   const std::optional<std::string>& host_id,
+                                   const ConfigFolder& config_dir) {
   catalog.project_dialogs.add_project_chooser.reset();
   catalog.project_dialogs.project_editor.reset();
-  app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
+  runtime::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(notice, std::move(snapshot.error()));
     return {};
@@ -50,15 +51,16 @@ app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNot
   }
   form.error = std::move(snapshot->problem);
   catalog.project_dialogs.ssh_host_editor =
-      app::SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
-  return app::batch_two_tasks(
-      app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""}),
+      SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
+  return runtime::batch_two_tasks(
+      runtime::action_task(runtime::FocusTextInput{std::string(kSshHostNameInputId), ""}),
       ssh_host_aliases_task(read_alias_names));
 }
 
-app::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read) {
-  return app::job_task([read = std::move(read)] { return app::AppMessage(app::SshHostAliasesRead{read()}); },
-                       app::AppMessage(app::SshHostAliasesRead{}));
+runtime::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read) {
+  return runtime::job_task(
+      [read = std::move(read)] { return runtime::AppMessage(SshHostAliasesRead{read()}); },
+      runtime::AppMessage(SshHostAliasesRead{}));
 }
 
 std::vector<std::string> read_alias_names() {
@@ -68,35 +70,35 @@ std::vector<std::string> read_alias_names() {
   return names;
 }
 
-void take_ssh_host_aliases(app::ProjectCatalogState& catalog, std::vector<std::string> names) {
+void take_ssh_host_aliases(ProjectCatalogState& catalog, std::vector<std::string> names) {
   if (auto& editor = catalog.project_dialogs.ssh_host_editor) editor->form.alias_choices = std::move(names);
 }
 
-void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual) {
+void set_ssh_host_editor_mode(ProjectCatalogState& catalog, bool manual) {
   if (auto& editor = catalog.project_dialogs.ssh_host_editor)
     projects::set_ssh_host_form_mode(editor->form, manual, generations(catalog));
 }
 
-void choose_ssh_host_editor_alias(app::ProjectCatalogState& catalog, std::string alias) {
+void choose_ssh_host_editor_alias(ProjectCatalogState& catalog, std::string alias) {
   if (auto& editor = catalog.project_dialogs.ssh_host_editor)
     projects::select_ssh_host_form_alias(editor->form, std::move(alias), generations(catalog));
 }
 
-void change_ssh_host_editor_field(app::ProjectCatalogState& catalog, std::string text, std::uint8_t field) {
+void change_ssh_host_editor_field(ProjectCatalogState& catalog, std::string text, std::uint8_t field) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   const std::optional<projects::SshHostField> which = projects::ssh_host_field_from_byte(field);
   if (editor && which)
     projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(catalog));
 }
 
-app::Task test_ssh_host(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace) {
+runtime::Task test_ssh_host(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   std::optional<projects::SshHostTestStart> start =
       projects::begin_ssh_host_test(editor->form, generations(catalog));
   if (!start) return {};
-  catalog.project_dialogs.host_states.insert_or_assign(
-      start->host.id, app::HostConnection{app::HostConnectionState::Testing, {}});
+  catalog.project_dialogs.host_states.insert_or_assign(start->host.id,
+                                                       HostConnection{HostConnectionState::Testing, {}});
   refresh_window_project_views(catalog, workspace);
   std::string host_id = start->host.id;
   const std::uint64_t generation = start->generation;
@@ -106,30 +108,30 @@ app::Task test_ssh_host(app::ProjectCatalogState& catalog, app::WorkspaceState& 
                             });
 }
 
-app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
-                             std::function<app::SshHostTestFinished()> test) {
-  return app::job_task([test = std::move(test)] { return app::AppMessage(test()); },
-                       [host_id = std::move(host_id), generation](const app::JoinFailure& failure) {
-                         return app::AppMessage(app::SshHostTestFinished{
-                             host_id, app::join_failure_text(failure),
-                             static_cast<std::uint8_t>(app::HostConnectionState::Unreachable), generation});
-                       });
+runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                                 std::function<SshHostTestFinished()> test) {
+  return runtime::job_task([test = std::move(test)] { return runtime::AppMessage(test()); },
+                           [host_id = std::move(host_id), generation](const runtime::JoinFailure& failure) {
+                             return runtime::AppMessage(SshHostTestFinished{
+                                 host_id, runtime::join_failure_text(failure),
+                                 static_cast<std::uint8_t>(HostConnectionState::Unreachable), generation});
+                           });
 }
 
-void finish_ssh_host_test(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
-                          app::SshHostTestFinished finished) {
+void finish_ssh_host_test(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
+                          SshHostTestFinished finished) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
     return;
-  const std::uint8_t state = std::min<std::uint8_t>(
-      finished.state, static_cast<std::uint8_t>(app::HostConnectionState::AuthRequired));
+  const std::uint8_t state =
+      std::min<std::uint8_t>(finished.state, static_cast<std::uint8_t>(HostConnectionState::AuthRequired));
   catalog.project_dialogs.host_states.insert_or_assign(
       std::move(finished.host_id),
-      app::HostConnection{static_cast<app::HostConnectionState>(state), std::move(finished.message)});
+      HostConnection{static_cast<HostConnectionState>(state), std::move(finished.message)});
   refresh_window_project_views(catalog, workspace);
 }
 
-app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task save_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   auto host = projects::validate_ssh_host_form(editor->form);
@@ -141,32 +143,32 @@ app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& c
   projects::CatalogEdit edit =
       editor->form.existing_id ? projects::CatalogEdit{projects::catalog_edit::UpdateHost{std::move(*host)}}
                                : projects::CatalogEdit{projects::catalog_edit::AddHost{std::move(*host)}};
-  return catalog_write_task<app::SshHostSaved>(
+  return catalog_write_task<SshHostSaved>(
       [config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
         return save_catalog_edit_job(config_dir, snapshot, std::move(edit));
       });
 }
 
-void ask_delete_ssh_host(app::ProjectCatalogState& catalog) {
+void ask_delete_ssh_host(ProjectCatalogState& catalog) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return;
   editor->delete_confirmation = projects_on_host(catalog.project_catalog, *editor->form.existing_id);
 }
 
-app::Task confirm_delete_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return {};
   editor->form.saving = true;
-  return catalog_write_task<app::SshHostDeleted>(
+  return catalog_write_task<SshHostDeleted>(
       [config_dir, snapshot = editor->snapshot, id = *editor->form.existing_id]() mutable {
         return remove_ssh_host_with_projects_job(config_dir, snapshot, std::move(id));
       });
 }
 
-void finish_ssh_host_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                           const app::PanesState& panes, app::WorkspaceState& workspace,
-                           app::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
-                           const RecentPanelContext& context) {
+void finish_ssh_host_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                           const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                           runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
+                           const agents::RecentPanelContext& context) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (result) {
     commit_project_catalog(catalog, agents, panes, workspace, std::move(*result), config_dir, context);
@@ -178,4 +180,4 @@ void finish_ssh_host_write(app::ProjectCatalogState& catalog, app::AgentsState& 
   editor->form.error = std::move(result.error());
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -13,51 +13,51 @@
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 using ConfigFolder = std::optional<std::filesystem::path>;
 
 // Closes the target chooser and the project editor, then opens on the host (none: a new one) with
 // the keyboard in its first field, or shows why it cannot as the status notice. The aliases of
 // the SSH configuration come later from a job: a large or slow configuration never holds the window.
-app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                               const std::optional<std::string>& host_id, const ConfigFolder& config_dir);
+runtime::Task open_ssh_host_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+                                   const std::optional<std::string>& host_id, const ConfigFolder& config_dir);
 // Runs `read` on the blocking pool and answers with its names (none when the job fails).
-app::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read);
+runtime::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read);
 // The Host aliases of ~/.ssh/config by name; reads files, so never on the window's thread.
 std::vector<std::string> read_alias_names();
 // Fills the open editor's alias list; nothing when the editor has closed meanwhile.
-void take_ssh_host_aliases(app::ProjectCatalogState& catalog, std::vector<std::string> names);
+void take_ssh_host_aliases(ProjectCatalogState& catalog, std::vector<std::string> names);
 
-void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual);
-void choose_ssh_host_editor_alias(app::ProjectCatalogState& catalog, std::string alias);
-void change_ssh_host_editor_field(app::ProjectCatalogState& catalog, std::string text, std::uint8_t field);
+void set_ssh_host_editor_mode(ProjectCatalogState& catalog, bool manual);
+void choose_ssh_host_editor_alias(ProjectCatalogState& catalog, std::string alias);
+void change_ssh_host_editor_field(ProjectCatalogState& catalog, std::string text, std::uint8_t field);
 
-app::Task test_ssh_host(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace);
+runtime::Task test_ssh_host(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace);
 // Runs the connection test on the blocking pool; a failed job makes the host unreachable with
 // the failure's text.
-app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
-                             std::function<app::SshHostTestFinished()> test);
-void finish_ssh_host_test(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
-                          app::SshHostTestFinished finished);
+runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                                 std::function<SshHostTestFinished()> test);
+void finish_ssh_host_test(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
+                          SshHostTestFinished finished);
 
-app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+runtime::Task save_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 // Asks before deleting a catalog host, naming how many projects go with it.
-void ask_delete_ssh_host(app::ProjectCatalogState& catalog);
-app::Task confirm_delete_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+void ask_delete_ssh_host(ProjectCatalogState& catalog);
+runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 
 // A save or delete result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor.
-void finish_ssh_host_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                           const app::PanesState& panes, app::WorkspaceState& workspace,
-                           app::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
-                           const RecentPanelContext& context);
+void finish_ssh_host_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                           const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                           runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
+                           const agents::RecentPanelContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

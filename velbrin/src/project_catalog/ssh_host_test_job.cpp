@@ -6,7 +6,7 @@
 #include "project_catalog/messages.h"
 #include "remote_browse/ssh_host_test.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 constexpr std::chrono::seconds kTestLimit{10};
@@ -22,25 +22,25 @@ remote_browse::SshHostTarget test_target(const projects::SshConnection& connecti
       connection);
 }
 
-app::HostConnectionState state_of(remote_browse::SshTestState state) {
+HostConnectionState state_of(remote_browse::SshTestState state) {
   switch (state) {
     case remote_browse::SshTestState::Connected:
-      return app::HostConnectionState::Connected;
+      return HostConnectionState::Connected;
     case remote_browse::SshTestState::NeedsAuthentication:
-      return app::HostConnectionState::AuthRequired;
+      return HostConnectionState::AuthRequired;
     case remote_browse::SshTestState::Failed:
       break;
   }
-  return app::HostConnectionState::Unreachable;
+  return HostConnectionState::Unreachable;
 }
 
 }  // namespace
 
-app::SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t generation) {
+SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t generation) {
   const remote_browse::SshTestResult result =
       remote_browse::map_ssh_failure(test_target(host.connection), kTestLimit);
-  return app::SshHostTestFinished{std::move(host.id), result.message,
-                                  static_cast<std::uint8_t>(state_of(result.state)), generation};
+  return SshHostTestFinished{std::move(host.id), result.message,
+                             static_cast<std::uint8_t>(state_of(result.state)), generation};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "app_runtime/app_message.h"
 #include "project_catalog/dialog_state.h"
 #include "project_catalog/messages.h"
 #include "projects/catalog.h"
+#include "runtime/app_message.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // Blocking, at most about ten seconds.
-app::SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t generation);
+SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t generation);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -17,7 +17,7 @@
 #include "session/agent_kind.h"
 #include "stores/recent_locations.h"
 
-namespace velbrin::app {
+namespace velbrin::project_catalog {
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
@@ -28,7 +28,7 @@ struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
   bool browsing = false;  // a remote target's folder browser is shown
   std::string path;       // the folder as typed or as listed
-  AgentKind launch_agent = AgentKind::ClaudeCode;
+  session::AgentKind launch_agent = session::AgentKind::ClaudeCode;
   std::vector<std::string> wsl_distributions;
   std::optional<std::size_t> wsl_selection;
   std::vector<SshAlias> ssh_aliases;
@@ -75,4 +75,4 @@ struct ProjectCatalogState {
   std::vector<stores::RecentLocation> recent_locations;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::project_catalog

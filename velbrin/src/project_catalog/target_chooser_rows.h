@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
-AppElement target_option_row(std::string_view badge, std::string title, std::string second_line,
-                             app::AppMessage message, const theme::ThemeTokens& theme);
-AppElement target_section_caption(std::string_view english, const theme::ThemeTokens& theme);
-AppElement target_hint_line(std::string_view english, const theme::ThemeTokens& theme);
+runtime::AppElement target_option_row(std::string_view badge, std::string title, std::string second_line,
+                                      runtime::AppMessage message, const theme::ThemeTokens& theme);
+runtime::AppElement target_section_caption(std::string_view english, const theme::ThemeTokens& theme);
+runtime::AppElement target_hint_line(std::string_view english, const theme::ThemeTokens& theme);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -7,137 +7,138 @@
 #include "project_catalog/sidebar.h"
 #include "project_catalog/ssh_host_editor.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-app::Task update_projects(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                          const app::PanesState& panes, app::WorkspaceState& workspace,
-                          app::StatusNoticeState& notice, app::FamilyMessage<app::ProjectMessages>& message,
-                          const ProjectsContext& context) {
-  using app::Task;
+runtime::Task update_projects(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                              const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                              runtime::StatusNoticeState& notice,
+                              runtime::FamilyMessage<ProjectMessages>& message,
+                              const ProjectsContext& context) {
+  using runtime::Task;
   const ConfigFolder& config = context.config_dir;
   return message.visit(Overloaded{
-      [&](app::ToggleSidebarSearch&) {
+      [&](ToggleSidebarSearch&) {
         toggle_sidebar_search(catalog, workspace);
         return Task{};
       },
-      [&](app::SidebarSearchChanged& changed) {
+      [&](SidebarSearchChanged& changed) {
         change_sidebar_search(catalog, workspace, std::move(changed.text));
         return Task{};
       },
-      [&](app::ToggleSidebarGroup& group) {
+      [&](ToggleSidebarGroup& group) {
         toggle_sidebar_group(catalog, workspace, group.ssh, group.id);
         return Task{};
       },
-      [&](app::OpenProjectRow& row) {
-        std::optional<app::AppMessage> launch = open_project_row(catalog, agents, row);
+      [&](OpenProjectRow& row) {
+        std::optional<runtime::AppMessage> launch = open_project_row(catalog, agents, row);
         return launch ? context.chain(std::move(*launch)) : Task{};
       },
-      [&](app::ToggleProjectAgentMenu& menu) {
+      [&](ToggleProjectAgentMenu& menu) {
         toggle_project_agent_menu(workspace, menu.project_id);
         return Task{};
       },
-      [&](app::LaunchProjectAgent& launch) { return context.launch_project_agent(launch); },
-      [&](app::AddSshHost&) { return open_ssh_host_editor(catalog, notice, std::nullopt, config); },
-      [&](app::EditSshHost& edit) { return open_ssh_host_editor(catalog, notice, edit.host_id, config); },
-      [&](app::CloseSshHostForm&) {
+      [&](LaunchProjectAgent& launch) { return context.launch_project_agent(launch); },
+      [&](AddSshHost&) { return open_ssh_host_editor(catalog, notice, std::nullopt, config); },
+      [&](EditSshHost& edit) { return open_ssh_host_editor(catalog, notice, edit.host_id, config); },
+      [&](CloseSshHostForm&) {
         catalog.project_dialogs.ssh_host_editor.reset();
         return Task{};
       },
-      [&](app::SetSshHostFormMode& mode) {
+      [&](SetSshHostFormMode& mode) {
         set_ssh_host_editor_mode(catalog, mode.manual);
         return Task{};
       },
-      [&](app::ChooseSshHostAlias& chosen) {
+      [&](ChooseSshHostAlias& chosen) {
         choose_ssh_host_editor_alias(catalog, std::move(chosen.alias));
         return Task{};
       },
-      [&](app::SshHostFieldChanged& changed) {
+      [&](SshHostFieldChanged& changed) {
         change_ssh_host_editor_field(catalog, std::move(changed.text), changed.field);
         return Task{};
       },
-      [&](app::TestSshHost&) { return test_ssh_host(catalog, workspace); },
-      [&](app::SshHostTestFinished& finished) {
+      [&](TestSshHost&) { return test_ssh_host(catalog, workspace); },
+      [&](SshHostTestFinished& finished) {
         finish_ssh_host_test(catalog, workspace, std::move(finished));
         return Task{};
       },
-      [&](app::SaveSshHost&) { return save_ssh_host(catalog, config); },
-      [&](app::SshHostSaved& saved) {
+      [&](SaveSshHost&) { return save_ssh_host(catalog, config); },
+      [&](SshHostSaved& saved) {
         finish_ssh_host_write(catalog, agents, panes, workspace, std::move(saved.result), config,
                               context.recent);
         return Task{};
       },
-      [&](app::AskDeleteSshHost&) {
+      [&](AskDeleteSshHost&) {
         ask_delete_ssh_host(catalog);
         return Task{};
       },
-      [&](app::ConfirmDeleteSshHost&) { return confirm_delete_ssh_host(catalog, config); },
-      [&](app::SshHostDeleted& deleted) {
+      [&](ConfirmDeleteSshHost&) { return confirm_delete_ssh_host(catalog, config); },
+      [&](SshHostDeleted& deleted) {
         finish_ssh_host_write(catalog, agents, panes, workspace, std::move(deleted.result), config,
                               context.recent);
         return Task{};
       },
-      [&](app::OpenAddProjectChooser&) { return open_add_project_chooser(catalog); },
-      [&](app::CloseAddProjectChooser&) {
+      [&](OpenAddProjectChooser&) { return open_add_project_chooser(catalog); },
+      [&](CloseAddProjectChooser&) {
         catalog.project_dialogs.add_project_chooser.reset();
         return Task{};
       },
-      [&](app::SshHostAliasesRead& read) {
+      [&](SshHostAliasesRead& read) {
         take_ssh_host_aliases(catalog, std::move(read.names));
         return Task{};
       },
-      [&](app::ChooserDistributionsLoaded& loaded) {
+      [&](ChooserDistributionsLoaded& loaded) {
         take_chooser_distributions(catalog, std::move(loaded.names));
         return Task{};
       },
-      [&](app::ChooseNewProjectTarget& chosen) {
+      [&](ChooseNewProjectTarget& chosen) {
         return open_project_editor(catalog, notice, std::nullopt, chosen.target, config);
       },
-      [&](app::AddProjectForTarget& add) {
+      [&](AddProjectForTarget& add) {
         const projects::CatalogTarget target =
             add.ssh ? projects::CatalogTarget{projects::catalog_target::Ssh{add.name}}
                     : projects::CatalogTarget{projects::catalog_target::Wsl{add.name}};
         return open_project_editor(catalog, notice, std::nullopt, target, config);
       },
-      [&](app::EditProject& edit) {
+      [&](EditProject& edit) {
         return open_project_editor(catalog, notice, edit.project_id, std::nullopt, config);
       },
-      [&](app::CloseProjectEditor&) {
+      [&](CloseProjectEditor&) {
         catalog.project_dialogs.project_editor.reset();
         return Task{};
       },
-      [&](app::ProjectEditorTextChanged& changed) {
+      [&](ProjectEditorTextChanged& changed) {
         change_project_editor_text(catalog, std::move(changed.text), changed.directory);
         return Task{};
       },
-      [&](app::BrowseProjectFolder&) { return browse_project_folder(catalog, workspace); },
-      [&](app::ProjectFolderPicked& picked) {
+      [&](BrowseProjectFolder&) { return browse_project_folder(catalog, workspace); },
+      [&](ProjectFolderPicked& picked) {
         take_picked_project_folder(catalog, std::move(picked.folder));
         return Task{};
       },
-      [&](app::OpenProjectSubfolder& open) {
+      [&](OpenProjectSubfolder& open) {
         enter_project_subfolder(catalog, open.folder_name);
-        return context.chain(app::BrowseProjectFolder{});
+        return context.chain(BrowseProjectFolder{});
       },
-      [&](app::ProjectFolderUp&) {
+      [&](ProjectFolderUp&) {
         leave_project_subfolder(catalog);
-        return context.chain(app::BrowseProjectFolder{});
+        return context.chain(BrowseProjectFolder{});
       },
-      [&](app::ProjectFolderListed& listed) {
+      [&](ProjectFolderListed& listed) {
         apply_project_folder_result(catalog, std::move(listed));
         return Task{};
       },
-      [&](app::SaveProject&) { return save_project(catalog, config); },
-      [&](app::ProjectSaved& saved) {
+      [&](SaveProject&) { return save_project(catalog, config); },
+      [&](ProjectSaved& saved) {
         finish_project_write(catalog, agents, panes, workspace, std::move(saved.result), false, config,
                              context.recent);
         return Task{};
       },
-      [&](app::AskRemoveProject&) {
+      [&](AskRemoveProject&) {
         ask_remove_project(catalog);
         return Task{};
       },
-      [&](app::ConfirmRemoveProject&) { return confirm_remove_project(catalog, config); },
-      [&](app::ProjectRemoved& removed) {
+      [&](ConfirmRemoveProject&) { return confirm_remove_project(catalog, config); },
+      [&](ProjectRemoved& removed) {
         finish_project_write(catalog, agents, panes, workspace, std::move(removed.result), true, config,
                              context.recent);
         return Task{};
@@ -145,4 +146,4 @@ app::Task update_projects(app::ProjectCatalogState& catalog, app::AgentsState& a
   });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

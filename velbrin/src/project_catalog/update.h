@@ -8,29 +8,30 @@
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 #include "project_catalog/state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 struct ProjectsContext {
   ConfigFolder config_dir;  // where projects.toml lives; none when unknown
-  RecentPanelContext recent;
+  agents::RecentPanelContext recent;
   // Handles a chained message at once through the update function.
-  std::function<app::Task(app::AppMessage)> chain;
+  std::function<runtime::Task(runtime::AppMessage)> chain;
   // Starts a project row's agent through the launcher, which reaches most of the application.
-  std::function<app::Task(const app::LaunchProjectAgent&)> launch_project_agent;
+  std::function<runtime::Task(const LaunchProjectAgent&)> launch_project_agent;
 };
 
-app::Task update_projects(app::ProjectCatalogState& catalog, app::AgentsState& agents,
-                          const app::PanesState& panes, app::WorkspaceState& workspace,
-                          app::StatusNoticeState& notice, app::FamilyMessage<app::ProjectMessages>& message,
-                          const ProjectsContext& context);
+runtime::Task update_projects(ProjectCatalogState& catalog, agents::AgentsState& agents,
+                              const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                              runtime::StatusNoticeState& notice,
+                              runtime::FamilyMessage<ProjectMessages>& message,
+                              const ProjectsContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

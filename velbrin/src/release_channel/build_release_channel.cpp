@@ -1,10 +1,10 @@
 #include "release_channel/release_channel.h"
 #include "release_channel/release_constants.h"
 
-namespace velbrin::app {
+namespace velbrin::release_channel {
 
 ReleaseChannel release_channel() {
   return {std::string(kReleaseEndpointTemplate), std::string(kReleasePublicKey)};
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::release_channel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace velbrin::app {
+namespace velbrin::release_channel {
 
 struct ReleaseChannel {
   std::string endpoint_template;
@@ -16,4 +16,4 @@ struct ReleaseChannel {
 // shipped program.
 ReleaseChannel release_channel();
 
-}  // namespace velbrin::app
+}  // namespace velbrin::release_channel

@@ -5,9 +5,9 @@ namespace {
 
 constexpr std::int64_t kUnixEpochFileTime = 116'444'736'000'000'000;
 
-const char* helper_tag(std::optional<app::AgentKind> kind) {
-  if (kind == app::AgentKind::Codex) return "codex";
-  if (kind == app::AgentKind::OpenCode) return "opencode";
+const char* helper_tag(std::optional<session::AgentKind> kind) {
+  if (kind == session::AgentKind::Codex) return "codex";
+  if (kind == session::AgentKind::OpenCode) return "opencode";
   return "claude_code";
 }
 
@@ -19,10 +19,10 @@ std::uint64_t file_time_to_unix_ms(std::int64_t file_time) {
   return since / 10'000'000 * 1000 + since % 10'000'000 / 10'000;
 }
 
-DockStatsParams dock_stats_params(std::optional<app::AgentKind> kind,
+DockStatsParams dock_stats_params(std::optional<session::AgentKind> kind,
                                   const std::optional<CodexLaunchRecord>& launch) {
   DockStatsParams params{{"tool", helper_tag(kind)}};
-  if (kind == app::AgentKind::Codex && launch) {
+  if (kind == session::AgentKind::Codex && launch) {
     params["codex_not_before_ms"] = std::to_string(file_time_to_unix_ms(launch->launched_at));
     std::string ids;
     for (const auto& id : launch->baseline_ids) ids += (ids.empty() ? "" : ",") + id;

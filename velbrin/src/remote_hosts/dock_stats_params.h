@@ -26,7 +26,7 @@ std::uint64_t file_time_to_unix_ms(std::int64_t file_time);
 
 // "tool", plus "codex_not_before_ms" and "codex_baseline_ids" for a Codex pane with its launch
 // record; a pane without an agent kind counts as Claude Code.
-DockStatsParams dock_stats_params(std::optional<app::AgentKind> kind,
+DockStatsParams dock_stats_params(std::optional<session::AgentKind> kind,
                                   const std::optional<CodexLaunchRecord>& launch);
 
 // The target's parameters with "opencode_terminal_title" when a title is known.

@@ -5,8 +5,8 @@
 namespace velbrin::remote_hosts {
 
 std::optional<UsageHostKey> usage_host_key(const std::string& destination, std::optional<std::uint16_t> port,
-                                           std::optional<app::AgentKind> agent) {
-  if (agent != app::AgentKind::ClaudeCode && agent != app::AgentKind::Codex) return std::nullopt;
+                                           std::optional<session::AgentKind> agent) {
+  if (agent != session::AgentKind::ClaudeCode && agent != session::AgentKind::Codex) return std::nullopt;
   return UsageHostKey{destination, port, *agent};
 }
 

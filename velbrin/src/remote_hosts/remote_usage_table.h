@@ -29,13 +29,13 @@ using UsageClock = std::chrono::steady_clock;
 struct UsageHostKey {
   std::string destination;
   std::optional<std::uint16_t> port;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;  // Claude Code or Codex
+  session::AgentKind agent = session::AgentKind::ClaudeCode;  // Claude Code or Codex
   friend auto operator<=>(const UsageHostKey&, const UsageHostKey&) = default;
 };
 
 // Only Claude Code and Codex sessions have account usage; other agents give none.
 std::optional<UsageHostKey> usage_host_key(const std::string& destination, std::optional<std::uint16_t> port,
-                                           std::optional<app::AgentKind> agent);
+                                           std::optional<session::AgentKind> agent);
 
 struct UsageRequestEntry {
   std::optional<remote::RemoteUsage> usage;

@@ -7,27 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/input_mappers.h"
+#include "runtime/input_mappers.h"
 #include "scheduled_input/schedule_records.h"
 #include "session/agent_kind.h"
 
-namespace velbrin::view {
+namespace velbrin::scheduled_input {
 
 // A numeric field of the scheduled input form.
-TextMapper schedule_text_message(app::ScheduleField field);
+runtime::TextMapper schedule_text_message(ScheduleField field);
 
 // The "Open with" list of a scheduled record and its agents; the resume list and its sessions.
-ChoiceMapper schedule_open_with_message(std::string record, std::vector<app::AgentKind> agents);
-ChoiceMapper schedule_resume_choice_message(std::string record, std::vector<app::SessionChoice> sessions);
+runtime::ChoiceMapper schedule_open_with_message(std::string record, std::vector<session::AgentKind> agents);
+runtime::ChoiceMapper schedule_resume_choice_message(std::string record, std::vector<SessionChoice> sessions);
 // "Send once immediately after creation".
-SwitchMapper schedule_switch_message();
+runtime::SwitchMapper schedule_switch_message();
 // The Minutes/Hours list of the delay or interval ("Minutes" first).
-ChoiceMapper schedule_value_message();
+runtime::ChoiceMapper schedule_value_message();
 // "Once" (false) / "Repeat" (true), and "After a delay" (false) / "At a specific time" (true).
-app::AppMessage schedule_repeat_chip_message(bool repeat);
-app::AppMessage schedule_timing_chip_message(bool at_time);
+runtime::AppMessage schedule_repeat_chip_message(bool repeat);
+runtime::AppMessage schedule_timing_chip_message(bool at_time);
 
 // The scheduled input's instruction.
-EditorMapper schedule_text_action_message();
+runtime::EditorMapper schedule_text_action_message();
 
-}  // namespace velbrin::view
+}  // namespace velbrin::scheduled_input

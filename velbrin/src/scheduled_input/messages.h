@@ -3,21 +3,21 @@
 // Scheduled input: the editor, the panel and the timer. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 #include "scheduled_input/schedule_records.h"
 
-namespace velbrin::app {
+namespace velbrin::scheduled_input {
 
 struct OpenScheduleEditor {
   static constexpr std::uint16_t kNumber = 125;
-  WindowId window;
-  PaneId pane;
+  runtime::WindowId window;
+  dock::PaneId pane;
   friend bool operator==(const OpenScheduleEditor&, const OpenScheduleEditor&) = default;
 };
 struct ScheduleTextAction {
   static constexpr std::uint16_t kNumber = 126;
-  TextEditorAction action;
+  runtime::TextEditorAction action;
   friend bool operator==(const ScheduleTextAction&, const ScheduleTextAction&) = default;
 };
 struct ScheduleFormEvent {
@@ -49,7 +49,7 @@ struct CloseScheduleEditor {
 };
 struct OpenSchedulePanel {
   static constexpr std::uint16_t kNumber = 133;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const OpenSchedulePanel&, const OpenSchedulePanel&) = default;
 };
 struct CloseSchedulePanel {
@@ -64,7 +64,7 @@ struct ResumeTaskSession {
 struct OpenTaskInProject {
   static constexpr std::uint16_t kNumber = 136;
   std::string id;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const OpenTaskInProject&, const OpenTaskInProject&) = default;
 };
 struct CancelScheduledInput {
@@ -103,19 +103,19 @@ struct ScheduledInputsTick {
 };
 struct ScheduleWindowKey {
   static constexpr std::uint16_t kNumber = 144;
-  LogicalKey key;
-  WindowId window;
-  Modifiers modifiers = 0;
+  runtime::LogicalKey key;
+  runtime::WindowId window;
+  runtime::Modifiers modifiers = 0;
   friend bool operator==(const ScheduleWindowKey&, const ScheduleWindowKey&) = default;
 };
 
 // The family's variants, in catalogue order.
 using ScheduleMessages =
-    MessageTypeList<OpenScheduleEditor, ScheduleTextAction, ScheduleFormEvent, UseContinuePreset,
-                    SetScheduleSubmit, SetScheduleWaitForReady, SaveScheduledInput, CloseScheduleEditor,
-                    OpenSchedulePanel, CloseSchedulePanel, ResumeTaskSession, OpenTaskInProject,
-                    CancelScheduledInput, RemoveScheduledRecord, ClearFinishedScheduledInputs,
-                    RetryScheduledInput, PauseSchedulePlan, ResumePlanOnSession, ScheduledInputsTick,
-                    ScheduleWindowKey>;
+    runtime::MessageTypeList<OpenScheduleEditor, ScheduleTextAction, ScheduleFormEvent, UseContinuePreset,
+                             SetScheduleSubmit, SetScheduleWaitForReady, SaveScheduledInput,
+                             CloseScheduleEditor, OpenSchedulePanel, CloseSchedulePanel, ResumeTaskSession,
+                             OpenTaskInProject, CancelScheduledInput, RemoveScheduledRecord,
+                             ClearFinishedScheduledInputs, RetryScheduledInput, PauseSchedulePlan,
+                             ResumePlanOnSession, ScheduledInputsTick, ScheduleWindowKey>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::scheduled_input

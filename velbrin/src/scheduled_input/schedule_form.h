@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-namespace velbrin::app {
+namespace velbrin::scheduled_input {
 
 struct ScheduleForm {
   std::string interval_text = "3";
@@ -26,4 +26,4 @@ struct ScheduleForm {
   friend bool operator==(const ScheduleForm&, const ScheduleForm&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::scheduled_input

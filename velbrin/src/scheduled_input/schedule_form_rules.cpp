@@ -14,7 +14,7 @@ namespace velbrin::scheduled_input {
 namespace {
 
 using namespace std::chrono;
-namespace event = app::schedule_form_event;
+namespace event = schedule_form_event;
 
 struct FieldRange {
   std::int32_t base;
@@ -22,29 +22,29 @@ struct FieldRange {
   std::int32_t high;
 };
 
-FieldRange field_range(app::ScheduleField field) {
+FieldRange field_range(ScheduleField field) {
   switch (field) {
-    case app::ScheduleField::Delay:
+    case ScheduleField::Delay:
       return {30, 1, 10080};
-    case app::ScheduleField::Hour:
+    case ScheduleField::Hour:
       return {2, 0, 23};
-    case app::ScheduleField::Minute:
+    case ScheduleField::Minute:
       return {0, 0, 59};
-    case app::ScheduleField::Interval:
+    case ScheduleField::Interval:
       return {3, 1, 10080};
   }
   return {0, 0, 0};
 }
 
-std::string& field_text(app::ScheduleForm& form, app::ScheduleField field) {
+std::string& field_text(ScheduleForm& form, ScheduleField field) {
   switch (field) {
-    case app::ScheduleField::Delay:
+    case ScheduleField::Delay:
       return form.delay_text;
-    case app::ScheduleField::Hour:
+    case ScheduleField::Hour:
       return form.hour_text;
-    case app::ScheduleField::Minute:
+    case ScheduleField::Minute:
       return form.minute_text;
-    case app::ScheduleField::Interval:
+    case ScheduleField::Interval:
       break;
   }
   return form.interval_text;
@@ -62,23 +62,23 @@ std::optional<std::int32_t> read_step_base(std::string_view text) {
   return value;
 }
 
-void step_field(app::ScheduleForm& form, const event::Step& step) {
+void step_field(ScheduleForm& form, const event::Step& step) {
   const FieldRange range = field_range(step.field);
   std::string& text = field_text(form, step.field);
   const std::int64_t base = read_step_base(text).value_or(range.base);
   const std::int64_t value = std::clamp<std::int64_t>(base + step.amount, range.low, range.high);
-  const bool clock = step.field == app::ScheduleField::Hour || step.field == app::ScheduleField::Minute;
+  const bool clock = step.field == ScheduleField::Hour || step.field == ScheduleField::Minute;
   text = clock ? fmt::format("{:02}", value) : fmt::format("{}", value);
 }
 
-void set_date(app::ScheduleForm& form, LocalDate date) {
+void set_date(ScheduleForm& form, LocalDate date) {
   form.date = date;
   form.calendar_month = date.year() / date.month() / day{1};
 }
 
 LocalDate tomorrow_of(LocalDate today) { return year_month_day{sys_days{today} + days{1}}; }
 
-ui_rules::PresetChipForm chip_form(const app::ScheduleForm& form) {
+ui_rules::PresetChipForm chip_form(const ScheduleForm& form) {
   return {.interval_text = form.interval_text,
           .delay_text = form.delay_text,
           .hour_text = form.hour_text,
@@ -96,17 +96,16 @@ std::array<std::uint32_t, 3> date_numbers(LocalDate date) {
 
 }  // namespace
 
-app::ScheduleForm new_schedule_form(LocalDate today) {
-  app::ScheduleForm form;
+ScheduleForm new_schedule_form(LocalDate today) {
+  ScheduleForm form;
   set_date(form, tomorrow_of(today));
   return form;
 }
 
-void apply_schedule_form_event(app::ScheduleForm& form, const app::ScheduleFormEditEvent& edit,
-                               LocalDate today) {
+void apply_schedule_form_event(ScheduleForm& form, const ScheduleFormEditEvent& edit, LocalDate today) {
   std::visit(Overloaded{
                  [&](const event::SetRepeatSwitch& set) {
-                   if (set.which == app::RepeatSwitch::SendImmediately) {
+                   if (set.which == RepeatSwitch::SendImmediately) {
                      form.send_now = set.on;
                      return;
                    }
@@ -125,8 +124,7 @@ void apply_schedule_form_event(app::ScheduleForm& form, const app::ScheduleFormE
                    form.calendar_open = false;
                  },
                  [&](const event::SetUnit& set) {
-                   (form.repeat ? form.interval_in_hours : form.delay_in_hours) =
-                       set.unit == app::TimeUnit::Hours;
+                   (form.repeat ? form.interval_in_hours : form.delay_in_hours) = set.unit == TimeUnit::Hours;
                  },
                  [&](const event::SetText& set) { field_text(form, set.field) = set.text; },
                  [&](const event::Step& step) { step_field(form, step); },
@@ -167,16 +165,16 @@ void apply_schedule_form_event(app::ScheduleForm& form, const app::ScheduleFormE
              edit);
 }
 
-bool delay_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes) {
+bool delay_preset_selected(const ScheduleForm& form, std::uint32_t minutes) {
   return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::delay, minutes}, chip_form(form));
 }
 
-bool repeat_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes) {
+bool repeat_preset_selected(const ScheduleForm& form, std::uint32_t minutes) {
   return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::repeat_interval, minutes},
                                         chip_form(form));
 }
 
-bool tomorrow_preset_selected(const app::ScheduleForm& form, LocalDate today) {
+bool tomorrow_preset_selected(const ScheduleForm& form, LocalDate today) {
   ui_rules::PresetChipForm chip = chip_form(form);
   chip.date = date_numbers(form.date);
   chip.tomorrow = date_numbers(tomorrow_of(today));

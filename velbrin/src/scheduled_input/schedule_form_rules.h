@@ -15,17 +15,16 @@ namespace velbrin::scheduled_input {
 
 // A new editor's form: once, 30 minutes from now; the specific time tomorrow 02:00; repeats
 // every 3 hours.
-app::ScheduleForm new_schedule_form(LocalDate today);
+ScheduleForm new_schedule_form(LocalDate today);
 
 // Applies one edit; `today` is the local date when the edit is handled. Input it cannot use
 // leaves the form as it is.
-void apply_schedule_form_event(app::ScheduleForm& form, const app::ScheduleFormEditEvent& event,
-                               LocalDate today);
+void apply_schedule_form_event(ScheduleForm& form, const ScheduleFormEditEvent& event, LocalDate today);
 
 // The chips drawn as chosen.
-bool delay_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes);
-bool repeat_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes);
-bool tomorrow_preset_selected(const app::ScheduleForm& form, LocalDate today);
+bool delay_preset_selected(const ScheduleForm& form, std::uint32_t minutes);
+bool repeat_preset_selected(const ScheduleForm& form, std::uint32_t minutes);
+bool tomorrow_preset_selected(const ScheduleForm& form, LocalDate today);
 
 // The calendar grid from Monday: leading blanks (none) and one cell per day of the month.
 std::vector<std::optional<LocalDate>> calendar_cells(LocalDate month);

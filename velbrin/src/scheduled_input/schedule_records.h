@@ -7,9 +7,9 @@
 #include <string>
 #include <variant>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::scheduled_input {
 
 enum class ScheduleField : std::uint8_t { Delay = 0, Hour = 1, Minute = 2, Interval = 3 };
 enum class RepeatSwitch : std::uint8_t { Repeat, SendImmediately };
@@ -89,7 +89,7 @@ using ScheduleFormEditEvent =
 struct SessionChoice {
   std::string session_token;
   std::string label;
-  PaneId pane;
+  dock::PaneId pane;
   friend bool operator==(const SessionChoice&, const SessionChoice&) = default;
 };
 
@@ -104,4 +104,4 @@ enum class MemoryTransferOption : std::uint8_t {
   DryRunFirst,
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::scheduled_input

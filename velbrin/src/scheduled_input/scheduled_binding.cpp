@@ -77,8 +77,8 @@ std::optional<stores::ProjectLocation> launch_location(const PaneSession& sessio
 }  // namespace
 
 std::string agent_display_name(std::string_view tool) {
-  if (const std::optional<app::AgentKind> agent = actions::agent_of_key(tool))
-    return std::string(app::agent_display_name(*agent));
+  if (const std::optional<session::AgentKind> agent = agents::agent_of_key(tool))
+    return std::string(agents::agent_display_name(*agent));
   return std::string(tool);
 }
 
@@ -102,21 +102,21 @@ std::string session_project_label(const PaneSession& session) {
   return name + " · Local";
 }
 
-bool pane_can_receive_input(const app::PanesState& panes, dock::PaneId pane) {
+bool pane_can_receive_input(const runtime::PanesState& panes, dock::PaneId pane) {
   const PaneSession* session = panes.panes.find(pane);
   return session && session->kind != SessionKind::Shell && session->writer && session->child &&
          !session->end_state && !session->exited->load() && !joined_through_relay(*session);
 }
 
-bool pane_in_tab_group(const app::WorkspaceState& workspace, dock::PaneId pane) {
-  return actions::locate_pane(workspace, pane).has_value();
+bool pane_in_tab_group(const workspace::WorkspaceState& workspace, dock::PaneId pane) {
+  return workspace::locate_pane(workspace, pane).has_value();
 }
 
-TargetIndex::TargetIndex(const app::PanesState& panes, const app::WorkspaceState& workspace,
+TargetIndex::TargetIndex(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
                          std::span<const stores::ScheduledInput> records) {
   std::unordered_set<dock::PaneId> tabbed;
   for (const auto& [id, window] : workspace.window_states) {
-    for (const dock::PaneId pane : actions::dock_pane_ids(window.dock)) tabbed.insert(pane);
+    for (const dock::PaneId pane : workspace::dock_pane_ids(window.dock)) tabbed.insert(pane);
   }
   for (const stores::ScheduledInput& record : records) {
     const dock::PaneId pane{record.session_idx};
@@ -148,19 +148,21 @@ TargetMatch TargetIndex::ready(const stores::ScheduledInput& record) const {
   return {match.found && panes_.at(match.pane).deliverable, match.pane};
 }
 
-TargetMatch scheduled_target_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
+TargetMatch scheduled_target_session(const runtime::PanesState& panes,
+                                     const workspace::WorkspaceState& workspace,
                                      const stores::ScheduledInput& record) {
   return TargetIndex(panes, workspace, {&record, 1}).session(record);
 }
 
-TargetMatch scheduled_target_ready(const app::PanesState& panes, const app::WorkspaceState& workspace,
+TargetMatch scheduled_target_ready(const runtime::PanesState& panes,
+                                   const workspace::WorkspaceState& workspace,
                                    const stores::ScheduledInput& record) {
   return TargetIndex(panes, workspace, {&record, 1}).ready(record);
 }
 
-std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::PanesState& panes,
-                                                                      const app::ProjectCatalogState& catalog,
-                                                                      dock::PaneId pane) {
+std::optional<stores::ScheduledProject> scheduled_project_for_session(
+    const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog,
+    dock::PaneId pane) {
   const PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   auto location = launch_location(*session);
@@ -184,8 +186,8 @@ bool valid_agent_session_id(std::string_view id) {
   return std::ranges::all_of(id, [&](char c) { return word(c) || c == '_' || c == '-'; });
 }
 
-std::optional<std::string> session_project_id(const app::PanesState& panes, const app::AgentsState& agents,
-                                              dock::PaneId pane) {
+std::optional<std::string> session_project_id(const runtime::PanesState& panes,
+                                              const agents::AgentsState& agents, dock::PaneId pane) {
   const PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   std::optional<std::string> id;
@@ -194,15 +196,15 @@ std::optional<std::string> session_project_id(const app::PanesState& panes, cons
   if (const auto found = tracked.find(pane); found != tracked.end()) {
     id = found->second;
   } else {
-    id = handlers::pane_agent_session_id(*session, std::nullopt);
+    id = panes::pane_agent_session_id(*session, std::nullopt);
   }
   if (!id || !valid_agent_session_id(*id)) return std::nullopt;
   return id;
 }
 
-bool refresh_scheduled_bindings(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                                const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                                const TargetIndex& targets) {
+bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                                const project_catalog::ProjectCatalogState& catalog,
+                                const agents::AgentsState& agents, const TargetIndex& targets) {
   bool changed = false;
   for (stores::ScheduledInput& record : schedule.scheduled_inputs) {
     if (record.project && record.session_id && !pending(record)) continue;
@@ -223,17 +225,18 @@ bool refresh_scheduled_bindings(app::ScheduledInputState& schedule, const app::P
   return changed;
 }
 
-void persist_scheduled_inputs(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                              const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                              const app::AgentsState& agents) {
+void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                              const workspace::WorkspaceState& workspace,
+                              const project_catalog::ProjectCatalogState& catalog,
+                              const agents::AgentsState& agents) {
   if (refresh_scheduled_bindings(schedule, panes, catalog, agents,
                                  TargetIndex(panes, workspace, schedule.scheduled_inputs)))
     stores::save_scheduled_inputs(schedule.scheduled_input_store, schedule.scheduled_inputs);
 }
 
-std::vector<dock::PaneId> readiness_watch_sessions(const app::ScheduledInputState& schedule,
-                                                   const app::PanesState& panes,
-                                                   const app::WorkspaceState& workspace) {
+std::vector<dock::PaneId> readiness_watch_sessions(const ScheduledInputState& schedule,
+                                                   const runtime::PanesState& panes,
+                                                   const workspace::WorkspaceState& workspace) {
   const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   std::vector<dock::PaneId> watched;
   for (const stores::ScheduledInput& record : schedule.scheduled_inputs) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
 #include "project_catalog/state.h"
+#include "runtime/panes_state.h"
 #include "scheduled_input/state.h"
 #include "stores/scheduled_input.h"
 #include "workspace/state.h"
@@ -32,15 +32,15 @@ std::string agent_display_name(std::string_view tool);
 std::string session_project_label(const pane_table::PaneSession& session);
 
 // An agent pane (not a shell) with a running child, not ended and not joined through Live Share.
-bool pane_can_receive_input(const app::PanesState& panes, dock::PaneId pane);
-bool pane_in_tab_group(const app::WorkspaceState& workspace, dock::PaneId pane);
+bool pane_can_receive_input(const runtime::PanesState& panes, dock::PaneId pane);
+bool pane_in_tab_group(const workspace::WorkspaceState& workspace, dock::PaneId pane);
 
 // The live panes that records name, each read once: a pane's session identity is read under its
 // screen lock and the tab-group check walks every window, so a pass over many records looks its
 // panes up here instead of once per record.
 class TargetIndex {
  public:
-  TargetIndex(const app::PanesState& panes, const app::WorkspaceState& workspace,
+  TargetIndex(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
               std::span<const stores::ScheduledInput> records);
   // The record's reference still designates the same session.
   TargetMatch session(const stores::ScheduledInput& record) const;
@@ -59,32 +59,34 @@ class TargetIndex {
 };
 
 // The same for one record.
-TargetMatch scheduled_target_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
+TargetMatch scheduled_target_session(const runtime::PanesState& panes,
+                                     const workspace::WorkspaceState& workspace,
                                      const stores::ScheduledInput& record);
-TargetMatch scheduled_target_ready(const app::PanesState& panes, const app::WorkspaceState& workspace,
+TargetMatch scheduled_target_ready(const runtime::PanesState& panes,
+                                   const workspace::WorkspaceState& workspace,
                                    const stores::ScheduledInput& record);
 
-std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::PanesState& panes,
-                                                                      const app::ProjectCatalogState& catalog,
-                                                                      dock::PaneId pane);
+std::optional<stores::ScheduledProject> scheduled_project_for_session(
+    const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog, dock::PaneId pane);
 // The agent's own session identifier for the pane, when it is a well-formed one.
-std::optional<std::string> session_project_id(const app::PanesState& panes, const app::AgentsState& agents,
-                                              dock::PaneId pane);
+std::optional<std::string> session_project_id(const runtime::PanesState& panes,
+                                              const agents::AgentsState& agents, dock::PaneId pane);
 // 1 to 256 characters: an ASCII letter or digit, then letters, digits, "_" and "-".
 bool valid_agent_session_id(std::string_view id);
 
 // Fills in `project` and `session_id` from live panes; true when anything changed.
-bool refresh_scheduled_bindings(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                                const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                                const TargetIndex& targets);
+bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                                const project_catalog::ProjectCatalogState& catalog,
+                                const agents::AgentsState& agents, const TargetIndex& targets);
 // The same, saving the list when anything changed (a failed save is only logged).
-void persist_scheduled_inputs(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                              const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                              const app::AgentsState& agents);
+void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                              const workspace::WorkspaceState& workspace,
+                              const project_catalog::ProjectCatalogState& catalog,
+                              const agents::AgentsState& agents);
 
 // Panes whose agent activity pending records wait on, ascending, each once.
-std::vector<dock::PaneId> readiness_watch_sessions(const app::ScheduledInputState& schedule,
-                                                   const app::PanesState& panes,
-                                                   const app::WorkspaceState& workspace);
+std::vector<dock::PaneId> readiness_watch_sessions(const ScheduledInputState& schedule,
+                                                   const runtime::PanesState& panes,
+                                                   const workspace::WorkspaceState& workspace);
 
 }  // namespace velbrin::scheduled_input

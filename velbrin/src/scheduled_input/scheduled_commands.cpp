@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app_runtime/status_notice.h"
 #include "base/unicode_text.h"
 #include "pane_table/session_token.h"
+#include "runtime/status_notice.h"
 #include "scheduled_input/schedule_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "scheduled_input/scheduled_runtime.h"
@@ -25,14 +25,14 @@ constexpr std::string_view kChooseAnotherSession =
     "That session is no longer available. Choose another session.";
 
 // The input checks and the same session as `token`.
-bool pane_takes_input_as(const app::PanesState& panes, dock::PaneId pane, const std::string& token) {
+bool pane_takes_input_as(const runtime::PanesState& panes, dock::PaneId pane, const std::string& token) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   return session && pane_can_receive_input(panes, pane) && pane_table::session_token(*session) == token;
 }
 
 // Binds the record to the pane's current session and project.
-void bind_to_pane(const app::PanesState& panes, const app::ProjectCatalogState& catalog,
-                  const app::AgentsState& agents, ScheduledInput& record, dock::PaneId pane,
+void bind_to_pane(const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog,
+                  const agents::AgentsState& agents, ScheduledInput& record, dock::PaneId pane,
                   std::string token) {
   const pane_table::PaneSession& session = *panes.panes.find(pane);
   record.session_idx = pane.value;
@@ -43,11 +43,11 @@ void bind_to_pane(const app::PanesState& panes, const app::ProjectCatalogState& 
   record.session_id = session_project_id(panes, agents, pane);
 }
 
-std::optional<std::string> editor_failure(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                                          const app::ProjectCatalogState& catalog,
-                                          const app::AgentsState& agents, ScheduledInput& record,
+std::optional<std::string> editor_failure(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const agents::AgentsState& agents, ScheduledInput& record,
                                           std::int64_t now_ms) {
-  const app::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
+  const ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
   if (trim_unicode_white_space(editor.instruction.text).empty()) return "Input cannot be empty";
   const auto due = validate_schedule_time(editor.form, now_ms);
   if (!due) return due.error();
@@ -73,9 +73,10 @@ std::optional<std::string> editor_failure(app::ScheduledInputState& schedule, co
 
 }  // namespace
 
-void create_scheduled_input(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                            const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                            app::StatusNoticeState& notice, std::int64_t now_ms) {
+void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                            const project_catalog::ProjectCatalogState& catalog,
+                            const agents::AgentsState& agents, runtime::StatusNoticeState& notice,
+                            std::int64_t now_ms) {
   if (!schedule.scheduled_input_editor) return;
   ScheduledInput record;
   if (auto failure = editor_failure(schedule, panes, catalog, agents, record, now_ms)) {
@@ -89,10 +90,10 @@ void create_scheduled_input(app::ScheduledInputState& schedule, const app::Panes
     return;
   }
   schedule.scheduled_input_editor.reset();
-  app::show_status_notice(notice, "scheduled input created");
+  runtime::show_status_notice(notice, "scheduled input created");
 }
 
-void cancel_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+void cancel_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                             std::string_view id, std::int64_t now_ms) {
   const auto found = std::ranges::find_if(schedule.scheduled_inputs, [&](const ScheduledInput& r) {
     return r.id == id && stores::is_top_level(r) &&
@@ -105,10 +106,10 @@ void cancel_scheduled_input(app::ScheduledInputState& schedule, app::StatusNotic
   found->ready_deadline_ms.reset();
   if (found->repeat) found->due_at_ms = now_ms;
   save_or_report(schedule, schedule.scheduled_inputs);
-  app::show_status_notice(notice, "scheduled input cancelled");
+  runtime::show_status_notice(notice, "scheduled input cancelled");
 }
 
-void pause_scheduled_plan(app::ScheduledInputState& schedule, std::string_view id) {
+void pause_scheduled_plan(ScheduledInputState& schedule, std::string_view id) {
   const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
   if (found == schedule.scheduled_inputs.end() || !stores::is_plan(*found) ||
       (found->state != State::Scheduled && found->state != State::WaitingForAgent))
@@ -117,17 +118,18 @@ void pause_scheduled_plan(app::ScheduledInputState& schedule, std::string_view i
   save_or_report(schedule, schedule.scheduled_inputs);
 }
 
-void remove_scheduled_record(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                              std::string_view id) {
   if (!stores::remove_finished_record(schedule.scheduled_inputs, id)) return;
   if (save_or_report(schedule, schedule.scheduled_inputs)) schedule.schedule_error.reset();
-  app::show_status_notice(notice, "scheduled input record removed");
+  runtime::show_status_notice(notice, "scheduled input record removed");
 }
 
-void resume_plan_on_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                            const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                            const app::AgentsState& agents, std::string_view id,
-                            const app::SessionChoice& choice, std::int64_t now_ms) {
+void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                            const workspace::WorkspaceState& workspace,
+                            const project_catalog::ProjectCatalogState& catalog,
+                            const agents::AgentsState& agents, std::string_view id,
+                            const SessionChoice& choice, std::int64_t now_ms) {
   if (!pane_takes_input_as(panes, choice.pane, choice.session_token)) {
     schedule.schedule_error = std::string(kChooseAnotherSession);
     return;
@@ -154,7 +156,7 @@ void resume_plan_on_session(app::ScheduledInputState& schedule, const app::Panes
   schedule.schedule_error.reset();
 }
 
-void retry_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+void retry_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                            std::string_view id, std::int64_t now_ms) {
   // Only a one-off that stopped: anything else could send a delivered text again, or leave a
   // round record pending with nothing that would ever deliver it.
@@ -167,13 +169,13 @@ void retry_scheduled_input(app::ScheduledInputState& schedule, app::StatusNotice
   found->ready_deadline_ms.reset();
   found->last_error.reset();
   save_or_report(schedule, schedule.scheduled_inputs);
-  app::show_status_notice(notice, "scheduled input queued for retry");
+  runtime::show_status_notice(notice, "scheduled input queued for retry");
 }
 
-void clear_finished_scheduled_inputs(app::ScheduledInputState& schedule, app::StatusNoticeState& notice) {
+void clear_finished_scheduled_inputs(ScheduledInputState& schedule, runtime::StatusNoticeState& notice) {
   if (std::erase_if(schedule.scheduled_inputs, stores::is_finished) == 0) return;
   if (save_or_report(schedule, schedule.scheduled_inputs)) schedule.schedule_error.reset();
-  app::show_status_notice(notice, "finished scheduled inputs cleared");
+  runtime::show_status_notice(notice, "finished scheduled inputs cleared");
 }
 
 }  // namespace velbrin::scheduled_input

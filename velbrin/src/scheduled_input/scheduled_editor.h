@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/dialog_key.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
+#include "runtime/app_message.h"
+#include "runtime/dialog_key.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
@@ -24,24 +24,26 @@ inline constexpr std::string_view kEditorTextId = "scheduled-input-editor";
 // A new editor for the pane (replacing any other), with the focus in its instruction box, once
 // `close_palette` has closed the command palette; or a status notice when the pane cannot take
 // scheduled input.
-app::Task open_scheduled_input_editor(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                                      app::AgentsState& agents, app::StatusNoticeState& notice,
-                                      app::WindowId window, dock::PaneId pane, LocalDate today,
-                                      const std::function<void()>& close_palette);
+runtime::Task open_scheduled_input_editor(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                                          agents::AgentsState& agents, runtime::StatusNoticeState& notice,
+                                          runtime::WindowId window, dock::PaneId pane, LocalDate today,
+                                          const std::function<void()>& close_palette);
 
 // "Use continue": the instruction becomes "continue", all of it selected.
-void use_continue_preset(app::ScheduledInputState& schedule);
+void use_continue_preset(ScheduledInputState& schedule);
 
 // What a key press in a window means to the editor or the panel shown there: create, close the
 // editor, or close the panel.
-std::optional<app::AppMessage> dialog_key_message(const app::ScheduledInputState& schedule,
-                                                  app::WindowId window, const app::LogicalKey& key,
-                                                  app::Modifiers modifiers);
+std::optional<runtime::AppMessage> dialog_key_message(const ScheduledInputState& schedule,
+                                                      runtime::WindowId window,
+                                                      const runtime::LogicalKey& key,
+                                                      runtime::Modifiers modifiers);
 
 // Whether the editor claims a key press nobody else handled (every key while it is open in the
 // focused window, so none reaches the terminal behind it), and the message it means; Tab moves
 // between its fields.
-handlers::PickerKey scheduled_window_key(const app::ScheduledInputState& schedule,
-                                         const app::WorkspaceState& workspace, const app::KeyPressed& press);
+runtime::PickerKey scheduled_window_key(const ScheduledInputState& schedule,
+                                        const workspace::WorkspaceState& workspace,
+                                        const runtime::KeyPressed& press);
 
 }  // namespace velbrin::scheduled_input

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 #include "scheduled_input/state.h"
 #include "stores/scheduled_input.h"
 
-namespace velbrin::view {
+namespace velbrin::scheduled_input {
 
 // What the dialog shows about its target and its form at `now_ms`.
 struct ScheduleEditorModel {
@@ -29,19 +29,21 @@ struct ScheduleEditorModel {
   bool can_create = false;
 };
 
-ScheduleEditorModel schedule_editor_model(const app::ScheduledInputState& schedule,
-                                          const app::PanesState& panes,
-                                          const app::ProjectCatalogState& catalog, std::int64_t now_ms);
+ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
+                                          const runtime::PanesState& panes,
+                                          const project_catalog::ProjectCatalogState& catalog,
+                                          std::int64_t now_ms);
 
 // The dialog for the window that shows the editor; none elsewhere.
-std::optional<AppElement> scheduled_editor_view(const app::ScheduledInputState& schedule,
-                                                const app::PanesState& panes,
-                                                const app::ProjectCatalogState& catalog,
-                                                const app::LookState& look, app::WindowId window);
-std::optional<AppElement> scheduled_editor_view(const app::ScheduledInputState& schedule,
-                                                const app::PanesState& panes,
-                                                const app::ProjectCatalogState& catalog,
-                                                const app::LookState& look, app::WindowId window,
-                                                std::int64_t now_ms);
+std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
+                                                         const runtime::PanesState& panes,
+                                                         const project_catalog::ProjectCatalogState& catalog,
+                                                         const runtime::LookState& look,
+                                                         runtime::WindowId window);
+std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
+                                                         const runtime::PanesState& panes,
+                                                         const project_catalog::ProjectCatalogState& catalog,
+                                                         const runtime::LookState& look,
+                                                         runtime::WindowId window, std::int64_t now_ms);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::scheduled_input

@@ -20,7 +20,7 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::scheduled_input {
 
 namespace {
 
@@ -34,29 +34,29 @@ std::string tr(std::string_view english) { return ui_text::fixed_text(english); 
 
 struct StateLook {
   std::string_view label;
-  ThemeSlot colour;
+  theme::ThemeSlot colour;
 };
 
 StateLook state_look(const ScheduledInput& record) {
   switch (record.state) {
     case State::Scheduled:
-      return {"Scheduled", ThemeSlot::accent};
+      return {"Scheduled", theme::ThemeSlot::accent};
     case State::WaitingForAgent:
-      return {"Waiting for Agent", ThemeSlot::warning};
+      return {"Waiting for Agent", theme::ThemeSlot::warning};
     case State::Sending:
-      return {"Sending", ThemeSlot::accent};
+      return {"Sending", theme::ThemeSlot::accent};
     case State::Sent:
-      return {"Sent", ThemeSlot::success};
+      return {"Sent", theme::ThemeSlot::success};
     case State::Cancelled:
-      return {record.repeat ? "Stopped" : "Cancelled", ThemeSlot::text_muted};
+      return {record.repeat ? "Stopped" : "Cancelled", theme::ThemeSlot::text_muted};
     case State::NeedsAttention:
-      return {"Needs attention", ThemeSlot::warning};
+      return {"Needs attention", theme::ThemeSlot::warning};
     case State::Paused:
-      return {"Paused", ThemeSlot::text_muted};
+      return {"Paused", theme::ThemeSlot::text_muted};
     case State::Skipped:
       break;
   }
-  return {"Skipped", ThemeSlot::text_muted};
+  return {"Skipped", theme::ThemeSlot::text_muted};
 }
 
 std::string time_text(const ScheduledInput& record) {
@@ -78,31 +78,32 @@ std::string interval_text(std::int64_t interval_ms) {
   return fmt::format("{} {} {}", tr("Every"), interval_ms / 60'000, tr("Minutes"));
 }
 
-AppElement small_text(std::string text, float size, Color colour) {
-  return label(std::move(text), size, colour);
+runtime::AppElement small_text(std::string text, float size, element::Color colour) {
+  return runtime::label(std::move(text), size, colour);
 }
 
-AppElement text_button(std::string_view english, std::optional<app::AppMessage> message,
-                       element::ButtonStyleFn style, std::string id) {
-  return ui::button(ui::text(tr(english)).size(11).line_height(1.3f))
-      .padding(Padding::symmetric(4, 10))
+runtime::AppElement text_button(std::string_view english, std::optional<runtime::AppMessage> message,
+                                element::ButtonStyleFn style, std::string id) {
+  return runtime::ui::button(runtime::ui::text(tr(english)).size(11).line_height(1.3f))
+      .padding(element::Padding::symmetric(4, 10))
       .style(std::move(style))
       .on_press_maybe(std::move(message))
       .id(std::move(id));
 }
 
 element::ButtonStyleFn bordered_style(const Palette& p) {
-  return widget_style::chip_button_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::text_disabled),
-                                         p.color(ThemeSlot::hover), p.color(ThemeSlot::text_primary),
-                                         p.color(ThemeSlot::border), 4);
+  return widget_style::chip_button_style(
+      p.color(theme::ThemeSlot::bg_input), p.color(theme::ThemeSlot::text_disabled),
+      p.color(theme::ThemeSlot::hover), p.color(theme::ThemeSlot::text_primary),
+      p.color(theme::ThemeSlot::border), 4);
 }
 
-std::vector<AppElement> state_actions(const ScheduledPanelRow& row,
-                                      const std::vector<app::SessionChoice>& choices, const Palette& p) {
+std::vector<runtime::AppElement> state_actions(const ScheduledPanelRow& row,
+                                               const std::vector<SessionChoice>& choices, const Palette& p) {
   const ScheduledInput& r = row.record;
-  std::vector<AppElement> actions;
+  std::vector<runtime::AppElement> actions;
   const auto stop = [&] {
-    return text_button("Stop", app::CancelScheduledInput{r.id}, scheduled_ghost_style(p, 1),
+    return text_button("Stop", CancelScheduledInput{r.id}, scheduled_ghost_style(p, 1),
                        "scheduled-stop-" + r.id);
   };
   switch (r.state) {
@@ -110,18 +111,18 @@ std::vector<AppElement> state_actions(const ScheduledPanelRow& row,
     case State::WaitingForAgent:
       if (r.repeat) {
         actions.push_back(
-            text_button("Pause", app::PauseSchedulePlan{r.id}, bordered_style(p), "scheduled-pause-" + r.id));
+            text_button("Pause", PauseSchedulePlan{r.id}, bordered_style(p), "scheduled-pause-" + r.id));
         actions.push_back(stop());
       } else {
-        actions.push_back(text_button("Cancel", app::CancelScheduledInput{r.id}, scheduled_ghost_style(p, 1),
+        actions.push_back(text_button("Cancel", CancelScheduledInput{r.id}, scheduled_ghost_style(p, 1),
                                       "scheduled-cancel-" + r.id));
       }
       break;
     case State::Paused:
       if (!choices.empty()) {
         std::vector<std::string> labels;
-        for (const app::SessionChoice& choice : choices) labels.push_back(choice.label);
-        actions.push_back(ui::pick_list(std::move(labels), std::nullopt)
+        for (const SessionChoice& choice : choices) labels.push_back(choice.label);
+        actions.push_back(runtime::ui::pick_list(std::move(labels), std::nullopt)
                               .placeholder(tr("Choose a session to resume…"))
                               .size(12)
                               .on_select(schedule_resume_choice_message(r.id, choices))
@@ -131,8 +132,8 @@ std::vector<AppElement> state_actions(const ScheduledPanelRow& row,
       break;
     case State::NeedsAttention:
       if (!r.repeat_origin) {
-        std::optional<app::AppMessage> retry;
-        if (row.one_off_target_ready) retry = app::RetryScheduledInput{r.id};
+        std::optional<runtime::AppMessage> retry;
+        if (row.one_off_target_ready) retry = RetryScheduledInput{r.id};
         actions.push_back(
             text_button("Retry now", std::move(retry), bordered_style(p), "scheduled-retry-" + r.id));
       }
@@ -146,27 +147,28 @@ std::vector<AppElement> state_actions(const ScheduledPanelRow& row,
   return actions;
 }
 
-AppElement card(const ScheduledPanelRow& row, const std::vector<app::SessionChoice>& choices,
-                const Palette& p) {
+runtime::AppElement card(const ScheduledPanelRow& row, const std::vector<SessionChoice>& choices,
+                         const Palette& p) {
   const ScheduledInput& r = row.record;
   const StateLook look = state_look(r);
-  const Color state_colour = p.color(look.colour);
-  const Color muted = p.color(ThemeSlot::text_muted);
+  const element::Color state_colour = p.color(look.colour);
+  const element::Color muted = p.color(theme::ThemeSlot::text_muted);
 
-  std::vector<AppElement> header;
+  std::vector<runtime::AppElement> header;
   header.push_back(small_text(row.project_context ? row.project_context->name : r.target_label, 13,
-                              p.color(ThemeSlot::text_primary))
-                       .width(Length::fill()));
-  header.push_back(ui::container(small_text(tr(look.label), 11, state_colour))
-                       .padding(Padding::symmetric(4, 8))
+                              p.color(theme::ThemeSlot::text_primary))
+                       .width(element::Length::fill()));
+  header.push_back(runtime::ui::container(small_text(tr(look.label), 11, state_colour))
+                       .padding(element::Padding::symmetric(4, 8))
                        .style(widget_style::tint_fill_style(state_colour, 1)));
-  std::optional<app::AppMessage> open;
-  if (row.session_openable) open = app::ResumeTaskSession{r.id};
-  AppElement open_button =
-      ui::button(
-          ui::container(
-              icons::external_link_icon<app::AppMessage>(
-                  p.color(row.session_openable ? ThemeSlot::text_secondary : ThemeSlot::text_disabled), 16))
+  std::optional<runtime::AppMessage> open;
+  if (row.session_openable) open = ResumeTaskSession{r.id};
+  runtime::AppElement open_button =
+      runtime::ui::button(
+          runtime::ui::container(icons::external_link_icon<runtime::AppMessage>(
+                                     p.color(row.session_openable ? theme::ThemeSlot::text_secondary
+                                                                  : theme::ThemeSlot::text_disabled),
+                                     16))
               .width(28)
               .height(28)
               .center())
@@ -177,36 +179,40 @@ AppElement card(const ScheduledPanelRow& row, const std::vector<app::SessionChoi
   header.push_back(shared_widgets::attach_tooltip(
       std::move(open_button), row.session_open ? "Switch to session" : "Open task session", p, 1));
   if (stores::is_finished(r)) {
-    AppElement remove = ui::button(small_text("\u00d7", 18, muted))
-                            .padding(Padding::symmetric(0, 6))
-                            .style(widget_style::hover_fill_button_style(
-                                element::with_alpha(p.color(ThemeSlot::error), 0.45f), muted, 4))
-                            .on_press(app::RemoveScheduledRecord{r.id})
-                            .id("scheduled-remove-" + r.id);
+    runtime::AppElement remove =
+        runtime::ui::button(small_text("\u00d7", 18, muted))
+            .padding(element::Padding::symmetric(0, 6))
+            .style(widget_style::hover_fill_button_style(
+                element::with_alpha(p.color(theme::ThemeSlot::error), 0.45f), muted, 4))
+            .on_press(RemoveScheduledRecord{r.id})
+            .id("scheduled-remove-" + r.id);
     header.push_back(shared_widgets::attach_tooltip(std::move(remove), "Remove task record", p, 1));
   }
 
-  std::vector<AppElement> parts;
-  parts.push_back(ui::row(std::move(header)).spacing(8).align_y(element::Align::center));
+  std::vector<runtime::AppElement> parts;
+  parts.push_back(runtime::ui::row(std::move(header)).spacing(8).align_y(element::Align::center));
   const std::string location =
       row.project_context ? ui_text::localized_text(stores::scheduled_project_label(*row.project_context))
                           : ui_text::localized_text(r.target_label);
   parts.push_back(small_text(fmt::format("{} · {} · {}", scheduled_input::agent_display_name(r.tool),
                                          location, tr(r.submit ? "Send and run" : "Insert only")),
-                             11, p.color(ThemeSlot::text_secondary)));
+                             11, p.color(theme::ThemeSlot::text_secondary)));
   parts.push_back(small_text(row.time_text, 11, state_colour).id("scheduled-time-" + r.id));
-  AppElement preview =
-      ui::container(small_text(preview_text(r.text, 120), 12, p.color(ThemeSlot::text_primary)))
-          .width(Length::fill())
+  runtime::AppElement preview =
+      runtime::ui::container(
+          small_text(preview_text(r.text, 120), 12, p.color(theme::ThemeSlot::text_primary)))
+          .width(element::Length::fill())
           .padding(12)
-          .style(widget_style::panel_card_style(p.color(ThemeSlot::bg_elevated),
-                                                p.color(ThemeSlot::border_subtle), 1));
-  AppElement whole = ui::container(small_text(r.text, 12, p.color(ThemeSlot::text_primary)))
-                         .max_width(500)
-                         .padding(12)
-                         .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),
-                                                               p.color(ThemeSlot::border), 1, 8));
-  parts.push_back(ui::tooltip(std::move(preview), std::move(whole), element::TooltipPosition::bottom, 5, 0));
+          .style(widget_style::panel_card_style(p.color(theme::ThemeSlot::bg_elevated),
+                                                p.color(theme::ThemeSlot::border_subtle), 1));
+  runtime::AppElement whole =
+      runtime::ui::container(small_text(r.text, 12, p.color(theme::ThemeSlot::text_primary)))
+          .max_width(500)
+          .padding(12)
+          .style(widget_style::plain_card_style(p.color(theme::ThemeSlot::bg_surface),
+                                                p.color(theme::ThemeSlot::border), 1, 8));
+  parts.push_back(
+      runtime::ui::tooltip(std::move(preview), std::move(whole), element::TooltipPosition::bottom, 5, 0));
   if (r.repeat) {
     parts.push_back(
         small_text(fmt::format("{} · {} {} · {} {}", interval_text(r.repeat->interval_ms), tr("Sent rounds:"),
@@ -220,7 +226,8 @@ AppElement card(const ScheduledPanelRow& row, const std::vector<app::SessionChoi
   parts.push_back(small_text(
       row.project_context ? row.project_context->path : tr("Project path was not recorded"), 11, muted));
   if (r.last_error)
-    parts.push_back(small_text(ui_text::localized_text(*r.last_error), 11, p.color(ThemeSlot::warning)));
+    parts.push_back(
+        small_text(ui_text::localized_text(*r.last_error), 11, p.color(theme::ThemeSlot::warning)));
   const auto explain = [&](bool shown, std::string_view english) {
     if (shown) parts.push_back(small_text(tr(english), 11, muted));
   };
@@ -232,62 +239,64 @@ AppElement card(const ScheduledPanelRow& row, const std::vector<app::SessionChoi
   explain(r.state == State::Paused && choices.empty(),
           "Open an Agent session, then choose it to resume this plan.");
 
-  std::vector<AppElement> action_row;
+  std::vector<runtime::AppElement> action_row;
   if (row.project_context && !trim_unicode_white_space(row.project_context->path).empty()) {
-    action_row.push_back(
-        ui::pick_list({"Claude Code", "Codex", "OpenCode"}, std::nullopt)
-            .placeholder(tr("Open project with…"))
-            .size(11)
-            .on_select(schedule_open_with_message(
-                r.id, {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode}))
-            .id("scheduled-open-with-" + r.id));
+    action_row.push_back(runtime::ui::pick_list({"Claude Code", "Codex", "OpenCode"}, std::nullopt)
+                             .placeholder(tr("Open project with…"))
+                             .size(11)
+                             .on_select(schedule_open_with_message(
+                                 r.id, {session::AgentKind::ClaudeCode, session::AgentKind::Codex,
+                                        session::AgentKind::OpenCode}))
+                             .id("scheduled-open-with-" + r.id));
   } else {
     action_row.push_back(
         text_button("Open project with…", std::nullopt, bordered_style(p), "scheduled-open-with-" + r.id));
   }
-  action_row.push_back(ui::horizontal_space());
-  for (AppElement& action : state_actions(row, choices, p)) action_row.push_back(std::move(action));
-  parts.push_back(ui::row(std::move(action_row)).spacing(8).align_y(element::Align::center));
+  action_row.push_back(runtime::ui::horizontal_space());
+  for (runtime::AppElement& action : state_actions(row, choices, p)) action_row.push_back(std::move(action));
+  parts.push_back(runtime::ui::row(std::move(action_row)).spacing(8).align_y(element::Align::center));
 
-  return ui::container(ui::column(std::move(parts)).spacing(8))
-      .width(Length::fill())
+  return runtime::ui::container(runtime::ui::column(std::move(parts)).spacing(8))
+      .width(element::Length::fill())
       .padding(12)
       .style(widget_style::plan_card_style(p, 1, r.state == State::NeedsAttention))
       .id("scheduled-card-" + r.id);
 }
 
-AppElement body(const app::ScheduledInputState& schedule, const app::PanesState& panes,
-                const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                const app::AgentsState& agents, const std::vector<app::SessionChoice>& choices,
-                const Palette& p) {
+runtime::AppElement body(const ScheduledInputState& schedule, const runtime::PanesState& panes,
+                         const workspace::WorkspaceState& workspace,
+                         const project_catalog::ProjectCatalogState& catalog,
+                         const agents::AgentsState& agents, const std::vector<SessionChoice>& choices,
+                         const Palette& p) {
   if (schedule.scheduled_inputs.empty()) {
-    return ui::container(
-               ui::column(small_text(tr("No scheduled input"), 16, p.color(ThemeSlot::text_primary)),
-                          small_text(tr("Open an Agent's session menu to schedule your first message."), 12,
-                                     p.color(ThemeSlot::text_muted)))
+    return runtime::ui::container(
+               runtime::ui::column(
+                   small_text(tr("No scheduled input"), 16, p.color(theme::ThemeSlot::text_primary)),
+                   small_text(tr("Open an Agent's session menu to schedule your first message."), 12,
+                              p.color(theme::ThemeSlot::text_muted)))
                    .spacing(8)
                    .align_x(element::Align::center))
-        .width(Length::fill())
-        .padding(Padding::symmetric(64, 16))
+        .width(element::Length::fill())
+        .padding(element::Padding::symmetric(64, 16))
         .center();
   }
   // Each record's pane is looked up once for all the cards.
   const scheduled_input::TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
-  std::vector<AppElement> groups;
+  std::vector<runtime::AppElement> groups;
   for (int group = 0; group < 4; ++group) {
     const std::vector<const ScheduledInput*> members =
         scheduled_view::scheduled_input_group(schedule.scheduled_inputs, group);
     if (members.empty()) continue;
-    std::vector<AppElement> items;
+    std::vector<runtime::AppElement> items;
     items.push_back(small_text(
         fmt::format("{} · {}", tr(scheduled_view::kScheduledInputGroupTitles[group]), members.size()), 10,
-        p.color(group == 0 ? ThemeSlot::warning : ThemeSlot::text_secondary)));
+        p.color(group == 0 ? theme::ThemeSlot::warning : theme::ThemeSlot::text_secondary)));
     for (const ScheduledInput* record : members)
       items.push_back(
           card(scheduled_panel_row(panes, workspace, catalog, agents, targets, *record), choices, p));
-    groups.push_back(ui::column(std::move(items)).spacing(8));
+    groups.push_back(runtime::ui::column(std::move(items)).spacing(8));
   }
-  return ui::column(std::move(groups)).spacing(16).padding(16);
+  return runtime::ui::column(std::move(groups)).spacing(16).padding(16);
 }
 
 }  // namespace
@@ -312,8 +321,10 @@ std::string preview_text(std::string_view text, std::size_t n) {
   return joined.substr(0, utf8_offset_of_char(joined, n)) + "\u2026";
 }
 
-ScheduledPanelRow scheduled_panel_row(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                      const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
+                                      const workspace::WorkspaceState& workspace,
+                                      const project_catalog::ProjectCatalogState& catalog,
+                                      const agents::AgentsState& agents,
                                       const scheduled_input::TargetIndex& targets,
                                       const ScheduledInput& record) {
   ScheduledPanelRow row{record, time_text(record)};
@@ -330,62 +341,64 @@ ScheduledPanelRow scheduled_panel_row(const app::PanesState& panes, const app::W
   return row;
 }
 
-std::optional<AppElement> scheduled_panel_view(const app::ScheduledInputState& schedule,
-                                               const app::PanesState& panes,
-                                               const app::WorkspaceState& workspace,
-                                               const app::ProjectCatalogState& catalog,
-                                               const app::AgentsState& agents, const app::LookState& look,
-                                               app::WindowId window) {
+std::optional<runtime::AppElement> scheduled_panel_view(
+    const ScheduledInputState& schedule, const runtime::PanesState& panes,
+    const workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    const agents::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window) {
   if (schedule.scheduled_panel_window != window) return std::nullopt;
   const Palette& p = look.theme;
-  const std::vector<app::SessionChoice> choices =
-      scheduled_input::scheduled_session_choices(panes, workspace);
+  const std::vector<SessionChoice> choices = scheduled_input::scheduled_session_choices(panes, workspace);
   const auto upcoming = std::ranges::count_if(schedule.scheduled_inputs, [](const ScheduledInput& r) {
     return r.state == State::Scheduled || r.state == State::WaitingForAgent || r.state == State::Sending;
   });
   const auto finished = std::ranges::count_if(schedule.scheduled_inputs, stores::is_finished);
 
-  AppElement title =
-      ui::column(small_text(tr("Scheduled input"), 20, p.color(ThemeSlot::text_primary)),
-                 small_text(fmt::format("{} · {}    {} · {}", tr("Total"), schedule.scheduled_inputs.size(),
-                                        tr("Upcoming"), upcoming),
-                            12, p.color(ThemeSlot::text_muted))
-                     .id("scheduled-summary"))
+  runtime::AppElement title =
+      runtime::ui::column(small_text(tr("Scheduled input"), 20, p.color(theme::ThemeSlot::text_primary)),
+                          small_text(fmt::format("{} · {}    {} · {}", tr("Total"),
+                                                 schedule.scheduled_inputs.size(), tr("Upcoming"), upcoming),
+                                     12, p.color(theme::ThemeSlot::text_muted))
+                              .id("scheduled-summary"))
           .spacing(4);
-  AppElement header =
-      ui::row(std::move(title), ui::horizontal_space(), dialog_close_button(app::CloseSchedulePanel{}, p, 1))
-          .padding(16);
-  std::optional<app::AppMessage> clear;
-  if (finished > 0) clear = app::ClearFinishedScheduledInputs{};
-  AppElement clear_button =
-      ui::button(ui::text(fmt::format("{} ({})", tr("Clear finished"), finished)).size(12).line_height(1.3f))
-          .padding(Padding::symmetric(8, 12))
+  runtime::AppElement header = runtime::ui::row(std::move(title), runtime::ui::horizontal_space(),
+                                                dialog_close_button(CloseSchedulePanel{}, p, 1))
+                                   .padding(16);
+  std::optional<runtime::AppMessage> clear;
+  if (finished > 0) clear = ClearFinishedScheduledInputs{};
+  runtime::AppElement clear_button =
+      runtime::ui::button(runtime::ui::text(fmt::format("{} ({})", tr("Clear finished"), finished))
+                              .size(12)
+                              .line_height(1.3f))
+          .padding(element::Padding::symmetric(8, 12))
           .style(bordered_style(p))
           .on_press_maybe(std::move(clear))
           .id("scheduled-clear");
-  AppElement clear_tip = ui::container(small_text(tr("Clear finished records. Active and paused plans stay."),
-                                                  11, p.color(ThemeSlot::text_primary)))
-                             .padding(8)
-                             .style(widget_style::rounded_fill_style(p.color(ThemeSlot::bg_overlay), 1));
-  std::vector<AppElement> footer;
+  runtime::AppElement clear_tip =
+      runtime::ui::container(small_text(tr("Clear finished records. Active and paused plans stay."), 11,
+                                        p.color(theme::ThemeSlot::text_primary)))
+          .padding(8)
+          .style(widget_style::rounded_fill_style(p.color(theme::ThemeSlot::bg_overlay), 1));
+  std::vector<runtime::AppElement> footer;
   if (schedule.schedule_error)
     footer.push_back(
-        small_text(ui_text::localized_text(*schedule.schedule_error), 12, p.color(ThemeSlot::error))
+        small_text(ui_text::localized_text(*schedule.schedule_error), 12, p.color(theme::ThemeSlot::error))
             .id("scheduled-error"));
   footer.push_back(
-      ui::row(ui::tooltip(std::move(clear_button), std::move(clear_tip), element::TooltipPosition::top, 5, 0),
-              ui::horizontal_space(),
-              ui::button(ui::text(tr("Close")).size(12).line_height(1.3f))
-                  .padding(Padding::symmetric(8, 16))
-                  .style(bordered_style(p))
-                  .on_press(app::CloseSchedulePanel{})
-                  .id("scheduled-panel-close"))
+      runtime::ui::row(runtime::ui::tooltip(std::move(clear_button), std::move(clear_tip),
+                                            element::TooltipPosition::top, 5, 0),
+                       runtime::ui::horizontal_space(),
+                       runtime::ui::button(runtime::ui::text(tr("Close")).size(12).line_height(1.3f))
+                           .padding(element::Padding::symmetric(8, 16))
+                           .style(bordered_style(p))
+                           .on_press(CloseSchedulePanel{})
+                           .id("scheduled-panel-close"))
           .spacing(8));
   return scheduled_dialog_card(
       std::move(header),
-      ui::scrollable(body(schedule, panes, workspace, catalog, agents, choices, p)).height(Length::fill()),
-      ui::column(std::move(footer)).spacing(8).padding(16), {660, 720}, "scheduled-panel",
-      app::CloseSchedulePanel{}, p);
+      runtime::ui::scrollable(body(schedule, panes, workspace, catalog, agents, choices, p))
+          .height(element::Length::fill()),
+      runtime::ui::column(std::move(footer)).spacing(8).padding(16), {660, 720}, "scheduled-panel",
+      CloseSchedulePanel{}, p);
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::scheduled_input

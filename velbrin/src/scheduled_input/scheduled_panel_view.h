@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_input.h"
 
-namespace velbrin::view {
+namespace velbrin::scheduled_input {
 
 // What one card shows, worked out from its record and the live sessions.
 struct ScheduledPanelRow {
@@ -26,8 +26,10 @@ struct ScheduledPanelRow {
 };
 
 // `targets` holds the record's pane.
-ScheduledPanelRow scheduled_panel_row(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                      const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
+                                      const workspace::WorkspaceState& workspace,
+                                      const project_catalog::ProjectCatalogState& catalog,
+                                      const agents::AgentsState& agents,
                                       const scheduled_input::TargetIndex& targets,
                                       const stores::ScheduledInput& record);
 
@@ -35,11 +37,9 @@ ScheduledPanelRow scheduled_panel_row(const app::PanesState& panes, const app::W
 std::string preview_text(std::string_view text, std::size_t n);
 
 // The panel for the window it is open in; none elsewhere.
-std::optional<AppElement> scheduled_panel_view(const app::ScheduledInputState& schedule,
-                                               const app::PanesState& panes,
-                                               const app::WorkspaceState& workspace,
-                                               const app::ProjectCatalogState& catalog,
-                                               const app::AgentsState& agents, const app::LookState& look,
-                                               app::WindowId window);
+std::optional<runtime::AppElement> scheduled_panel_view(
+    const ScheduledInputState& schedule, const runtime::PanesState& panes,
+    const workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    const agents::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::scheduled_input

@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "agents/status/attention_detection.h"
-#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "base/saturating.h"
 #include "pane_state/pane_view_state.h"
 #include "panes/session_input.h"
+#include "runtime/status_notice.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/repeat_plan_rules.h"
@@ -22,13 +22,13 @@ namespace {
 using State = stores::ScheduledInputState;
 using stores::ScheduledInput;
 
-bool agent_ready(const app::AgentsState& agents, dock::PaneId pane) {
+bool agent_ready(const agents::AgentsState& agents, dock::PaneId pane) {
   const auto found = agents.attention_states.find(pane);
   if (found == agents.attention_states.end()) return false;
   const std::uint16_t code = found->second.code;
   // Idle, idle at its prompt, or waiting for the user.
-  return code == app::attention_code::kIdle || code == app::attention_code::kReady ||
-         code == app::attention_code::kNeedsAttention;
+  return code == agents::attention_code::kIdle || code == agents::attention_code::kReady ||
+         code == agents::attention_code::kNeedsAttention;
 }
 
 // A failed or impossible delivery: a plan pauses, a one-off needs attention, and so does the
@@ -74,9 +74,9 @@ void apply_schedule_round(std::vector<ScheduledInput>& list, std::size_t index,
 
 // What a delivery writes through: the panes, the agents' activity and the notice line.
 struct Delivery {
-  const app::PanesState& panes;
-  app::AgentsState& agents;
-  app::StatusNoticeState& notice;
+  const runtime::PanesState& panes;
+  agents::AgentsState& agents;
+  runtime::StatusNoticeState& notice;
 };
 
 IoResult<void> write_to_pane(const Delivery& to, dock::PaneId pane, std::string_view text, bool submit) {
@@ -91,10 +91,10 @@ IoResult<void> write_to_pane(const Delivery& to, dock::PaneId pane, std::string_
   }
   if (!pane_can_receive_input(to.panes, pane))
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
-  return handlers::write_to_session(to.panes, to.agents, to.notice, pane, bytes);
+  return panes::write_to_session(to.panes, to.agents, to.notice, pane, bytes);
 }
 
-void deliver(app::ScheduledInputState& schedule, const Delivery& to, std::size_t index, std::int64_t now_ms) {
+void deliver(ScheduledInputState& schedule, const Delivery& to, std::size_t index, std::int64_t now_ms) {
   std::vector<ScheduledInput>& list = schedule.scheduled_inputs;
   list[index].state = State::Sending;
   const std::string text = list[index].text;
@@ -122,11 +122,11 @@ void deliver(app::ScheduledInputState& schedule, const Delivery& to, std::size_t
     list[index].sent_at_ms = now_ms;
     list[index].last_error.reset();
   }
-  app::show_status_notice(to.notice, "scheduled input sent");
+  runtime::show_status_notice(to.notice, "scheduled input sent");
 }
 
 // One record's turn; true when it changed.
-bool visit_record(app::ScheduledInputState& schedule, const Delivery& to, const TargetIndex& targets,
+bool visit_record(ScheduledInputState& schedule, const Delivery& to, const TargetIndex& targets,
                   std::size_t index, std::int64_t now_ms) {
   ScheduledInput& record = schedule.scheduled_inputs[index];
   if (!stores::is_top_level(record)) return false;
@@ -191,17 +191,17 @@ std::string scheduled_input_bytes(const pane_table::PaneSession& session, std::s
   return bytes;
 }
 
-bool save_or_report(app::ScheduledInputState& schedule, const std::vector<ScheduledInput>& list) {
+bool save_or_report(ScheduledInputState& schedule, const std::vector<ScheduledInput>& list) {
   if (stores::write_scheduled_inputs_json(schedule.scheduled_input_store, list)) return true;
   schedule.schedule_error = std::string(kTasksNotSaved);
   return false;
 }
 
-void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                               app::AgentsState& agents, const app::WorkspaceState& workspace,
-                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                               std::int64_t now_ms) {
-  handlers::detect_agent_attention(agents, panes, now_ms);
+void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                               agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               const project_catalog::ProjectCatalogState& catalog,
+                               runtime::StatusNoticeState& notice, std::int64_t now_ms) {
+  agents::detect_agent_attention(agents, panes, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
   const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   const bool rebound = refresh_scheduled_bindings(schedule, panes, catalog, agents, targets);
@@ -223,9 +223,10 @@ void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::Pa
   }
 }
 
-void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                               app::AgentsState& agents, const app::WorkspaceState& workspace,
-                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice) {
+void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                               agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               const project_catalog::ProjectCatalogState& catalog,
+                               runtime::StatusNoticeState& notice) {
   run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice, unix_now_ms());
 }
 

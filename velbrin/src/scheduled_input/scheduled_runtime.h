@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "project_catalog/state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
@@ -38,16 +38,17 @@ inline constexpr std::string_view kBadStoredInterval =
 
 // Saves `list` as the stored schedule; when that fails, the panel's error line says so. True when
 // saved.
-bool save_or_report(app::ScheduledInputState& schedule, const std::vector<stores::ScheduledInput>& list);
+bool save_or_report(ScheduledInputState& schedule, const std::vector<stores::ScheduledInput>& list);
 
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
-void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                               app::AgentsState& agents, const app::WorkspaceState& workspace,
-                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                               std::int64_t now_ms);
-void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                               app::AgentsState& agents, const app::WorkspaceState& workspace,
-                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice);
+void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                               agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               const project_catalog::ProjectCatalogState& catalog,
+                               runtime::StatusNoticeState& notice, std::int64_t now_ms);
+void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                               agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               const project_catalog::ProjectCatalogState& catalog,
+                               runtime::StatusNoticeState& notice);
 
 // The bytes that type `text` into the pane the way a paste would, with Enter after it when
 // `submit` is set.

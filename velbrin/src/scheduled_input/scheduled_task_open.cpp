@@ -18,16 +18,17 @@ using stores::ScheduledInput;
 
 constexpr std::string_view kWindowGone = "Window is no longer available";
 
-bool usable_pane(const app::PanesState& panes, const app::WorkspaceState& workspace, dock::PaneId pane) {
+bool usable_pane(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+                 dock::PaneId pane) {
   return pane_can_receive_input(panes, pane) && pane_in_tab_group(workspace, pane);
 }
 
 // The first usable pane of the agent whose project matches, and whose session is `session_id`
 // when one is asked for.
-std::optional<dock::PaneId> find_project_pane(const app::PanesState& panes,
-                                              const app::WorkspaceState& workspace,
-                                              const app::ProjectCatalogState& catalog,
-                                              const app::AgentsState& agents, std::string_view tool,
+std::optional<dock::PaneId> find_project_pane(const runtime::PanesState& panes,
+                                              const workspace::WorkspaceState& workspace,
+                                              const project_catalog::ProjectCatalogState& catalog,
+                                              const agents::AgentsState& agents, std::string_view tool,
                                               const stores::ScheduledProject& project,
                                               const std::optional<std::string>& session_id) {
   const stores::ProjectLocation location = stores::scheduled_project_location(project);
@@ -42,20 +43,20 @@ std::optional<dock::PaneId> find_project_pane(const app::PanesState& panes,
   return std::nullopt;
 }
 
-const ScheduledInput* find_record(const app::ScheduledInputState& schedule, std::string_view id) {
+const ScheduledInput* find_record(const ScheduledInputState& schedule, std::string_view id) {
   const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
   return found == schedule.scheduled_inputs.end() ? nullptr : &*found;
 }
 
-app::Task reveal_and_close(app::ScheduledInputState& schedule, app::WorkspaceState& workspace,
-                           dock::PaneId pane) {
+runtime::Task reveal_and_close(ScheduledInputState& schedule, workspace::WorkspaceState& workspace,
+                               dock::PaneId pane) {
   schedule.scheduled_panel_window.reset();
   schedule.schedule_error.reset();
-  return handlers::reveal_pane(workspace, pane).value_or(app::Task{});
+  return panes::reveal_pane(workspace, pane).value_or(runtime::Task{});
 }
 
 // The panel's window becomes the one new panes go to; false (with the error set) when it is gone.
-bool target_panel_window(app::ScheduledInputState& schedule, app::WorkspaceState& workspace) {
+bool target_panel_window(ScheduledInputState& schedule, workspace::WorkspaceState& workspace) {
   if (!schedule.scheduled_panel_window ||
       !workspace.window_states.contains(*schedule.scheduled_panel_window)) {
     schedule.schedule_error = std::string(kWindowGone);
@@ -65,33 +66,34 @@ bool target_panel_window(app::ScheduledInputState& schedule, app::WorkspaceState
   return true;
 }
 
-app::Task after_launch(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                       app::WorkspaceState& workspace, app::AgentsState& agents,
-                       const app::ModelProvidersState& model_providers, dock::PaneId pane,
-                       const actions::LaunchProject& project) {
+runtime::Task after_launch(ScheduledInputState& schedule, const runtime::PanesState& panes,
+                           workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+                           const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
+                           const agents::LaunchProject& project) {
   schedule.scheduled_panel_window.reset();
   schedule.schedule_error.reset();
-  handlers::refresh_session_views(panes, agents, model_providers);
-  return app::batch_two_tasks(
-      handlers::reveal_pane(workspace, pane).value_or(app::Task{}),
-      handlers::dock_refresh_task(workspace, actions::launch_target_for_project(project)));
+  panes::refresh_session_views(panes, agents, model_providers);
+  return runtime::batch_two_tasks(
+      panes::reveal_pane(workspace, pane).value_or(runtime::Task{}),
+      agents::dock_refresh_task(workspace, agents::launch_target_for_project(project)));
 }
 
-actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
-  return actions::LaunchProject{location.name, location.path, location.target};
+agents::LaunchProject launch_project(const stores::ProjectLocation& location) {
+  return agents::LaunchProject{location.name, location.path, location.target};
 }
 
 }  // namespace
 
-TaskSession resolve_task_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                 const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                                 const TargetIndex& targets, const ScheduledInput& record) {
+TaskSession resolve_task_session(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const agents::AgentsState& agents, const TargetIndex& targets,
+                                 const ScheduledInput& record) {
   const TargetMatch target = targets.ready(record);
   if (target.found &&
       (!record.session_id || session_project_id(panes, agents, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
   if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
-  const auto agent = actions::agent_of_key(record.tool);
+  const auto agent = agents::agent_of_key(record.tool);
   if (!record.project || trim_unicode_white_space(record.project->path).empty() || !agent)
     return task_session::NoContext{};
   if (const auto pane = find_project_pane(panes, workspace, catalog, agents, record.tool, *record.project,
@@ -101,13 +103,13 @@ TaskSession resolve_task_session(const app::PanesState& panes, const app::Worksp
                               *agent};
 }
 
-app::Task resume_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
-                              std::string_view id) {
-  app::ScheduledInputState& schedule = slices.schedule;
-  app::PanesState& panes = slices.panes;
-  app::WorkspaceState& workspace = slices.workspace;
-  app::AgentsState& agents = slices.agents;
-  const app::ProjectCatalogState& catalog = slices.catalog;
+runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::WindowContentView& content,
+                                  std::string_view id) {
+  ScheduledInputState& schedule = slices.schedule;
+  runtime::PanesState& panes = slices.panes;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  agents::AgentsState& agents = slices.agents;
+  const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   if (!record) return {};
@@ -121,10 +123,10 @@ app::Task resume_task_session(const ScheduleSlices& slices, const view::WindowCo
     return {};
   }
   if (!target_panel_window(schedule, workspace)) return {};
-  const actions::LaunchProject project = launch_project(resume->project);
+  const agents::LaunchProject project = launch_project(resume->project);
   const auto pane =
-      actions::launch_agent_session(panes, agents, slices.look, workspace, catalog, content,
-                                    actions::ListedSession{resume->agent, resume->session_id}, project);
+      agents::launch_agent_session(panes, agents, slices.look, workspace, catalog, content,
+                                   agents::ListedSession{resume->agent, resume->session_id}, project);
   if (!pane) {
     schedule.schedule_error = "Could not open this session. Check the directory and Agent installation.";
     return {};
@@ -132,13 +134,13 @@ app::Task resume_task_session(const ScheduleSlices& slices, const view::WindowCo
   return after_launch(schedule, panes, workspace, agents, slices.model_providers, *pane, project);
 }
 
-app::Task open_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
-                            std::string_view id, app::AgentKind agent) {
-  app::ScheduledInputState& schedule = slices.schedule;
-  app::PanesState& panes = slices.panes;
-  app::WorkspaceState& workspace = slices.workspace;
-  app::AgentsState& agents = slices.agents;
-  const app::ProjectCatalogState& catalog = slices.catalog;
+runtime::Task open_task_session(const ScheduleSlices& slices, const panes::WindowContentView& content,
+                                std::string_view id, session::AgentKind agent) {
+  ScheduledInputState& schedule = slices.schedule;
+  runtime::PanesState& panes = slices.panes;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  agents::AgentsState& agents = slices.agents;
+  const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   std::optional<stores::ScheduledProject> context;
@@ -153,28 +155,28 @@ app::Task open_task_session(const ScheduleSlices& slices, const view::WindowCont
     schedule.schedule_error = std::string(kNoTaskContext);
     return {};
   }
-  const std::string_view tool = actions::agent_key(agent);
+  const std::string_view tool = agents::agent_key(agent);
   if (const auto pane = find_project_pane(panes, workspace, catalog, agents, tool, *context, std::nullopt))
     return reveal_and_close(schedule, workspace, *pane);
   if (!target_panel_window(schedule, workspace)) return {};
-  const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
-  const auto pane = actions::launch_agent_for_project(panes, agents, slices.look, workspace, content, agent,
-                                                      project, std::nullopt);
+  const agents::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
+  const auto pane = agents::launch_agent_for_project(panes, agents, slices.look, workspace, content, agent,
+                                                     project, std::nullopt);
   if (!pane) {
-    schedule.schedule_error = std::string(actions::kProjectOpenFailed);
+    schedule.schedule_error = std::string(agents::kProjectOpenFailed);
     return {};
   }
   if (context->project_id) {
     agents.last_agent_by_project.insert_or_assign(*context->project_id, agent);
-    agents.project_launches.insert_or_assign(*pane,
-                                             app::ProjectLaunch{project.name, *context->project_id, agent});
+    agents.project_launches.insert_or_assign(
+        *pane, agents::ProjectLaunch{project.name, *context->project_id, agent});
   }
   return after_launch(schedule, panes, workspace, agents, slices.model_providers, *pane, project);
 }
 
-std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,
-                                                          const app::WorkspaceState& workspace) {
-  std::vector<app::SessionChoice> choices;
+std::vector<SessionChoice> scheduled_session_choices(const runtime::PanesState& panes,
+                                                     const workspace::WorkspaceState& workspace) {
+  std::vector<SessionChoice> choices;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     if (!usable_pane(panes, workspace, pane)) continue;
     const pane_table::PaneSession& session = *panes.panes.find(pane);

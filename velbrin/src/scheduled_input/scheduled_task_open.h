@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "panes/pane_grids.h"
+#include "runtime/look_state.h"
+#include "runtime/task.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "scheduled_input/slices.h"
 #include "stores/scheduled_project.h"
@@ -28,7 +28,7 @@ struct LivePane {
 struct Resume {
   std::string session_id;
   stores::ProjectLocation project;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const Resume&, const Resume&) = default;
 };
 struct NoContext {
@@ -40,19 +40,20 @@ using TaskSession = std::variant<task_session::LivePane, task_session::Resume, t
 inline constexpr std::string_view kNoTaskContext = "This task did not record its session/project context.";
 
 // `targets` holds the record's pane.
-TaskSession resolve_task_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                 const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                                 const TargetIndex& targets, const stores::ScheduledInput& record);
+TaskSession resolve_task_session(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const agents::AgentsState& agents, const TargetIndex& targets,
+                                 const stores::ScheduledInput& record);
 
 // A session resumed or an agent started for the record comes up in a new pane of the panel's
 // window, sized on `content`.
-app::Task resume_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
-                              std::string_view id);
-app::Task open_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
-                            std::string_view id, app::AgentKind agent);
+runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::WindowContentView& content,
+                                  std::string_view id);
+runtime::Task open_task_session(const ScheduleSlices& slices, const panes::WindowContentView& content,
+                                std::string_view id, session::AgentKind agent);
 
 // Every live agent session a record could be bound to, in table order: "{agent} · {project label}".
-std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,
-                                                          const app::WorkspaceState& workspace);
+std::vector<SessionChoice> scheduled_session_choices(const runtime::PanesState& panes,
+                                                     const workspace::WorkspaceState& workspace);
 
 }  // namespace velbrin::scheduled_input

@@ -14,22 +14,22 @@ namespace velbrin::scheduled_input {
 
 namespace {
 
-using app::Task;
+using runtime::Task;
 
 // Runs an edit of the open editor; the editor's error goes with every edit but the two toggles.
 template <class Edit>
-Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edit) {
+Task edit_editor(ScheduledInputState& schedule, bool clears_error, Edit edit) {
   if (!schedule.scheduled_input_editor) return {};
   edit(*schedule.scheduled_input_editor);
   if (clears_error) schedule.scheduled_input_editor->error.reset();
   return {};
 }
 
-Task open_panel(const ScheduleSlices& slices, app::WindowId window,
+Task open_panel(const ScheduleSlices& slices, runtime::WindowId window,
                 const std::function<void()>& close_palette) {
-  app::ScheduledInputState& schedule = slices.schedule;
+  ScheduledInputState& schedule = slices.schedule;
   close_palette();
-  handlers::close_session_palette(slices.agents);
+  agents::close_session_palette(slices.agents);
   schedule.scheduled_input_editor.reset();
   schedule.scheduled_panel_window = window;
   schedule.schedule_error.reset();
@@ -39,82 +39,81 @@ Task open_panel(const ScheduleSlices& slices, app::WindowId window,
 
 }  // namespace
 
-Task update_scheduled_input(const ScheduleSlices& slices, app::FamilyMessage<app::ScheduleMessages>& message,
-                            const view::WindowContentView& content,
+Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage<ScheduleMessages>& message,
+                            const panes::WindowContentView& content,
                             const std::function<void()>& close_palette) {
-  app::ScheduledInputState& schedule = slices.schedule;
-  app::PanesState& panes = slices.panes;
-  app::AgentsState& agents = slices.agents;
-  app::WorkspaceState& workspace = slices.workspace;
-  app::StatusNoticeState& notice = slices.notice;
-  const app::ProjectCatalogState& catalog = slices.catalog;
+  ScheduledInputState& schedule = slices.schedule;
+  runtime::PanesState& panes = slices.panes;
+  agents::AgentsState& agents = slices.agents;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::StatusNoticeState& notice = slices.notice;
+  const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   const auto done = [](auto&& step) {
     step();
     return Task{};
   };
   return message.visit(Overloaded{
-      [&](app::OpenScheduleEditor& open) {
+      [&](OpenScheduleEditor& open) {
         return open_scheduled_input_editor(schedule, panes, agents, notice, open.window, open.pane,
                                            local_today(unix_now_ms()), close_palette);
       },
-      [&](app::ScheduleTextAction& edited) {
-        return edit_editor(schedule, true, [&](app::ScheduledInputEditor& editor) {
+      [&](ScheduleTextAction& edited) {
+        return edit_editor(schedule, true, [&](ScheduledInputEditor& editor) {
           apply_text_editor_action(editor.instruction, std::move(edited.action));
         });
       },
-      [&](app::ScheduleFormEvent& changed) {
+      [&](ScheduleFormEvent& changed) {
         const LocalDate today = local_today(unix_now_ms());
-        return edit_editor(schedule, true, [&](app::ScheduledInputEditor& editor) {
+        return edit_editor(schedule, true, [&](ScheduledInputEditor& editor) {
           apply_schedule_form_event(editor.form, changed.event, today);
         });
       },
-      [&](app::UseContinuePreset&) {
+      [&](UseContinuePreset&) {
         use_continue_preset(schedule);
-        return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
+        return runtime::action_task(runtime::FocusTextInput{std::string(kEditorTextId), ""});
       },
-      [&](app::SetScheduleSubmit& set) {
+      [&](SetScheduleSubmit& set) {
         return edit_editor(schedule, false,
-                           [&](app::ScheduledInputEditor& editor) { editor.submit = set.submit; });
+                           [&](ScheduledInputEditor& editor) { editor.submit = set.submit; });
       },
-      [&](app::SetScheduleWaitForReady& set) {
-        return edit_editor(schedule, false, [&](app::ScheduledInputEditor& editor) {
-          editor.wait_for_ready = set.wait_for_ready;
-        });
+      [&](SetScheduleWaitForReady& set) {
+        return edit_editor(schedule, false,
+                           [&](ScheduledInputEditor& editor) { editor.wait_for_ready = set.wait_for_ready; });
       },
-      [&](app::SaveScheduledInput&) {
+      [&](SaveScheduledInput&) {
         return done([&] { create_scheduled_input(schedule, panes, catalog, agents, notice, unix_now_ms()); });
       },
-      [&](app::CloseScheduleEditor&) { return done([&] { schedule.scheduled_input_editor.reset(); }); },
-      [&](app::OpenSchedulePanel& open) { return open_panel(slices, open.window, close_palette); },
-      [&](app::CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
-      [&](app::ResumeTaskSession& resume) { return resume_task_session(slices, content, resume.id); },
-      [&](app::OpenTaskInProject& open) { return open_task_session(slices, content, open.id, open.agent); },
-      [&](app::CancelScheduledInput& cancel) {
+      [&](CloseScheduleEditor&) { return done([&] { schedule.scheduled_input_editor.reset(); }); },
+      [&](OpenSchedulePanel& open) { return open_panel(slices, open.window, close_palette); },
+      [&](CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
+      [&](ResumeTaskSession& resume) { return resume_task_session(slices, content, resume.id); },
+      [&](OpenTaskInProject& open) { return open_task_session(slices, content, open.id, open.agent); },
+      [&](CancelScheduledInput& cancel) {
         return done([&] { cancel_scheduled_input(schedule, notice, cancel.id, unix_now_ms()); });
       },
-      [&](app::RemoveScheduledRecord& remove) {
+      [&](RemoveScheduledRecord& remove) {
         return done([&] { remove_scheduled_record(schedule, notice, remove.id); });
       },
-      [&](app::ClearFinishedScheduledInputs&) {
+      [&](ClearFinishedScheduledInputs&) {
         return done([&] { clear_finished_scheduled_inputs(schedule, notice); });
       },
-      [&](app::RetryScheduledInput& retry) {
+      [&](RetryScheduledInput& retry) {
         return done([&] { retry_scheduled_input(schedule, notice, retry.id, unix_now_ms()); });
       },
-      [&](app::PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(schedule, pause.id); }); },
-      [&](app::ResumePlanOnSession& resume) {
+      [&](PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(schedule, pause.id); }); },
+      [&](ResumePlanOnSession& resume) {
         return done([&] {
           resume_plan_on_session(schedule, panes, workspace, catalog, agents, resume.id, resume.session,
                                  unix_now_ms());
         });
       },
-      [&](app::ScheduledInputsTick&) {
+      [&](ScheduledInputsTick&) {
         return done([&] { run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice); });
       },
-      [&](app::ScheduleWindowKey& key) {
-        std::optional<app::AppMessage> next =
+      [&](ScheduleWindowKey& key) {
+        std::optional<runtime::AppMessage> next =
             dialog_key_message(schedule, key.window, key.key, key.modifiers);
-        return next ? app::task_done(std::move(*next)) : Task{};
+        return next ? runtime::task_done(std::move(*next)) : Task{};
       },
   });
 }

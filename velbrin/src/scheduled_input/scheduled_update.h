@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "app_runtime/message_family.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
+#include "runtime/message_family.h"
+#include "runtime/task.h"
 #include "scheduled_input/messages.h"
 #include "scheduled_input/slices.h"
 
@@ -17,9 +17,9 @@ namespace velbrin::scheduled_input {
 // The task of a scheduled-input message. The panes a record's session or agent starts in are
 // sized on `content`; opening the editor or the panel closes the command palette through
 // `close_palette`.
-app::Task update_scheduled_input(const ScheduleSlices& slices,
-                                 app::FamilyMessage<app::ScheduleMessages>& message,
-                                 const view::WindowContentView& content,
-                                 const std::function<void()>& close_palette);
+runtime::Task update_scheduled_input(const ScheduleSlices& slices,
+                                     runtime::FamilyMessage<ScheduleMessages>& message,
+                                     const panes::WindowContentView& content,
+                                     const std::function<void()>& close_palette);
 
 }  // namespace velbrin::scheduled_input

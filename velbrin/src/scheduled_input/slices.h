@@ -3,11 +3,11 @@
 // The state slices the scheduled-input handlers reach, named once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
@@ -26,14 +26,14 @@ struct ScheduleSlices {
         model_providers(root),
         look(root) {}
 
-  app::ScheduledInputState& schedule;
-  app::PanesState& panes;
-  app::AgentsState& agents;
-  app::WorkspaceState& workspace;
-  app::StatusNoticeState& notice;
-  const app::ProjectCatalogState& catalog;
-  const app::ModelProvidersState& model_providers;
-  const app::LookState& look;
+  ScheduledInputState& schedule;
+  runtime::PanesState& panes;
+  agents::AgentsState& agents;
+  workspace::WorkspaceState& workspace;
+  runtime::StatusNoticeState& notice;
+  const project_catalog::ProjectCatalogState& catalog;
+  const model_providers::ModelProvidersState& model_providers;
+  const runtime::LookState& look;
 };
 
 }  // namespace velbrin::scheduled_input

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/editor_content.h"
-#include "app_runtime/ids.h"
+#include "runtime/editor_content.h"
+#include "runtime/ids.h"
 #include "scheduled_input/schedule_form.h"
 #include "stores/scheduled_input.h"
 
-namespace velbrin::app {
+namespace velbrin::scheduled_input {
 
 struct ScheduledInputEditor {
-  WindowId window;
-  PaneId pane;
-  EditorContent instruction;  // the text to send
-  std::string session_token;  // of the pane's session when the editor opened
+  runtime::WindowId window;
+  dock::PaneId pane;
+  runtime::EditorContent instruction;  // the text to send
+  std::string session_token;           // of the pane's session when the editor opened
   ScheduleForm form;
   std::optional<std::string> error;  // of the last failed create
   bool submit = true;                // Enter follows the text
@@ -33,9 +33,9 @@ struct ScheduledInputState {
   std::vector<stores::ScheduledInput> scheduled_inputs;
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   // The scheduled tasks panel's window while it is open, and the panel's error line.
-  std::optional<WindowId> scheduled_panel_window;
+  std::optional<runtime::WindowId> scheduled_panel_window;
   std::optional<std::string> schedule_error;
   std::uint64_t scheduled_input_counter = 0;  // names records made in this run apart
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::scheduled_input

@@ -3,11 +3,11 @@
 // Self-update: checking the release channel, preparing and installing. Each variant keeps its
 // catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 #include "self_update/offer_records.h"
 
-namespace velbrin::app {
+namespace velbrin::self_update {
 
 struct CheckForUpdates {
   static constexpr std::uint16_t kNumber = 204;
@@ -16,20 +16,20 @@ struct CheckForUpdates {
 };
 struct UpdateCheckFinished {
   static constexpr std::uint16_t kNumber = 205;
-  Outcome<std::optional<UpdateInfo>> result;
+  runtime::Outcome<std::optional<UpdateInfo>> result;
   bool manual = false;
   friend bool operator==(const UpdateCheckFinished&, const UpdateCheckFinished&) = default;
 };
 struct UpdatePrepared {
   static constexpr std::uint16_t kNumber = 206;
-  Outcome<PreparedUpdate> result;
+  runtime::Outcome<PreparedUpdate> result;
   UpdateInfo info;
   bool manual = false;
   friend bool operator==(const UpdatePrepared&, const UpdatePrepared&) = default;
 };
 struct UpdateConfirmed {
   static constexpr std::uint16_t kNumber = 207;
-  Outcome<PreparedUpdate> result;
+  runtime::Outcome<PreparedUpdate> result;
   friend bool operator==(const UpdateConfirmed&, const UpdateConfirmed&) = default;
 };
 struct UpdateActionPressed {
@@ -43,7 +43,8 @@ struct UpdateInstallerResult {
 };
 
 // The family's variants, in catalogue order.
-using SelfUpdateMessages = MessageTypeList<CheckForUpdates, UpdateCheckFinished, UpdatePrepared,
-                                           UpdateConfirmed, UpdateActionPressed, UpdateInstallerResult>;
+using SelfUpdateMessages =
+    runtime::MessageTypeList<CheckForUpdates, UpdateCheckFinished, UpdatePrepared, UpdateConfirmed,
+                             UpdateActionPressed, UpdateInstallerResult>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::self_update

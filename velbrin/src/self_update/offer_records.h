@@ -5,10 +5,10 @@
 
 #include "self_update/update_records.h"
 
-namespace velbrin::app {
+namespace velbrin::self_update {
 
 // The reviewed release; versions compare byte for byte.
 using UpdateInfo = self_update::ReleaseMetadata;
 using PreparedUpdate = self_update::PreparedUpdate;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::self_update

@@ -9,7 +9,7 @@
 
 #include "self_update/offer_records.h"
 
-namespace velbrin::app {
+namespace velbrin::self_update {
 
 // The self-update client's state; `update_version` names the release of the states from
 // Available on.
@@ -49,4 +49,4 @@ struct SelfUpdateState {
   bool update_beta_channel = false;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::self_update

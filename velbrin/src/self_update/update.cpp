@@ -2,7 +2,7 @@
 
 #include "base/overloaded.h"
 
-namespace velbrin::app {
+namespace velbrin::self_update {
 namespace {
 
 void show(SelfUpdateState& state, UpdateState shown, const UpdateInfo& info) {
@@ -26,7 +26,7 @@ class SelfUpdate {
  public:
   SelfUpdate(SelfUpdateState& state, const UpdateJobs& jobs) : state_(state), jobs_(jobs) {}
 
-  Task check(const CheckForUpdates& request) {
+  runtime::Task check(const CheckForUpdates& request) {
     if (!update_state_admits_check(state_.update_state) || (!request.manual && !state_.auto_update))
       return {};
     state_.prepared_update.reset();
@@ -34,7 +34,7 @@ class SelfUpdate {
     return update_check_task(jobs_, state_.update_beta_channel, request.manual);
   }
 
-  Task check_finished(UpdateCheckFinished& finished) {
+  runtime::Task check_finished(UpdateCheckFinished& finished) {
     if (state_.update_state != UpdateState::Checking) return {};
     if (!finished.manual && !state_.auto_update) {
       state_.update_state = UpdateState::Idle;
@@ -61,7 +61,7 @@ class SelfUpdate {
     return update_prepare_task(jobs_, info, state_.update_beta_channel, finished.manual);
   }
 
-  Task prepared(UpdatePrepared& prepared) {
+  runtime::Task prepared(UpdatePrepared& prepared) {
     if (state_.update_state != UpdateState::Downloading || prepared.info.version != state_.update_version)
       return {};
     if (!prepared.manual && !state_.auto_update) {
@@ -85,7 +85,7 @@ class SelfUpdate {
     return {};
   }
 
-  Task action_pressed() {
+  runtime::Task action_pressed() {
     if (state_.update_state == UpdateState::Ready) {
       std::optional<PreparedUpdate> prepared = std::exchange(state_.prepared_update, std::nullopt);
       if (!prepared) {
@@ -108,7 +108,7 @@ class SelfUpdate {
   }
 
   // The restart that installs the confirmed update, once it matches the reviewed release.
-  Task confirmed(UpdateConfirmed& confirmed, const SelfUpdateContext& context) {
+  runtime::Task confirmed(UpdateConfirmed& confirmed, const SelfUpdateContext& context) {
     if (state_.update_state != UpdateState::Confirming) return {};
     if (!confirmed.result) {
       show_failure(state_, std::move(confirmed.result.error()));
@@ -120,7 +120,8 @@ class SelfUpdate {
     }
     const UpdateInfo info = confirmed.result->info;
     show(state_, UpdateState::Installing, info);
-    auto install = std::make_shared<const Task>(update_install_task(jobs_, std::move(*confirmed.result)));
+    auto install =
+        std::make_shared<const runtime::Task>(update_install_task(jobs_, std::move(*confirmed.result)));
     return context.restart_after_shutdown(info, std::move(install));
   }
 
@@ -133,25 +134,30 @@ class SelfUpdate {
 
 }  // namespace
 
-Task update_self_update(SelfUpdateState& update_state, FamilyMessage<SelfUpdateMessages>& message,
-                        const SelfUpdateContext& context) {
+runtime::Task update_self_update(SelfUpdateState& update_state,
+                                 runtime::FamilyMessage<SelfUpdateMessages>& message,
+                                 const SelfUpdateContext& context) {
   const bool isolated = context.isolated;
   SelfUpdate update(update_state, context.jobs);
   return message.visit(Overloaded{
-      [&](CheckForUpdates& request) { return isolated ? Task{} : update.check(request); },
-      [&](UpdateCheckFinished& finished) { return isolated ? Task{} : update.check_finished(finished); },
-      [&](UpdatePrepared& prepared) { return isolated ? Task{} : update.prepared(prepared); },
-      [&](UpdateConfirmed& confirmed) { return isolated ? Task{} : update.confirmed(confirmed, context); },
+      [&](CheckForUpdates& request) { return isolated ? runtime::Task{} : update.check(request); },
+      [&](UpdateCheckFinished& finished) {
+        return isolated ? runtime::Task{} : update.check_finished(finished);
+      },
+      [&](UpdatePrepared& prepared) { return isolated ? runtime::Task{} : update.prepared(prepared); },
+      [&](UpdateConfirmed& confirmed) {
+        return isolated ? runtime::Task{} : update.confirmed(confirmed, context);
+      },
       [&](UpdateActionPressed&) {
-        return isolated || context.shutting_down() ? Task{} : update.action_pressed();
+        return isolated || context.shutting_down() ? runtime::Task{} : update.action_pressed();
       },
       [&](UpdateInstallerResult& result) {
         if (!result.error) return context.exit_after_install();
         context.cancel_shutdown();
         update.installer_failed(std::move(*result.error));
-        return Task{};
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::self_update

@@ -8,27 +8,27 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/outcome.h"
-#include "app_runtime/task.h"
+#include "runtime/outcome.h"
+#include "runtime/task.h"
 #include "self_update/offer_records.h"
 
-namespace velbrin::app {
+namespace velbrin::self_update {
 
 struct UpdateJobs {
-  std::function<Outcome<std::optional<UpdateInfo>>(bool beta)> check;
-  std::function<Outcome<PreparedUpdate>(const std::string& version, bool beta)> prepare;
-  std::function<Outcome<PreparedUpdate>(PreparedUpdate prepared, bool beta)> confirm;
+  std::function<runtime::Outcome<std::optional<UpdateInfo>>(bool beta)> check;
+  std::function<runtime::Outcome<PreparedUpdate>(const std::string& version, bool beta)> prepare;
+  std::function<runtime::Outcome<PreparedUpdate>(PreparedUpdate prepared, bool beta)> confirm;
   // Success: the new program runs and this one may end.
-  std::function<Outcome<void>(PreparedUpdate prepared)> install;
+  std::function<runtime::Outcome<void>(PreparedUpdate prepared)> install;
 };
 
 // The jobs through the build's release channel, the cache folder and the installed program.
 UpdateJobs release_update_jobs();
 
 // Each task yields its step's message; a job that fails by a panic yields the step's error.
-Task update_check_task(const UpdateJobs& jobs, bool beta, bool manual);
-Task update_prepare_task(const UpdateJobs& jobs, UpdateInfo info, bool beta, bool manual);
-Task update_confirm_task(const UpdateJobs& jobs, PreparedUpdate prepared, bool beta);
-Task update_install_task(const UpdateJobs& jobs, PreparedUpdate prepared);
+runtime::Task update_check_task(const UpdateJobs& jobs, bool beta, bool manual);
+runtime::Task update_prepare_task(const UpdateJobs& jobs, UpdateInfo info, bool beta, bool manual);
+runtime::Task update_confirm_task(const UpdateJobs& jobs, PreparedUpdate prepared, bool beta);
+runtime::Task update_install_task(const UpdateJobs& jobs, PreparedUpdate prepared);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::self_update

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-namespace velbrin::app {
+namespace velbrin::session {
 
 enum class AgentKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::session

@@ -15,7 +15,7 @@
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 namespace {
 
 using Palette = theme::ThemeTokens;
@@ -47,40 +47,44 @@ bool section_selected(const settings::SettingsSection& section, const std::strin
   return false;
 }
 
-AppElement side_column(const app::SettingsEditor& editor,
-                       const std::vector<const settings::SettingsSection*>& sections, std::uint8_t shown,
-                       const Palette& p) {
-  std::vector<AppElement> column;
-  column.push_back(
-      shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text("Search settings…"),
-                                                        editor.search_text)
-          .on_input(
-              [](std::string text) { return app::AppMessage(app::SettingsSearchChanged{std::move(text)}); })
-          .size(11)
-          .padding(4)
-          .style(widget_style::palette_field_style(
-              p, p.color(ThemeSlot::border_focus), p.color(ThemeSlot::border), p.color(ThemeSlot::bg_input),
-              p.color(ThemeSlot::text_primary), p.color(ThemeSlot::text_muted), 4))
-          .id(kSettingsSearchId));
+runtime::AppElement side_column(const SettingsEditor& editor,
+                                const std::vector<const settings::SettingsSection*>& sections,
+                                std::uint8_t shown, const Palette& p) {
+  std::vector<runtime::AppElement> column;
+  column.push_back(shared_widgets::text_input_field<runtime::AppMessage>(
+                       ui_text::fixed_text("Search settings…"), editor.search_text)
+                       .on_input([](std::string text) {
+                         return runtime::AppMessage(SettingsSearchChanged{std::move(text)});
+                       })
+                       .size(11)
+                       .padding(4)
+                       .style(widget_style::palette_field_style(
+                           p, p.color(theme::ThemeSlot::border_focus), p.color(theme::ThemeSlot::border),
+                           p.color(theme::ThemeSlot::bg_input), p.color(theme::ThemeSlot::text_primary),
+                           p.color(theme::ThemeSlot::text_muted), 4))
+                       .id(kSettingsSearchId));
   for (const settings::SettingsSection* section : sections) {
     const bool selected = section->id == shown;
-    column.push_back(ui::button(fixed_label(section->title, 11,
-                                            p.color(selected ? ThemeSlot::accent : ThemeSlot::text_muted)))
-                         .width(Length::fill())
-                         .padding(Padding::symmetric(2, 4))
-                         .style(widget_style::toggle_button_style(
-                             p.color(ThemeSlot::selection), p.color(ThemeSlot::hover),
-                             p.color(ThemeSlot::accent), p.color(ThemeSlot::text_muted), 4, selected))
-                         .on_press(app::SelectSettingsSection{section->id})
-                         .id(kSettingsSectionIdPrefix + std::to_string(section->id)));
+    column.push_back(
+        runtime::ui::button(
+            runtime::fixed_label(section->title, 11,
+                                 p.color(selected ? theme::ThemeSlot::accent : theme::ThemeSlot::text_muted)))
+            .width(element::Length::fill())
+            .padding(element::Padding::symmetric(2, 4))
+            .style(widget_style::toggle_button_style(
+                p.color(theme::ThemeSlot::selection), p.color(theme::ThemeSlot::hover),
+                p.color(theme::ThemeSlot::accent), p.color(theme::ThemeSlot::text_muted), 4, selected))
+            .on_press(SelectSettingsSection{section->id})
+            .id(kSettingsSectionIdPrefix + std::to_string(section->id)));
   }
-  column.push_back(ui::button(fixed_label("Open settings file", 10, p.color(ThemeSlot::text_muted)))
-                       .padding(Padding::symmetric(2, 4))
-                       .style(widget_style::hover_fill_button_style(p.color(ThemeSlot::hover),
-                                                                    p.color(ThemeSlot::text_muted), 4))
-                       .on_press(app::OpenSettingsFile{})
+  column.push_back(runtime::ui::button(
+                       runtime::fixed_label("Open settings file", 10, p.color(theme::ThemeSlot::text_muted)))
+                       .padding(element::Padding::symmetric(2, 4))
+                       .style(widget_style::hover_fill_button_style(p.color(theme::ThemeSlot::hover),
+                                                                    p.color(theme::ThemeSlot::text_muted), 4))
+                       .on_press(OpenSettingsFile{})
                        .id("velbrin-settings-open-file"));
-  return ui::column(std::move(column)).spacing(4).width(220);
+  return runtime::ui::column(std::move(column)).spacing(4).width(220);
 }
 
 // A card of rows none of which the search matches would show its title alone.
@@ -93,44 +97,48 @@ bool group_shows_a_match(const settings::SettingsGroup& group,
   });
 }
 
-AppElement content_column(const app::SettingsDialogState& settings_dialog,
-                          const app::ModelProvidersState& model_providers,
-                          const app::SelfUpdateState& self_update, const app::LookState& look,
-                          const settings::SettingsSection& section,
-                          const std::vector<settings::SettingField>& matches) {
+runtime::AppElement content_column(const SettingsDialogState& settings_dialog,
+                                   const model_providers::ModelProvidersState& model_providers,
+                                   const self_update::SelfUpdateState& self_update,
+                                   const runtime::LookState& look, const settings::SettingsSection& section,
+                                   const std::vector<settings::SettingField>& matches) {
   const Palette& p = look.theme;
-  AppElement close = shared_widgets::attach_tooltip(
-      ui::button(label("✕", 12, p.color(ThemeSlot::text_muted)))
+  runtime::AppElement close = shared_widgets::attach_tooltip(
+      runtime::ui::button(runtime::label("✕", 12, p.color(theme::ThemeSlot::text_muted)))
           .width(24)
           .height(24)
-          .style(widget_style::solid_button_style(element::with_alpha(p.color(ThemeSlot::bg_overlay), 0.45f),
-                                                  p.color(ThemeSlot::text_muted), 1))
-          .on_press(app::CloseSettings{})
+          .style(widget_style::solid_button_style(
+              element::with_alpha(p.color(theme::ThemeSlot::bg_overlay), 0.45f),
+              p.color(theme::ThemeSlot::text_muted), 1))
+          .on_press(CloseSettings{})
           .id(kSettingsCloseId),
       ui_text::fixed_text("Close settings"), p, 1);
-  std::vector<AppElement> column;
-  column.push_back(ui::row(fixed_label(section.title, 14, p.color(ThemeSlot::accent)), ui::horizontal_space(),
-                           std::move(close))
-                       .align_y(element::Align::center));
+  std::vector<runtime::AppElement> column;
+  column.push_back(
+      runtime::ui::row(runtime::fixed_label(section.title, 14, p.color(theme::ThemeSlot::accent)),
+                       runtime::ui::horizontal_space(), std::move(close))
+          .align_y(element::Align::center));
   if (const auto& failure = settings_dialog.settings_editor->save_failure)
-    column.push_back(
-        ui::container(label(*failure, 11, p.color(ThemeSlot::error))).id(kSettingsSaveFailureId));
+    column.push_back(runtime::ui::container(runtime::label(*failure, 11, p.color(theme::ThemeSlot::error)))
+                         .id(kSettingsSaveFailureId));
   if (const auto& presets = settings_dialog.settings_editor->presets_editor) {
     column.push_back(launch_presets_editor_view(*presets, model_providers.providers.providers, p));
   } else {
     const bool searching = !settings_dialog.settings_editor->search_text.empty();
     for (const settings::SettingsGroup& group : section.groups) {
       if (searching && !group_shows_a_match(group, matches)) continue;
-      if (column.size() > 1) column.push_back(shared_widgets::settings_row_separator<app::AppMessage>(p));
+      if (column.size() > 1) column.push_back(shared_widgets::settings_row_separator<runtime::AppMessage>(p));
       column.push_back(
           settings_card_view(settings_dialog, model_providers, self_update, look, group, matches));
     }
   }
-  return ui::scrollable(
-             ui::column(std::move(column)).spacing(8).max_width(800).padding(Padding{16, 16, 8, 16}))
+  return runtime::ui::scrollable(runtime::ui::column(std::move(column))
+                                     .spacing(8)
+                                     .max_width(800)
+                                     .padding(element::Padding{16, 16, 8, 16}))
       .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
-      .width(Length::fill())
-      .height(Length::fill());
+      .width(element::Length::fill())
+      .height(element::Length::fill());
 }
 
 }  // namespace
@@ -145,13 +153,13 @@ std::vector<const settings::SettingsSection*> settings_sections_matching(
   return out;
 }
 
-std::optional<AppElement> settings_dialog_view(const app::SettingsDialogState& settings_dialog,
-                                               const app::ModelProvidersState& model_providers,
-                                               const app::SelfUpdateState& self_update,
-                                               const app::LookState& look, app::WindowId window) {
+std::optional<runtime::AppElement> settings_dialog_view(
+    const SettingsDialogState& settings_dialog, const model_providers::ModelProvidersState& model_providers,
+    const self_update::SelfUpdateState& self_update, const runtime::LookState& look,
+    runtime::WindowId window) {
   if (!settings_dialog.settings_editor || settings_dialog.settings_editor->window != window)
     return std::nullopt;
-  const app::SettingsEditor& editor = *settings_dialog.settings_editor;
+  const SettingsEditor& editor = *settings_dialog.settings_editor;
   const Palette& p = look.theme;
   const settings::SettingsSchema schema = settings::settings_schema();
   const std::vector<const settings::SettingsSection*> sections =
@@ -161,20 +169,22 @@ std::optional<AppElement> settings_dialog_view(const app::SettingsDialogState& s
   const settings::SettingsSection* shown = chosen != sections.end() ? *chosen
                                            : sections.empty()       ? nullptr
                                                                     : sections.front();
-  AppElement side =
-      ui::container(side_column(editor, sections, shown ? shown->id : editor.section, p)).padding(12);
-  AppElement content = shown ? content_column(settings_dialog, model_providers, self_update, look, *shown,
-                                              ui_text::settings_search(schema, editor.search_text))
-                             : ui::space(Length::fill(), Length::fill());
-  AppElement body = ui::row(std::move(side), std::move(content));
-  AppElement card =
-      ui::container(std::move(body))
-          .width(Length::fill())
-          .height(Length::fill())
-          .max_width(1100)
-          .style(widget_style::card_style(p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border), 8));
-  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseSettings{}, p,
-                                                      Padding::all(40));
+  runtime::AppElement side =
+      runtime::ui::container(side_column(editor, sections, shown ? shown->id : editor.section, p))
+          .padding(12);
+  runtime::AppElement content =
+      shown ? content_column(settings_dialog, model_providers, self_update, look, *shown,
+                             ui_text::settings_search(schema, editor.search_text))
+            : runtime::ui::space(element::Length::fill(), element::Length::fill());
+  runtime::AppElement body = runtime::ui::row(std::move(side), std::move(content));
+  runtime::AppElement card = runtime::ui::container(std::move(body))
+                                 .width(element::Length::fill())
+                                 .height(element::Length::fill())
+                                 .max_width(1100)
+                                 .style(widget_style::card_style(p.color(theme::ThemeSlot::bg_elevated),
+                                                                 p.color(theme::ThemeSlot::border), 8));
+  return shared_widgets::modal_frame<runtime::AppMessage>(std::move(card), CloseSettings{}, p,
+                                                          element::Padding::all(40));
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "model_providers/state.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "self_update/state.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/state.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 
 inline constexpr const char* kSettingsSearchId = "velbrin-settings-search";
 inline constexpr const char* kSettingsCloseId = "velbrin-settings-close";
@@ -27,9 +27,9 @@ std::vector<const settings::SettingsSection*> settings_sections_matching(
     const settings::SettingsSchema& schema, std::string_view search);
 
 // Drawn in the editor's window only; none elsewhere or while the editor is closed.
-std::optional<AppElement> settings_dialog_view(const app::SettingsDialogState& settings_dialog,
-                                               const app::ModelProvidersState& model_providers,
-                                               const app::SelfUpdateState& self_update,
-                                               const app::LookState& look, app::WindowId window);
+std::optional<runtime::AppElement> settings_dialog_view(
+    const SettingsDialogState& settings_dialog, const model_providers::ModelProvidersState& model_providers,
+    const self_update::SelfUpdateState& self_update, const runtime::LookState& look,
+    runtime::WindowId window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 #include "settings/settings.h"
 #include "settings_dialog/launch_presets_state.h"
 #include "theme/tokens.h"
 #include "ui_rules/font_family.h"
 
-namespace velbrin::app {
+namespace velbrin::settings_dialog {
 
 // The section that shows the program's version and update state.
 inline constexpr std::uint8_t kSettingsAboutSection = 7;
@@ -65,7 +65,7 @@ struct SettingsEditor {
   std::optional<std::string> save_failure;
   // Shown in place of the section's cards while present.
   std::optional<LaunchPresetsEditor> presets_editor;
-  WindowId window;
+  runtime::WindowId window;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::settings_dialog

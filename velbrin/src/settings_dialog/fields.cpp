@@ -6,21 +6,21 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"
+#include "runtime/status_notice.h"
 #include "settings/setting_edit.h"
 #include "settings/setting_text.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/live_settings.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 namespace {
 
 // Said in the editor with the reason and in the status bar: the change is not in config.toml,
 // and either holds until the program ends or did not happen at all.
-void report_unsaved_setting(app::SettingsDialogState& settings_dialog, app::StatusNoticeState& notice,
+void report_unsaved_setting(SettingsDialogState& settings_dialog, runtime::StatusNoticeState& notice,
                             settings::SettingField field, const std::string& reason,
                             bool holds_for_this_run) {
   const std::optional<settings::SettingsRow> row = settings::settings_row(field);
@@ -43,13 +43,13 @@ std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
 }
 
 settings::ApplyOutcome write_setting_field(const SettingsSlices& slices,
-                                           const view::WindowContentView& content,
+                                           const panes::WindowContentView& content,
                                            settings::SettingField field, settings::SettingValue value,
                                            const SettingsFiles& files) {
   using settings::ApplyOutcome;
-  app::SettingsDialogState& settings_dialog = slices.settings_dialog;
+  SettingsDialogState& settings_dialog = slices.settings_dialog;
   if (!settings_dialog.settings_editor) return ApplyOutcome::Ignored;
-  app::SettingsEditor& editor = *settings_dialog.settings_editor;
+  SettingsEditor& editor = *settings_dialog.settings_editor;
   const settings::SettingValue old = settings::setting_value(editor.working, field);
   settings::Settings copy = editor.working;
   const ApplyOutcome outcome = settings::apply_setting_value(copy, field, std::move(value)).outcome;
@@ -81,13 +81,13 @@ settings::ApplyOutcome write_setting_field(const SettingsSlices& slices,
   return outcome;
 }
 
-void commit_pending_setting_texts(const SettingsSlices& slices, const view::WindowContentView& content,
+void commit_pending_setting_texts(const SettingsSlices& slices, const panes::WindowContentView& content,
                                   std::uint8_t field, const SettingsFiles& files) {
-  app::SettingsDialogState& settings_dialog = slices.settings_dialog;
+  SettingsDialogState& settings_dialog = slices.settings_dialog;
   if (!settings_dialog.settings_editor) return;
   std::vector<std::pair<settings::SettingField, std::string>> texts;
   auto& pending = settings_dialog.settings_editor->pending_texts;
-  if (field == app::kEverySettingField) {
+  if (field == kEverySettingField) {
     texts.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
     pending.clear();
   } else if (const auto found =
@@ -109,4 +109,4 @@ void commit_pending_setting_texts(const SettingsSlices& slices, const view::Wind
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

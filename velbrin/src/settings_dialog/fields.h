@@ -14,7 +14,7 @@
 #include "settings/settings.h"
 #include "settings_dialog/slices.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 struct SettingsFiles {
   std::optional<std::filesystem::path> config_toml;  // none: nothing is written
@@ -24,16 +24,16 @@ struct SettingsFiles {
 // A value the field does not take, or one equal to the working copy's, changes nothing; the
 // outcome says whether the field took it.
 settings::ApplyOutcome write_setting_field(const SettingsSlices& slices,
-                                           const view::WindowContentView& content,
+                                           const panes::WindowContentView& content,
                                            settings::SettingField field, settings::SettingValue value,
                                            const SettingsFiles& files);
 
 // Parses and applies the pending text of `field` (every field for kEverySettingField); texts
 // that are no number within the field's range are dropped.
-void commit_pending_setting_texts(const SettingsSlices& slices, const view::WindowContentView& content,
+void commit_pending_setting_texts(const SettingsSlices& slices, const panes::WindowContentView& content,
                                   std::uint8_t field, const SettingsFiles& files);
 
 // The field of a message byte; none past the last field.
 std::optional<settings::SettingField> setting_field_of(std::uint8_t byte);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -7,7 +7,7 @@
 #include "textutil/utf32.h"
 #include "ui_rules/settings_choices.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 std::vector<ui_rules::FontFamily> ensure_builtin_font_families(std::vector<ui_rules::FontFamily> families) {
   for (const char* builtin : {"JetBrains Mono", "Symbols Nerd Font Mono"}) {
@@ -21,7 +21,7 @@ std::vector<ui_rules::FontFamily> ensure_builtin_font_families(std::vector<ui_ru
   return families;
 }
 
-void refresh_font_choices(app::SettingsEditor& editor) {
+void refresh_font_choices(SettingsEditor& editor) {
   // The lists are new: what was typed to narrow the old ones goes with them.
   editor.font_queries.clear();
   editor.fallback_input.reset();
@@ -48,4 +48,4 @@ std::vector<std::string> font_list_without(const std::vector<std::string>& list,
   return out;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

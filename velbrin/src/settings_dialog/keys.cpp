@@ -1,10 +1,10 @@
 #include "settings_dialog/keys.h"
 
-#include "app_runtime/key_conversion.h"
+#include "runtime/key_conversion.h"
 #include "settings_dialog/messages.h"
 #include "shortcuts/shortcuts.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 namespace {
 
 using input::NamedKey;
@@ -19,23 +19,23 @@ bool modifier_only(const input::KeyPress& key) {
          is_named(key, NamedKey::super);
 }
 
-app::AppMessage captured_key(std::string_view action, const input::KeyPress& key) {
+runtime::AppMessage captured_key(std::string_view action, const input::KeyPress& key) {
   if (is_named(key, NamedKey::backspace) || is_named(key, NamedKey::delete_key))
-    return app::DisableShortcut{action};
-  if (is_named(key, NamedKey::escape)) return app::CancelShortcutCapture{};
-  return app::ShortcutCaptured{shortcuts::validate_application_shortcut(key.key, key.modifiers, key.location),
-                               action};
+    return DisableShortcut{action};
+  if (is_named(key, NamedKey::escape)) return CancelShortcutCapture{};
+  return ShortcutCaptured{shortcuts::validate_application_shortcut(key.key, key.modifiers, key.location),
+                          action};
 }
 
 }  // namespace
 
-PickerKey settings_key(const app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts,
-                       const app::KeyPressed& press) {
-  const input::KeyPress key = app::to_input_key(press);
+runtime::PickerKey settings_key(const SettingsDialogState& settings_dialog,
+                                const runtime::ShortcutsState& shortcuts, const runtime::KeyPressed& press) {
+  const input::KeyPress key = runtime::to_input_key(press);
   const bool settings_chord = shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers,
                                                         key.location) == shortcuts::KeyAction::open_settings;
   if (!settings_dialog.settings_editor) {
-    if (settings_chord) return {true, app::OpenSettings{}};
+    if (settings_chord) return {true, OpenSettings{}};
     return {};
   }
   if (const std::optional<std::string_view> action = settings_dialog.settings_editor->capturing_action) {
@@ -43,10 +43,10 @@ PickerKey settings_key(const app::SettingsDialogState& settings_dialog, const ap
     if (modifier_only(key)) return {true, std::nullopt};
     return {true, captured_key(*action, key)};
   }
-  if (is_named(key, NamedKey::escape)) return {true, app::SettingsEscape{}};
-  if (settings_chord) return {true, app::CloseSettings{}};
+  if (is_named(key, NamedKey::escape)) return {true, SettingsEscape{}};
+  if (settings_chord) return {true, CloseSettings{}};
   // The dialog covers the window: no other key reaches the terminal behind it.
   return {true, std::nullopt};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -4,14 +4,14 @@
 // closes it; Escape goes to the editor; during a shortcut capture the next key press is the
 // captured chord (Backspace or Delete disable the action, Escape cancels).
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/shortcuts_state.h"
 #include "project_catalog/location_picker/keys.h"
+#include "runtime/app_message.h"
+#include "runtime/shortcuts_state.h"
 #include "settings_dialog/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
-PickerKey settings_key(const app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts,
-                       const app::KeyPressed& press);
+runtime::PickerKey settings_key(const SettingsDialogState& settings_dialog,
+                                const runtime::ShortcutsState& shortcuts, const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

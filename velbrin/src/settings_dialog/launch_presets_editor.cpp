@@ -10,17 +10,14 @@
 #include "ui_rules/launch_preset_edit.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 namespace {
 
-using app::LaunchPresetForm;
-using app::LaunchPresetsEditor;
-
-stores::LaunchConfigStore config_store(const app::AgentsState& agents) {
+stores::LaunchConfigStore config_store(const agents::AgentsState& agents) {
   return {agents.launch_config_store};
 }
 
-LaunchPresetsEditor* editor_of(app::SettingsDialogState& settings_dialog) {
+LaunchPresetsEditor* editor_of(SettingsDialogState& settings_dialog) {
   if (!settings_dialog.settings_editor || !settings_dialog.settings_editor->presets_editor) return nullptr;
   return &*settings_dialog.settings_editor->presets_editor;
 }
@@ -38,7 +35,7 @@ LaunchPresetForm form_of(const stores::LaunchPreset& preset) {
 
 // A change of the open form; it clears an earlier error and a pending delete question.
 template <class Change>
-void with_form(app::SettingsDialogState& settings_dialog, Change change) {
+void with_form(SettingsDialogState& settings_dialog, Change change) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   editor->error.reset();
@@ -49,7 +46,7 @@ void with_form(app::SettingsDialogState& settings_dialog, Change change) {
 // Applies the change to the file as it is on disk now and saves it; the editor then lists the
 // file as saved. Gives whether the file was written.
 template <class Change>
-bool write_presets(const app::AgentsState& agents, LaunchPresetsEditor& editor, Change change) {
+bool write_presets(const agents::AgentsState& agents, LaunchPresetsEditor& editor, Change change) {
   stores::LaunchConfigFile file = stores::load_launch_config(config_store(agents));
   if (!change(file)) return false;
   if (!stores::save_launch_config(config_store(agents), file)) {
@@ -62,19 +59,19 @@ bool write_presets(const app::AgentsState& agents, LaunchPresetsEditor& editor, 
 
 }  // namespace
 
-void open_launch_presets_editor(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents) {
+void open_launch_presets_editor(SettingsDialogState& settings_dialog, const agents::AgentsState& agents) {
   if (!settings_dialog.settings_editor) return;
   LaunchPresetsEditor editor;
   editor.presets = stores::load_launch_config(config_store(agents)).presets;
-  editor.codex_catalogue = local_codex_catalogue();
+  editor.codex_catalogue = agents::local_codex_catalogue();
   settings_dialog.settings_editor->presets_editor = std::move(editor);
 }
 
-void close_launch_presets_editor(app::SettingsDialogState& settings_dialog) {
+void close_launch_presets_editor(SettingsDialogState& settings_dialog) {
   if (settings_dialog.settings_editor) settings_dialog.settings_editor->presets_editor.reset();
 }
 
-void pick_launch_preset(app::SettingsDialogState& settings_dialog, const std::string& id) {
+void pick_launch_preset(SettingsDialogState& settings_dialog, const std::string& id) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor) return;
   const auto found = std::ranges::find(editor->presets, id, &stores::LaunchPreset::id);
@@ -83,54 +80,55 @@ void pick_launch_preset(app::SettingsDialogState& settings_dialog, const std::st
   editor->error.reset();
 }
 
-void new_launch_preset(app::SettingsDialogState& settings_dialog, app::AgentsState& agents) {
+void new_launch_preset(SettingsDialogState& settings_dialog, agents::AgentsState& agents) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor) return;
   LaunchPresetForm form;
-  form.id = ui_rules::new_launch_preset_id(unix_time_ms(), agents.launch_preset_counter);
+  form.id = ui_rules::new_launch_preset_id(agents::unix_time_ms(), agents.launch_preset_counter);
   form.name = ui_rules::fresh_launch_preset_name(form.choices.tool, editor->presets);
   editor->form = std::move(form);
   editor->error.reset();
 }
 
-void edit_launch_preset_name(app::SettingsDialogState& settings_dialog, std::string text) {
+void edit_launch_preset_name(SettingsDialogState& settings_dialog, std::string text) {
   with_form(settings_dialog, [&](LaunchPresetForm& form) { form.name = std::move(text); });
 }
 
-void pick_launch_preset_agent(app::SettingsDialogState& settings_dialog, app::AgentKind agent) {
+void pick_launch_preset_agent(SettingsDialogState& settings_dialog, session::AgentKind agent) {
   with_form(settings_dialog, [&](LaunchPresetForm& form) {
-    form.choices = ui_rules::choices_for_agent(std::move(form.choices), app::preset_agent(agent));
+    form.choices = ui_rules::choices_for_agent(std::move(form.choices), agents::preset_agent(agent));
   });
 }
 
-void pick_launch_preset_model(app::SettingsDialogState& settings_dialog, std::optional<std::string> model) {
+void pick_launch_preset_model(SettingsDialogState& settings_dialog, std::optional<std::string> model) {
   with_form(settings_dialog, [&](LaunchPresetForm& form) { form.choices.model = std::move(model); });
 }
 
-void pick_launch_preset_permission(app::SettingsDialogState& settings_dialog, app::PermissionChoice choice) {
+void pick_launch_preset_permission(SettingsDialogState& settings_dialog, agents::PermissionChoice choice) {
   with_form(settings_dialog,
-            [&](LaunchPresetForm& form) { form.choices.permission = app::launch_permission_of(choice); });
+            [&](LaunchPresetForm& form) { form.choices.permission = agents::launch_permission_of(choice); });
 }
 
-void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::optional<std::string> effort) {
-  with_form(settings_dialog,
-            [&](LaunchPresetForm& form) { form.choices.effort = app::launch_effort_of(std::move(effort)); });
+void pick_launch_preset_effort(SettingsDialogState& settings_dialog, std::optional<std::string> effort) {
+  with_form(settings_dialog, [&](LaunchPresetForm& form) {
+    form.choices.effort = agents::launch_effort_of(std::move(effort));
+  });
 }
 
-void pick_launch_preset_provider(app::SettingsDialogState& settings_dialog,
+void pick_launch_preset_provider(SettingsDialogState& settings_dialog,
                                  std::optional<std::string> provider_id) {
   with_form(settings_dialog,
             [&](LaunchPresetForm& form) { form.choices.provider_id = std::move(provider_id); });
 }
 
-void edit_launch_preset_env(app::SettingsDialogState& settings_dialog, app::TextEditorAction action) {
+void edit_launch_preset_env(SettingsDialogState& settings_dialog, runtime::TextEditorAction action) {
   with_form(settings_dialog, [&](LaunchPresetForm& form) {
-    app::apply_text_editor_action(form.env_editor, std::move(action));
+    runtime::apply_text_editor_action(form.env_editor, std::move(action));
     form.choices.env = agent_launch::parse_env_lines(form.env_editor.text);
   });
 }
 
-void save_launch_preset_form(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents) {
+void save_launch_preset_form(SettingsDialogState& settings_dialog, const agents::AgentsState& agents) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   LaunchPresetForm& form = *editor->form;
@@ -152,7 +150,7 @@ void save_launch_preset_form(app::SettingsDialogState& settings_dialog, const ap
   form.saved = true;
 }
 
-void ask_delete_launch_preset(app::SettingsDialogState& settings_dialog) {
+void ask_delete_launch_preset(SettingsDialogState& settings_dialog) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   if (!editor->form->saved) {
@@ -163,7 +161,7 @@ void ask_delete_launch_preset(app::SettingsDialogState& settings_dialog) {
   editor->form->delete_confirmation = true;
 }
 
-void confirm_delete_launch_preset(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents) {
+void confirm_delete_launch_preset(SettingsDialogState& settings_dialog, const agents::AgentsState& agents) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form || !editor->form->delete_confirmation) return;
   editor->error.reset();
@@ -179,4 +177,4 @@ void confirm_delete_launch_preset(app::SettingsDialogState& settings_dialog, con
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -8,32 +8,32 @@
 #include "settings_dialog/messages.h"
 #include "settings_dialog/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 // Lists the file's presets with no form open.
-void open_launch_presets_editor(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents);
-void close_launch_presets_editor(app::SettingsDialogState& settings_dialog);
-void pick_launch_preset(app::SettingsDialogState& settings_dialog, const std::string& id);
+void open_launch_presets_editor(SettingsDialogState& settings_dialog, const agents::AgentsState& agents);
+void close_launch_presets_editor(SettingsDialogState& settings_dialog);
+void pick_launch_preset(SettingsDialogState& settings_dialog, const std::string& id);
 // A form for a preset not yet saved, with the launch options' first choices, a fresh id and
 // a name no preset has.
-void new_launch_preset(app::SettingsDialogState& settings_dialog, app::AgentsState& agents);
+void new_launch_preset(SettingsDialogState& settings_dialog, agents::AgentsState& agents);
 
-void edit_launch_preset_name(app::SettingsDialogState& settings_dialog, std::string text);
-void pick_launch_preset_agent(app::SettingsDialogState& settings_dialog, app::AgentKind agent);
-void pick_launch_preset_model(app::SettingsDialogState& settings_dialog, std::optional<std::string> model);
-void pick_launch_preset_permission(app::SettingsDialogState& settings_dialog, app::PermissionChoice choice);
-void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::optional<std::string> effort);
-void pick_launch_preset_provider(app::SettingsDialogState& settings_dialog,
+void edit_launch_preset_name(SettingsDialogState& settings_dialog, std::string text);
+void pick_launch_preset_agent(SettingsDialogState& settings_dialog, session::AgentKind agent);
+void pick_launch_preset_model(SettingsDialogState& settings_dialog, std::optional<std::string> model);
+void pick_launch_preset_permission(SettingsDialogState& settings_dialog, agents::PermissionChoice choice);
+void pick_launch_preset_effort(SettingsDialogState& settings_dialog, std::optional<std::string> effort);
+void pick_launch_preset_provider(SettingsDialogState& settings_dialog,
                                  std::optional<std::string> provider_id);
-void edit_launch_preset_env(app::SettingsDialogState& settings_dialog, app::TextEditorAction action);
+void edit_launch_preset_env(SettingsDialogState& settings_dialog, runtime::TextEditorAction action);
 
 // Writes the form's preset into the file as it is now, in its place (a new one last), keeping
 // the other presets and the defaults. A refused name or a failed write is shown in the editor's
 // error line and the form stays as typed.
-void save_launch_preset_form(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents);
+void save_launch_preset_form(SettingsDialogState& settings_dialog, const agents::AgentsState& agents);
 // Asks first for a saved preset; a new one not yet saved is only dropped.
-void ask_delete_launch_preset(app::SettingsDialogState& settings_dialog);
+void ask_delete_launch_preset(SettingsDialogState& settings_dialog);
 // Removes the preset and the defaults that name it from the file; a failed write keeps the form.
-void confirm_delete_launch_preset(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents);
+void confirm_delete_launch_preset(SettingsDialogState& settings_dialog, const agents::AgentsState& agents);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -12,7 +12,7 @@
 #include "shared_widgets/small_builders.h"
 #include "ui_rules/launch_options_form.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 namespace {
 
 using Palette = theme::ThemeTokens;
@@ -26,8 +26,8 @@ std::string summary(const stores::LaunchPreset& preset, const Providers& provide
   std::string line(ui_rules::launch_agent_name(preset.tool));
   const auto add = [&](const std::string& part) { line += " \u00b7 " + part; };
   add(preset.model.value_or(ui_text::fixed_text("default")));
-  if (preset.permission) add(launch_permission_label(*preset.permission));
-  if (preset.effort) add(launch_effort_label(*preset.effort));
+  if (preset.permission) add(agents::launch_permission_label(*preset.permission));
+  if (preset.effort) add(agents::launch_effort_label(*preset.effort));
   if (preset.provider_id) {
     const auto found = std::ranges::find(providers, *preset.provider_id, &providers::ProviderEntry::id);
     add(found != providers.end() ? found->name : *preset.provider_id);
@@ -35,66 +35,72 @@ std::string summary(const stores::LaunchPreset& preset, const Providers& provide
   return line;
 }
 
-AppElement small_button(std::string_view english, Color text, app::AppMessage message,
-                        widget_style::ButtonStyleFn style) {
-  return ui::button(fixed_label(english, 10, text))
-      .padding(Padding::symmetric(4, 8))
+runtime::AppElement small_button(std::string_view english, element::Color text, runtime::AppMessage message,
+                                 widget_style::ButtonStyleFn style) {
+  return runtime::ui::button(runtime::fixed_label(english, 10, text))
+      .padding(element::Padding::symmetric(4, 8))
       .style(std::move(style))
       .on_press(std::move(message));
 }
 
-AppElement header(const Palette& p) {
-  return ui::row(small_button("Back", p.color(ThemeSlot::text_secondary), app::CloseLaunchPresetsEditor{},
-                              settings_bordered_style(p))
-                     .id("launch-presets-back"),
-                 fixed_label("Launch presets", 14, p.color(ThemeSlot::accent)))
+runtime::AppElement header(const Palette& p) {
+  return runtime::ui::row(small_button("Back", p.color(theme::ThemeSlot::text_secondary),
+                                       CloseLaunchPresetsEditor{}, settings_bordered_style(p))
+                              .id("launch-presets-back"),
+                          runtime::fixed_label("Launch presets", 14, p.color(theme::ThemeSlot::accent)))
       .spacing(8)
       .align_y(element::Align::center);
 }
 
-AppElement preset_list(const app::LaunchPresetsEditor& editor, const Providers& providers, const Palette& p) {
-  std::vector<AppElement> rows;
+runtime::AppElement preset_list(const LaunchPresetsEditor& editor, const Providers& providers,
+                                const Palette& p) {
+  std::vector<runtime::AppElement> rows;
   if (editor.presets.empty())
-    rows.push_back(fixed_label("No launch presets saved yet.", 11, p.color(ThemeSlot::text_muted)));
+    rows.push_back(
+        runtime::fixed_label("No launch presets saved yet.", 11, p.color(theme::ThemeSlot::text_muted)));
   for (std::size_t i = 0; i < editor.presets.size(); ++i) {
     const stores::LaunchPreset& preset = editor.presets[i];
     const bool chosen = editor.form && editor.form->id == preset.id;
-    AppElement text = ui::column(label(preset.name, 12, p.color(ThemeSlot::text_primary)),
-                                 label(summary(preset, providers), 10, p.color(ThemeSlot::text_muted)))
-                          .spacing(2);
-    rows.push_back(ui::button(std::move(text))
-                       .width(Length::fill())
-                       .padding(Padding::symmetric(4, 8))
-                       .style(settings_quiet_style(p, p.color(ThemeSlot::text_primary), chosen))
-                       .on_press(app::LaunchPresetPicked{preset.id})
+    runtime::AppElement text =
+        runtime::ui::column(
+            runtime::label(preset.name, 12, p.color(theme::ThemeSlot::text_primary)),
+            runtime::label(summary(preset, providers), 10, p.color(theme::ThemeSlot::text_muted)))
+            .spacing(2);
+    rows.push_back(runtime::ui::button(std::move(text))
+                       .width(element::Length::fill())
+                       .padding(element::Padding::symmetric(4, 8))
+                       .style(settings_quiet_style(p, p.color(theme::ThemeSlot::text_primary), chosen))
+                       .on_press(LaunchPresetPicked{preset.id})
                        .id(kLaunchPresetRowIdPrefix + std::to_string(i)));
   }
-  rows.push_back(ui::container(small_button("+ New preset", p.color(ThemeSlot::text_secondary),
-                                            app::NewLaunchPreset{}, settings_bordered_style(p))
-                                   .id("launch-presets-new"))
-                     .padding(Padding{4, 0, 0, 0}));
-  return ui::column(std::move(rows)).spacing(2);
+  rows.push_back(
+      runtime::ui::container(small_button("+ New preset", p.color(theme::ThemeSlot::text_secondary),
+                                          NewLaunchPreset{}, settings_bordered_style(p))
+                                 .id("launch-presets-new"))
+          .padding(element::Padding{4, 0, 0, 0}));
+  return runtime::ui::column(std::move(rows)).spacing(2);
 }
 
-AppElement agent_row(const ui_rules::LaunchFormChoices& choices, const Palette& p) {
+runtime::AppElement agent_row(const ui_rules::LaunchFormChoices& choices, const Palette& p) {
   std::vector<std::string> labels;
-  std::vector<app::AgentKind> agents;
+  std::vector<session::AgentKind> agents;
   for (const AgentKind agent : kAgents) {
     labels.emplace_back(ui_rules::launch_agent_name(agent));
-    agents.push_back(app::launch_agent(agent));
+    agents.push_back(agents::launch_agent(agent));
   }
   const auto chosen = std::ranges::find(kAgents, choices.tool);
-  return labelled_row(kLaunchLabelWidth, "Agent",
-                      launch_choice_list("launch-preset-agent", std::move(labels),
-                                         static_cast<std::size_t>(chosen - std::begin(kAgents)), {},
-                                         launch_preset_agent_message(std::move(agents))),
-                      p);
+  return runtime::labelled_row(
+      agents::kLaunchLabelWidth, "Agent",
+      agents::launch_choice_list("launch-preset-agent", std::move(labels),
+                                 static_cast<std::size_t>(chosen - std::begin(kAgents)), {},
+                                 launch_preset_agent_message(std::move(agents))),
+      p);
 }
 
-AppElement form_buttons(const Palette& p) {
-  const Color error = p.color(ThemeSlot::error);
-  const Color success = p.color(ThemeSlot::success);
-  const auto outlined = [](Color text) {
+runtime::AppElement form_buttons(const Palette& p) {
+  const element::Color error = p.color(theme::ThemeSlot::error);
+  const element::Color success = p.color(theme::ThemeSlot::success);
+  const auto outlined = [](element::Color text) {
     return [text](element::ButtonStatus status) {
       const bool hot = status == element::ButtonStatus::hovered || status == element::ButtonStatus::pressed;
       return element::ButtonStyle{.background = element::with_alpha(text, hot ? 0.3f : 0.18f),
@@ -102,67 +108,69 @@ AppElement form_buttons(const Palette& p) {
                                   .border = element::Border{text, 1, element::Radius::all(4)}};
     };
   };
-  std::vector<AppElement> row;
-  row.push_back(small_button("Delete", error, app::AskDeleteLaunchPreset{}, outlined(error))
-                    .id("launch-preset-delete"));
-  row.push_back(ui::horizontal_space());
+  std::vector<runtime::AppElement> row;
   row.push_back(
-      small_button("Save", success, app::SaveLaunchPresetForm{}, outlined(success)).id("launch-preset-save"));
-  return ui::row(std::move(row)).spacing(4).align_y(element::Align::center);
+      small_button("Delete", error, AskDeleteLaunchPreset{}, outlined(error)).id("launch-preset-delete"));
+  row.push_back(runtime::ui::horizontal_space());
+  row.push_back(
+      small_button("Save", success, SaveLaunchPresetForm{}, outlined(success)).id("launch-preset-save"));
+  return runtime::ui::row(std::move(row)).spacing(4).align_y(element::Align::center);
 }
 
-AppElement preset_form(const app::LaunchPresetForm& form, const Providers& providers,
-                       const agent_usage::CodexCatalogue& codex, const Palette& p) {
-  const LaunchChoiceMessages& messages = launch_preset_choice_messages();
-  std::vector<AppElement> column;
-  column.push_back(labelled_row(
-      kLaunchLabelWidth, "Name",
-      shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text("Preset name"), form.name)
+runtime::AppElement preset_form(const LaunchPresetForm& form, const Providers& providers,
+                                const agent_usage::CodexCatalogue& codex, const Palette& p) {
+  const agents::LaunchChoiceMessages& messages = launch_preset_choice_messages();
+  std::vector<runtime::AppElement> column;
+  column.push_back(runtime::labelled_row(
+      agents::kLaunchLabelWidth, "Name",
+      shared_widgets::text_input_field<runtime::AppMessage>(ui_text::fixed_text("Preset name"), form.name)
           .size(11)
           .padding(5)
-          .width(Length::fill())
+          .width(element::Length::fill())
           .on_input(
-              [](std::string text) { return app::AppMessage(app::LaunchPresetNameEdited{std::move(text)}); })
+              [](std::string text) { return runtime::AppMessage(LaunchPresetNameEdited{std::move(text)}); })
           .id("launch-preset-name"),
       p));
   column.push_back(agent_row(form.choices, p));
-  column.push_back(launch_model_row(form.choices, providers, codex, messages, p));
+  column.push_back(agents::launch_model_row(form.choices, providers, codex, messages, p));
   if (form.choices.tool == AgentKind::Claude)
-    column.push_back(launch_permission_row(form.choices, messages, p));
+    column.push_back(agents::launch_permission_row(form.choices, messages, p));
   if (form.choices.tool == AgentKind::Codex) {
-    column.push_back(launch_sandbox_row(form.choices, messages, p));
-    column.push_back(launch_effort_row(form.choices, codex, messages, p));
+    column.push_back(agents::launch_sandbox_row(form.choices, messages, p));
+    column.push_back(agents::launch_effort_row(form.choices, codex, messages, p));
   }
-  column.push_back(launch_provider_row(form.choices, providers, messages, p));
-  column.push_back(launch_env_row(form.env_editor, messages, p));
+  column.push_back(agents::launch_provider_row(form.choices, providers, messages, p));
+  column.push_back(agents::launch_env_row(form.env_editor, messages, p));
   if (form.delete_confirmation) {
-    column.push_back(ui::row(fixed_label("Delete this preset?", 10, p.color(ThemeSlot::error)),
-                             small_button("Confirm delete", p.color(ThemeSlot::error),
-                                          app::ConfirmDeleteLaunchPreset{}, settings_bordered_style(p))
-                                 .id("launch-preset-confirm-delete"))
-                         .spacing(8)
-                         .align_y(element::Align::center));
+    column.push_back(
+        runtime::ui::row(runtime::fixed_label("Delete this preset?", 10, p.color(theme::ThemeSlot::error)),
+                         small_button("Confirm delete", p.color(theme::ThemeSlot::error),
+                                      ConfirmDeleteLaunchPreset{}, settings_bordered_style(p))
+                             .id("launch-preset-confirm-delete"))
+            .spacing(8)
+            .align_y(element::Align::center));
   }
   column.push_back(form_buttons(p));
-  return ui::column(std::move(column)).spacing(8);
+  return runtime::ui::column(std::move(column)).spacing(8);
 }
 
 }  // namespace
 
-AppElement launch_presets_editor_view(const app::LaunchPresetsEditor& editor, const Providers& providers,
-                                      const Palette& p) {
-  std::vector<AppElement> column;
+runtime::AppElement launch_presets_editor_view(const LaunchPresetsEditor& editor, const Providers& providers,
+                                               const Palette& p) {
+  std::vector<runtime::AppElement> column;
   column.push_back(header(p));
-  column.push_back(fixed_label("Manage named launch presets (model, permissions, effort).", 10,
-                               p.color(ThemeSlot::text_muted)));
+  column.push_back(runtime::fixed_label("Manage named launch presets (model, permissions, effort).", 10,
+                                        p.color(theme::ThemeSlot::text_muted)));
   if (editor.error)
-    column.push_back(label(*editor.error, 10, p.color(ThemeSlot::error)).id("launch-presets-error"));
+    column.push_back(
+        runtime::label(*editor.error, 10, p.color(theme::ThemeSlot::error)).id("launch-presets-error"));
   column.push_back(preset_list(editor, providers, p));
   if (editor.form) {
-    column.push_back(shared_widgets::horizontal_divider<app::AppMessage>(p));
+    column.push_back(shared_widgets::horizontal_divider<runtime::AppMessage>(p));
     column.push_back(preset_form(*editor.form, providers, editor.codex_catalogue, p));
   }
-  return ui::column(std::move(column)).spacing(8).id("launch-presets-editor");
+  return runtime::ui::column(std::move(column)).spacing(8).id("launch-presets-editor");
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

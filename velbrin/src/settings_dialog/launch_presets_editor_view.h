@@ -6,16 +6,16 @@
 
 #include <vector>
 
-#include "app_runtime/view_element.h"
 #include "providers/provider_file.h"
+#include "runtime/view_element.h"
 #include "settings_dialog/launch_presets_state.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 
 inline constexpr const char* kLaunchPresetRowIdPrefix = "launch-preset-row-";
 
-AppElement launch_presets_editor_view(const app::LaunchPresetsEditor& editor,
-                                      const std::vector<providers::ProviderEntry>& providers,
-                                      const theme::ThemeTokens& palette);
+runtime::AppElement launch_presets_editor_view(const LaunchPresetsEditor& editor,
+                                               const std::vector<providers::ProviderEntry>& providers,
+                                               const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "agent_usage/codex_config.h"
-#include "app_runtime/editor_content.h"
+#include "runtime/editor_content.h"
 #include "stores/launch_config.h"
 #include "ui_rules/settings_choices.h"
 
-namespace velbrin::app {
+namespace velbrin::settings_dialog {
 
 // The preset the form edits; `saved` is false for a new one not yet written.
 struct LaunchPresetForm {
@@ -20,7 +20,7 @@ struct LaunchPresetForm {
   bool saved = false;
   std::string name;
   ui_rules::LaunchFormChoices choices;
-  EditorContent env_editor;
+  runtime::EditorContent env_editor;
   bool delete_confirmation = false;
   friend bool operator==(const LaunchPresetForm&, const LaunchPresetForm&) = default;
 };
@@ -33,4 +33,4 @@ struct LaunchPresetsEditor {
   friend bool operator==(const LaunchPresetsEditor&, const LaunchPresetsEditor&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::settings_dialog

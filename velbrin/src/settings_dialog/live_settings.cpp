@@ -9,15 +9,15 @@
 #include "theme/builtin_themes.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 bool setting_needs_restart(settings::SettingField field) {
   const std::optional<settings::SettingsRow> row = settings::settings_row(field);
   return !row || row->restart_required;
 }
 
-void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app::LookState& look,
-                                         const app::AgentsState& agents) {
+void apply_terminal_settings_to_sessions(const runtime::PanesState& panes, const runtime::LookState& look,
+                                         const agents::AgentsState& agents) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session || !session->terminal || !session->terminal->screen()) continue;
@@ -28,14 +28,14 @@ void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app
   }
 }
 
-void apply_live_setting(const SettingsSlices& slices, const view::WindowContentView& content,
+void apply_live_setting(const SettingsSlices& slices, const panes::WindowContentView& content,
                         settings::SettingField field, const settings::Settings& working,
                         const std::optional<std::filesystem::path>& config_dir) {
   using settings::SettingField;
-  app::PanesState& panes = slices.panes;
-  app::WorkspaceState& workspace = slices.workspace;
-  app::LookState& look = slices.look;
-  app::AgentsState& agents = slices.agents;
+  runtime::PanesState& panes = slices.panes;
+  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::LookState& look = slices.look;
+  agents::AgentsState& agents = slices.agents;
   switch (field) {
     case SettingField::Language:
       ui_text::set_active_interface_language(working.language);
@@ -46,7 +46,8 @@ void apply_live_setting(const SettingsSlices& slices, const view::WindowContentV
       apply_terminal_settings_to_sessions(panes, look, agents);
       break;
     case SettingField::ZoomLevel:
-      set_interface_zoom(panes, workspace, slices.notice, content, working.zoom_level, false, std::nullopt);
+      panes::set_interface_zoom(panes, workspace, slices.notice, content, working.zoom_level, false,
+                                std::nullopt);
       break;
     case SettingField::ConfirmOnClose:
       workspace.confirm_on_close = working.confirm_on_close;
@@ -56,7 +57,7 @@ void apply_live_setting(const SettingsSlices& slices, const view::WindowContentV
       slices.self_update.auto_update = working.automatic_updates;
       break;
     case SettingField::FontSize:
-      resize_terminal_font(panes, workspace, content, working.font_size);
+      panes::resize_terminal_font(panes, workspace, content, working.font_size);
       break;
     case SettingField::ScrollbackRows:
       panes.scrollback_rows = working.scrollback_rows;
@@ -81,4 +82,4 @@ void apply_live_setting(const SettingsSlices& slices, const view::WindowContentV
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -6,11 +6,11 @@
 #include <map>
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 #include "ui_rules/font_family.h"
 
-namespace velbrin::app {
+namespace velbrin::settings_dialog {
 
 struct OpenSettings {
   static constexpr std::uint16_t kNumber = 182;
@@ -101,7 +101,7 @@ struct BeginShortcutCapture {
 };
 struct ShortcutCaptured {
   static constexpr std::uint16_t kNumber = 200;
-  Outcome<shortcuts::KeyChord> result;
+  runtime::Outcome<shortcuts::KeyChord> result;
   std::string_view action;
   friend bool operator==(const ShortcutCaptured&, const ShortcutCaptured&) = default;
 };
@@ -160,7 +160,7 @@ struct LaunchPresetNameEdited {
 };
 struct LaunchPresetAgentPicked {
   static constexpr std::uint16_t kNumber = 325;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LaunchPresetAgentPicked&, const LaunchPresetAgentPicked&) = default;
 };
 struct LaunchPresetModelPicked {
@@ -170,7 +170,7 @@ struct LaunchPresetModelPicked {
 };
 struct LaunchPresetPermissionPicked {
   static constexpr std::uint16_t kNumber = 327;
-  PermissionChoice permission;
+  agents::PermissionChoice permission;
   friend bool operator==(const LaunchPresetPermissionPicked&, const LaunchPresetPermissionPicked&) = default;
 };
 struct LaunchPresetEffortPicked {
@@ -185,7 +185,7 @@ struct LaunchPresetProviderPicked {
 };
 struct LaunchPresetEnvEdited {
   static constexpr std::uint16_t kNumber = 330;
-  TextEditorAction action;
+  runtime::TextEditorAction action;
   friend bool operator==(const LaunchPresetEnvEdited&, const LaunchPresetEnvEdited&) = default;
 };
 struct SaveLaunchPresetForm {
@@ -202,7 +202,7 @@ struct ConfirmDeleteLaunchPreset {
 };
 
 // The family's variants, in catalogue order.
-using SettingsMessages = MessageTypeList<
+using SettingsMessages = runtime::MessageTypeList<
     OpenSettings, OpenSettingsAbout, CloseSettings, SelectSettingsSection, SettingsSearchChanged,
     SettingChanged, SettingTextEdited, CommitSettingText, SettingsEscape, OpenSettingsFile, OpenThemesFolder,
     CloseSettingsOpenLauncher, FontFamiliesLoaded, ShowAllFontsToggled, FallbackInputChanged, AddFontFallback,
@@ -213,4 +213,4 @@ using SettingsMessages = MessageTypeList<
     LaunchPresetProviderPicked, LaunchPresetEnvEdited, SaveLaunchPresetForm, AskDeleteLaunchPreset,
     ConfirmDeleteLaunchPreset>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::settings_dialog

@@ -24,7 +24,7 @@
 #include "widget_style/input_styles.h"
 #include "widget_style/other_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 namespace {
 
 using settings::SettingField;
@@ -36,41 +36,45 @@ std::string row_id(SettingField field, std::string_view part) {
 }
 
 widget_style::TextInputStyleFn text_field_style(const Palette& p, bool error) {
-  return widget_style::field_style(p.color(ThemeSlot::error), p.color(ThemeSlot::border_focus),
-                                   p.color(ThemeSlot::border), p.color(ThemeSlot::bg_input), 4,
-                                   p.color(ThemeSlot::text_primary), p.color(ThemeSlot::text_muted),
-                                   p.color(ThemeSlot::selection), error);
+  return widget_style::field_style(p.color(theme::ThemeSlot::error), p.color(theme::ThemeSlot::border_focus),
+                                   p.color(theme::ThemeSlot::border), p.color(theme::ThemeSlot::bg_input), 4,
+                                   p.color(theme::ThemeSlot::text_primary),
+                                   p.color(theme::ThemeSlot::text_muted),
+                                   p.color(theme::ThemeSlot::selection), error);
 }
 
-AppElement restart_badge(const Palette& p) {
-  const Color warning = p.color(ThemeSlot::warning);
-  return ui::container(fixed_label("Restart to apply", 9, warning))
-      .padding(Padding{1, 4, 1, 4})
+runtime::AppElement restart_badge(const Palette& p) {
+  const element::Color warning = p.color(theme::ThemeSlot::warning);
+  return runtime::ui::container(runtime::fixed_label("Restart to apply", 9, warning))
+      .padding(element::Padding{1, 4, 1, 4})
       .style(widget_style::field_box_style(element::with_alpha(warning, 0.1f),
                                            element::with_alpha(warning, 0.35f), 1));
 }
 
-AppElement toggle_control(SettingField field, const SettingValue& value, const Palette& p) {
+runtime::AppElement toggle_control(SettingField field, const SettingValue& value, const Palette& p) {
   const auto* on = std::get_if<bool>(&value);
   const bool dark = p.appearance == theme::ThemeAppearance::dark;
-  return ui::toggler(on && *on, 12)
+  return runtime::ui::toggler(on && *on, 12)
       .on_toggle(setting_bool_message(field))
       .style(widget_style::switch_style(
-          p.color(ThemeSlot::accent), p.color(ThemeSlot::bg_input), p.color(ThemeSlot::border),
-          p.color(dark ? ThemeSlot::text_primary : ThemeSlot::bg_base), p.color(ThemeSlot::text_secondary)))
+          p.color(theme::ThemeSlot::accent), p.color(theme::ThemeSlot::bg_input),
+          p.color(theme::ThemeSlot::border),
+          p.color(dark ? theme::ThemeSlot::text_primary : theme::ThemeSlot::bg_base),
+          p.color(theme::ThemeSlot::text_secondary)))
       .id(row_id(field, "-switch"));
 }
 
-AppElement stepper_button(std::string text, SettingField field, std::optional<SettingValue> next,
-                          std::string_view id, const Palette& p) {
-  AppElement button = ui::button(button_label(std::move(text), 11))
-                          .padding(Padding::symmetric(1, 6))
-                          .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover),
-                                                                  p.color(ThemeSlot::text_disabled),
-                                                                  p.color(ThemeSlot::text_secondary), 1))
-                          .id(row_id(field, id));
+runtime::AppElement stepper_button(std::string text, SettingField field, std::optional<SettingValue> next,
+                                   std::string_view id, const Palette& p) {
+  runtime::AppElement button =
+      runtime::ui::button(runtime::button_label(std::move(text), 11))
+          .padding(element::Padding::symmetric(1, 6))
+          .style(widget_style::ghost_button_style(p.color(theme::ThemeSlot::hover),
+                                                  p.color(theme::ThemeSlot::text_disabled),
+                                                  p.color(theme::ThemeSlot::text_secondary), 1))
+          .id(row_id(field, id));
   if (!next) return button;
-  return std::move(button).on_press(app::SettingChanged{std::move(*next), static_cast<std::uint8_t>(field)});
+  return std::move(button).on_press(SettingChanged{std::move(*next), static_cast<std::uint8_t>(field)});
 }
 
 // What a number field takes, said beside it while it holds a text it refuses.
@@ -79,18 +83,19 @@ std::string number_field_reason(const settings::NumberKind& number, bool fractio
   return fmt::format("Enter a whole number from {} to {}", number.min, number.max);
 }
 
-AppElement number_control(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
-                          const settings::NumberKind& number, bool steppers, const Palette& p) {
+runtime::AppElement number_control(const SettingsEditor& editor, SettingField field,
+                                   const SettingValue& value, const settings::NumberKind& number,
+                                   bool steppers, const Palette& p) {
   const auto pending = editor.pending_texts.find(field);
   const std::optional<std::string> draft =
       pending == editor.pending_texts.end() ? std::nullopt : std::optional(pending->second);
-  AppElement input = shared_widgets::settings_number_field<app::AppMessage>(
-                         field, value, draft, number.min, number.max, setting_number_edited,
-                         setting_number_submitted, p, steppers ? 64.0f : 120.0f)
-                         .id(row_id(field, "-number"));
+  runtime::AppElement input = shared_widgets::settings_number_field<runtime::AppMessage>(
+                                  field, value, draft, number.min, number.max, setting_number_edited,
+                                  setting_number_submitted, p, steppers ? 64.0f : 120.0f)
+                                  .id(row_id(field, "-number"));
   if (steppers) {
     input =
-        ui::row(
+        runtime::ui::row(
             stepper_button("\u2212", field,
                            stepped_setting_value(value, -number.step, number.min, number.max), "-minus", p),
             std::move(input),
@@ -101,44 +106,45 @@ AppElement number_control(const app::SettingsEditor& editor, SettingField field,
   }
   const bool fractional = std::holds_alternative<double>(value);
   if (!draft || settings::parse_number_input(*draft, number.min, number.max, fractional)) return input;
-  return ui::row(fixed_label(number_field_reason(number, fractional), 10, p.color(ThemeSlot::error))
-                     .id(row_id(field, "-reason")),
-                 std::move(input))
+  return runtime::ui::row(runtime::fixed_label(number_field_reason(number, fractional), 10,
+                                               p.color(theme::ThemeSlot::error))
+                              .id(row_id(field, "-reason")),
+                          std::move(input))
       .spacing(6)
       .align_y(element::Align::center);
 }
 
 // A pending text is one the field refused; it is shown as typed, with an error border.
-AppElement text_control(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
-                        bool optional, const Palette& p) {
+runtime::AppElement text_control(const SettingsEditor& editor, SettingField field, const SettingValue& value,
+                                 bool optional, const Palette& p) {
   const auto pending = editor.pending_texts.find(field);
   const bool refused = pending != editor.pending_texts.end();
   std::string shown = refused ? pending->second : settings::setting_value_text(value);
   if (const auto typed = editor.typed_texts.find(field);
       !refused && typed != editor.typed_texts.end() && typed->second.saved == shown)
     shown = typed->second.typed;
-  return shared_widgets::text_input_field<app::AppMessage>(
+  return shared_widgets::text_input_field<runtime::AppMessage>(
              optional ? ui_text::fixed_text("(unset)") : std::string(), std::move(shown))
       .on_input(setting_text_or_optional_message(field, optional))
       .size(11)
       .padding(2)
-      .width(Length::fixed(280))
+      .width(element::Length::fixed(280))
       .style(text_field_style(p, refused))
       .id(row_id(field, "-text"));
 }
 
 // A pick list over `labels` whose entry equal to `selected` is shown chosen.
-AppElement pick_list(SettingField field, std::vector<std::string> labels,
-                     const std::optional<std::string>& selected, ChoiceMapper mapper) {
+runtime::AppElement pick_list(SettingField field, std::vector<std::string> labels,
+                              const std::optional<std::string>& selected, runtime::ChoiceMapper mapper) {
   std::optional<std::size_t> chosen;
   for (std::size_t i = 0; i < labels.size() && selected; ++i)
     if (labels[i] == *selected) {
       chosen = i;
       break;
     }
-  return ui::pick_list(std::move(labels), chosen)
+  return runtime::ui::pick_list(std::move(labels), chosen)
       .size(11)
-      .padding(Padding::symmetric(5, 10))
+      .padding(element::Padding::symmetric(5, 10))
       .on_select(std::move(mapper))
       .id(row_id(field, "-choice"));
 }
@@ -149,7 +155,8 @@ std::optional<std::string> current_text(const SettingValue& value) {
   return std::nullopt;
 }
 
-AppElement choice_control(SettingField field, const SettingValue& value, const settings::ChoiceKind& kind) {
+runtime::AppElement choice_control(SettingField field, const SettingValue& value,
+                                   const settings::ChoiceKind& kind) {
   std::vector<std::string> labels;
   std::vector<std::string> values;
   std::optional<std::string> selected;
@@ -162,17 +169,17 @@ AppElement choice_control(SettingField field, const SettingValue& value, const s
     values.push_back(choice.value);
     if (!selected && current == choice.value) selected = labels.back();
   }
-  ChoiceMapper mapper = [field, values, optional](std::size_t i) -> app::AppMessage {
+  runtime::ChoiceMapper mapper = [field, values, optional](std::size_t i) -> runtime::AppMessage {
     std::string chosen = i < values.size() ? values[i] : std::string();
     SettingValue next = optional ? SettingValue(settings::OptionalText{
                                        chosen.empty() ? std::nullopt : std::optional(std::move(chosen))})
                                  : SettingValue(std::move(chosen));
-    return app::SettingChanged{std::move(next), static_cast<std::uint8_t>(field)};
+    return SettingChanged{std::move(next), static_cast<std::uint8_t>(field)};
   };
   return pick_list(field, std::move(labels), selected, std::move(mapper));
 }
 
-bool font_listed(const app::SettingsEditor& editor, const std::string& family) {
+bool font_listed(const SettingsEditor& editor, const std::string& family) {
   return editor.font_families &&
          std::ranges::any_of(*editor.font_families,
                              [&](const ui_rules::FontFamily& f) { return f.name == family; });
@@ -180,7 +187,7 @@ bool font_listed(const app::SettingsEditor& editor, const std::string& family) {
 
 // The family the terminal draws with for `family` when that is another one: the installed
 // stand-in of a family from another system, else for the primary family the bundled one.
-std::optional<std::string> font_in_use(const app::SettingsEditor& editor, const std::string& family,
+std::optional<std::string> font_in_use(const SettingsEditor& editor, const std::string& family,
                                        bool primary) {
   if (family.empty() || font_listed(editor, family)) return std::nullopt;
   if (const auto found = editor.font_stand_ins.find(family); found != editor.font_stand_ins.end())
@@ -201,28 +208,29 @@ std::vector<std::string> options_matching(const std::vector<std::string>& option
 
 // A searchable family list: a field that narrows `options` as the user types, with a menu of
 // the matching ones.
-AppElement family_list(std::vector<std::string> options, std::string query, std::string selection,
-                       std::string_view placeholder,
-                       element::InlineFunction<app::AppMessage(std::string)> typed, ChoiceMapper picked,
-                       std::string id, const Palette& p) {
-  return ui::combo_box(std::move(options), std::move(query), std::move(selection))
+runtime::AppElement family_list(std::vector<std::string> options, std::string query, std::string selection,
+                                std::string_view placeholder,
+                                element::InlineFunction<runtime::AppMessage(std::string)> typed,
+                                runtime::ChoiceMapper picked, std::string id, const Palette& p) {
+  return runtime::ui::combo_box(std::move(options), std::move(query), std::move(selection))
       .placeholder(ui_text::fixed_text(placeholder))
       .size(11)
       .width(280)
       .style(text_field_style(p, false))
       .style(widget_style::dropdown_menu_style(
-          p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border), p.color(ThemeSlot::text_primary),
-          p.color(ThemeSlot::text_primary), p.color(ThemeSlot::accent_muted), 4))
+          p.color(theme::ThemeSlot::bg_elevated), p.color(theme::ThemeSlot::border),
+          p.color(theme::ThemeSlot::text_primary), p.color(theme::ThemeSlot::text_primary),
+          p.color(theme::ThemeSlot::accent_muted), 4))
       .on_input(std::move(typed))
       .on_select(std::move(picked))
       .id(std::move(id));
 }
 
-AppElement font_picker(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
-                       bool optional, const Palette& p) {
+runtime::AppElement font_picker(const SettingsEditor& editor, SettingField field, const SettingValue& value,
+                                bool optional, const Palette& p) {
   const auto found = editor.font_choices.find(field);
   if (!editor.font_families || found == editor.font_choices.end())
-    return fixed_label("Loading fonts…", 11, p.color(ThemeSlot::text_muted));
+    return runtime::fixed_label("Loading fonts…", 11, p.color(theme::ThemeSlot::text_muted));
   std::optional<std::string> selected = current_text(value);
   if (optional && !selected) selected = ui_text::fixed_text(ui_rules::kSynthesizedDefaultChoice);
   const auto typed = editor.font_queries.find(field);
@@ -231,103 +239,108 @@ AppElement font_picker(const app::SettingsEditor& editor, SettingField field, co
   // The field names the family the terminal draws with; the stored family stays as written.
   const std::optional<std::string> drawn =
       optional || !selected ? std::nullopt : font_in_use(editor, *selected, true);
-  AppElement list = family_list(
+  runtime::AppElement list = family_list(
       options, std::move(query), drawn.value_or(selected.value_or("")), "Select font…",
       [field](std::string text) {
-        return app::AppMessage(
-            app::FontPickerQueryChanged{static_cast<std::uint8_t>(field), std::move(text)});
+        return runtime::AppMessage(FontPickerQueryChanged{static_cast<std::uint8_t>(field), std::move(text)});
       },
       setting_host_choice_message(field, options, optional), row_id(field, "-choice"), p);
   if (optional) return list;
   // The primary family previews the option the pointer or the arrow keys reach.
   list = std::move(list)
-             .on_option_hovered([options](std::size_t i) -> app::AppMessage {
-               if (i >= options.size()) return app::Ignored{};
-               return app::FontPreviewChanged{options[i]};
+             .on_option_hovered([options](std::size_t i) -> runtime::AppMessage {
+               if (i >= options.size()) return runtime::Ignored{};
+               return FontPreviewChanged{options[i]};
              })
-             .on_close(app::FontPreviewChanged{});
+             .on_close(FontPreviewChanged{});
   // It also shows a sample in that family and widens the lists on request.
-  std::vector<AppElement> below;
+  std::vector<runtime::AppElement> below;
   const std::string family = editor.hovered_font.value_or(selected.value_or(""));
   if (!family.empty()) {
-    std::vector<AppElement> sample;
+    std::vector<runtime::AppElement> sample;
     // The sample shows what the terminal really draws with.
     const std::optional<std::string> in_use = font_in_use(editor, family, true);
-    sample.push_back(label("Ag 0O 1lI {} -> != 汉字 ❯", 14.3f, p.color(ThemeSlot::text_primary))
-                         .font_family(in_use.value_or(family)));
+    sample.push_back(
+        runtime::label("Ag 0O 1lI {} -> != 汉字 ❯", 14.3f, p.color(theme::ThemeSlot::text_primary))
+            .font_family(in_use.value_or(family)));
     if (!font_listed(editor, family)) {
       // The field names the family drawn, so the note names the one that is missing.
-      sample.push_back(ui::row(label(family, 9, p.color(ThemeSlot::text_muted)).id(row_id(field, "-missing")),
-                               fixed_label("(not installed)", 9, p.color(ThemeSlot::text_muted)))
-                           .spacing(3));
+      sample.push_back(
+          runtime::ui::row(
+              runtime::label(family, 9, p.color(theme::ThemeSlot::text_muted)).id(row_id(field, "-missing")),
+              runtime::fixed_label("(not installed)", 9, p.color(theme::ThemeSlot::text_muted)))
+              .spacing(3));
       if (in_use) {
-        sample.push_back(
-            label(ui_text::fixed_text("Drawn with") + " " + *in_use, 9, p.color(ThemeSlot::text_muted))
-                .id(row_id(field, "-in-use")));
+        sample.push_back(runtime::label(ui_text::fixed_text("Drawn with") + " " + *in_use, 9,
+                                        p.color(theme::ThemeSlot::text_muted))
+                             .id(row_id(field, "-in-use")));
       }
     }
-    below.push_back(ui::column(std::move(sample)).spacing(4));
+    below.push_back(runtime::ui::column(std::move(sample)).spacing(4));
   }
   const bool dark = p.appearance == theme::ThemeAppearance::dark;
   below.push_back(
-      ui::row(ui::toggler(editor.show_all_fonts, 11)
-                  .on_toggle([](bool on) { return app::AppMessage(app::ShowAllFontsToggled{on}); })
-                  .style(widget_style::switch_style(
-                      p.color(ThemeSlot::accent), p.color(ThemeSlot::bg_input), p.color(ThemeSlot::border),
-                      p.color(dark ? ThemeSlot::text_primary : ThemeSlot::bg_base),
-                      p.color(ThemeSlot::text_secondary)))
-                  .id(row_id(field, "-show-all")),
-              fixed_label("Show all fonts (not just monospace)", 9, p.color(ThemeSlot::text_muted)))
+      runtime::ui::row(runtime::ui::toggler(editor.show_all_fonts, 11)
+                           .on_toggle([](bool on) { return runtime::AppMessage(ShowAllFontsToggled{on}); })
+                           .style(widget_style::switch_style(
+                               p.color(theme::ThemeSlot::accent), p.color(theme::ThemeSlot::bg_input),
+                               p.color(theme::ThemeSlot::border),
+                               p.color(dark ? theme::ThemeSlot::text_primary : theme::ThemeSlot::bg_base),
+                               p.color(theme::ThemeSlot::text_secondary)))
+                           .id(row_id(field, "-show-all")),
+                       runtime::fixed_label("Show all fonts (not just monospace)", 9,
+                                            p.color(theme::ThemeSlot::text_muted)))
           .spacing(2)
           .align_y(element::Align::center));
-  return ui::column(std::move(list), ui::column(std::move(below)).spacing(2)).spacing(4);
+  return runtime::ui::column(std::move(list), runtime::ui::column(std::move(below)).spacing(2)).spacing(4);
 }
 
-AppElement fallback_chip(const std::string& family, const std::optional<std::string>& in_use,
-                         std::size_t index, const Palette& p) {
-  AppElement remove = ui::button(label("×", 11, p.color(ThemeSlot::text_muted)))
-                          .padding(Padding::symmetric(0, 2))
-                          .style(widget_style::hover_fill_button_style(p.color(ThemeSlot::hover),
-                                                                       p.color(ThemeSlot::text_muted), 4))
-                          .on_press(app::RemoveFontFallback{index})
-                          .id(row_id(SettingField::FontFallback, "-remove-" + std::to_string(index)));
-  std::vector<AppElement> parts;
-  parts.push_back(label(family, 11, p.color(ThemeSlot::text_primary)));
+runtime::AppElement fallback_chip(const std::string& family, const std::optional<std::string>& in_use,
+                                  std::size_t index, const Palette& p) {
+  runtime::AppElement remove =
+      runtime::ui::button(runtime::label("×", 11, p.color(theme::ThemeSlot::text_muted)))
+          .padding(element::Padding::symmetric(0, 2))
+          .style(widget_style::hover_fill_button_style(p.color(theme::ThemeSlot::hover),
+                                                       p.color(theme::ThemeSlot::text_muted), 4))
+          .on_press(RemoveFontFallback{index})
+          .id(row_id(SettingField::FontFallback, "-remove-" + std::to_string(index)));
+  std::vector<runtime::AppElement> parts;
+  parts.push_back(runtime::label(family, 11, p.color(theme::ThemeSlot::text_primary)));
   if (in_use) {
-    parts.push_back(label("→ " + *in_use, 11, p.color(ThemeSlot::text_muted))
+    parts.push_back(runtime::label("→ " + *in_use, 11, p.color(theme::ThemeSlot::text_muted))
                         .id(row_id(SettingField::FontFallback, "-in-use-" + std::to_string(index))));
   }
   parts.push_back(std::move(remove));
-  return ui::container(ui::row(std::move(parts)).spacing(4).align_y(element::Align::center))
-      .padding(Padding::symmetric(2, 4))
-      .style(widget_style::fill_radius3_style(p.color(ThemeSlot::bg_input), 1));
+  return runtime::ui::container(runtime::ui::row(std::move(parts)).spacing(4).align_y(element::Align::center))
+      .padding(element::Padding::symmetric(2, 4))
+      .style(widget_style::fill_radius3_style(p.color(theme::ThemeSlot::bg_input), 1));
 }
 
-AppElement fallback_control(const app::SettingsEditor& editor, const Palette& p) {
-  std::vector<AppElement> chips;
+runtime::AppElement fallback_control(const SettingsEditor& editor, const Palette& p) {
+  std::vector<runtime::AppElement> chips;
   const std::vector<std::string>& list = editor.working.font_fallback;
   for (std::size_t i = 0; i < list.size(); ++i)
     chips.push_back(fallback_chip(list[i], font_in_use(editor, list[i], false), i, p));
-  std::vector<AppElement> column;
-  column.push_back(ui::row(std::move(chips)).spacing(2).wrap(2));
+  std::vector<runtime::AppElement> column;
+  column.push_back(runtime::ui::row(std::move(chips)).spacing(2).wrap(2));
   const auto choices = editor.font_choices.find(SettingField::FontFallback);
   if (editor.font_families && choices != editor.font_choices.end()) {
     std::string query = editor.fallback_input.value_or("");
     std::vector<std::string> families = options_matching(choices->second, query);
     column.push_back(family_list(
         families, std::move(query), "", "Add fallback…",
-        [](std::string text) { return app::AppMessage(app::FallbackInputChanged{std::move(text)}); },
-        [families](std::size_t i) -> app::AppMessage {
-          if (i >= families.size()) return app::Ignored{};
-          return app::AddFontFallback{families[i]};
+        [](std::string text) { return runtime::AppMessage(FallbackInputChanged{std::move(text)}); },
+        [families](std::size_t i) -> runtime::AppMessage {
+          if (i >= families.size()) return runtime::Ignored{};
+          return AddFontFallback{families[i]};
         },
         row_id(SettingField::FontFallback, "-add"), p));
   }
-  return ui::column(std::move(column)).spacing(2);
+  return runtime::ui::column(std::move(column)).spacing(2);
 }
 
-AppElement control_for(const app::SettingsEditor& editor, const settings::SettingsRow& row,
-                       const SettingValue& value, const Palette& p) {
+runtime::AppElement control_for(const SettingsEditor& editor, const settings::SettingsRow& row,
+                                const SettingValue& value, const Palette& p) {
   return std::visit(
       Overloaded{
           [&](const settings::ToggleKind&) { return toggle_control(row.field, value, p); },
@@ -376,21 +389,22 @@ std::optional<SettingValue> stepped_setting_value(const SettingValue& current, d
   return std::nullopt;
 }
 
-AppElement settings_row_control(const app::SettingsEditor& editor, const settings::SettingsRow& row,
-                                const theme::ThemeTokens& palette) {
+runtime::AppElement settings_row_control(const SettingsEditor& editor, const settings::SettingsRow& row,
+                                         const theme::ThemeTokens& palette) {
   const SettingValue value = settings::setting_value(editor.working, row.field);
   if (std::holds_alternative<settings::ThemePickerKind>(row.kind))
     return settings_theme_picker(editor, row, palette);
-  std::vector<AppElement> parts;
-  parts.push_back(ui::column(fixed_label(row.label, 11, palette.color(ThemeSlot::text_primary)),
-                             fixed_label(row.help, 9, palette.color(ThemeSlot::text_muted)))
-                      .spacing(1)
-                      .width(Length::fill()));
+  std::vector<runtime::AppElement> parts;
+  parts.push_back(
+      runtime::ui::column(runtime::fixed_label(row.label, 11, palette.color(theme::ThemeSlot::text_primary)),
+                          runtime::fixed_label(row.help, 9, palette.color(theme::ThemeSlot::text_muted)))
+          .spacing(1)
+          .width(element::Length::fill()));
   if (editor.restart_pending.contains(row.field)) parts.push_back(restart_badge(palette));
   parts.push_back(control_for(editor, row, value, palette));
-  return ui::container(ui::row(std::move(parts)).spacing(8).align_y(element::Align::center))
-      .padding(Padding{4, 0, 4, 0})
+  return runtime::ui::container(runtime::ui::row(std::move(parts)).spacing(8).align_y(element::Align::center))
+      .padding(element::Padding{4, 0, 4, 0})
       .id(row_id(row.field, ""));
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

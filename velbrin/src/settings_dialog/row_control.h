@@ -6,11 +6,11 @@
 
 #include <optional>
 
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/editor_state.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 
 inline constexpr const char* kSettingsRowIdPrefix = "velbrin-settings-row-";
 
@@ -19,7 +19,7 @@ inline constexpr const char* kSettingsRowIdPrefix = "velbrin-settings-row-";
 std::optional<settings::SettingValue> stepped_setting_value(const settings::SettingValue& current,
                                                             double delta, double min, double max);
 
-AppElement settings_row_control(const app::SettingsEditor& editor, const settings::SettingsRow& row,
-                                const theme::ThemeTokens& palette);
+runtime::AppElement settings_row_control(const SettingsEditor& editor, const settings::SettingsRow& row,
+                                         const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

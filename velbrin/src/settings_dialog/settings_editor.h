@@ -8,41 +8,41 @@
 #include <functional>
 #include <optional>
 
-#include "app_runtime/message_family.h"
-#include "app_runtime/overlay_request.h"
-#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/pane_grids.h"
+#include "runtime/message_family.h"
+#include "runtime/overlay_request.h"
+#include "runtime/task.h"
 #include "settings_dialog/fields.h"
 #include "settings_dialog/messages.h"
 #include "settings_dialog/slices.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 struct SettingsContext {
   SettingsFiles files;
   desktop::DesktopOpener* desktop = nullptr;  // none: nothing is opened
   bool isolated = false;
   // Handles a chained message at once through the update function.
-  std::function<app::Task(app::AppMessage)> chain;
+  std::function<runtime::Task(runtime::AppMessage)> chain;
   // Opening the editor is an overlay request.
-  OverlayRequest request_overlay;
+  runtime::OverlayRequest request_overlay;
   // The zoom and the font size measure the windows' panes on it.
-  view::WindowContentView content;
+  panes::WindowContentView content;
 };
 
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
-app::Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& context);
+runtime::Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& context);
 // Requests the editor over the target window, open at the section (0: the first).
-app::Task request_settings_editor(const app::WorkspaceState& workspace, const SettingsContext& context,
-                                  std::uint8_t section);
+runtime::Task request_settings_editor(const workspace::WorkspaceState& workspace,
+                                      const SettingsContext& context, std::uint8_t section);
 // Lists the font families on the blocking pool; a failed listing gives the empty list.
-app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
+runtime::Task font_family_list_task(std::function<FontFamiliesLoaded()> list);
 
 // Handles the editor's messages.
-app::Task update_settings_editor(const SettingsSlices& slices,
-                                 app::FamilyMessage<app::SettingsMessages>& message,
-                                 const SettingsContext& context);
+runtime::Task update_settings_editor(const SettingsSlices& slices,
+                                     runtime::FamilyMessage<SettingsMessages>& message,
+                                     const SettingsContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

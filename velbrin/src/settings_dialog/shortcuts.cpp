@@ -8,7 +8,7 @@
 #include "shortcuts/shortcuts.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 namespace {
 
 using shortcuts::KeyAction;
@@ -18,7 +18,7 @@ void persist(std::string_view action, const std::optional<std::string>& entry, c
     log::info(log::kApp, "shortcut persistence failed: {}", written.error().message);
 }
 
-void refresh(app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts) {
+void refresh(SettingsDialogState& settings_dialog, const runtime::ShortcutsState& shortcuts) {
   if (!settings_dialog.settings_editor) return;
   settings_dialog.settings_editor->key_names = shortcuts::keybindings_to_names(shortcuts.keybindings);
   settings_dialog.settings_editor->capturing_action.reset();
@@ -29,20 +29,20 @@ std::string conflict_label(KeyAction action) {
   return ui_text::fixed_text(shortcuts::key_action_label(action));
 }
 
-void notice(app::SettingsDialogState& settings_dialog, std::string text) {
+void notice(SettingsDialogState& settings_dialog, std::string text) {
   if (settings_dialog.settings_editor) settings_dialog.settings_editor->shortcut_notice = std::move(text);
 }
 
 }  // namespace
 
-void begin_shortcut_capture(app::SettingsDialogState& settings_dialog, std::string_view action) {
+void begin_shortcut_capture(SettingsDialogState& settings_dialog, std::string_view action) {
   if (!settings_dialog.settings_editor) return;
   settings_dialog.settings_editor->capturing_action = action;
   settings_dialog.settings_editor->shortcut_notice.reset();
 }
 
-void take_captured_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
-                            app::ShortcutCaptured& message, const SettingsFiles& files) {
+void take_captured_shortcut(SettingsDialogState& settings_dialog, runtime::ShortcutsState& shortcuts,
+                            ShortcutCaptured& message, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(message.action);
   if (!action) return;
   if (!message.result) return notice(settings_dialog, std::move(message.result.error()));
@@ -55,7 +55,7 @@ void take_captured_shortcut(app::SettingsDialogState& settings_dialog, app::Shor
   refresh(settings_dialog, shortcuts);
 }
 
-void disable_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+void disable_shortcut(SettingsDialogState& settings_dialog, runtime::ShortcutsState& shortcuts,
                       std::string_view name, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(name);
   if (!action) return;
@@ -64,7 +64,7 @@ void disable_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsS
   refresh(settings_dialog, shortcuts);
 }
 
-void reset_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+void reset_shortcut(SettingsDialogState& settings_dialog, runtime::ShortcutsState& shortcuts,
                     std::string_view name, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(name);
   if (!action) return;
@@ -76,10 +76,10 @@ void reset_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsSta
   refresh(settings_dialog, shortcuts);
 }
 
-void cancel_shortcut_capture(app::SettingsDialogState& settings_dialog) {
+void cancel_shortcut_capture(SettingsDialogState& settings_dialog) {
   if (!settings_dialog.settings_editor) return;
   settings_dialog.settings_editor->capturing_action.reset();
   settings_dialog.settings_editor->shortcut_notice.reset();
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

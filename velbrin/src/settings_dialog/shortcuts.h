@@ -6,22 +6,22 @@
 
 #include <string_view>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/shortcuts_state.h"
+#include "runtime/app_message.h"
+#include "runtime/shortcuts_state.h"
 #include "settings_dialog/fields.h"
 #include "settings_dialog/messages.h"
 #include "settings_dialog/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 // The shortcut list's steps; an unknown action name changes nothing.
-void begin_shortcut_capture(app::SettingsDialogState& settings_dialog, std::string_view action);
-void take_captured_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
-                            app::ShortcutCaptured& message, const SettingsFiles& files);
-void disable_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+void begin_shortcut_capture(SettingsDialogState& settings_dialog, std::string_view action);
+void take_captured_shortcut(SettingsDialogState& settings_dialog, runtime::ShortcutsState& shortcuts,
+                            ShortcutCaptured& message, const SettingsFiles& files);
+void disable_shortcut(SettingsDialogState& settings_dialog, runtime::ShortcutsState& shortcuts,
                       std::string_view action, const SettingsFiles& files);
-void reset_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+void reset_shortcut(SettingsDialogState& settings_dialog, runtime::ShortcutsState& shortcuts,
                     std::string_view action, const SettingsFiles& files);
-void cancel_shortcut_capture(app::SettingsDialogState& settings_dialog);
+void cancel_shortcut_capture(SettingsDialogState& settings_dialog);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -3,18 +3,18 @@
 // The state slices the settings editor's handlers reach, named once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/status_notice.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/shortcuts_state.h"
+#include "runtime/status_notice.h"
 #include "self_update/state.h"
 #include "settings_dialog/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 
 struct SettingsSlices {
   // The root hands in its whole state, which holds every slice.
@@ -32,17 +32,17 @@ struct SettingsSlices {
         catalog(root),
         model_providers(root) {}
 
-  app::SettingsDialogState& settings_dialog;
-  app::PanesState& panes;
-  app::WorkspaceState& workspace;
-  app::LookState& look;
-  app::AgentsState& agents;
-  app::SelfUpdateState& self_update;
-  app::LiveShareState& sharing;
-  app::StatusNoticeState& notice;
-  app::ShortcutsState& shortcuts;
-  app::ProjectCatalogState& catalog;
-  const app::ModelProvidersState& model_providers;
+  SettingsDialogState& settings_dialog;
+  runtime::PanesState& panes;
+  workspace::WorkspaceState& workspace;
+  runtime::LookState& look;
+  agents::AgentsState& agents;
+  self_update::SelfUpdateState& self_update;
+  live_share::LiveShareState& sharing;
+  runtime::StatusNoticeState& notice;
+  runtime::ShortcutsState& shortcuts;
+  project_catalog::ProjectCatalogState& catalog;
+  const model_providers::ModelProvidersState& model_providers;
 };
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -6,10 +6,10 @@
 
 #include "settings_dialog/editor_state.h"
 
-namespace velbrin::app {
+namespace velbrin::settings_dialog {
 
 struct SettingsDialogState {
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::settings_dialog

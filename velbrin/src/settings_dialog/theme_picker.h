@@ -3,13 +3,13 @@
 // The theme entry of the settings editor: the themes by display name, the button that opens the
 // themes folder, and a small terminal-like preview drawn in the chosen theme's own colours.
 
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/editor_state.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 
-AppElement settings_theme_picker(const app::SettingsEditor& editor, const settings::SettingsRow& row,
-                                 const theme::ThemeTokens& palette);
+runtime::AppElement settings_theme_picker(const SettingsEditor& editor, const settings::SettingsRow& row,
+                                          const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

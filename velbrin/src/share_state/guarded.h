@@ -7,7 +7,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace velbrin::live_share {
+namespace velbrin::share_state {
 
 template <class T>
 class Guarded {
@@ -56,4 +56,4 @@ class Guarded {
   T value_{};
 };
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_state

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-namespace velbrin::live_share {
+namespace velbrin::share_state {
 
 struct StageFailed {
   std::string text;
@@ -79,4 +79,4 @@ struct FileFetchProgress {
   bool operator==(const FileFetchProgress&) const = default;
 };
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_state

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace velbrin::live_share {
+namespace velbrin::share_state {
 namespace {
 
 template <class T, class F>
@@ -143,4 +143,4 @@ bool relay_view_only(const SharedRelayState& state) {
   return state->record.with([](const RelayState& s) { return s.view_only; }).value_or(false);
 }
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_state

@@ -16,7 +16,7 @@
 #include "share_state/guarded.h"
 #include "share_state/progress.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_state {
 
 // Called after every change, once the record's lock is released.
 using RedrawHook = std::function<void()>;
@@ -151,4 +151,4 @@ void mark_relay_view_only(const SharedRelayState& state);
 bool relay_connected(const SharedRelayState& state);
 bool relay_view_only(const SharedRelayState& state);
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_state

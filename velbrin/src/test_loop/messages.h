@@ -3,15 +3,15 @@
 // The test loop: the test agent dialog, requests and reports. Each variant keeps its catalogue
 // number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "panes/test_agent_request.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::test_loop {
 
 struct TestRequestEdited {
   static constexpr std::uint16_t kNumber = 311;
-  TextEditorAction action;
+  runtime::TextEditorAction action;
   friend bool operator==(const TestRequestEdited&, const TestRequestEdited&) = default;
 };
 struct TestAgentInstructionsChanged {
@@ -39,7 +39,7 @@ struct TestLoopTick {
 };
 struct TestReportRead {
   static constexpr std::uint16_t kNumber = 317;
-  Outcome<std::string> report;
+  runtime::Outcome<std::string> report;
   std::string title;
   std::uint64_t target_session = 0;
   friend bool operator==(const TestReportRead&, const TestReportRead&) = default;
@@ -47,7 +47,8 @@ struct TestReportRead {
 
 // The family's variants, in catalogue order.
 using TestLoopMessages =
-    MessageTypeList<TestAgentDialogOpened, TestRequestEdited, TestAgentInstructionsChanged, TestAgentChosen,
-                    TestRequestSent, TestAgentDialogClosed, TestLoopTick, TestReportRead>;
+    runtime::MessageTypeList<panes::TestAgentDialogOpened, TestRequestEdited, TestAgentInstructionsChanged,
+                             TestAgentChosen, TestRequestSent, TestAgentDialogClosed, TestLoopTick,
+                             TestReportRead>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::test_loop

@@ -7,19 +7,20 @@
 #include <filesystem>
 #include <string>
 
-#include "app_runtime/outcome.h"
-#include "app_runtime/task.h"
+#include "runtime/outcome.h"
+#include "runtime/task.h"
 
-namespace velbrin::tasks {
+namespace velbrin::test_loop {
 
 // A report this large is not one an agent wrote for a person to read.
 inline constexpr std::uint64_t kTestReportLimit = 4 * 1024 * 1024;
 
 // The file's bytes, or the reason it could not be read.
-app::Outcome<std::string> read_test_report(const std::filesystem::path& path);
+runtime::Outcome<std::string> read_test_report(const std::filesystem::path& path);
 
 // Reads the report on the blocking pool and answers with TestReportRead for `title` and the
 // session under test; a failed job becomes the error.
-app::Task test_report_read_task(std::filesystem::path path, std::string title, std::uint64_t target_session);
+runtime::Task test_report_read_task(std::filesystem::path path, std::string title,
+                                    std::uint64_t target_session);
 
-}  // namespace velbrin::tasks
+}  // namespace velbrin::test_loop

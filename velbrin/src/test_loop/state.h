@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "app_runtime/editor_content.h"
+#include "runtime/editor_content.h"
 #include "test_loop/test_agent_records.h"
 
-namespace velbrin::app {
+namespace velbrin::test_loop {
 
 struct TestLoopState {
   // Filled by application boot: the application-under-test hints (none without their folder).
@@ -20,9 +20,9 @@ struct TestLoopState {
   // The "Send to test agent" dialog and its request editor, present together while it is open;
   // the test agent of the last request sent, preselected next time; the count that names requests apart.
   std::optional<TestAgentDialog> test_agent_dialog;
-  std::optional<EditorContent> test_request_editor;
+  std::optional<runtime::EditorContent> test_request_editor;
   std::optional<std::uint64_t> last_test_agent;
   std::uint64_t test_request_counter = 0;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::test_loop

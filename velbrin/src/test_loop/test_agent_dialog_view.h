@@ -6,19 +6,19 @@
 
 #include <optional>
 
-#include "app_runtime/input_mappers.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/input_mappers.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "test_loop/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::test_loop {
 
-std::optional<AppElement> test_agent_dialog_view(const app::TestLoopState& loop,
-                                                 const app::WorkspaceState& workspace,
-                                                 const app::LookState& look);
+std::optional<runtime::AppElement> test_agent_dialog_view(const TestLoopState& loop,
+                                                          const workspace::WorkspaceState& workspace,
+                                                          const runtime::LookState& look);
 
 // The test request's editor.
-EditorMapper test_request_edited_message();
+runtime::EditorMapper test_request_edited_message();
 
-}  // namespace velbrin::view
+}  // namespace velbrin::test_loop

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace velbrin::app {
+namespace velbrin::test_loop {
 
 // A session that can act as the test agent: its pick-list label and its pane slot.
 struct TestAgentChoice {
@@ -40,4 +40,4 @@ struct PendingTestAgent {
   std::optional<std::uint64_t> seen_length;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::test_loop

@@ -6,25 +6,25 @@
 
 #include <chrono>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "test_loop/messages.h"
 #include "test_loop/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::test_loop {
 
 // How long a test agent has to write its report.
 inline constexpr std::chrono::seconds kTestReportTimeout{7201};
 
 // The read tasks of the complete reports; nothing in the isolated GUI.
-app::Task poll_test_agent_reports(app::TestLoopState& loop, app::StatusNoticeState& notice,
-                                  std::chrono::steady_clock::time_point now, bool isolated);
+runtime::Task poll_test_agent_reports(TestLoopState& loop, runtime::StatusNoticeState& notice,
+                                      std::chrono::steady_clock::time_point now, bool isolated);
 
 // Pastes the report with its header into the session under test and shows its verdict, or says
 // why it could not.
-void take_test_report(const app::PanesState& panes, app::StatusNoticeState& notice,
-                      const app::TestReportRead& read);
+void take_test_report(const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                      const TestReportRead& read);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::test_loop

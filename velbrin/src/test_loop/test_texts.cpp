@@ -4,7 +4,7 @@
 #include "base/utf8.h"
 #include "textutil/utf32.h"
 
-namespace velbrin::handlers {
+namespace velbrin::test_loop {
 namespace {
 
 constexpr std::size_t kTitleCharacters = 80;
@@ -64,4 +64,4 @@ std::string_view gui_test_verdict_name(GuiTestVerdict verdict) {
   return "Unknown";
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::test_loop

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace velbrin::handlers {
+namespace velbrin::test_loop {
 
 struct GuiTestRequest {
   std::string id;           // "tl-<unix ms>-<counter>"
@@ -36,4 +36,4 @@ GuiTestVerdict gui_test_verdict(std::string_view report);
 // "Pass", "Fail", "Unknown".
 std::string_view gui_test_verdict_name(GuiTestVerdict verdict);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::test_loop

@@ -5,7 +5,7 @@
 #include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
 // The split a message names, checked before the tree is asked: its slot may have been freed or
@@ -17,13 +17,12 @@ const dock::Split* split_at(const dock::DockTree& tree, dock::NodeId node) {
 
 }  // namespace
 
-app::Task handle_split_divider_pressed(app::WorkspaceState& workspace,
-                                       const app::SplitDividerPressed& pressed) {
+runtime::Task handle_split_divider_pressed(WorkspaceState& workspace, const SplitDividerPressed& pressed) {
   const auto found = workspace.window_states.find(pressed.window);
   if (found == workspace.window_states.end()) return {};
   const dock::Split* split = split_at(found->second.dock, pressed.split);
   if (!split) return {};
-  app::Point pointer;
+  element::Point pointer;
   {
     std::lock_guard lock(workspace.pointer_positions->lock);
     if (const auto at = workspace.pointer_positions->positions.find(pressed.window);
@@ -35,21 +34,21 @@ app::Task handle_split_divider_pressed(app::WorkspaceState& workspace,
   return {};
 }
 
-app::Task handle_drag_moved(app::WorkspaceState& workspace, const app::DragMoved& moved) {
+runtime::Task handle_drag_moved(WorkspaceState& workspace, const DragMoved& moved) {
   const auto found = workspace.window_states.find(moved.window);
   if (found == workspace.window_states.end() || !found->second.drag) return {};
-  app::WindowState& window = found->second;
+  WindowState& window = found->second;
   if (!split_at(window.dock, window.drag->split)) {
     window.drag.reset();  // the split went away under the held button
     return {};
   }
-  dock::drag_divider(window.dock, *window.drag, view::dock_area_rect(window), moved.x, moved.y);
+  dock::drag_divider(window.dock, *window.drag, dock_area_rect(window), moved.x, moved.y);
   return {};
 }
 
-app::Task handle_pointer_grabs_released(app::WorkspaceState& workspace) {
+runtime::Task handle_pointer_grabs_released(WorkspaceState& workspace) {
   for (auto& [id, window] : workspace.window_states) window.drag.reset();
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

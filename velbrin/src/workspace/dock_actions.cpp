@@ -4,40 +4,40 @@
 #include "workspace/window_focused_pane.h"
 #include "workspace/window_keyboard.h"
 
-namespace velbrin::actions {
+namespace velbrin::workspace {
 namespace {
 
-const app::WindowState* target_window_state(const app::WorkspaceState& workspace) {
-  const std::optional<app::WindowId> target = app::target_window_id(workspace);
-  return target ? app::find_window_state(workspace, *target) : nullptr;
+const WindowState* target_window_state(const WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  return target ? find_window_state(workspace, *target) : nullptr;
 }
 
 }  // namespace
 
-app::WindowState* target_window_state(app::WorkspaceState& workspace) {
-  const std::optional<app::WindowId> target = app::target_window_id(workspace);
-  return target ? app::find_window_state(workspace, *target) : nullptr;
+WindowState* target_window_state(WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  return target ? find_window_state(workspace, *target) : nullptr;
 }
 
-void move_focus(app::WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
-  app::WindowState* window = target_window_state(workspace);
+void move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
+  WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return;
   if (const auto neighbour = dock::neighbour_group(window->dock, *window->dock.focused, axis, forward)) {
     window->dock.focused = neighbour;
   }
 }
 
-std::optional<dock::PaneId> close_pane(app::WorkspaceState& workspace, app::WindowId window_id,
+std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, runtime::WindowId window_id,
                                        dock::NodeId group, std::size_t index) {
-  app::WindowState* window = app::find_window_state(workspace, window_id);
+  WindowState* window = find_window_state(workspace, window_id);
   if (!window || group.value >= window->dock.slots.size() || !window->dock.slots[group.value]) {
     return std::nullopt;
   }
   return window->dock.remove_tab(group, index);
 }
 
-std::optional<TabAddress> focused_tab(const app::WorkspaceState& workspace) {
-  const std::optional<app::WindowId> target = app::target_window_id(workspace);
+std::optional<TabAddress> focused_tab(const WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> target = target_window_id(workspace);
   if (!target) return std::nullopt;
   const dock::DockTree& tree = workspace.window_states.at(*target).dock;
   if (!tree.focused) return std::nullopt;
@@ -46,24 +46,24 @@ std::optional<TabAddress> focused_tab(const app::WorkspaceState& workspace) {
   return TabAddress{*target, *tree.focused, tabs->active};
 }
 
-std::optional<dock::PaneId> close_focused_pane(app::WorkspaceState& workspace) {
+std::optional<dock::PaneId> close_focused_pane(WorkspaceState& workspace) {
   const std::optional<TabAddress> tab = focused_tab(workspace);
   if (!tab) return std::nullopt;
   return close_pane(workspace, tab->window, tab->group, tab->index);
 }
 
-void select_tab(app::WorkspaceState& workspace, app::WindowId window_id, dock::NodeId group,
+void select_tab(WorkspaceState& workspace, runtime::WindowId window_id, dock::NodeId group,
                 std::size_t index) {
-  app::WindowState* window = app::find_window_state(workspace, window_id);
+  WindowState* window = find_window_state(workspace, window_id);
   if (!window || !window->dock.holds_group(group)) return;
   if (index >= window->dock.tabs_of(group)->panes.size()) return;
-  handlers::clear_orchestrator_keyboard_mode(*window);
+  clear_orchestrator_keyboard_mode(*window);
   window->dock.set_active_tab(group, index);
   window->dock.focused = group;
 }
 
-bool dock_as_new_tab(app::WorkspaceState& workspace, dock::PaneId pane) {
-  app::WindowState* window = target_window_state(workspace);
+bool dock_as_new_tab(WorkspaceState& workspace, dock::PaneId pane) {
+  WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return false;
   const dock::NodeId group = *window->dock.focused;
   const auto tabs = window->dock.tabs_of(group);
@@ -71,16 +71,16 @@ bool dock_as_new_tab(app::WorkspaceState& workspace, dock::PaneId pane) {
   return window->dock.insert_tab(group, tabs->panes.size(), pane).has_value();
 }
 
-bool dock_in_split(app::WorkspaceState& workspace, dock::PaneId pane, dock::SplitDirection direction) {
-  app::WindowState* window = target_window_state(workspace);
+bool dock_in_split(WorkspaceState& workspace, dock::PaneId pane, dock::SplitDirection direction) {
+  WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return false;
   return window->dock.split_group(*window->dock.focused, direction, pane).has_value();
 }
 
-std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const DragSource& source,
+std::optional<MovedPane> drop_dragged_tab(WorkspaceState& workspace, const DragSource& source,
                                           const DropPlace& place) {
-  app::WindowState* from = app::find_window_state(workspace, source.window);
-  app::WindowState* to = app::find_window_state(workspace, place.window);
+  WindowState* from = find_window_state(workspace, source.window);
+  WindowState* to = find_window_state(workspace, place.window);
   if (!from || !to || !from->dock.holds_group(source.group) || !to->dock.holds_group(place.group)) {
     return std::nullopt;
   }
@@ -91,7 +91,7 @@ std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const 
   const std::size_t index = source.tab.value_or(tabs->active);
   const std::optional<dock::PaneId> pane = from->dock.remove_tab(source.group, index);
   if (!pane) return std::nullopt;
-  const bool emptied = from->kind == app::WindowKind::Detached && from->dock.tabs_of(from->dock.root) &&
+  const bool emptied = from->kind == runtime::WindowKind::Detached && from->dock.tabs_of(from->dock.root) &&
                        from->dock.tabs_of(from->dock.root)->panes.empty();
 
   std::optional<dock::NodeId> placed;
@@ -114,9 +114,9 @@ std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const 
   return MovedPane{*pane, *placed, emptied};
 }
 
-std::optional<dock::PaneId> focused_pane_id(const app::WorkspaceState& workspace) {
-  const app::WindowState* window = target_window_state(workspace);
-  return window ? view::window_focused_pane(*window) : std::nullopt;
+std::optional<dock::PaneId> focused_pane_id(const WorkspaceState& workspace) {
+  const WindowState* window = target_window_state(workspace);
+  return window ? window_focused_pane(*window) : std::nullopt;
 }
 
 std::vector<dock::PaneId> dock_pane_ids(const dock::DockTree& tree) {
@@ -128,7 +128,7 @@ std::vector<dock::PaneId> dock_pane_ids(const dock::DockTree& tree) {
   return panes;
 }
 
-std::optional<PaneLocation> locate_pane(const app::WorkspaceState& workspace, dock::PaneId pane) {
+std::optional<PaneLocation> locate_pane(const WorkspaceState& workspace, dock::PaneId pane) {
   for (const auto& [id, window] : workspace.window_states) {
     const dock::DockTree& tree = window.dock;
     for (std::size_t slot = 0; slot < tree.slots.size(); ++slot) {
@@ -142,7 +142,7 @@ std::optional<PaneLocation> locate_pane(const app::WorkspaceState& workspace, do
   return std::nullopt;
 }
 
-std::unordered_set<dock::PaneId> visible_panes(const app::WorkspaceState& workspace) {
+std::unordered_set<dock::PaneId> visible_panes(const WorkspaceState& workspace) {
   std::unordered_set<dock::PaneId> visible;
   for (const auto& [id, window] : workspace.window_states) {
     if (window.minimized || window.covered) continue;
@@ -151,4 +151,4 @@ std::unordered_set<dock::PaneId> visible_panes(const app::WorkspaceState& worksp
   return visible;
 }
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::workspace

@@ -13,47 +13,47 @@
 #include "dock/tree.h"
 #include "workspace/state.h"
 
-namespace velbrin::actions {
+namespace velbrin::workspace {
 
 // The target window's state (last focused, else main, else any window); none without a window.
-app::WindowState* target_window_state(app::WorkspaceState& workspace);
+WindowState* target_window_state(WorkspaceState& workspace);
 
 // The focus moves to the neighbouring group along the axis; it never wraps around.
-void move_focus(app::WorkspaceState& workspace, dock::SplitAxis axis, bool forward);
+void move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward);
 
 // Removes the tab; the removed pane is returned for its session to be closed. Windows, groups
 // and indexes that no longer exist do nothing.
-std::optional<dock::PaneId> close_pane(app::WorkspaceState& workspace, app::WindowId window,
+std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, runtime::WindowId window,
                                        dock::NodeId group, std::size_t index);
 // Where a tab is: its window, its group and its index there.
 struct TabAddress {
-  app::WindowId window;
+  runtime::WindowId window;
   dock::NodeId group;
   std::size_t index = 0;
 };
 // The active tab of the target window's focused group.
-std::optional<TabAddress> focused_tab(const app::WorkspaceState& workspace);
-std::optional<dock::PaneId> close_focused_pane(app::WorkspaceState& workspace);
+std::optional<TabAddress> focused_tab(const WorkspaceState& workspace);
+std::optional<dock::PaneId> close_focused_pane(WorkspaceState& workspace);
 
 // Makes the tab active and its group focused; its terminal takes the keyboard, also from the
 // Orchestrators panel.
-void select_tab(app::WorkspaceState& workspace, app::WindowId window, dock::NodeId group, std::size_t index);
+void select_tab(WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group, std::size_t index);
 
 // A new tab goes after the last tab of the target window's focused group and becomes active.
-bool dock_as_new_tab(app::WorkspaceState& workspace, dock::PaneId pane);
+bool dock_as_new_tab(WorkspaceState& workspace, dock::PaneId pane);
 // A new group holding the pane beside the focused group (an empty root group takes it itself).
-bool dock_in_split(app::WorkspaceState& workspace, dock::PaneId pane, dock::SplitDirection direction);
+bool dock_in_split(WorkspaceState& workspace, dock::PaneId pane, dock::SplitDirection direction);
 
 // What a tab drag carries: one tab, or (no index) the active tab of the group.
 struct DragSource {
-  app::WindowId window;
+  runtime::WindowId window;
   dock::NodeId group;
   std::optional<std::size_t> tab;
 };
 
 // Where a dragged tab is dropped, as `drop_target` (or the tab strip) answered for that group.
 struct DropPlace {
-  app::WindowId window;
+  runtime::WindowId window;
   dock::NodeId group;
   dock::DropTarget target;
 };
@@ -68,25 +68,25 @@ struct MovedPane {
 // Takes the dragged pane out of its group and inserts it into the target's tab list or a new
 // group beside the target. Dropping a group's active tab on its own group, or the only tab of a
 // group on that group, does nothing; so do sources and targets that no longer exist.
-std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const DragSource& source,
+std::optional<MovedPane> drop_dragged_tab(WorkspaceState& workspace, const DragSource& source,
                                           const DropPlace& place);
 
 // The pane at the active index of the target window's focused group.
-std::optional<dock::PaneId> focused_pane_id(const app::WorkspaceState& workspace);
+std::optional<dock::PaneId> focused_pane_id(const WorkspaceState& workspace);
 
 // The panes of a tree, group by group in depth-first order, each group's in tab order.
 std::vector<dock::PaneId> dock_pane_ids(const dock::DockTree& tree);
 
 struct PaneLocation {
-  app::WindowId window;
+  runtime::WindowId window;
   dock::NodeId group;
   std::size_t index = 0;
   friend bool operator==(const PaneLocation&, const PaneLocation&) = default;
 };
 // The first tab holding the pane, windows in map order and groups in slot order.
-std::optional<PaneLocation> locate_pane(const app::WorkspaceState& workspace, dock::PaneId pane);
+std::optional<PaneLocation> locate_pane(const WorkspaceState& workspace, dock::PaneId pane);
 
 // The active panes of every window that is neither minimized nor covered.
-std::unordered_set<dock::PaneId> visible_panes(const app::WorkspaceState& workspace);
+std::unordered_set<dock::PaneId> visible_panes(const WorkspaceState& workspace);
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::workspace

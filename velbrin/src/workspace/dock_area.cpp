@@ -7,9 +7,9 @@
 #include "workspace/status_bar.h"
 #include "workspace/title_bar.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
-dock::IntRect dock_area_rect(const app::WindowState& window) {
+dock::IntRect dock_area_rect(const WindowState& window) {
   const float left = side_panel_inset(window);
   const auto whole = [](float length) {
     return static_cast<std::int32_t>(std::lround(std::max(length, 0.0f)));
@@ -20,4 +20,4 @@ dock::IntRect dock_area_rect(const app::WindowState& window) {
   return {std::min(whole(left), right), top, right, std::max(bottom, top)};
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -6,8 +6,8 @@
 #include "dock/geometry.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
-dock::IntRect dock_area_rect(const app::WindowState& window);
+dock::IntRect dock_area_rect(const WindowState& window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

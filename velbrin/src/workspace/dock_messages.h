@@ -3,15 +3,15 @@
 // The dock: tabs, groups, dividers, drags and moving panes between windows. Each variant keeps its
 // catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 struct CloseTab {
   static constexpr std::uint16_t kNumber = 71;
-  WindowId window;
-  NodeId group;
+  runtime::WindowId window;
+  dock::NodeId group;
   std::uint64_t position = 0;
   friend bool operator==(const CloseTab&, const CloseTab&) = default;
 };
@@ -29,32 +29,32 @@ struct SidePanelWidthAuto {
 };
 struct SplitDividerPressed {
   static constexpr std::uint16_t kNumber = 115;
-  WindowId window;
-  NodeId split;
+  runtime::WindowId window;
+  dock::NodeId split;
   std::uint64_t divider = 0;
   friend bool operator==(const SplitDividerPressed&, const SplitDividerPressed&) = default;
 };
 struct DockBackRequested {
   static constexpr std::uint16_t kNumber = 297;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const DockBackRequested&, const DockBackRequested&) = default;
 };
 struct TabPressed {
   static constexpr std::uint16_t kNumber = 301;
-  WindowId window;
-  NodeId group;
+  runtime::WindowId window;
+  dock::NodeId group;
   std::uint64_t tab = 0;
   friend bool operator==(const TabPressed&, const TabPressed&) = default;
 };
 struct TabGroupPressed {
   static constexpr std::uint16_t kNumber = 302;
-  WindowId window;
-  NodeId group;
+  runtime::WindowId window;
+  dock::NodeId group;
   friend bool operator==(const TabGroupPressed&, const TabGroupPressed&) = default;
 };
 struct DragMoved {
   static constexpr std::uint16_t kNumber = 303;
-  WindowId window;
+  runtime::WindowId window;
   float x = 0;
   float y = 0;
   friend bool operator==(const DragMoved&, const DragMoved&) = default;
@@ -75,8 +75,9 @@ struct PaneCloseAnswered {
 };
 
 // The family's variants, in catalogue order.
-using DockMessages = MessageTypeList<CloseTab, OpenNewTab, SidePanelSplitterPressed, SidePanelWidthAuto,
-                                     SplitDividerPressed, DockBackRequested, TabPressed, TabGroupPressed,
-                                     DragMoved, PointerGrabsReleased, DragReleased, PaneCloseAnswered>;
+using DockMessages =
+    runtime::MessageTypeList<CloseTab, OpenNewTab, SidePanelSplitterPressed, SidePanelWidthAuto,
+                             SplitDividerPressed, DockBackRequested, TabPressed, TabGroupPressed, DragMoved,
+                             PointerGrabsReleased, DragReleased, PaneCloseAnswered>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -8,43 +8,42 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/task.h"
 #include "input/key_event.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/panes_state.h"
+#include "runtime/shortcuts_state.h"
+#include "runtime/task.h"
 #include "shortcuts/shortcuts.h"
 #include "workspace/state.h"
 
-namespace velbrin::actions {
+namespace velbrin::workspace {
 
 // The "New tab" action: the first launch profile (the default shell when none is loaded) as the
 // last tab of the focused group.
-void open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                  const view::WindowContentView& content, PaneLifecycle& lifecycle);
+void open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
+                  const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle);
 // The terminal a new tab starts, in a new group right of (Right) or below (Down) the focused group.
-void split_with_new_terminal(const app::PanesState& panes, app::WorkspaceState& workspace,
-                             const view::WindowContentView& content, PaneLifecycle& lifecycle,
+void split_with_new_terminal(const runtime::PanesState& panes, WorkspaceState& workspace,
+                             const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                              dock::SplitDirection direction);
 // Closes the focused group's active tab and its session.
-void close_focused_tab(const app::PanesState& panes, const app::AgentsState& agents,
-                       app::WorkspaceState& workspace, PaneLifecycle& lifecycle);
+void close_focused_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                       WorkspaceState& workspace, panes::PaneLifecycle& lifecycle);
 
 // Runs one of the dock's actions; none for the other actions, which are not the dock's.
 // New tab answers with the OpenNewTab message, so it takes the same road as its button.
-std::optional<app::Task> run_dock_action(const app::PanesState& panes, const app::AgentsState& agents,
-                                         app::WorkspaceState& workspace,
-                                         const view::WindowContentView& content, PaneLifecycle& lifecycle,
-                                         shortcuts::KeyAction action);
+std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
+                                             const agents::AgentsState& agents, WorkspaceState& workspace,
+                                             const panes::WindowContentView& content,
+                                             panes::PaneLifecycle& lifecycle, shortcuts::KeyAction action);
 
 // A key press matched against the bindings; none when no dock action's chord matches, and the
 // key goes on its way to the terminal.
-std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, const app::AgentsState& agents,
-                                             app::WorkspaceState& workspace,
-                                             const app::ShortcutsState& shortcuts,
-                                             const view::WindowContentView& content, PaneLifecycle& lifecycle,
-                                             const input::LogicalKey& key, const input::Modifiers& modifiers,
-                                             input::KeyLocation location);
+std::optional<runtime::Task> route_dock_shortcut(
+    const runtime::PanesState& panes, const agents::AgentsState& agents, WorkspaceState& workspace,
+    const runtime::ShortcutsState& shortcuts, const panes::WindowContentView& content,
+    panes::PaneLifecycle& lifecycle, const input::LogicalKey& key, const input::Modifiers& modifiers,
+    input::KeyLocation location);
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::workspace

@@ -10,43 +10,36 @@
 #include "workspace/window_frame.h"
 #include "workspace/workbench_io.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
-Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState& claims, AgentsState& agents,
-                 FamilyMessage<DockMessages>& message, const DockFamilyContext& context) {
+runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,
+                          runtime::InputClaimsState& claims, agents::AgentsState& agents,
+                          runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context) {
   return message.visit(Overloaded{
-      [&](CloseTab& close) {
-        return handlers::handle_close_tab(panes, agents, workspace, context.lifecycle(), close);
-      },
+      [&](CloseTab& close) { return handle_close_tab(panes, agents, workspace, context.lifecycle(), close); },
       [&](OpenNewTab&) {
-        return handlers::handle_open_new_tab(panes, workspace, context.content, context.lifecycle());
+        return handle_open_new_tab(panes, workspace, context.content, context.lifecycle());
       },
-      [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(workspace); },
+      [&](SidePanelSplitterPressed&) { return handle_side_panel_splitter_pressed(workspace); },
       [&](SidePanelWidthAuto&) {
-        Task task = handlers::handle_side_panel_width_auto(panes, workspace, context.content);
-        handlers::save_workbench_layout(panes, workspace, context.config_dir);
+        runtime::Task task = handle_side_panel_width_auto(panes, workspace, context.content);
+        save_workbench_layout(panes, workspace, context.config_dir);
         return task;
       },
-      [&](SplitDividerPressed& pressed) {
-        return handlers::handle_split_divider_pressed(workspace, pressed);
-      },
+      [&](SplitDividerPressed& pressed) { return handle_split_divider_pressed(workspace, pressed); },
       [&](DockBackRequested& request) { return context.dock_back(request.window); },
-      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(panes, workspace, claims, pressed); },
-      [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(workspace, pressed); },
-      [&](DragMoved& moved) {
-        return handlers::handle_pointer_moved(panes, workspace, context.content, moved);
-      },
+      [&](TabPressed& pressed) { return handle_tab_pressed(panes, workspace, claims, pressed); },
+      [&](TabGroupPressed& pressed) { return handle_tab_group_pressed(workspace, pressed); },
+      [&](DragMoved& moved) { return handle_pointer_moved(panes, workspace, context.content, moved); },
       [&](PointerGrabsReleased&) {
-        handlers::release_stale_mouse_presses(panes, context.button_down());
-        return handlers::handle_pointer_grabs_released(workspace);
+        panes::release_stale_mouse_presses(panes, context.button_down());
+        return handle_pointer_grabs_released(workspace);
       },
-      [&](DragReleased&) {
-        return handlers::handle_drag_released(panes, workspace, agents, context.content);
-      },
+      [&](DragReleased&) { return handle_drag_released(panes, workspace, agents, context.content); },
       [&](PaneCloseAnswered& answer) {
-        return handlers::answer_pane_close(workspace, context.lifecycle(), answer.close);
+        return answer_pane_close(workspace, context.lifecycle(), answer.close);
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -8,31 +8,32 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 // What the family takes from the update besides the slices.
 struct DockFamilyContext {
   // Asked for only by the arms that start or end sessions: building it looks up the user's shell.
-  std::function<actions::PaneLifecycle&()> lifecycle;
+  std::function<panes::PaneLifecycle&()> lifecycle;
   std::optional<std::filesystem::path> config_dir;
   // Whether the primary mouse button is held right now.
   std::function<bool()> button_down;
   // The windows' content, on which a changed dock lays the grids out again.
-  view::WindowContentView content;
+  panes::WindowContentView content;
   // Moves a detached window's panes back into the main window.
-  std::function<Task(WindowId detached)> dock_back;
+  std::function<runtime::Task(runtime::WindowId detached)> dock_back;
 };
 
-Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState& claims, AgentsState& agents,
-                 FamilyMessage<DockMessages>& message, const DockFamilyContext& context);
+runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,
+                          runtime::InputClaimsState& claims, agents::AgentsState& agents,
+                          runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -2,16 +2,16 @@
 
 #include "native_pane/surface_signal.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-void release_window_native_frame(app::WindowState& window) {
+void release_window_native_frame(WindowState& window) {
   if (window.native_surface) native_pane::release_native_surface_frame(*window.native_surface);
 }
 
-void take_window_size(app::WindowState& window, app::Size size) {
+void take_window_size(WindowState& window, element::Size size) {
   window.window_size = size;
   window.minimized = too_small_to_show(size);
   if (window.minimized) release_window_native_frame(window);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -5,23 +5,23 @@
 
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 // A side below this many logical units leaves no room for the window's content.
 inline constexpr float kSmallestShownSide = 200;
 
-inline bool too_small_to_show(app::Size size) {
+inline bool too_small_to_show(element::Size size) {
   return size.width < kSmallestShownSide || size.height < kSmallestShownSide;
 }
 
-inline bool window_is_drawn(const app::WindowState& window) { return !window.minimized && !window.covered; }
+inline bool window_is_drawn(const WindowState& window) { return !window.minimized && !window.covered; }
 
 // A window nobody sees lets its native terminal surface go at once: the surface shows nothing
 // more until a pane claims it again.
-void release_window_native_frame(app::WindowState& window);
+void release_window_native_frame(WindowState& window);
 
 // Takes the window's new logical size. Too small to show, the window counts as minimised until a
 // size large enough clears it, and lets its native frame go.
-void take_window_size(app::WindowState& window, app::Size size);
+void take_window_size(WindowState& window, element::Size size);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -5,22 +5,22 @@
 #include "dock/tree.h"
 #include "workspace/drawn_window.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
-std::unordered_set<dock::PaneId> shown_panes(const app::WorkspaceState& workspace) {
+std::unordered_set<dock::PaneId> shown_panes(const WorkspaceState& workspace) {
   std::unordered_set<dock::PaneId> shown;
   for (const auto& [id, window] : workspace.window_states) {
-    if (handlers::window_is_drawn(window)) dock::add_active_panes(window.dock, shown);
+    if (window_is_drawn(window)) dock::add_active_panes(window.dock, shown);
   }
   return shown;
 }
 
-std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::WorkspaceState& workspace) {
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const WorkspaceState& workspace) {
   std::vector<redraw::FrameIntervalWindow> windows;
   for (const auto& [id, window] : workspace.window_states) {
     std::unordered_set<dock::PaneId> panes;
     dock::add_active_panes(window.dock, panes);
-    windows.push_back({.shown = handlers::window_is_drawn(window),
+    windows.push_back({.shown = window_is_drawn(window),
                        .has_visible_pane = !panes.empty(),
                        .width = window.window_size.width,
                        .height = window.window_size.height,
@@ -30,7 +30,7 @@ std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::Works
   return windows;
 }
 
-void update_frame_bookkeeping(const app::PanesState& panes, const app::WorkspaceState& workspace,
+void update_frame_bookkeeping(const runtime::PanesState& panes, const WorkspaceState& workspace,
                               redraw::RedrawSignal& signal) {
   const std::vector<redraw::FrameIntervalWindow> windows = frame_interval_windows(workspace);
   signal.set_terminal_frame_interval(
@@ -41,4 +41,4 @@ void update_frame_bookkeeping(const app::PanesState& panes, const app::Workspace
   }
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -7,20 +7,20 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app_runtime/panes_state.h"
 #include "redraw/redraw_signal.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 // The panes shown: the active pane of every group of every window that is neither collapsed
 // nor covered.
-std::unordered_set<dock::PaneId> shown_panes(const app::WorkspaceState& workspace);
+std::unordered_set<dock::PaneId> shown_panes(const WorkspaceState& workspace);
 
-std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::WorkspaceState& workspace);
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const WorkspaceState& workspace);
 
 // Swaps the frame interval into the signal and each pane's shown flag into its terminal.
-void update_frame_bookkeeping(const app::PanesState& panes, const app::WorkspaceState& workspace,
+void update_frame_bookkeeping(const runtime::PanesState& panes, const WorkspaceState& workspace,
                               redraw::RedrawSignal& signal);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

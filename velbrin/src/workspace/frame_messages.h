@@ -4,11 +4,11 @@
 // holds), the status notice and the project load animation. Each variant keeps its catalogue
 // number (message_catalogue.h).
 
-#include "app_runtime/ignored_message.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/ignored_message.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 struct StatusNoticeTick {
   static constexpr std::uint16_t kNumber = 9;
@@ -25,6 +25,7 @@ struct ShowStatusNotice {
 };
 
 // The family's variants, in catalogue order.
-using FrameMessages = MessageTypeList<Ignored, StatusNoticeTick, ProjectLoadTick, ShowStatusNotice>;
+using FrameMessages =
+    runtime::MessageTypeList<runtime::Ignored, StatusNoticeTick, ProjectLoadTick, ShowStatusNotice>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

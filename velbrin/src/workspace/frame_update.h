@@ -3,13 +3,14 @@
 // The frame family: the status notice's timer and text, and the sidebar's loading ticks.
 
 #include "agents/state.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
+#include "runtime/message_family.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/frame_messages.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
-Task update_frame(StatusNoticeState& notice, AgentsState& agents, FamilyMessage<FrameMessages>& message);
+runtime::Task update_frame(runtime::StatusNoticeState& notice, agents::AgentsState& agents,
+                           runtime::FamilyMessage<FrameMessages>& message);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

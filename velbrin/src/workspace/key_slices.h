@@ -4,13 +4,13 @@
 // once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/status_notice.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/shortcuts_state.h"
+#include "runtime/status_notice.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 struct KeySlices {
   // The root hands in its whole state, which holds every slice.
@@ -18,12 +18,12 @@ struct KeySlices {
   explicit KeySlices(Root& root)
       : panes(root), workspace(root), agents(root), notice(root), claims(root), shortcuts(root) {}
 
-  app::PanesState& panes;
-  app::WorkspaceState& workspace;
-  app::AgentsState& agents;
-  app::StatusNoticeState& notice;
-  app::InputClaimsState& claims;
-  const app::ShortcutsState& shortcuts;
+  runtime::PanesState& panes;
+  WorkspaceState& workspace;
+  agents::AgentsState& agents;
+  runtime::StatusNoticeState& notice;
+  runtime::InputClaimsState& claims;
+  const runtime::ShortcutsState& shortcuts;
 };
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -6,10 +6,10 @@
 #include "agents/status/attention_state.h"
 #include "pane_table/pane_table.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
-std::optional<dock::PaneId> pane_at(const app::WorkspaceState& workspace, const actions::TabAddress& tab) {
+std::optional<dock::PaneId> pane_at(const WorkspaceState& workspace, const TabAddress& tab) {
   const auto window = workspace.window_states.find(tab.window);
   if (window == workspace.window_states.end() || !window->second.dock.holds_group(tab.group))
     return std::nullopt;
@@ -19,41 +19,40 @@ std::optional<dock::PaneId> pane_at(const app::WorkspaceState& workspace, const 
 }
 
 // An agent is its pane's own child, so its foreground says nothing: its card's state does.
-std::optional<std::string> busy_program(const app::PanesState& panes, const app::AgentsState& agents,
+std::optional<std::string> busy_program(const runtime::PanesState& panes, const agents::AgentsState& agents,
                                         dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   if (session->agent) {
     const auto attention = agents.attention_states.find(pane);
-    if (attention != agents.attention_states.end() && attention->second.code == app::attention_code::kWorking)
-      return std::string(app::agent_display_name(*session->agent));
+    if (attention != agents.attention_states.end() &&
+        attention->second.code == agents::attention_code::kWorking)
+      return std::string(agents::agent_display_name(*session->agent));
   }
   if (!session->child) return std::nullopt;
   return session->child->foreground_program();
 }
 
-void close_now(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
-               const actions::TabAddress& tab) {
-  if (const auto pane = actions::close_pane(workspace, tab.window, tab.group, tab.index))
+void close_now(WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab) {
+  if (const auto pane = close_pane(workspace, tab.window, tab.group, tab.index))
     lifecycle.close_session_of_pane(*pane);
 }
 
 }  // namespace
 
-void close_tab_or_ask(const app::PanesState& panes, const app::AgentsState& agents,
-                      app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
-                      const actions::TabAddress& tab) {
+void close_tab_or_ask(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                      WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab) {
   const std::optional<dock::PaneId> pane = pane_at(workspace, tab);
   if (!pane) return;
   if (std::optional<std::string> program = busy_program(panes, agents, *pane)) {
-    workspace.pane_close_question = app::PaneCloseQuestion{tab.window, *pane, std::move(*program)};
+    workspace.pane_close_question = PaneCloseQuestion{tab.window, *pane, std::move(*program)};
     return;
   }
   close_now(workspace, lifecycle, tab);
 }
 
-app::Task answer_pane_close(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle, bool close) {
-  const std::optional<app::PaneCloseQuestion> question =
+runtime::Task answer_pane_close(WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, bool close) {
+  const std::optional<PaneCloseQuestion> question =
       std::exchange(workspace.pane_close_question, std::nullopt);
   if (!question || !close) return {};
   // The pane may have moved, also to another window, while the question was open.
@@ -66,4 +65,4 @@ app::Task answer_pane_close(app::WorkspaceState& workspace, actions::PaneLifecyc
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -5,20 +5,19 @@
 // whose agent waits for its user, closes at once.
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/dock_actions.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 // Closes the tab, or raises the question when a program runs in its foreground or its agent works.
-void close_tab_or_ask(const app::PanesState& panes, const app::AgentsState& agents,
-                      app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
-                      const actions::TabAddress& tab);
+void close_tab_or_ask(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                      WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab);
 
 // The answer: the pane closes wherever it is now, or stays; either way the question is gone.
-app::Task answer_pane_close(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle, bool close);
+runtime::Task answer_pane_close(WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, bool close);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

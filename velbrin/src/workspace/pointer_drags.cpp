@@ -6,10 +6,10 @@
 #include "workspace/tab_drag.h"
 #include "workspace/window_frame.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-app::Task handle_pointer_moved(app::PanesState& panes, app::WorkspaceState& workspace,
-                               const view::WindowContentView& content, const app::DragMoved& moved) {
+runtime::Task handle_pointer_moved(runtime::PanesState& panes, WorkspaceState& workspace,
+                                   const panes::WindowContentView& content, const DragMoved& moved) {
   if (workspace.pane_drag) {
     track_tab_drag(workspace, moved.window, moved.x, moved.y);
     return {};
@@ -23,18 +23,18 @@ app::Task handle_pointer_moved(app::PanesState& panes, app::WorkspaceState& work
   } else {
     return {};
   }
-  relayout_window(panes, workspace, content, moved.window);
+  panes::relayout_window(panes, workspace, content, moved.window);
   return {};
 }
 
-app::Task handle_button_released(app::WorkspaceState& workspace, const app::ButtonReleased& released) {
-  if (released.button != app::kLeftButton) return {};
+runtime::Task handle_button_released(WorkspaceState& workspace, const runtime::ButtonReleased& released) {
+  if (released.button != runtime::kLeftButton) return {};
   for (auto& [id, window] : workspace.window_states) {
     window.drag.reset();
     window.side_panel_resizing = false;
   }
-  if (workspace.pane_drag) return app::task_done(app::DragReleased{});
+  if (workspace.pane_drag) return runtime::task_done(DragReleased{});
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -2,17 +2,18 @@
 
 #include "workspace/window_keyboard.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-std::optional<app::WindowId> setup_form_of_window(const app::WorkspaceState& workspace,
-                                                  std::optional<app::WindowId> window) {
+std::optional<runtime::WindowId> setup_form_of_window(const WorkspaceState& workspace,
+                                                      std::optional<runtime::WindowId> window) {
   if (!window) return std::nullopt;
-  const app::WindowState* state = app::find_window_state(workspace, *window);
+  const WindowState* state = find_window_state(workspace, *window);
   if (!state || !shows_orchestrators(*state) || !state->setup_form.open) return std::nullopt;
   return window;
 }
 
-app::Task setup_form_refocus_task(shortcuts::KeyAction action, std::optional<app::WindowId> form_window) {
+runtime::Task setup_form_refocus_task(shortcuts::KeyAction action,
+                                      std::optional<runtime::WindowId> form_window) {
   using shortcuts::KeyAction;
   if (!form_window) return {};
   switch (action) {
@@ -30,4 +31,4 @@ app::Task setup_form_refocus_task(shortcuts::KeyAction action, std::optional<app
   }
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -5,18 +5,19 @@
 
 #include <optional>
 
-#include "app_runtime/task.h"
+#include "runtime/task.h"
 #include "shortcuts/shortcuts.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 // The window when its side panel shows the Orchestrators with the setup form open; else none.
-std::optional<app::WindowId> setup_form_of_window(const app::WorkspaceState& workspace,
-                                                  std::optional<app::WindowId> window);
+std::optional<runtime::WindowId> setup_form_of_window(const WorkspaceState& workspace,
+                                                      std::optional<runtime::WindowId> window);
 
 // After a split, close, focus move or new tab in the form's window: the focus back to the form's
 // container. Empty for the other actions and without a form.
-app::Task setup_form_refocus_task(shortcuts::KeyAction action, std::optional<app::WindowId> form_window);
+runtime::Task setup_form_refocus_task(shortcuts::KeyAction action,
+                                      std::optional<runtime::WindowId> form_window);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

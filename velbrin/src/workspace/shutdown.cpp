@@ -12,7 +12,7 @@
 #include "workspace/window_place_file.h"
 #include "workspace/workbench_io.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
 namespace lp = launch_profiles;
@@ -55,20 +55,19 @@ std::string program_stem(const std::string& program) {
 std::string time_stamp() { return session::local_timestamp_hundredths(std::chrono::system_clock::now()); }
 
 // Starts stopping the group's next session; sessions already gone are passed over.
-void close_next_session_in_group(app::PanesState& panes, const app::WorkspaceState& workspace,
-                                 const ShutdownSteps& steps, app::CloseGroup& group, Clock::time_point now) {
+void close_next_session_in_group(runtime::PanesState& panes, const WorkspaceState& workspace,
+                                 const ShutdownSteps& steps, CloseGroup& group, Clock::time_point now) {
   while (group.next < group.sessions.size()) {
-    app::ClosingSession& session = group.sessions[group.next];
+    ClosingSession& session = group.sessions[group.next];
     log::info(log::kApp, "[{}] closing session {} '{}' (group '{}')", time_stamp(), session.pane.value,
               session.name, group.key);
     const std::size_t closing = panes.closing_children.size();
     steps.close_pane(session.pane, now);
     if (panes.closing_children.size() > closing) {
       // The shutdown waits for this child itself, with its own deadline.
-      group.stopping = pane_table::take_newest_closing_child(panes);
+      group.stopping = panes::take_newest_closing_child(panes);
       // The hang-up always comes before the kill, also with a short time-out.
-      group.hang_up_at =
-          now + std::min<Clock::duration>(pane_table::kCloseGrace, workspace.shutdown_timeout / 2);
+      group.hang_up_at = now + std::min<Clock::duration>(panes::kCloseGrace, workspace.shutdown_timeout / 2);
       group.deadline = now + workspace.shutdown_timeout;
       session.state = 1;
       return;
@@ -79,16 +78,16 @@ void close_next_session_in_group(app::PanesState& panes, const app::WorkspaceSta
   }
 }
 
-bool group_open(const app::CloseGroup& group) {
+bool group_open(const CloseGroup& group) {
   return group.stopping || std::any_of(group.sessions.begin(), group.sessions.end(),
-                                       [](const app::ClosingSession& s) { return s.state < 2; });
+                                       [](const ClosingSession& s) { return s.state < 2; });
 }
 
 // Polls the group's stopping session; true when it moved on to its next one.
-bool poll_group(app::CloseGroup& group, Clock::time_point now) {
+bool poll_group(CloseGroup& group, Clock::time_point now) {
   if (!group.stopping) return false;
   const bool in_list = group.next < group.sessions.size();
-  app::ClosingSession* session = in_list ? &group.sessions[group.next] : nullptr;
+  ClosingSession* session = in_list ? &group.sessions[group.next] : nullptr;
   const std::string name = session ? session->name : std::string();
   if (group.stopping->try_wait()) {
     if (session) {
@@ -118,7 +117,7 @@ bool poll_group(app::CloseGroup& group, Clock::time_point now) {
 
 }  // namespace
 
-std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
+std::string shutdown_group_key(const runtime::PanesState& panes, dock::PaneId pane,
                                const pane_table::PaneSession& session) {
   if (!session.profile_id.empty()) {
     const lp::LaunchProfile* profile =
@@ -134,21 +133,21 @@ std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
   return fmt::format("solo:{}", pane.value);
 }
 
-app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
-                         app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                         app::ShutdownAction action, const std::optional<std::filesystem::path>& config_dir) {
+runtime::Task start_shutdown(runtime::PanesState& panes, WorkspaceState& workspace,
+                             self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                             ShutdownAction action, const std::optional<std::filesystem::path>& config_dir) {
   // Saved whatever follows, before any session stops.
   save_workbench_layout(panes, workspace, config_dir);
   save_window_place(workspace, config_dir);
   steps.close_rooms();
-  std::map<std::string, app::CloseGroup> by_key;
+  std::map<std::string, CloseGroup> by_key;
   std::vector<std::string> listed;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (!session.child) continue;
     const std::string key = shutdown_group_key(panes, pane, session);
     listed.push_back(fmt::format("\"{}({})\"", session.label, key));
-    app::CloseGroup& group = by_key[key];
+    CloseGroup& group = by_key[key];
     group.key = key;
     group.sessions.push_back({session.label, pane, 0});
   }
@@ -159,14 +158,13 @@ app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
   log::info(log::kApp, "CloseRequested: {} live sessions, groups: [{}]", listed.size(),
             fmt::join(listed, ", "));
 
-  app::PendingShutdown shutdown{{}, std::move(action), 0};
+  PendingShutdown shutdown{{}, std::move(action), 0};
   const Clock::time_point now = Clock::now();
   for (auto& [key, group] : by_key) {
     log::info(log::kApp, "[{}] shutdown group '{}': {} session(s)", time_stamp(), key, group.sessions.size());
     shutdown.groups.push_back(std::move(group));
   }
-  for (app::CloseGroup& group : shutdown.groups)
-    close_next_session_in_group(panes, workspace, steps, group, now);
+  for (CloseGroup& group : shutdown.groups) close_next_session_in_group(panes, workspace, steps, group, now);
   if (std::none_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) &&
       panes.closing_children.empty())
     return complete_shutdown_action(workspace, self_update, steps, shutdown.action);
@@ -174,44 +172,44 @@ app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
   return {};
 }
 
-app::Task request_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
-                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                                const std::optional<std::filesystem::path>& config_dir) {
+runtime::Task request_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+                                    self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                    const std::optional<std::filesystem::path>& config_dir) {
   if (workspace.pending_shutdown || workspace.close_confirmation_pending) return {};
   if (workspace.confirm_on_close) {
     workspace.close_confirmation_pending = true;
     return {};
   }
-  return start_shutdown(panes, workspace, self_update, steps, app::ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, ExitAfterShutdown{}, config_dir);
 }
 
-app::Task handle_termination_signal(app::PanesState& panes, app::WorkspaceState& workspace,
-                                    app::SelfUpdateState& self_update, const ShutdownSteps& steps, int signal,
-                                    const std::optional<std::filesystem::path>& config_dir) {
+runtime::Task handle_termination_signal(runtime::PanesState& panes, WorkspaceState& workspace,
+                                        self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                        int signal, const std::optional<std::filesystem::path>& config_dir) {
   log::info(log::kApp, "termination signal {} — stopping sessions", signal);
   if (workspace.pending_shutdown) return {};
   workspace.close_confirmation_pending = false;
-  return start_shutdown(panes, workspace, self_update, steps, app::ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, ExitAfterShutdown{}, config_dir);
 }
 
-app::Task confirm_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
-                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                                const std::optional<std::filesystem::path>& config_dir) {
+runtime::Task confirm_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+                                    self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                    const std::optional<std::filesystem::path>& config_dir) {
   if (!workspace.close_confirmation_pending) return {};
   workspace.close_confirmation_pending = false;
   if (workspace.pending_shutdown) return {};
-  return start_shutdown(panes, workspace, self_update, steps, app::ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, ExitAfterShutdown{}, config_dir);
 }
 
-app::Task handle_shutdown_tick(app::PanesState& panes, app::WorkspaceState& workspace,
-                               app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                               Clock::time_point now) {
+runtime::Task handle_shutdown_tick(runtime::PanesState& panes, WorkspaceState& workspace,
+                                   self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                   Clock::time_point now) {
   if (!workspace.pending_shutdown) return {};
   // The exit must not wait a closing poll's longer period for them.
-  pane_table::reap_closing_children(panes, now);
-  app::PendingShutdown& shutdown = *workspace.pending_shutdown;
+  panes::reap_closing_children(panes, now);
+  PendingShutdown& shutdown = *workspace.pending_shutdown;
   ++shutdown.ticks;
-  for (app::CloseGroup& group : shutdown.groups) {
+  for (CloseGroup& group : shutdown.groups) {
     if (poll_group(group, now)) close_next_session_in_group(panes, workspace, steps, group, now);
   }
   // Children of panes closed before the shutdown are waited for too: none outlives the program.
@@ -219,19 +217,19 @@ app::Task handle_shutdown_tick(app::PanesState& panes, app::WorkspaceState& work
       !panes.closing_children.empty())
     return {};
   log::info(log::kApp, "all sessions closed \u2014 completing shutdown action");
-  const app::ShutdownAction action = std::move(shutdown.action);
+  const ShutdownAction action = std::move(shutdown.action);
   workspace.pending_shutdown.reset();
   return complete_shutdown_action(workspace, self_update, steps, action);
 }
 
-app::Task complete_shutdown_action(app::WorkspaceState& workspace, app::SelfUpdateState& self_update,
-                                   const ShutdownSteps& steps, const app::ShutdownAction& action) {
-  if (const auto* close = std::get_if<app::CloseWindowAfterShutdown>(&action))
-    return app::action_task(app::CloseWindow{close->window});
+runtime::Task complete_shutdown_action(WorkspaceState& workspace, self_update::SelfUpdateState& self_update,
+                                       const ShutdownSteps& steps, const ShutdownAction& action) {
+  if (const auto* close = std::get_if<CloseWindowAfterShutdown>(&action))
+    return runtime::action_task(runtime::CloseWindow{close->window});
   workspace.pending_shutdown.reset();
-  if (const auto* restart = std::get_if<app::RestartForUpdateAfterShutdown>(&action)) {
+  if (const auto* restart = std::get_if<RestartForUpdateAfterShutdown>(&action)) {
     // The program ends once the installer has started (its result message).
-    self_update.update_state = app::UpdateState::Installing;
+    self_update.update_state = self_update::UpdateState::Installing;
     self_update.update_version = restart->info.version;
     self_update.update_notes = restart->info.notes;
     self_update.update_published = restart->info.published;
@@ -240,4 +238,4 @@ app::Task complete_shutdown_action(app::WorkspaceState& workspace, app::SelfUpda
   return steps.exit(false);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

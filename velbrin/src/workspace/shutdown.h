@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "self_update/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 // What stopping reaches beyond the shutdown's slices; the application fills it.
 struct ShutdownSteps {
@@ -25,43 +25,43 @@ struct ShutdownSteps {
   // child joins `closing_children` with its grace period.
   std::function<void(dock::PaneId, std::chrono::steady_clock::time_point)> close_pane;
   // Stops what must not outlive the program and exits once the native surface has stopped.
-  std::function<app::Task(bool update_installed)> exit;
+  std::function<runtime::Task(bool update_installed)> exit;
   // Before any session stops, every shared room is told to close and every joined room is left.
   std::function<void()> close_rooms;
 };
 
 // The group a live pane stops in (see the rules in shutdown.cpp).
-std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
+std::string shutdown_group_key(const runtime::PanesState& panes, dock::PaneId pane,
                                const pane_table::PaneSession& session);
 
 // Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once
 // when nothing is live.
-app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
-                         app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                         app::ShutdownAction action, const std::optional<std::filesystem::path>& config_dir);
+runtime::Task start_shutdown(runtime::PanesState& panes, WorkspaceState& workspace,
+                             self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                             ShutdownAction action, const std::optional<std::filesystem::path>& config_dir);
 
 // The main window's close request: asks first when the settings want it; a request while the
 // question is open or a shutdown runs does nothing.
-app::Task request_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
-                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                                const std::optional<std::filesystem::path>& config_dir);
+runtime::Task request_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+                                    self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                    const std::optional<std::filesystem::path>& config_dir);
 // SIGTERM or SIGINT: the same orderly stop as closing the main window, without the question (an
 // open one is dropped); a signal while the sessions already stop changes nothing.
-app::Task handle_termination_signal(app::PanesState& panes, app::WorkspaceState& workspace,
-                                    app::SelfUpdateState& self_update, const ShutdownSteps& steps, int signal,
-                                    const std::optional<std::filesystem::path>& config_dir);
+runtime::Task handle_termination_signal(runtime::PanesState& panes, WorkspaceState& workspace,
+                                        self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                        int signal, const std::optional<std::filesystem::path>& config_dir);
 // The answer "Close Velbrin" to that question.
-app::Task confirm_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
-                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                                const std::optional<std::filesystem::path>& config_dir);
+runtime::Task confirm_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+                                    self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                    const std::optional<std::filesystem::path>& config_dir);
 
 // One tick of a pending shutdown.
-app::Task handle_shutdown_tick(app::PanesState& panes, app::WorkspaceState& workspace,
-                               app::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                               std::chrono::steady_clock::time_point now);
+runtime::Task handle_shutdown_tick(runtime::PanesState& panes, WorkspaceState& workspace,
+                                   self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                   std::chrono::steady_clock::time_point now);
 
 // The action a finished shutdown was waiting for.
-app::Task complete_shutdown_action(app::WorkspaceState& workspace, app::SelfUpdateState& self_update,
-                                   const ShutdownSteps& steps, const app::ShutdownAction& action);
+runtime::Task complete_shutdown_action(WorkspaceState& workspace, self_update::SelfUpdateState& self_update,
+                                       const ShutdownSteps& steps, const ShutdownAction& action);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -6,20 +6,21 @@
 
 #include <optional>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/app_message.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "workspace/side_panel_geometry.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 inline constexpr float kSidePanelHeaderHeight = 44;
 
 // Panel and resize handle, left to right; the caller puts the dock area after them. The
 // application hands in the chosen view's body (none for a view without one) and what the
 // settings button sends, so the frame names none of the features that fill it.
-AppElement side_panel_view_frame(const app::LookState& look, const app::WindowState& window,
-                                 std::optional<AppElement> body, app::AppMessage settings_pressed);
+runtime::AppElement side_panel_view_frame(const runtime::LookState& look, const WindowState& window,
+                                          std::optional<runtime::AppElement> body,
+                                          runtime::AppMessage settings_pressed);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

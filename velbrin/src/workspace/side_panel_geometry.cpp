@@ -2,31 +2,28 @@
 
 #include "ui_rules/layout_rules.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 // The width the panel's rule is given: the window's, less the view strip.
-float available_width(const app::WindowState& window) {
-  return window.window_size.width - kSidePanelStripWidth;
-}
+float available_width(const WindowState& window) { return window.window_size.width - kSidePanelStripWidth; }
 
 }  // namespace
 
-float side_panel_width(const app::WindowState& window) {
-  const auto mode = window.side_panel_mode == app::SidePanelMode::Auto
-                        ? ui_rules::SidePanelWidthMode::automatic
-                        : ui_rules::SidePanelWidthMode::custom;
+float side_panel_width(const WindowState& window) {
+  const auto mode = window.side_panel_mode == SidePanelMode::Auto ? ui_rules::SidePanelWidthMode::automatic
+                                                                  : ui_rules::SidePanelWidthMode::custom;
   return ui_rules::side_panel_width(mode, window.side_panel_px, available_width(window));
 }
 
-bool side_panel_shown(const app::WindowState& window) {
+bool side_panel_shown(const WindowState& window) {
   return !window.side_panel_collapsed && ui_rules::side_panel_fits(available_width(window));
 }
 
-float side_panel_inset(const app::WindowState& window) {
-  if (window.kind != app::WindowKind::Main) return 0;
+float side_panel_inset(const WindowState& window) {
+  if (window.kind != runtime::WindowKind::Main) return 0;
   if (!side_panel_shown(window)) return kSidePanelStripWidth;
   return kSidePanelStripWidth + side_panel_width(window) + kSidePanelHandleWidth;
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -6,20 +6,20 @@
 
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 inline constexpr float kSidePanelStripWidth = 44;
 inline constexpr float kSidePanelHandleWidth = 8;
 
 // The panel's width for the window's logical width and its width setting.
-float side_panel_width(const app::WindowState& window);
+float side_panel_width(const WindowState& window);
 
 // Whether the window shows its panel: it is not collapsed, and the window is wide enough that the
 // panel leaves the terminals most of it; a narrower window folds it away until it widens again.
-bool side_panel_shown(const app::WindowState& window);
+bool side_panel_shown(const WindowState& window);
 
 // The window width left of the dock area: the view strip of a main window, and the open panel
 // with its handle.
-float side_panel_inset(const app::WindowState& window);
+float side_panel_inset(const WindowState& window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -5,20 +5,20 @@
 
 #include <cstdint>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 struct ToggleSidePanelView {
   static constexpr std::uint16_t kNumber = 55;
-  SidePanelView view = SidePanelView::Projects;
+  runtime::SidePanelView view = runtime::SidePanelView::Projects;
   friend bool operator==(const ToggleSidePanelView&, const ToggleSidePanelView&) = default;
 };
 struct ToggleWindowSidePanelView {
   static constexpr std::uint16_t kNumber = 56;
-  WindowId window;
-  SidePanelView view = SidePanelView::Projects;
+  runtime::WindowId window;
+  runtime::SidePanelView view = runtime::SidePanelView::Projects;
   friend bool operator==(const ToggleWindowSidePanelView&, const ToggleWindowSidePanelView&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

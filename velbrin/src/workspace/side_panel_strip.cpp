@@ -9,28 +9,28 @@
 #include "workspace/side_panel_messages.h"
 #include "workspace/view_icons.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 constexpr float kButtonHeight = 32;
 constexpr float kIconSize = 24;
 
 struct StripTab {
-  app::SidePanelView view;
+  runtime::SidePanelView view;
   std::string_view label;
 };
-constexpr StripTab kStripTabs[] = {{app::SidePanelView::AgentDock, "Agent Dock"},
-                                   {app::SidePanelView::Projects, "Projects"},
-                                   {app::SidePanelView::Managers, "Orchestrators"}};
+constexpr StripTab kStripTabs[] = {{runtime::SidePanelView::AgentDock, "Agent Dock"},
+                                   {runtime::SidePanelView::Projects, "Projects"},
+                                   {runtime::SidePanelView::Managers, "Orchestrators"}};
 
-std::string_view icon_of(app::SidePanelView view) {
+std::string_view icon_of(runtime::SidePanelView view) {
   switch (view) {
-    case app::SidePanelView::Projects:
+    case runtime::SidePanelView::Projects:
       return kProjectsViewSvg;
-    case app::SidePanelView::AgentDock:
+    case runtime::SidePanelView::AgentDock:
       return kAgentDockViewSvg;
-    case app::SidePanelView::Managers:
-    case app::SidePanelView::Hidden:
+    case runtime::SidePanelView::Managers:
+    case runtime::SidePanelView::Hidden:
       break;
   }
   return kOrchestratorsViewSvg;
@@ -38,35 +38,41 @@ std::string_view icon_of(app::SidePanelView view) {
 
 }  // namespace
 
-AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label, bool selected,
-                                 app::AppMessage message, const theme::ThemeTokens& theme) {
-  const Color tint = theme.color(selected ? ThemeSlot::text_primary : ThemeSlot::text_muted);
-  AppElement icon =
-      ui::svg(element::SvgHandle{icon_of(view)}, kIconSize, kIconSize).style(widget_style::svg_tint(tint));
-  AppElement button =
-      ui::button(ui::container(std::move(icon)).width(Length::fill()).height(kButtonHeight).center())
-          .width(Length::fill())
-          .padding(0)
-          .style(widget_style::text_only_button_style(tint, 4))
-          .on_press(std::move(message));
-  return ui::tooltip(std::move(button),
-                     shared_widgets::tooltip_tip<app::AppMessage>(std::string(label), theme, 1),
-                     element::TooltipPosition::right);
+runtime::AppElement side_panel_tab_button(runtime::SidePanelView view, std::string_view label, bool selected,
+                                          runtime::AppMessage message, const theme::ThemeTokens& theme) {
+  const element::Color tint =
+      theme.color(selected ? theme::ThemeSlot::text_primary : theme::ThemeSlot::text_muted);
+  runtime::AppElement icon = runtime::ui::svg(element::SvgHandle{icon_of(view)}, kIconSize, kIconSize)
+                                 .style(widget_style::svg_tint(tint));
+  runtime::AppElement button = runtime::ui::button(runtime::ui::container(std::move(icon))
+                                                       .width(element::Length::fill())
+                                                       .height(kButtonHeight)
+                                                       .center())
+                                   .width(element::Length::fill())
+                                   .padding(0)
+                                   .style(widget_style::text_only_button_style(tint, 4))
+                                   .on_press(std::move(message));
+  return runtime::ui::tooltip(std::move(button),
+                              shared_widgets::tooltip_tip<runtime::AppMessage>(std::string(label), theme, 1),
+                              element::TooltipPosition::right);
 }
 
-AppElement side_panel_strip(const app::LookState& look, app::WindowId id, const app::WindowState& window) {
-  std::vector<AppElement> buttons;
+runtime::AppElement side_panel_strip(const runtime::LookState& look, runtime::WindowId id,
+                                     const WindowState& window) {
+  std::vector<runtime::AppElement> buttons;
   for (const StripTab& tab : kStripTabs) {
     const bool selected = side_panel_shown(window) && window.side_panel_view == tab.view;
     buttons.push_back(side_panel_tab_button(tab.view, tab.label, selected,
-                                            app::ToggleWindowSidePanelView{id, tab.view}, look.theme)
+                                            ToggleWindowSidePanelView{id, tab.view}, look.theme)
                           .id("side-panel-view-" + std::to_string(static_cast<int>(tab.view))));
   }
-  const bool dark = theme_is_dark(look);
-  return ui::container(ui::column(std::move(buttons)).spacing(4).padding(Padding{6, 0, 6, 0}))
+  const bool dark = runtime::theme_is_dark(look);
+  return runtime::ui::container(
+             runtime::ui::column(std::move(buttons)).spacing(4).padding(element::Padding{6, 0, 6, 0}))
       .width(kSidePanelStripWidth)
-      .height(Length::fill())
-      .style(widget_style::fill_style(token(look, dark ? ThemeSlot::bg_base : ThemeSlot::bg_surface)));
+      .height(element::Length::fill())
+      .style(widget_style::fill_style(
+          runtime::token(look, dark ? theme::ThemeSlot::bg_base : theme::ThemeSlot::bg_surface)));
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

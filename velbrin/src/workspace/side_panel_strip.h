@@ -5,16 +5,17 @@
 
 #include <string_view>
 
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 #include "workspace/side_panel_geometry.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 // One icon-only button with its label as a tooltip to the right; tinted strongly while selected.
-AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label, bool selected,
-                                 app::AppMessage message, const theme::ThemeTokens& theme);
+runtime::AppElement side_panel_tab_button(runtime::SidePanelView view, std::string_view label, bool selected,
+                                          runtime::AppMessage message, const theme::ThemeTokens& theme);
 
-AppElement side_panel_strip(const app::LookState& look, app::WindowId id, const app::WindowState& window);
+runtime::AppElement side_panel_strip(const runtime::LookState& look, runtime::WindowId id,
+                                     const WindowState& window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

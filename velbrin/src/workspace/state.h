@@ -15,10 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/native_surface.h"
-#include "app_runtime/runtime_event.h"
-#include "app_runtime/task_fwd.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -26,6 +22,10 @@
 #include "orchestrator_setup/setup_records.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
+#include "runtime/ids.h"
+#include "runtime/native_surface.h"
+#include "runtime/runtime_event.h"
+#include "runtime/task_fwd.h"
 #include "self_update/offer_records.h"
 #include "workspace/projects_panel_state.h"
 
@@ -37,7 +37,7 @@ namespace velbrin::tab_strip {
 struct TabStripMetrics;
 }  // namespace velbrin::tab_strip
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 enum class SidePanelMode : std::uint8_t { Auto, Custom };
 
@@ -45,43 +45,43 @@ enum class SidePanelMode : std::uint8_t { Auto, Custom };
 // The view adds strips for new groups and drops those of groups that are gone.
 struct TabStripTable {
   std::mutex lock;
-  std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
+  std::unordered_map<dock::NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
 };
 
 // Where a dragged tab would land in a window: the group it is over and what the drop would do
 // there. The pane chrome highlights it.
 struct DropPreview {
-  NodeId group;
+  dock::NodeId group;
   dock::DropTarget target;
   friend bool operator==(const DropPreview&, const DropPreview&) = default;
 };
 
 // A pane context menu open at a point of the window.
 struct PaneContextMenu {
-  PaneId pane;
-  Point at;
+  dock::PaneId pane;
+  element::Point at;
 };
 
 // Where a window lies on the screen while neither maximized nor fullscreen, and whether it is
 // maximized: what the next start brings back.
 struct WindowPlace {
-  std::optional<Point> position;
-  Size size;
+  std::optional<element::Point> position;
+  element::Size size;
   bool maximized = false;
   friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
-  WindowKind kind = WindowKind::Main;
-  Size window_size;
-  std::optional<Point> position;  // on the screen, as last reported; none until then
+  runtime::WindowKind kind = runtime::WindowKind::Main;
+  element::Size window_size;
+  std::optional<element::Point> position;  // on the screen, as last reported; none until then
   // The place it returns to from maximized or fullscreen, as last reported outside those modes.
-  std::optional<Point> normal_position;
-  Size normal_size;
+  std::optional<element::Point> normal_position;
+  element::Size normal_size;
   // The free area of the screen the window is on (without panels and docks); none until reported.
-  std::optional<Rect> screen_area;
-  SidePanelView side_panel_view = SidePanelView::Projects;
+  std::optional<element::Rect> screen_area;
+  runtime::SidePanelView side_panel_view = runtime::SidePanelView::Projects;
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;
   float side_panel_px = 250;  // the custom width
@@ -103,7 +103,7 @@ struct WindowState {
   bool file_drag_hover = false;             // files are dragged over the window
   std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
   // The grid each tab group was last laid out at; a tab shown later takes the same size.
-  std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
+  std::unordered_map<dock::NodeId, pane_state::GridSize> group_grid_sizes;
   ProjectsPanelState projects_panel;
   // The Orchestrators view: the records browser, whether the panel owns the keyboard with the
   // action that holds its focus (the stamp advances on every focus change, saturating), and the
@@ -118,7 +118,7 @@ struct WindowState {
 // Last cursor position per window, written by the dock pointer tracker off the GUI thread.
 struct PointerPositions {
   std::mutex lock;
-  std::unordered_map<WindowId, Point> positions;
+  std::unordered_map<runtime::WindowId, element::Point> positions;
 };
 
 // What a moving tab drag would do if released now: nothing (not started, or over no place that
@@ -127,11 +127,11 @@ struct DropNowhere {
   friend bool operator==(const DropNowhere&, const DropNowhere&) = default;
 };
 struct DropOutside {
-  Point screen;
+  element::Point screen;
   friend bool operator==(const DropOutside&, const DropOutside&) = default;
 };
 struct DropOnGroup {
-  WindowId window;
+  runtime::WindowId window;
   DropPreview place;
   friend bool operator==(const DropOnGroup&, const DropOnGroup&) = default;
 };
@@ -139,23 +139,23 @@ using DragPreview = std::variant<DropNowhere, DropOutside, DropOnGroup>;
 
 // An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
 struct PaneDrag {
-  WindowId window;
-  NodeId group;
+  runtime::WindowId window;
+  dock::NodeId group;
   std::optional<std::size_t> tab;
-  Point press_screen;
+  element::Point press_screen;
   bool moved = false;  // the pointer went more than 5 units from the press
   DragPreview preview;
 };
 
 struct CloseWindowAfterShutdown {
-  WindowId window;
+  runtime::WindowId window;
 };
 struct ExitAfterShutdown {};
 
 // The confirmed update installs once the sessions have stopped; `install` is its installer task.
 struct RestartForUpdateAfterShutdown {
-  UpdateInfo info;
-  std::shared_ptr<const Task> install;
+  self_update::UpdateInfo info;
+  std::shared_ptr<const runtime::Task> install;
 };
 using ShutdownAction =
     std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
@@ -163,7 +163,7 @@ using ShutdownAction =
 // A live session waiting its turn to stop: open (0), being stopped (1), closed (2), killed (3).
 struct ClosingSession {
   std::string name;
-  PaneId pane;
+  dock::PaneId pane;
   std::uint8_t state = 0;
 };
 
@@ -180,7 +180,7 @@ struct CloseGroup {
 
 // A pane the user asked to close while a program other than its shell runs in it.
 struct PaneCloseQuestion {
-  WindowId window;
+  runtime::WindowId window;
   dock::PaneId pane;
   std::string program;
 };
@@ -193,12 +193,12 @@ struct PendingShutdown {
 
 struct WorkspaceState {
   // Windows and input.
-  std::optional<WindowId> main_window;
+  std::optional<runtime::WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
   std::optional<WindowPlace> first_window_place;
-  std::optional<WindowId> last_focused_window;
-  std::unordered_map<WindowId, WindowState> window_states;
-  Modifiers keyboard_modifiers = 0;
+  std::optional<runtime::WindowId> last_focused_window;
+  std::unordered_map<runtime::WindowId, WindowState> window_states;
+  runtime::Modifiers keyboard_modifiers = 0;
   float scale_factor = 1.0f;
   float zoom_level = 0.0f;
   bool shortcut_help_visible = false;
@@ -207,9 +207,9 @@ struct WorkspaceState {
   // The title bar offers a button that brings a collapsed side panel back.
   bool title_bar_panel_toggle = true;
   // Windows whose scale changed, with that scale, until their size after the change is known.
-  std::unordered_map<WindowId, float> pending_rescales;
+  std::unordered_map<runtime::WindowId, float> pending_rescales;
   // The window whose saved layout is restored at its first scale report.
-  std::optional<WindowId> pending_workbench_restore;
+  std::optional<runtime::WindowId> pending_workbench_restore;
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
@@ -233,14 +233,14 @@ float interface_scale(float zoom_level);
 float interface_scale_divisor(float zoom_level);
 
 // The state of an open window; none for a window that has closed (or never opened).
-WindowState* find_window_state(WorkspaceState& workspace, WindowId window);
-const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window);
+WindowState* find_window_state(WorkspaceState& workspace, runtime::WindowId window);
+const WindowState* find_window_state(const WorkspaceState& workspace, runtime::WindowId window);
 
 // The window that window-independent actions go to: the last focused window while open, else
 // the main window while open, else any open window.
-std::optional<WindowId> target_window_id(const WorkspaceState& workspace);
+std::optional<runtime::WindowId> target_window_id(const WorkspaceState& workspace);
 
 // The state of that window; with no window open this is a broken invariant ("no window state").
 WindowState& active_window_state(WorkspaceState& workspace);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -14,83 +14,92 @@
 #include "workspace/view_icons.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 constexpr float kMinScaleLevel = -8;
 constexpr float kMaxScaleLevel = 8;
 
-AppElement segment_row(const app::LookState& look, const app::StatusNoticeState& notice,
-                       const std::vector<ui_text::StatusSegment>& segments) {
+runtime::AppElement segment_row(const runtime::LookState& look, const runtime::StatusNoticeState& notice,
+                                const std::vector<ui_text::StatusSegment>& segments) {
   const std::size_t counts = segments.size() - (notice.status_notice && !segments.empty() ? 1 : 0);
-  std::vector<AppElement> items;
+  std::vector<runtime::AppElement> items;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     std::string text = ui_text::localized_text(segments[i].text);
-    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme));
+    runtime::AppElement segment =
+        runtime::label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme));
     // The notice is the last segment and takes its room first, cut to what is left (the tooltip
     // holds the rest), so that a long notice is read whole when the window is wide enough.
     if (i == counts) {
-      items.push_back(ui::tooltip(std::move(segment).wrapping(element::Wrapping::elide),
-                                  shared_widgets::tooltip_tip<app::AppMessage>(text, look.theme, 1),
-                                  element::TooltipPosition::top, 5, 0));
+      items.push_back(
+          runtime::ui::tooltip(std::move(segment).wrapping(element::Wrapping::elide),
+                               shared_widgets::tooltip_tip<runtime::AppMessage>(text, look.theme, 1),
+                               element::TooltipPosition::top, 5, 0));
       continue;
     }
     // A count in the room the notice leaves shows whole or not at all, with the dot after it, so
     // the bar never shows half a count or a dot on its own.
-    std::vector<AppElement> count;
+    std::vector<runtime::AppElement> count;
     count.push_back(std::move(segment));
-    if (i + 1 < segments.size()) count.push_back(label("·", 10, token(look, ThemeSlot::text_muted)));
-    items.push_back(ui::row(std::move(count)).spacing(4).align_y(element::Align::center).whole_or_none());
+    if (i + 1 < segments.size())
+      count.push_back(runtime::label("·", 10, runtime::token(look, theme::ThemeSlot::text_muted)));
+    items.push_back(
+        runtime::ui::row(std::move(count)).spacing(4).align_y(element::Align::center).whole_or_none());
   }
-  return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
+  return runtime::ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }
 
-AppElement scale_control(const app::LookState& look, const app::WorkspaceState& workspace) {
+runtime::AppElement scale_control(const runtime::LookState& look, const WorkspaceState& workspace) {
   const float level = workspace.zoom_level;
-  using Maybe = std::optional<app::AppMessage>;
+  using Maybe = std::optional<runtime::AppMessage>;
   const auto button = [&](std::string text, const char* tip, Maybe message, float width) {
-    return shared_widgets::interface_scale_button<app::AppMessage>(std::move(text), tip, std::move(message),
-                                                                   width, look.theme);
+    return shared_widgets::interface_scale_button<runtime::AppMessage>(std::move(text), tip,
+                                                                       std::move(message), width, look.theme);
   };
-  AppElement group = ui::row(
+  runtime::AppElement group = runtime::ui::row(
       button("−", "Decrease interface scale",
-             level > kMinScaleLevel ? Maybe(app::InterfaceScaleDown{}) : std::nullopt, 18),
+             level > kMinScaleLevel ? Maybe(InterfaceScaleDown{}) : std::nullopt, 18),
       button(interface_scale_percent(level), "Reset interface scale to 100%",
-             std::fabs(level) >= std::numeric_limits<float>::epsilon() ? Maybe(app::InterfaceScaleReset{})
+             std::fabs(level) >= std::numeric_limits<float>::epsilon() ? Maybe(InterfaceScaleReset{})
                                                                        : std::nullopt,
              36),
       button("+", "Increase interface scale",
-             level < kMaxScaleLevel ? Maybe(app::InterfaceScaleUp{}) : std::nullopt, 18));
-  const Color border = token(look, theme_is_dark(look) ? ThemeSlot::window_border : ThemeSlot::border);
-  return ui::row(fixed_label("UI", 10, token(look, ThemeSlot::text_muted)),
-                 ui::container(std::move(group))
-                     .style(widget_style::bordered_card_style(element::kTransparent, border, 1))
-                     .id("interface-scale-group"))
+             level < kMaxScaleLevel ? Maybe(InterfaceScaleUp{}) : std::nullopt, 18));
+  const element::Color border = runtime::token(
+      look, runtime::theme_is_dark(look) ? theme::ThemeSlot::window_border : theme::ThemeSlot::border);
+  return runtime::ui::row(runtime::fixed_label("UI", 10, runtime::token(look, theme::ThemeSlot::text_muted)),
+                          runtime::ui::container(std::move(group))
+                              .style(widget_style::bordered_card_style(element::kTransparent, border, 1))
+                              .id("interface-scale-group"))
       .spacing(2)
       .align_y(element::Align::center);
 }
 
-AppElement shortcuts_button(const app::LookState& look) {
-  AppElement icon = ui::svg(element::SvgHandle{kKeyboardSvg}, 11, 11)
-                        .style(widget_style::svg_tint(token(look, ThemeSlot::text_muted)));
-  AppElement button = ui::button(std::move(icon))
-                          .padding(Padding{0, 4, 0, 4})
-                          .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
-                                                                  token(look, ThemeSlot::text_muted), 1))
-                          .on_press(app::ToggleShortcutOverlay{})
-                          .id("keyboard-shortcuts");
+runtime::AppElement shortcuts_button(const runtime::LookState& look) {
+  runtime::AppElement icon =
+      runtime::ui::svg(element::SvgHandle{kKeyboardSvg}, 11, 11)
+          .style(widget_style::svg_tint(runtime::token(look, theme::ThemeSlot::text_muted)));
+  runtime::AppElement button =
+      runtime::ui::button(std::move(icon))
+          .padding(element::Padding{0, 4, 0, 4})
+          .style(widget_style::hover_button_style(runtime::token(look, theme::ThemeSlot::hover),
+                                                  runtime::token(look, theme::ThemeSlot::text_muted), 1))
+          .on_press(ToggleShortcutOverlay{})
+          .id("keyboard-shortcuts");
   return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", look.theme, 1);
 }
 
-std::optional<AppElement> update_pill_button(const app::LookState& look, const app::SelfUpdateState& update,
-                                             app::AppMessage pressed) {
+std::optional<runtime::AppElement> update_pill_button(const runtime::LookState& look,
+                                                      const self_update::SelfUpdateState& update,
+                                                      runtime::AppMessage pressed) {
   const std::optional<UpdatePill> pill = update_pill(update.update_state, update.update_version);
   if (!pill) return std::nullopt;
-  AppElement button =
-      ui::button(label(pill->text, 10, shared_widgets::status_dot_color(pill->tone, look.theme)))
-          .padding(Padding{2, 4, 2, 4})
-          .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
-                                                  token(look, ThemeSlot::text_primary), 1))
+  runtime::AppElement button =
+      runtime::ui::button(
+          runtime::label(pill->text, 10, shared_widgets::status_dot_color(pill->tone, look.theme)))
+          .padding(element::Padding{2, 4, 2, 4})
+          .style(widget_style::hover_button_style(runtime::token(look, theme::ThemeSlot::hover),
+                                                  runtime::token(look, theme::ThemeSlot::text_primary), 1))
           .id("update-pill");
   if (pill->pressable) button = std::move(button).on_press(std::move(pressed));
   return shared_widgets::attach_tooltip(std::move(button), pill->tooltip, look.theme, 1);
@@ -104,8 +113,8 @@ std::string with_version(std::string_view pattern, const std::string& version) {
 
 }  // namespace
 
-std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string& version) {
-  using S = app::UpdateState;
+std::optional<UpdatePill> update_pill(self_update::UpdateState state, const std::string& version) {
+  using S = self_update::UpdateState;
   const std::string details = ui_text::localized_text("Open update details");
   switch (state) {
     case S::Available:
@@ -137,36 +146,38 @@ std::string interface_scale_percent(float level) {
 }
 
 std::string version_text() {
-  const std::string_view commit = app::build_commit();
+  const std::string_view commit = build_commit::build_commit();
   return commit.empty() ? fmt::format("v{}", kProgramVersion)
                         : fmt::format("v{} {}", kProgramVersion, commit);
 }
 
-AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
-                           const app::WorkspaceState& workspace, const app::SelfUpdateState& update,
-                           const std::vector<ui_text::StatusSegment>& segments,
-                           app::AppMessage pill_pressed) {
-  std::vector<AppElement> items;
+runtime::AppElement status_bar_view(const runtime::LookState& look, const runtime::StatusNoticeState& notice,
+                                    const WorkspaceState& workspace,
+                                    const self_update::SelfUpdateState& update,
+                                    const std::vector<ui_text::StatusSegment>& segments,
+                                    runtime::AppMessage pill_pressed) {
+  std::vector<runtime::AppElement> items;
   items.push_back(segment_row(look, notice, segments));
   items.push_back(scale_control(look, workspace));
-  items.push_back(ui::horizontal_space());
-  if (std::optional<AppElement> pill = update_pill_button(look, update, std::move(pill_pressed)))
+  items.push_back(runtime::ui::horizontal_space());
+  if (std::optional<runtime::AppElement> pill = update_pill_button(look, update, std::move(pill_pressed)))
     items.push_back(std::move(*pill));
-  items.push_back(label(version_text(), 10, token(look, ThemeSlot::text_muted)));
+  items.push_back(runtime::label(version_text(), 10, runtime::token(look, theme::ThemeSlot::text_muted)));
   items.push_back(shortcuts_button(look));
-  AppElement row = ui::row(std::move(items))
-                       .spacing(4)
-                       .width(Length::fill())
-                       .height(Length::fill())
-                       .align_y(element::Align::center);
-  const bool dark = theme_is_dark(look);
-  return ui::container(std::move(row))
-      .width(Length::fill())
+  runtime::AppElement row = runtime::ui::row(std::move(items))
+                                .spacing(4)
+                                .width(element::Length::fill())
+                                .height(element::Length::fill())
+                                .align_y(element::Align::center);
+  const bool dark = runtime::theme_is_dark(look);
+  return runtime::ui::container(std::move(row))
+      .width(element::Length::fill())
       .height(kStatusBarHeight)
-      .padding(Padding{0, 8, 0, 8})
-      .style(widget_style::bar_style(token(look, ThemeSlot::bg_base),
-                                     token(look, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle),
-                                     dark ? 2 : 1));
+      .padding(element::Padding{0, 8, 0, 8})
+      .style(widget_style::bar_style(
+          runtime::token(look, theme::ThemeSlot::bg_base),
+          runtime::token(look, dark ? theme::ThemeSlot::window_border : theme::ThemeSlot::border_subtle),
+          dark ? 2 : 1));
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

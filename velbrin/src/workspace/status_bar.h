@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/view_element.h"
+#include "runtime/look_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/view_element.h"
 #include "self_update/state.h"
 #include "ui_text/labels.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 inline constexpr float kStatusBarHeight = 24;
 
@@ -23,9 +23,11 @@ inline constexpr float kStatusBarHeight = 24;
 std::string version_text();
 
 // `pill_pressed` is what a pressable update pill sends; the application names it.
-AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
-                           const app::WorkspaceState& workspace, const app::SelfUpdateState& update,
-                           const std::vector<ui_text::StatusSegment>& segments, app::AppMessage pill_pressed);
+runtime::AppElement status_bar_view(const runtime::LookState& look, const runtime::StatusNoticeState& notice,
+                                    const WorkspaceState& workspace,
+                                    const self_update::SelfUpdateState& update,
+                                    const std::vector<ui_text::StatusSegment>& segments,
+                                    runtime::AppMessage pill_pressed);
 
 // What the update pill shows for a state; none for the states without a pill.
 struct UpdatePill {
@@ -34,9 +36,9 @@ struct UpdatePill {
   std::uint8_t tone = 0;
   bool pressable = true;
 };
-std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string& version);
+std::optional<UpdatePill> update_pill(self_update::UpdateState state, const std::string& version);
 
 // 100 × 1.2^level, rounded: "100%" at level 0.
 std::string interface_scale_percent(float level);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -15,26 +15,26 @@
 #include "workspace/window_focus.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
-constexpr app::Size kTornOffFallback{960, 540};
-constexpr app::Size kTornOffMinimum{600, 400};
-constexpr app::Size kTornOffMaximum{1920, 1080};
-constexpr app::Point kTornOffOffset{-30, -15};
+constexpr element::Size kTornOffFallback{960, 540};
+constexpr element::Size kTornOffMinimum{600, 400};
+constexpr element::Size kTornOffMaximum{1920, 1080};
+constexpr element::Point kTornOffOffset{-30, -15};
 // Before a group's strip has been laid out, its tabs are taken to be this wide.
 constexpr std::int32_t kNominalTabWidth = 120;
 
-app::Point window_offset(const app::WorkspaceState& workspace, app::WindowId window) {
+element::Point window_offset(const WorkspaceState& workspace, runtime::WindowId window) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.position) return {};
   return *found->second.position;
 }
 
-app::Point last_pointer(const app::WorkspaceState& workspace, app::WindowId window) {
+element::Point last_pointer(const WorkspaceState& workspace, runtime::WindowId window) {
   std::lock_guard lock(workspace.pointer_positions->lock);
   const auto found = workspace.pointer_positions->positions.find(window);
-  return found == workspace.pointer_positions->positions.end() ? app::Point{} : found->second;
+  return found == workspace.pointer_positions->positions.end() ? element::Point{} : found->second;
 }
 
 // Toward zero; not-a-number gives 0 and values past the range its end.
@@ -46,16 +46,16 @@ std::int32_t truncated(float value) {
                                               static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
-bool window_contains(const app::WindowState& window, app::Point screen) {
+bool window_contains(const WindowState& window, element::Point screen) {
   // A minimized window (a tiny one counts as one) shows no dock to drop on.
   if (!window.position || window.minimized) return false;
-  const app::Point at = *window.position;
+  const element::Point at = *window.position;
   return screen.x >= at.x && screen.x < at.x + window.window_size.width && screen.y >= at.y &&
          screen.y < at.y + window.window_size.height;
 }
 
-std::optional<std::size_t> tab_strip_index(const app::WindowState& window, dock::NodeId group,
-                                           app::Point local) {
+std::optional<std::size_t> tab_strip_index(const WindowState& window, dock::NodeId group,
+                                           element::Point local) {
   std::shared_ptr<tab_strip::TabStripMetrics> metrics;
   {
     std::lock_guard lock(window.tab_strips->lock);
@@ -69,23 +69,23 @@ std::optional<std::size_t> tab_strip_index(const app::WindowState& window, dock:
 
 // Dropping a group's active tab on its own group, or the only tab of a group on that group,
 // would change nothing.
-bool drop_changes_nothing(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
-                          app::WindowId window, dock::NodeId group) {
+bool drop_changes_nothing(const WorkspaceState& workspace, const PaneDrag& drag, runtime::WindowId window,
+                          dock::NodeId group) {
   if (drag.window != window || drag.group != group) return false;
   if (!drag.tab) return true;
   const auto& tree = workspace.window_states.at(window).dock;
   return tree.tabs_of(group)->panes.size() < 2;
 }
 
-app::DragPreview preview_in_window(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
-                                   app::WindowId id, const app::WindowState& window, app::Point screen) {
-  const app::Point local{screen.x - window.position->x, screen.y - window.position->y};
+DragPreview preview_in_window(const WorkspaceState& workspace, const PaneDrag& drag, runtime::WindowId id,
+                              const WindowState& window, element::Point screen) {
+  const element::Point local{screen.x - window.position->x, screen.y - window.position->y};
   const std::int32_t x = truncated(local.x);
   const std::int32_t y = truncated(local.y);
-  const dock::IntRect area = view::dock_area_rect(window);
-  if (!area.contains(x, y)) return app::DropNowhere{};
+  const dock::IntRect area = dock_area_rect(window);
+  if (!area.contains(x, y)) return DropNowhere{};
   const std::optional<dock::LayoutGroup> group = dock::group_at(dock::layout_tree(window.dock, area), x, y);
-  if (!group) return app::DropNowhere{};
+  if (!group) return DropNowhere{};
   std::optional<dock::DropTarget> target;
   if (const std::optional<std::size_t> index = tab_strip_index(window, group->node, local)) {
     target = dock::DropIntoTabs{*index};
@@ -95,13 +95,13 @@ app::DragPreview preview_in_window(const app::WorkspaceState& workspace, const a
       tab_ends[i] = static_cast<std::int32_t>(i + 1) * kNominalTabWidth;
     target = dock::drop_target(group->rect, tab_ends, dock::kTabBarHeight, x, y);
   }
-  if (!target || drop_changes_nothing(workspace, drag, id, group->node)) return app::DropNowhere{};
-  return app::DropOnGroup{id, {group->node, *target}};
+  if (!target || drop_changes_nothing(workspace, drag, id, group->node)) return DropNowhere{};
+  return DropOnGroup{id, {group->node, *target}};
 }
 
 // The window that shows the drop highlight is the one the preview names; all others show none.
-void show_preview(app::WorkspaceState& workspace, const app::DragPreview& preview) {
-  const auto* on = std::get_if<app::DropOnGroup>(&preview);
+void show_preview(WorkspaceState& workspace, const DragPreview& preview) {
+  const auto* on = std::get_if<DropOnGroup>(&preview);
   for (auto& [id, window] : workspace.window_states) {
     window.drop_preview = on && on->window == id ? std::optional(on->place) : std::nullopt;
   }
@@ -109,30 +109,30 @@ void show_preview(app::WorkspaceState& workspace, const app::DragPreview& previe
 
 }  // namespace
 
-void arm_pane_drag(app::WorkspaceState& workspace, app::WindowId window, dock::NodeId group,
+void arm_pane_drag(WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
                    std::optional<std::size_t> tab) {
-  const app::Point press = last_pointer(workspace, window);
-  const app::Point offset = window_offset(workspace, window);
-  workspace.pane_drag = app::PaneDrag{window, group, tab, {press.x + offset.x, press.y + offset.y}};
-  show_preview(workspace, app::DropNowhere{});
+  const element::Point press = last_pointer(workspace, window);
+  const element::Point offset = window_offset(workspace, window);
+  workspace.pane_drag = PaneDrag{window, group, tab, {press.x + offset.x, press.y + offset.y}};
+  show_preview(workspace, DropNowhere{});
 }
 
-void cancel_pane_drag(app::WorkspaceState& workspace) {
+void cancel_pane_drag(WorkspaceState& workspace) {
   workspace.pane_drag.reset();
-  show_preview(workspace, app::DropNowhere{});
+  show_preview(workspace, DropNowhere{});
 }
 
-app::Task handle_tab_group_pressed(app::WorkspaceState& workspace, const app::TabGroupPressed& pressed) {
-  actions::reset_window_focus_state(workspace, pressed.window);
+runtime::Task handle_tab_group_pressed(WorkspaceState& workspace, const TabGroupPressed& pressed) {
+  reset_window_focus_state(workspace, pressed.window);
   arm_pane_drag(workspace, pressed.window, pressed.group, std::nullopt);
   return {};
 }
 
-void track_tab_drag(app::WorkspaceState& workspace, app::WindowId window, float x, float y) {
+void track_tab_drag(WorkspaceState& workspace, runtime::WindowId window, float x, float y) {
   if (!workspace.pane_drag) return;
-  app::PaneDrag& drag = *workspace.pane_drag;
-  const app::Point offset = window_offset(workspace, window);
-  const app::Point screen{x + offset.x, y + offset.y};
+  PaneDrag& drag = *workspace.pane_drag;
+  const element::Point offset = window_offset(workspace, window);
+  const element::Point screen{x + offset.x, y + offset.y};
   if (!drag.moved) {
     if (std::hypot(screen.x - drag.press_screen.x, screen.y - drag.press_screen.y) <= kDragStartDistance)
       return;
@@ -142,73 +142,74 @@ void track_tab_drag(app::WorkspaceState& workspace, app::WindowId window, float 
   show_preview(workspace, drag.preview);
 }
 
-app::DragPreview drag_preview_at(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
-                                 app::Point screen) {
+DragPreview drag_preview_at(const WorkspaceState& workspace, const PaneDrag& drag, element::Point screen) {
   for (const auto& [id, window] : workspace.window_states) {
     if (window_contains(window, screen)) return preview_in_window(workspace, drag, id, window, screen);
   }
-  return app::DropOutside{screen};
+  return DropOutside{screen};
 }
 
-app::Task handle_drag_released(app::PanesState& panes, app::WorkspaceState& workspace,
-                               app::AgentsState& agents, const view::WindowContentView& content) {
-  const std::optional<app::PaneDrag> drag = std::exchange(workspace.pane_drag, std::nullopt);
-  show_preview(workspace, app::DropNowhere{});
+runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& workspace,
+                                   agents::AgentsState& agents, const panes::WindowContentView& content) {
+  const std::optional<PaneDrag> drag = std::exchange(workspace.pane_drag, std::nullopt);
+  show_preview(workspace, DropNowhere{});
   if (!drag || !drag->moved) return {};
-  if (const auto* outside = std::get_if<app::DropOutside>(&drag->preview))
+  if (const auto* outside = std::get_if<DropOutside>(&drag->preview))
     return finish_tab_drag(panes, workspace, content, *drag, outside->screen, false);
-  const auto* on = std::get_if<app::DropOnGroup>(&drag->preview);
+  const auto* on = std::get_if<DropOnGroup>(&drag->preview);
   if (!on) return {};
-  const std::optional<actions::MovedPane> moved = actions::drop_dragged_tab(
-      workspace, {drag->window, drag->group, drag->tab}, {on->window, on->place.group, on->place.target});
+  const std::optional<MovedPane> moved = drop_dragged_tab(workspace, {drag->window, drag->group, drag->tab},
+                                                          {on->window, on->place.group, on->place.target});
   if (!moved) return {};
   record_session_placement(panes, agents, moved->pane, on->window, moved->group);
   if (workspace.window_states.contains(on->window)) workspace.last_focused_window = on->window;
-  if (moved->source_emptied) return app::task_done(app::WindowCloseRequested{drag->window});
-  relayout_window(panes, workspace, content, drag->window);
+  if (moved->source_emptied) return runtime::task_done(WindowCloseRequested{drag->window});
+  panes::relayout_window(panes, workspace, content, drag->window);
   return {};
 }
 
-app::Task finish_tab_drag(app::PanesState& panes, app::WorkspaceState& workspace,
-                          const view::WindowContentView& content, const app::PaneDrag& drag,
-                          app::Point screen, bool native_surface_allowed) {
+runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& workspace,
+                              const panes::WindowContentView& content, const PaneDrag& drag,
+                              element::Point screen, bool native_surface_allowed) {
   const auto found = workspace.window_states.find(drag.window);
   // The group may have gone while the button was held (its last session exited).
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(drag.group)) return {};
-  app::WindowState& source = found->second;
+  WindowState& source = found->second;
   const auto tabs = source.dock.tabs_of(drag.group);
   const std::size_t tab = drag.tab.value_or(tabs->active);
   if (tab >= tabs->panes.size()) return {};
 
-  std::optional<app::Size> group_size;
-  for (const dock::LayoutGroup& group : dock::layout_tree(source.dock, view::dock_area_rect(source)).groups) {
+  std::optional<element::Size> group_size;
+  for (const dock::LayoutGroup& group : dock::layout_tree(source.dock, dock_area_rect(source)).groups) {
     if (group.node == drag.group)
-      group_size = app::Size{static_cast<float>(group.rect.width()), static_cast<float>(group.rect.height())};
+      group_size =
+          element::Size{static_cast<float>(group.rect.width()), static_cast<float>(group.rect.height())};
   }
   const std::optional<dock::PaneId> pane = source.dock.remove_tab(drag.group, tab);
   if (!pane) return {};
   const auto root_tabs = source.dock.tabs_of(source.dock.root);
-  const bool emptied = source.kind == app::WindowKind::Detached && root_tabs && root_tabs->panes.empty();
-  if (!emptied) relayout_window(panes, workspace, content, drag.window);
+  const bool emptied = source.kind == runtime::WindowKind::Detached && root_tabs && root_tabs->panes.empty();
+  if (!emptied) panes::relayout_window(panes, workspace, content, drag.window);
 
-  const app::Size wanted = group_size.value_or(kTornOffFallback);
-  const float scale = app::interface_scale_divisor(workspace.zoom_level);
-  app::WindowSettings settings;
+  const element::Size wanted = group_size.value_or(kTornOffFallback);
+  const float scale = interface_scale_divisor(workspace.zoom_level);
+  runtime::WindowSettings settings;
   settings.size = {std::clamp(wanted.width, kTornOffMinimum.width, kTornOffMaximum.width) / scale,
                    std::clamp(wanted.height, kTornOffMinimum.height, kTornOffMaximum.height) / scale};
-  settings.position = app::Point{screen.x + kTornOffOffset.x, screen.y + kTornOffOffset.y};
+  settings.position = element::Point{screen.x + kTornOffOffset.x, screen.y + kTornOffOffset.y};
   settings.decorations = false;
   settings.exit_on_close_request = false;
-  app::Task open = app::open_window(settings, [pane = *pane, native_surface_allowed](app::WindowId id) {
-                     return app::AppMessage(
-                         app::WindowOpened{pane, id, app::WindowKind::Detached, native_surface_allowed});
-                   }).second;
+  runtime::Task open =
+      runtime::open_window(settings, [pane = *pane, native_surface_allowed](runtime::WindowId id) {
+        return runtime::AppMessage(
+            WindowOpened{pane, id, runtime::WindowKind::Detached, native_surface_allowed});
+      }).second;
   if (!emptied) return open;
-  return app::batch_two_tasks(std::move(open), app::task_done(app::WindowCloseRequested{drag.window}));
+  return runtime::batch_two_tasks(std::move(open), runtime::task_done(WindowCloseRequested{drag.window}));
 }
 
-void place_opened_pane(app::WorkspaceState& workspace, const app::PanesState& panes, app::AgentsState& agents,
-                       app::WindowId window, dock::PaneId pane) {
+void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& panes,
+                       agents::AgentsState& agents, runtime::WindowId window, dock::PaneId pane) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return;
   dock::DockTree& tree = found->second.dock;
@@ -217,12 +218,12 @@ void place_opened_pane(app::WorkspaceState& workspace, const app::PanesState& pa
   record_session_placement(panes, agents, pane, window, group);
 }
 
-void record_session_placement(const app::PanesState& panes, app::AgentsState& agents, dock::PaneId pane,
-                              app::WindowId window, dock::NodeId group) {
+void record_session_placement(const runtime::PanesState& panes, agents::AgentsState& agents,
+                              dock::PaneId pane, runtime::WindowId window, dock::NodeId group) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->launch_session_id) return;
   agents.session_placements.insert_or_assign(*session->launch_session_id,
-                                             app::SessionPlacement{window, group});
+                                             agents::SessionPlacement{window, group});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -8,53 +8,52 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 inline constexpr float kDragStartDistance = 5;
 
 // Arms a drag of one tab (or, without a tab, the group's active tab) from the pointer's last
 // position in the window. A press while a drag is armed replaces it.
-void arm_pane_drag(app::WorkspaceState& workspace, app::WindowId window, dock::NodeId group,
+void arm_pane_drag(WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
                    std::optional<std::size_t> tab);
 
 // Drops the armed drag without moving anything; no window shows a drop highlight any more.
-void cancel_pane_drag(app::WorkspaceState& workspace);
+void cancel_pane_drag(WorkspaceState& workspace);
 
-app::Task handle_tab_group_pressed(app::WorkspaceState& workspace, const app::TabGroupPressed& pressed);
+runtime::Task handle_tab_group_pressed(WorkspaceState& workspace, const TabGroupPressed& pressed);
 
 // A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.
-void track_tab_drag(app::WorkspaceState& workspace, app::WindowId window, float x, float y);
+void track_tab_drag(WorkspaceState& workspace, runtime::WindowId window, float x, float y);
 
 // What releasing the drag at this screen point would do.
-app::DragPreview drag_preview_at(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
-                                 app::Point screen);
+DragPreview drag_preview_at(const WorkspaceState& workspace, const PaneDrag& drag, element::Point screen);
 
 // Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
 // The windows that keep their panes are laid out again on `content`.
-app::Task handle_drag_released(app::PanesState& panes, app::WorkspaceState& workspace,
-                               app::AgentsState& agents, const view::WindowContentView& content);
+runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& workspace,
+                                   agents::AgentsState& agents, const panes::WindowContentView& content);
 
 // Takes the dragged tab out of its group and opens a detached window for it near the screen
 // point; the window's opening brings the pane in (`place_opened_pane`).
-app::Task finish_tab_drag(app::PanesState& panes, app::WorkspaceState& workspace,
-                          const view::WindowContentView& content, const app::PaneDrag& drag,
-                          app::Point screen, bool native_surface_allowed);
+runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& workspace,
+                              const panes::WindowContentView& content, const PaneDrag& drag,
+                              element::Point screen, bool native_surface_allowed);
 
 // A window opened for a torn-off pane: the pane becomes the first tab of its root group and an
 // agent session's placement follows it.
-void place_opened_pane(app::WorkspaceState& workspace, const app::PanesState& panes, app::AgentsState& agents,
-                       app::WindowId window, dock::PaneId pane);
+void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& panes,
+                       agents::AgentsState& agents, runtime::WindowId window, dock::PaneId pane);
 
 // Remembers where an agent session's pane now is; shells and sessions without a launch
 // identifier have no placement.
-void record_session_placement(const app::PanesState& panes, app::AgentsState& agents, dock::PaneId pane,
-                              app::WindowId window, dock::NodeId group);
+void record_session_placement(const runtime::PanesState& panes, agents::AgentsState& agents,
+                              dock::PaneId pane, runtime::WindowId window, dock::NodeId group);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

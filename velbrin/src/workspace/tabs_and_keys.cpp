@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
-#include "app_runtime/key_conversion.h"
 #include "panes/copy_paste.h"
 #include "panes/exited_pane_keys.h"
 #include "panes/find.h"
@@ -12,6 +11,7 @@
 #include "panes/pane_input.h"
 #include "panes/scrollback_keys.h"
 #include "panes/terminal_sizes.h"
+#include "runtime/key_conversion.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/input_claims.h"
@@ -19,17 +19,17 @@
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle) {
-  actions::open_new_tab(panes, workspace, content, lifecycle);
+runtime::Task handle_open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
+                                  const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle) {
+  open_new_tab(panes, workspace, content, lifecycle);
   return {};
 }
 
-app::Task handle_close_tab(const app::PanesState& panes, const app::AgentsState& agents,
-                           app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
-                           const app::CloseTab& close) {
+runtime::Task handle_close_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                               WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+                               const CloseTab& close) {
   close_tab_or_ask(panes, agents, workspace, lifecycle,
                    {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
@@ -39,8 +39,8 @@ namespace {
 
 // Another tab of the group comes into view: the group's panes drop their input method
 // composition and any mouse press they hold, so a pane going out of sight keeps no button down.
-void settle_group_before_switch(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                app::WindowId window, dock::NodeId group, std::size_t index) {
+void settle_group_before_switch(const runtime::PanesState& panes, const WorkspaceState& workspace,
+                                runtime::WindowId window, dock::NodeId group, std::size_t index) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   const auto tabs = found->second.dock.tabs_of(group);
@@ -52,19 +52,19 @@ void settle_group_before_switch(const app::PanesState& panes, const app::Workspa
       session->view->preedit.reset();
     }
   }
-  release_held_mouse_buttons(panes, group_panes);
+  panes::release_held_mouse_buttons(panes, group_panes);
 }
 
 }  // namespace
 
-app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
-                             app::InputClaimsState& claims, const app::TabPressed& pressed) {
+runtime::Task handle_tab_pressed(runtime::PanesState& panes, WorkspaceState& workspace,
+                                 runtime::InputClaimsState& claims, const TabPressed& pressed) {
   // An overlay claim held in the window ends before the focus moves.
-  app::end_window_input_claims(claims, workspace, pressed.window);
+  end_window_input_claims(claims, workspace, pressed.window);
   if (workspace.window_states.contains(pressed.window)) workspace.last_focused_window = pressed.window;
   settle_group_before_switch(panes, workspace, pressed.window, pressed.group, pressed.tab);
-  actions::select_tab(workspace, pressed.window, pressed.group, pressed.tab);
-  resize_tab_to_group_size(panes, workspace, pressed.window, pressed.group);
+  select_tab(workspace, pressed.window, pressed.group, pressed.tab);
+  panes::resize_tab_to_group_size(panes, workspace, pressed.window, pressed.group);
   // The press also arms a drag; a release without motion leaves it a plain selection.
   arm_pane_drag(workspace, pressed.window, pressed.group, pressed.tab);
   return {};
@@ -72,68 +72,71 @@ app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& worksp
 
 namespace {
 
-app::Task route_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
-                           const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                           const app::KeyPressed& press, clipboard::Clipboard* clipboard,
-                           const OverlayRequest& request, KeyWrite& written) {
-  app::PanesState& panes = slices.panes;
-  app::WorkspaceState& workspace = slices.workspace;
-  app::AgentsState& agents = slices.agents;
-  app::StatusNoticeState& notice = slices.notice;
-  const input::KeyPress key = app::to_input_key(press);
-  if (std::optional<app::Task> task =
-          actions::route_dock_shortcut(panes, agents, workspace, slices.shortcuts, content, lifecycle,
-                                       key.key, key.modifiers, key.location)) {
+runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+                               const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                               const runtime::KeyPressed& press, clipboard::Clipboard* clipboard,
+                               const runtime::OverlayRequest& request, panes::KeyWrite& written) {
+  runtime::PanesState& panes = slices.panes;
+  WorkspaceState& workspace = slices.workspace;
+  agents::AgentsState& agents = slices.agents;
+  runtime::StatusNoticeState& notice = slices.notice;
+  const input::KeyPress key = runtime::to_input_key(press);
+  if (std::optional<runtime::Task> task =
+          route_dock_shortcut(panes, agents, workspace, slices.shortcuts, content, lifecycle, key.key,
+                              key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.
   if (shortcuts::match_shortcut(slices.shortcuts.keybindings, key.key, key.modifiers, key.location))
     return {};
   // Reading the history sends nothing, so it may start from the find bar's field too.
-  if (scroll_focused_pane_by_key(panes, workspace, key)) return {};
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  if (panes::scroll_focused_pane_by_key(panes, workspace, key)) return {};
+  const std::optional<dock::PaneId> focused = focused_pane_id(workspace);
   // Ctrl+F opens the find bar and Escape closes it, also from the bar's own field.
-  if (const std::optional<app::TerminalEvent> find = find_key_event(panes, workspace, key)) {
-    if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
-      return request_find_bar(workspace, *focused, request);
-    return handle_pane_find(panes, slices.claims, workspace, *focused, *find).value_or(app::Task{});
+  if (const std::optional<runtime::TerminalEvent> find = panes::find_key_event(panes, workspace, key)) {
+    if (std::holds_alternative<runtime::terminal_event::OpenFind>(*find))
+      return panes::request_find_bar(workspace, *focused, request);
+    return panes::handle_pane_find(panes, slices.claims, workspace, *focused, *find)
+        .value_or(runtime::Task{});
   }
   // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
   if (press.from_field) return {};
-  if (is_paste_chord(key)) {
+  if (panes::is_paste_chord(key)) {
     if (!clipboard) return {};
-    if (std::optional<app::Task> attach = attach_paste(*clipboard)) return std::move(*attach);
-    paste_into_focused_pane(panes, agents, notice, workspace, *clipboard);
+    if (std::optional<runtime::Task> attach = attach_paste(*clipboard)) return std::move(*attach);
+    panes::paste_into_focused_pane(panes, agents, notice, workspace, *clipboard);
     return {};
   }
-  if (is_copy_chord(key)) {
-    if (clipboard && focused) copy_pane_selection(panes, *focused, *clipboard);
+  if (panes::is_copy_chord(key)) {
+    if (clipboard && focused) panes::copy_pane_selection(panes, *focused, *clipboard);
     return {};
   }
-  if (is_select_all_chord(key)) {
-    if (focused) select_all_pane_text(panes, *focused, clipboard);
+  if (panes::is_select_all_chord(key)) {
+    if (focused) panes::select_all_pane_text(panes, *focused, clipboard);
     return {};
   }
-  if (std::optional<app::Task> exited = exited_pane_key(panes, workspace, key)) return std::move(*exited);
+  if (std::optional<runtime::Task> exited = panes::exited_pane_key(panes, workspace, key))
+    return std::move(*exited);
   // The input method owns the keys until it commits or cancels, Enter and Escape too.
   if (focused_pane_composing(panes, workspace)) return {};
-  if (const std::optional<bool> cut = codex_erase_chord(key);
-      cut && focused && erase_codex_prompt_selection(panes, agents, notice, *focused, *cut, clipboard))
+  if (const std::optional<bool> cut = agents::codex_erase_chord(key);
+      cut && focused &&
+      agents::erase_codex_prompt_selection(panes, agents, notice, *focused, *cut, clipboard))
     return {};
-  written = write_key_to_focused_pane(panes, agents, notice, workspace, key, press.text);
+  written = panes::write_key_to_focused_pane(panes, agents, notice, workspace, key, press.text);
   return {};
 }
 
 }  // namespace
 
 WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
-                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
-                                   const OverlayRequest& request) {
-  KeyWrite written = KeyWrite::none;
-  app::Task task =
+                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                                   const runtime::KeyPressed& press, clipboard::Clipboard* clipboard,
+                                   const runtime::OverlayRequest& request) {
+  panes::KeyWrite written = panes::KeyWrite::none;
+  runtime::Task task =
       route_window_key(slices, attach_paste, content, lifecycle, press, clipboard, request, written);
-  return {std::move(task), written == KeyWrite::typed_quietly};
+  return {std::move(task), written == panes::KeyWrite::typed_quietly};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

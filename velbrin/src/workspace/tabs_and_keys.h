@@ -7,31 +7,31 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/overlay_request.h"
-#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
+#include "runtime/app_message.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/overlay_request.h"
+#include "runtime/task.h"
 #include "workspace/dock_messages.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/key_slices.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle);
-app::Task handle_close_tab(const app::PanesState& panes, const app::AgentsState& agents,
-                           app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
-                           const app::CloseTab& close);
-app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
-                             app::InputClaimsState& claims, const app::TabPressed& pressed);
+runtime::Task handle_open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
+                                  const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle);
+runtime::Task handle_close_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                               WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+                               const CloseTab& close);
+runtime::Task handle_tab_pressed(runtime::PanesState& panes, WorkspaceState& workspace,
+                                 runtime::InputClaimsState& claims, const TabPressed& pressed);
 
 // A paste of files or of an image attached to the focused pane, none when the paste is typed.
-using PasteAttach = std::function<std::optional<app::Task>(clipboard::Clipboard&)>;
+using PasteAttach = std::function<std::optional<runtime::Task>(clipboard::Clipboard&)>;
 
 // What a key pressed in a window came to.
 struct WindowKeyOutcome {
-  app::Task task;
+  runtime::Task task;
   // Typed into a shell pane and nothing more: until its echo, no view shows anything new.
   bool only_typed = false;
 };
@@ -43,8 +43,8 @@ struct WindowKeyOutcome {
 // to its session, which brings a scrolled-back view to the live screen. The find chord asks for
 // the focused pane's find bar through the request; a new terminal is sized on `content`.
 WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
-                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
-                                   const OverlayRequest& request);
+                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                                   const runtime::KeyPressed& press, clipboard::Clipboard* clipboard,
+                                   const runtime::OverlayRequest& request);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -5,22 +5,23 @@
 // side panel back.
 
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 inline constexpr float kTitleBarHeight = 28;
 inline constexpr std::size_t kTitleFolderLimit = 48;
 
 // `search_pressed` is what the search field sends; the application names it.
-AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& agents,
-                          const app::LookState& look, const app::WorkspaceState& workspace, app::WindowId id,
-                          const app::WindowState& window, app::AppMessage search_pressed);
+runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                                   const runtime::LookState& look, const WorkspaceState& workspace,
+                                   runtime::WindowId id, const WindowState& window,
+                                   runtime::AppMessage search_pressed);
 
 // The last component of the folder, shortened for the caption; empty for an empty path.
 std::string title_folder_name(std::string_view folder);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

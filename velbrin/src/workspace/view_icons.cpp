@@ -1,6 +1,6 @@
 #include "workspace/view_icons.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 const std::string_view kLogoSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256">)"
@@ -56,4 +56,4 @@ const std::string_view kOrchestratorsViewSvg =
 
 #undef VELBRIN_VIEW_ICON
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 extern const std::string_view kLogoSvg;         // 256 box
 extern const std::string_view kPanelToggleSvg;  // 24 box, stroke 2
@@ -22,4 +22,4 @@ extern const std::string_view kMaximizeGlyphSvg;
 extern const std::string_view kRestoreGlyphSvg;
 extern const std::string_view kCloseGlyphSvg;
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

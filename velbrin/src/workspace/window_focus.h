@@ -6,8 +6,8 @@
 
 #include "workspace/state.h"
 
-namespace velbrin::actions {
+namespace velbrin::workspace {
 
-void reset_window_focus_state(app::WorkspaceState& workspace, app::WindowId window);
+void reset_window_focus_state(WorkspaceState& workspace, runtime::WindowId window);
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::workspace

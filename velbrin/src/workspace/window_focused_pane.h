@@ -7,9 +7,9 @@
 #include "dock/tree.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 
 // The active pane of the window's focused group, none without one.
-std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window);
+std::optional<dock::PaneId> window_focused_pane(const WindowState& window);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

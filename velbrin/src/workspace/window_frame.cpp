@@ -10,31 +10,31 @@
 #include "workspace/tab_drag.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
 constexpr float kPanelMinimum = 180;
 constexpr float kPanelMaximum = 480;
 constexpr float kPanelFallback = 250;
 
-std::optional<app::ResizeDirection> grip_direction(std::uint8_t code) {
+std::optional<runtime::ResizeDirection> grip_direction(std::uint8_t code) {
   switch (code) {
     case 0:
-      return app::ResizeDirection::North;
+      return runtime::ResizeDirection::North;
     case 1:
-      return app::ResizeDirection::South;
+      return runtime::ResizeDirection::South;
     case 2:
-      return app::ResizeDirection::East;
+      return runtime::ResizeDirection::East;
     case 3:
-      return app::ResizeDirection::West;
+      return runtime::ResizeDirection::West;
     case 4:
-      return app::ResizeDirection::NorthEast;
+      return runtime::ResizeDirection::NorthEast;
     case 5:
-      return app::ResizeDirection::NorthWest;
+      return runtime::ResizeDirection::NorthWest;
     case 6:
-      return app::ResizeDirection::SouthEast;
+      return runtime::ResizeDirection::SouthEast;
     case 7:
-      return app::ResizeDirection::SouthWest;
+      return runtime::ResizeDirection::SouthWest;
     default:
       return std::nullopt;
   }
@@ -42,76 +42,75 @@ std::optional<app::ResizeDirection> grip_direction(std::uint8_t code) {
 
 }  // namespace
 
-app::Task handle_title_bar_drag(app::WorkspaceState& workspace, app::WindowId window) {
+runtime::Task handle_title_bar_drag(WorkspaceState& workspace, runtime::WindowId window) {
   cancel_pane_drag(workspace);
-  if (app::WindowState* state = app::find_window_state(workspace, window)) {
+  if (WindowState* state = find_window_state(workspace, window)) {
     state->side_panel_resizing = false;
     state->drag.reset();
   }
-  return app::window_action_task({window, app::StartWindowFrame{app::kFrameMove}},
-                                 [](app::WindowReply reply) {
-                                   const auto* outcome = std::get_if<app::Outcome<void>>(&reply);
-                                   if (outcome && !*outcome)
-                                     return app::AppMessage(app::ShowStatusNotice{outcome->error()});
-                                   return app::AppMessage(app::ShowStatusNotice{});
-                                 });
+  return runtime::window_action_task({window, runtime::StartWindowFrame{runtime::kFrameMove}},
+                                     [](runtime::WindowReply reply) {
+                                       const auto* outcome = std::get_if<runtime::Outcome<void>>(&reply);
+                                       if (outcome && !*outcome)
+                                         return runtime::AppMessage(ShowStatusNotice{outcome->error()});
+                                       return runtime::AppMessage(ShowStatusNotice{});
+                                     });
 }
 
-app::Task handle_toggle_maximize(app::WorkspaceState& workspace, app::WindowId window) {
-  if (app::WindowState* state = app::find_window_state(workspace, window))
-    state->maximized = !state->maximized;
-  return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::ToggleMaximized});
+runtime::Task handle_toggle_maximize(WorkspaceState& workspace, runtime::WindowId window) {
+  if (WindowState* state = find_window_state(workspace, window)) state->maximized = !state->maximized;
+  return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::ToggleMaximized});
 }
 
-app::Task handle_toggle_fullscreen(app::WindowId window) {
-  return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::ToggleFullscreen});
+runtime::Task handle_toggle_fullscreen(runtime::WindowId window) {
+  return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::ToggleFullscreen});
 }
 
-app::Task handle_minimize(app::WorkspaceState& workspace, app::WindowId window) {
-  if (app::WindowState* state = app::find_window_state(workspace, window)) state->minimized = true;
-  return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::Minimize});
+runtime::Task handle_minimize(WorkspaceState& workspace, runtime::WindowId window) {
+  if (WindowState* state = find_window_state(workspace, window)) state->minimized = true;
+  return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::Minimize});
 }
 
-app::Task handle_close_clicked(app::WindowId window) {
-  return app::task_done(app::WindowCloseRequested{window});
+runtime::Task handle_close_clicked(runtime::WindowId window) {
+  return runtime::task_done(WindowCloseRequested{window});
 }
 
-app::Task handle_edge_resize(const app::WorkspaceState& workspace, const app::StartWindowEdgeResize& resize) {
+runtime::Task handle_edge_resize(const WorkspaceState& workspace, const StartWindowEdgeResize& resize) {
   const auto found = workspace.window_states.find(resize.window);
   if (found == workspace.window_states.end() || found->second.maximized || found->second.fullscreen)
     return {};
-  const std::optional<app::ResizeDirection> direction = grip_direction(resize.direction);
+  const std::optional<runtime::ResizeDirection> direction = grip_direction(resize.direction);
   if (!direction) return {};
-  return app::action_task(app::StartWindowResize{resize.window, *direction});
+  return runtime::action_task(runtime::StartWindowResize{resize.window, *direction});
 }
 
-app::Task handle_side_panel_splitter_pressed(app::WorkspaceState& workspace) {
-  if (app::WindowState* state = actions::target_window_state(workspace)) state->side_panel_resizing = true;
+runtime::Task handle_side_panel_splitter_pressed(WorkspaceState& workspace) {
+  if (WindowState* state = target_window_state(workspace)) state->side_panel_resizing = true;
   return {};
 }
 
-app::Task handle_side_panel_width_auto(app::PanesState& panes, app::WorkspaceState& workspace,
-                                       const view::WindowContentView& content) {
-  const std::optional<app::WindowId> target = app::target_window_id(workspace);
+runtime::Task handle_side_panel_width_auto(runtime::PanesState& panes, WorkspaceState& workspace,
+                                           const panes::WindowContentView& content) {
+  const std::optional<runtime::WindowId> target = target_window_id(workspace);
   if (!target) return {};
-  app::WindowState& state = workspace.window_states.at(*target);
+  WindowState& state = workspace.window_states.at(*target);
   state.side_panel_resizing = false;
-  state.side_panel_mode = app::SidePanelMode::Auto;
-  relayout_window(panes, workspace, content, *target);
+  state.side_panel_mode = SidePanelMode::Auto;
+  panes::relayout_window(panes, workspace, content, *target);
   return {};
 }
 
-void drag_side_panel(app::WindowState& window, float x) {
+void drag_side_panel(WindowState& window, float x) {
   // The panel starts right of the view strip.
-  const float asked = x - view::kSidePanelStripWidth;
+  const float asked = x - kSidePanelStripWidth;
   const float wanted =
       std::isfinite(asked) ? std::clamp(asked, kPanelMinimum, kPanelMaximum) : kPanelFallback;
-  float room = 0.4f * std::max(window.window_size.width - view::kSidePanelStripWidth, 0.0f);
+  float room = 0.4f * std::max(window.window_size.width - kSidePanelStripWidth, 0.0f);
   if (std::isinf(room)) room = 0;
   const float cap = std::clamp(room, kPanelMinimum, kPanelMaximum);
   const float width = std::isnan(std::min(wanted, cap)) ? wanted : std::min(wanted, cap);
-  window.side_panel_mode = app::SidePanelMode::Custom;
+  window.side_panel_mode = SidePanelMode::Custom;
   window.side_panel_px = std::clamp(width, kPanelMinimum, kPanelMaximum);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -5,14 +5,14 @@
 #include "base/log.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-std::size_t clear_window_ime_preedit(app::PanesState& panes, const app::WorkspaceState& workspace,
-                                     app::WindowId window) {
+std::size_t clear_window_ime_preedit(runtime::PanesState& panes, const WorkspaceState& workspace,
+                                     runtime::WindowId window) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return 0;
   std::size_t cleared = 0;
-  for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock)) {
+  for (const dock::PaneId pane : dock_pane_ids(found->second.dock)) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session == nullptr || !session->view) continue;
     std::lock_guard lock(session->view->lock);
@@ -22,20 +22,20 @@ std::size_t clear_window_ime_preedit(app::PanesState& panes, const app::Workspac
   return cleared;
 }
 
-void handle_window_ime_closed(app::PanesState& panes, const app::WorkspaceState& workspace,
-                              app::WindowId window) {
+void handle_window_ime_closed(runtime::PanesState& panes, const WorkspaceState& workspace,
+                              runtime::WindowId window) {
   const std::size_t cleared = clear_window_ime_preedit(panes, workspace, window);
   if (cleared != 0)
     log::debug(log::kApp, "window {} IME closed: cleared retained preedit from {} session(s)",
-               app::window_id_text(window), cleared);
+               runtime::window_id_text(window), cleared);
 }
 
-bool focused_pane_composing(const app::PanesState& panes, const app::WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+bool focused_pane_composing(const runtime::PanesState& panes, const WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (session == nullptr || !session->view) return false;
   std::lock_guard lock(session->view->lock);
   return session->view->preedit && session->view->preedit->retained == 0;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

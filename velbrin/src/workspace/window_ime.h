@@ -6,20 +6,20 @@
 
 #include <cstddef>
 
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 // Drops the composition of every dock pane of the window; how many panes had one.
-std::size_t clear_window_ime_preedit(app::PanesState& panes, const app::WorkspaceState& workspace,
-                                     app::WindowId window);
+std::size_t clear_window_ime_preedit(runtime::PanesState& panes, const WorkspaceState& workspace,
+                                     runtime::WindowId window);
 
-void handle_window_ime_closed(app::PanesState& panes, const app::WorkspaceState& workspace,
-                              app::WindowId window);
+void handle_window_ime_closed(runtime::PanesState& panes, const WorkspaceState& workspace,
+                              runtime::WindowId window);
 
 // Whether the focused pane shows a live composition (not one kept after it was emptied): a key
 // that still reaches the application then is not the program's.
-bool focused_pane_composing(const app::PanesState& panes, const app::WorkspaceState& workspace);
+bool focused_pane_composing(const runtime::PanesState& panes, const WorkspaceState& workspace);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -6,26 +6,26 @@
 
 #include <string>
 
-#include "app_runtime/task.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 // The id of the window's Orchestrators panel container.
-std::string setup_container_id(app::WindowId window);
+std::string setup_container_id(runtime::WindowId window);
 
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
-bool shows_orchestrators(const app::WindowState& window);
+bool shows_orchestrators(const WindowState& window);
 // ... and the panel is active and owns the keyboard.
-bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window);
+bool orchestrator_keyboard_active(const WorkspaceState& workspace, runtime::WindowId window);
 
 // Moves the widget focus to the window's panel container, away from the setup form's text fields.
-app::Task focus_setup_container(app::WindowId window);
+runtime::Task focus_setup_container(runtime::WindowId window);
 
 // Raises the focus stamp by one, stopping at its largest value.
-void advance_focus_stamp(app::WindowState& window);
+void advance_focus_stamp(WindowState& window);
 
 // The keyboard goes back to the window's panes.
-void clear_orchestrator_keyboard_mode(app::WindowState& window);
+void clear_orchestrator_keyboard_mode(WindowState& window);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -4,11 +4,11 @@
 // the window's keyboard and mouse events. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 #include "workspace/window_occlusion.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 struct ShutdownTick {
   static constexpr std::uint16_t kNumber = 7;
@@ -16,30 +16,30 @@ struct ShutdownTick {
 };
 struct WindowEvent {
   static constexpr std::uint16_t kNumber = 50;
-  RuntimeEvent event;
+  runtime::RuntimeEvent event;
   friend bool operator==(const WindowEvent&, const WindowEvent&) = default;
 };
 struct WindowImeClosed {
   static constexpr std::uint16_t kNumber = 51;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const WindowImeClosed&, const WindowImeClosed&) = default;
 };
 struct WindowScaleReady {
   static constexpr std::uint16_t kNumber = 52;
-  WindowId window;
+  runtime::WindowId window;
   float scale_factor = 0;
   friend bool operator==(const WindowScaleReady&, const WindowScaleReady&) = default;
 };
 struct WindowRescaled {
   static constexpr std::uint16_t kNumber = 53;
-  WindowId window;
+  runtime::WindowId window;
   float scale_factor = 0;
   friend bool operator==(const WindowRescaled&, const WindowRescaled&) = default;
 };
 struct WindowSizeAfterRescale {
   static constexpr std::uint16_t kNumber = 54;
-  WindowId window;
-  Size size;
+  runtime::WindowId window;
+  element::Size size;
   float scale_factor = 0;
   friend bool operator==(const WindowSizeAfterRescale&, const WindowSizeAfterRescale&) = default;
 };
@@ -61,71 +61,71 @@ struct InterfaceScaleUp {
 };
 struct TitleBarDragStarted {
   static constexpr std::uint16_t kNumber = 101;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const TitleBarDragStarted&, const TitleBarDragStarted&) = default;
 };
 struct ToggleMaximizeWindow {
   static constexpr std::uint16_t kNumber = 102;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const ToggleMaximizeWindow&, const ToggleMaximizeWindow&) = default;
 };
 struct ToggleFullscreenWindow {
   static constexpr std::uint16_t kNumber = 103;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const ToggleFullscreenWindow&, const ToggleFullscreenWindow&) = default;
 };
 struct MinimizeWindow {
   static constexpr std::uint16_t kNumber = 104;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const MinimizeWindow&, const MinimizeWindow&) = default;
 };
 struct CloseWindowClicked {
   static constexpr std::uint16_t kNumber = 105;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const CloseWindowClicked&, const CloseWindowClicked&) = default;
 };
 struct StartWindowEdgeResize {
   static constexpr std::uint16_t kNumber = 181;
-  WindowId window;
+  runtime::WindowId window;
   std::uint8_t direction = 0;
   friend bool operator==(const StartWindowEdgeResize&, const StartWindowEdgeResize&) = default;
 };
 struct WindowOpened {
   static constexpr std::uint16_t kNumber = 281;
-  std::optional<PaneId> pane;
-  WindowId window;
-  WindowKind kind = WindowKind::Main;
+  std::optional<dock::PaneId> pane;
+  runtime::WindowId window;
+  runtime::WindowKind kind = runtime::WindowKind::Main;
   bool native_surface_allowed = false;
   friend bool operator==(const WindowOpened&, const WindowOpened&) = default;
 };
 struct WindowClosed {
   static constexpr std::uint16_t kNumber = 282;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const WindowClosed&, const WindowClosed&) = default;
 };
 struct WindowGeometryChanged {
   static constexpr std::uint16_t kNumber = 283;
-  WindowId window;
-  std::optional<Point> position;
-  std::optional<Size> size;
-  std::optional<Rect> screen_area;
+  runtime::WindowId window;
+  std::optional<element::Point> position;
+  std::optional<element::Size> size;
+  std::optional<element::Rect> screen_area;
   friend bool operator==(const WindowGeometryChanged&, const WindowGeometryChanged&) = default;
 };
 struct WindowUnfocused {
   static constexpr std::uint16_t kNumber = 284;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const WindowUnfocused&, const WindowUnfocused&) = default;
 };
 struct WindowMinimizedReported {
   static constexpr std::uint16_t kNumber = 285;
-  WindowId window;
+  runtime::WindowId window;
   std::optional<bool> minimized;
   friend bool operator==(const WindowMinimizedReported&, const WindowMinimizedReported&) = default;
 };
 struct WindowHandleReported {
   static constexpr std::uint16_t kNumber = 286;
   std::optional<std::uint64_t> native_handle;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const WindowHandleReported&, const WindowHandleReported&) = default;
 };
 struct WindowOcclusionReported {
@@ -136,24 +136,24 @@ struct WindowOcclusionReported {
 };
 struct WindowMaximizedReported {
   static constexpr std::uint16_t kNumber = 294;
-  WindowId window;
+  runtime::WindowId window;
   bool maximized = false;
   friend bool operator==(const WindowMaximizedReported&, const WindowMaximizedReported&) = default;
 };
 struct WindowFullscreenReported {
   static constexpr std::uint16_t kNumber = 295;
-  WindowId window;
+  runtime::WindowId window;
   bool fullscreen = false;
   friend bool operator==(const WindowFullscreenReported&, const WindowFullscreenReported&) = default;
 };
 struct WindowFocused {
   static constexpr std::uint16_t kNumber = 296;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const WindowFocused&, const WindowFocused&) = default;
 };
 struct WindowCloseRequested {
   static constexpr std::uint16_t kNumber = 298;
-  WindowId window;
+  runtime::WindowId window;
   friend bool operator==(const WindowCloseRequested&, const WindowCloseRequested&) = default;
 };
 struct CloseConfirmed {
@@ -166,13 +166,12 @@ struct CloseCancelled {
 };
 
 // The family's variants, in catalogue order.
-using WindowMessages =
-    MessageTypeList<ShutdownTick, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled,
-                    WindowSizeAfterRescale, ToggleShortcutOverlay, InterfaceScaleDown, InterfaceScaleReset,
-                    InterfaceScaleUp, TitleBarDragStarted, ToggleMaximizeWindow, ToggleFullscreenWindow,
-                    MinimizeWindow, CloseWindowClicked, StartWindowEdgeResize, WindowOpened, WindowClosed,
-                    WindowGeometryChanged, WindowUnfocused, WindowMinimizedReported, WindowHandleReported,
-                    WindowOcclusionReported, WindowMaximizedReported, WindowFullscreenReported, WindowFocused,
-                    WindowCloseRequested, CloseConfirmed, CloseCancelled>;
+using WindowMessages = runtime::MessageTypeList<
+    ShutdownTick, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled, WindowSizeAfterRescale,
+    ToggleShortcutOverlay, InterfaceScaleDown, InterfaceScaleReset, InterfaceScaleUp, TitleBarDragStarted,
+    ToggleMaximizeWindow, ToggleFullscreenWindow, MinimizeWindow, CloseWindowClicked, StartWindowEdgeResize,
+    WindowOpened, WindowClosed, WindowGeometryChanged, WindowUnfocused, WindowMinimizedReported,
+    WindowHandleReported, WindowOcclusionReported, WindowMaximizedReported, WindowFullscreenReported,
+    WindowFocused, WindowCloseRequested, CloseConfirmed, CloseCancelled>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 struct WindowOcclusion {
-  WindowId window;
+  runtime::WindowId window;
   std::uint64_t native_handle = 0;
   bool covered = false;
   friend bool operator==(const WindowOcclusion&, const WindowOcclusion&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

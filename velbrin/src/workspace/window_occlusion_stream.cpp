@@ -11,10 +11,10 @@
 #include <stop_token>
 #include <vector>
 
-#include "app_runtime/stream_key.h"
+#include "runtime/stream_key.h"
 #include "workspace/x11_occlusion.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::workspace {
 
 namespace {
 
@@ -23,7 +23,7 @@ WindowOcclusionReport occlusion_on(std::optional<X11Screen>& screen, const Windo
   report.windows.reserve(watch.windows.size());
   for (const WatchedWindow& window : watch.windows) {
     const bool occluded = screen && screen->window_is_occluded(window.handle);
-    report.windows.push_back(WindowOcclusion{app::WindowId{window.window_id}, window.handle, occluded});
+    report.windows.push_back(WindowOcclusion{runtime::WindowId{window.window_id}, window.handle, occluded});
   }
   return report;
 }
@@ -98,8 +98,8 @@ class StopWake {
   std::stop_callback<std::function<void()>> on_stop_;
 };
 
-void watch_occlusion(app::StreamContext& context, const WindowOcclusionWatch& watch,
-                     const std::function<app::AppMessage(WindowOcclusionReport)>& wrap) {
+void watch_occlusion(runtime::StreamContext& context, const WindowOcclusionWatch& watch,
+                     const std::function<runtime::AppMessage(WindowOcclusionReport)>& wrap) {
   const KeptOcclusion look;
   const StopWake wake(context.stop_token());
   std::optional<WindowOcclusionReport> sent;
@@ -108,7 +108,7 @@ void watch_occlusion(app::StreamContext& context, const WindowOcclusionWatch& wa
       wake.fd() >= 0 ? kReconnectPeriod : std::chrono::milliseconds(250);
   while (!context.stopped()) {
     std::optional<WindowOcclusionReport> report =
-        run_guarded(kWindowOcclusionStreamName, [&] { return look(watch); });
+        runtime::run_guarded(kWindowOcclusionStreamName, [&] { return look(watch); });
     if (context.stopped()) return;
     if (report && report != sent) {
       sent = report;
@@ -121,22 +121,22 @@ void watch_occlusion(app::StreamContext& context, const WindowOcclusionWatch& wa
 }  // namespace
 
 std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch) {
-  StreamKey key("window-occlusion");
+  runtime::StreamKey key("window-occlusion");
   key.list(watch.windows.size());
   for (const WatchedWindow& window : watch.windows) key.number(window.window_id).number(window.handle);
   key.number(watch.epoch);
   return std::move(key).take();
 }
 
-app::Subscription window_occlusion_stream_subscription(
-    WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap) {
+runtime::Subscription window_occlusion_stream_subscription(
+    WindowOcclusionWatch watch, std::function<runtime::AppMessage(WindowOcclusionReport)> wrap) {
   std::string key = window_occlusion_stream_key(watch);
-  return app::stream_subscription(
+  return runtime::stream_subscription(
       std::move(key),
-      [watch = std::move(watch), wrap = std::move(wrap)](app::StreamContext& context) {
+      [watch = std::move(watch), wrap = std::move(wrap)](runtime::StreamContext& context) {
         watch_occlusion(context, watch, wrap);
       },
       1);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::workspace

@@ -12,11 +12,11 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/polling_loop.h"
-#include "app_runtime/subscription.h"
+#include "runtime/polling_loop.h"
+#include "runtime/subscription.h"
 #include "workspace/window_occlusion.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::workspace {
 
 // Without a connection to the X server, the stream tries to open one again this often.
 inline constexpr std::chrono::milliseconds kReconnectPeriod{4000};
@@ -35,8 +35,6 @@ struct WindowOcclusionWatch {
   std::uint64_t epoch = 0;
   friend bool operator==(const WindowOcclusionWatch&, const WindowOcclusionWatch&) = default;
 };
-
-using app::WindowOcclusion;
 
 // The report the stream sends: one entry per watched window in watch-list order.
 struct WindowOcclusionReport {
@@ -72,7 +70,7 @@ std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch);
 inline constexpr char kWindowOcclusionStreamName[] = "window occlusion";
 
 // Sends the first answer, then each that differs from the last sent.
-app::Subscription window_occlusion_stream_subscription(
-    WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap);
+runtime::Subscription window_occlusion_stream_subscription(
+    WindowOcclusionWatch watch, std::function<runtime::AppMessage(WindowOcclusionReport)> wrap);
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::workspace

@@ -10,7 +10,7 @@
 #include "workspace/dock_messages.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 constexpr const char* kSpinnerFrames[] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2"};
@@ -26,8 +26,8 @@ struct ShortcutGroup {
 };
 
 // A chord's text with the system's names for the shortcut and focus modifiers.
-std::string chord_text(const app::ShortcutsState& shortcuts, bool ctrl, bool shift, bool alt, bool command,
-                       std::string_view key) {
+std::string chord_text(const runtime::ShortcutsState& shortcuts, bool ctrl, bool shift, bool alt,
+                       bool command, std::string_view key) {
   std::string text;
   const auto add = [&](std::string_view part) {
     if (!text.empty()) text += '+';
@@ -43,7 +43,7 @@ std::string chord_text(const app::ShortcutsState& shortcuts, bool ctrl, bool shi
 
 // The bound actions' chords as the key handling matches them (none for a disabled action), then
 // the chords a pane answers to itself.
-std::vector<ShortcutGroup> shortcut_groups(const app::ShortcutsState& shortcuts) {
+std::vector<ShortcutGroup> shortcut_groups(const runtime::ShortcutsState& shortcuts) {
   using shortcuts::KeyAction;
   const auto actions = [&](std::initializer_list<KeyAction> listed) {
     std::vector<ShortcutRow> rows;
@@ -56,7 +56,7 @@ std::vector<ShortcutGroup> shortcut_groups(const app::ShortcutsState& shortcuts)
     return rows;
   };
   std::vector<ShortcutRow> terminal;
-  for (const handlers::PaneChordRow& row : handlers::kPaneChords) {
+  for (const panes::PaneChordRow& row : panes::kPaneChords) {
     const input::Modifiers& held = row.modifiers;
     terminal.push_back({chord_text(shortcuts, held.ctrl, held.shift, held.alt, held.logo, row.key_text),
                         ui_text::fixed_text(row.label)});
@@ -72,29 +72,31 @@ std::vector<ShortcutGroup> shortcut_groups(const app::ShortcutsState& shortcuts)
 }
 
 // A card centred over a backdrop that fills the window; a press on the backdrop sends `dismiss`.
-AppElement centred_over_backdrop(AppElement card, Color backdrop_colour,
-                                 std::optional<app::AppMessage> dismiss) {
-  AppElement backdrop = ui::container(ui::space())
-                            .width(Length::fill())
-                            .height(Length::fill())
-                            .style(widget_style::fill_style(backdrop_colour));
-  AppElement catcher = ui::mouse_area(std::move(backdrop));
+runtime::AppElement centred_over_backdrop(runtime::AppElement card, element::Color backdrop_colour,
+                                          std::optional<runtime::AppMessage> dismiss) {
+  runtime::AppElement backdrop = runtime::ui::container(runtime::ui::space())
+                                     .width(element::Length::fill())
+                                     .height(element::Length::fill())
+                                     .style(widget_style::fill_style(backdrop_colour));
+  runtime::AppElement catcher = runtime::ui::mouse_area(std::move(backdrop));
   if (dismiss) catcher = std::move(catcher).on_press(std::move(*dismiss));
-  AppElement centred =
-      ui::container(ui::opaque(std::move(card))).width(Length::fill()).height(Length::fill()).center();
-  return ui::stack(std::move(catcher), std::move(centred));
+  runtime::AppElement centred = runtime::ui::container(runtime::ui::opaque(std::move(card)))
+                                    .width(element::Length::fill())
+                                    .height(element::Length::fill())
+                                    .center();
+  return runtime::ui::stack(std::move(catcher), std::move(centred));
 }
 
-Color state_colour(const app::LookState& look, std::uint8_t state) {
+element::Color state_colour(const runtime::LookState& look, std::uint8_t state) {
   switch (state) {
     case 1:
-      return token(look, ThemeSlot::info);
+      return runtime::token(look, theme::ThemeSlot::info);
     case 2:
-      return token(look, ThemeSlot::success);
+      return runtime::token(look, theme::ThemeSlot::success);
     case 3:
-      return token(look, ThemeSlot::warning);
+      return runtime::token(look, theme::ThemeSlot::warning);
     default:
-      return token(look, ThemeSlot::text_muted);
+      return runtime::token(look, theme::ThemeSlot::text_muted);
   }
 }
 
@@ -113,73 +115,86 @@ std::string closing_state_glyph(std::uint8_t state, std::uint32_t tick) {
   }
 }
 
-AppElement shortcuts_overlay_view(const app::ShortcutsState& shortcuts, const app::LookState& look) {
-  std::vector<AppElement> rows;
+runtime::AppElement shortcuts_overlay_view(const runtime::ShortcutsState& shortcuts,
+                                           const runtime::LookState& look) {
+  std::vector<runtime::AppElement> rows;
   for (ShortcutGroup& group : shortcut_groups(shortcuts)) {
-    rows.push_back(fixed_label(group.title, 11, token(look, ThemeSlot::text_secondary)));
+    rows.push_back(
+        runtime::fixed_label(group.title, 11, runtime::token(look, theme::ThemeSlot::text_secondary)));
     for (ShortcutRow& row : group.rows) {
       rows.push_back(
-          ui::row(ui::container(label(std::move(row.keys), 10, token(look, ThemeSlot::accent))).width(150),
-                  label(std::move(row.action), 10, token(look, ThemeSlot::text_primary)))
+          runtime::ui::row(
+              runtime::ui::container(
+                  runtime::label(std::move(row.keys), 10, runtime::token(look, theme::ThemeSlot::accent)))
+                  .width(150),
+              runtime::label(std::move(row.action), 10, runtime::token(look, theme::ThemeSlot::text_primary)))
               .spacing(8));
     }
   }
   // A short window scrolls the list under the heading; the scroll bar keeps clear of the text.
-  AppElement list =
-      ui::scrollable(ui::container(ui::column(std::move(rows)).spacing(4)).padding(Padding{0, 14, 0, 0}));
-  AppElement card =
-      ui::container(ui::column(fixed_label("Keyboard shortcuts", 14, token(look, ThemeSlot::text_primary)),
-                               std::move(list))
-                        .spacing(8))
+  runtime::AppElement list =
+      runtime::ui::scrollable(runtime::ui::container(runtime::ui::column(std::move(rows)).spacing(4))
+                                  .padding(element::Padding{0, 14, 0, 0}));
+  runtime::AppElement card =
+      runtime::ui::container(
+          runtime::ui::column(runtime::fixed_label("Keyboard shortcuts", 14,
+                                                   runtime::token(look, theme::ThemeSlot::text_primary)),
+                              std::move(list))
+              .spacing(8))
           .padding(16)
           .max_height(560)
-          .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_overlay),
-                                                token(look, ThemeSlot::border), 1, 8))
+          .style(widget_style::plain_card_style(runtime::token(look, theme::ThemeSlot::bg_overlay),
+                                                runtime::token(look, theme::ThemeSlot::border), 1, 8))
           .id("shortcuts-overlay");
   return centred_over_backdrop(std::move(card),
-                               element::with_alpha(token(look, ThemeSlot::bg_overlay), 0.55f),
-                               app::AppMessage(app::ToggleShortcutOverlay{}));
+                               element::with_alpha(runtime::token(look, theme::ThemeSlot::bg_overlay), 0.55f),
+                               runtime::AppMessage(ToggleShortcutOverlay{}));
 }
 
-AppElement closing_overlay_view(const app::WorkspaceState& workspace, const app::LookState& look) {
-  std::vector<AppElement> rows;
-  rows.push_back(fixed_label("Closing sessions\u2026", 12, token(look, ThemeSlot::text_primary)));
+runtime::AppElement closing_overlay_view(const WorkspaceState& workspace, const runtime::LookState& look) {
+  std::vector<runtime::AppElement> rows;
+  rows.push_back(runtime::fixed_label("Closing sessions\u2026", 12,
+                                      runtime::token(look, theme::ThemeSlot::text_primary)));
   std::size_t listed = 0;
   std::size_t finished = 0;
   const std::uint32_t tick = workspace.pending_shutdown ? workspace.pending_shutdown->ticks : 0;
   if (workspace.pending_shutdown) {
-    for (const app::CloseGroup& group : workspace.pending_shutdown->groups) {
-      for (const app::ClosingSession& session : group.sessions) {
+    for (const CloseGroup& group : workspace.pending_shutdown->groups) {
+      for (const ClosingSession& session : group.sessions) {
         ++listed;
         finished += session.state >= 2 ? 1 : 0;
-        rows.push_back(ui::row(ui::container(label(closing_state_glyph(session.state, tick), 11,
-                                                   state_colour(look, session.state)))
-                                   .width(16.5f),
-                               label(session.name, 11, token(look, ThemeSlot::text_primary)))
-                           .spacing(4));
+        rows.push_back(
+            runtime::ui::row(
+                runtime::ui::container(runtime::label(closing_state_glyph(session.state, tick), 11,
+                                                      state_colour(look, session.state)))
+                    .width(16.5f),
+                runtime::label(session.name, 11, runtime::token(look, theme::ThemeSlot::text_primary)))
+                .spacing(4));
       }
     }
   }
-  rows.push_back(label(std::to_string(finished) + " / " + std::to_string(listed), 11,
-                       token(look, ThemeSlot::text_secondary)));
-  AppElement card = ui::container(ui::column(std::move(rows)).spacing(4))
-                        .width(360)
-                        .padding(16)
-                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
-                                                              token(look, ThemeSlot::border), 1, 8))
-                        .id("closing-overlay");
+  rows.push_back(runtime::label(std::to_string(finished) + " / " + std::to_string(listed), 11,
+                                runtime::token(look, theme::ThemeSlot::text_secondary)));
+  runtime::AppElement card =
+      runtime::ui::container(runtime::ui::column(std::move(rows)).spacing(4))
+          .width(360)
+          .padding(16)
+          .style(widget_style::plain_card_style(runtime::token(look, theme::ThemeSlot::bg_surface),
+                                                runtime::token(look, theme::ThemeSlot::border), 1, 8))
+          .id("closing-overlay");
   return centred_over_backdrop(std::move(card),
-                               element::with_alpha(token(look, ThemeSlot::bg_overlay), 0.72f), std::nullopt);
+                               element::with_alpha(runtime::token(look, theme::ThemeSlot::bg_overlay), 0.72f),
+                               std::nullopt);
 }
 
-std::vector<AppElement> window_overlays(const app::WorkspaceState& workspace,
-                                        const app::ShortcutsState& shortcuts, const app::LookState& look,
-                                        app::WindowId id) {
-  std::vector<AppElement> layers;
+std::vector<runtime::AppElement> window_overlays(const WorkspaceState& workspace,
+                                                 const runtime::ShortcutsState& shortcuts,
+                                                 const runtime::LookState& look, runtime::WindowId id) {
+  std::vector<runtime::AppElement> layers;
   if (workspace.shortcut_help_visible) layers.push_back(shortcuts_overlay_view(shortcuts, look));
   if (workspace.close_confirmation_pending && workspace.main_window == id && !workspace.pending_shutdown) {
     layers.push_back(shared_widgets::close_confirmation_view(
-        app::AppMessage(app::CloseConfirmed{}), app::AppMessage(app::CloseCancelled{}), look.theme));
+        runtime::AppMessage(CloseConfirmed{}), runtime::AppMessage(CloseCancelled{}), look.theme));
   }
   if (workspace.pane_close_question && workspace.pane_close_question->window == id &&
       !workspace.pending_shutdown) {
@@ -187,11 +202,11 @@ std::vector<AppElement> window_overlays(const app::WorkspaceState& workspace,
         ui_text::fixed_text("Close pane?"),
         ui_text::localized_text(
             fmt::format("{} is still running in this pane.", workspace.pane_close_question->program)),
-        ui_text::fixed_text("Close pane"), app::AppMessage(app::PaneCloseAnswered{true}),
-        app::AppMessage(app::PaneCloseAnswered{false}), look.theme));
+        ui_text::fixed_text("Close pane"), runtime::AppMessage(PaneCloseAnswered{true}),
+        runtime::AppMessage(PaneCloseAnswered{false}), look.theme));
   }
   if (workspace.pending_shutdown) layers.push_back(closing_overlay_view(workspace, look));
   return layers;
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

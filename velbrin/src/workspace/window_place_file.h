@@ -10,37 +10,37 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/toolkit_action.h"
+#include "runtime/toolkit_action.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 inline constexpr const char* kWindowPlaceFileName = "window_place";
 
 // The lines of the file: "position X Y" (absent while the window system has not said where the
 // window is), "size W H" and "maximized yes" or "maximized no", whole pixels.
-std::string window_place_text(const app::WindowPlace& place);
+std::string window_place_text(const WindowPlace& place);
 
 // What the file says; none without a usable size line. Comments after "#", blank and unknown
 // lines are skipped; a later line of a kind replaces an earlier one.
-std::optional<app::WindowPlace> read_window_place_text(std::string_view text);
+std::optional<WindowPlace> read_window_place_text(std::string_view text);
 
 // The main window's place as the file keeps it; none while there is no main window or it has no
 // size yet.
-std::optional<app::WindowPlace> main_window_place(const app::WorkspaceState& workspace);
+std::optional<WindowPlace> main_window_place(const WorkspaceState& workspace);
 
 // Writes the main window's place into the folder; failures end in one log line.
-void save_window_place(const app::WorkspaceState& workspace,
+void save_window_place(const WorkspaceState& workspace,
                        const std::optional<std::filesystem::path>& config_dir);
 
 // The saved place; none when there is none or the file is not one.
-std::optional<app::WindowPlace> load_window_place(const std::optional<std::filesystem::path>& config_dir);
+std::optional<WindowPlace> load_window_place(const std::optional<std::filesystem::path>& config_dir);
 
 // The first window's settings at a saved place, with the place in the toolkit's logical units.
-app::WindowSettings placed_window_settings(app::WindowSettings settings, const app::WindowPlace& logical);
+runtime::WindowSettings placed_window_settings(runtime::WindowSettings settings, const WindowPlace& logical);
 
 // A place in screen pixels as logical units at this interface zoom level, and back.
-app::WindowPlace place_in_logical_units(const app::WindowPlace& pixels, float zoom_level);
-app::WindowPlace place_in_pixels(const app::WindowPlace& logical, float zoom_level);
+WindowPlace place_in_logical_units(const WindowPlace& pixels, float zoom_level);
+WindowPlace place_in_pixels(const WindowPlace& logical, float zoom_level);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

@@ -3,7 +3,7 @@
 #include "panes/session_names.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
 // As long as the folder name the title bar shows.
@@ -14,19 +14,19 @@ struct Mark {
   std::string_view status;
 };
 
-Mark mark_for(AgentAttention attention) {
+Mark mark_for(agents::AgentAttention attention) {
   switch (attention) {
-    case AgentAttention::Running:
+    case agents::AgentAttention::Running:
       return {"\u25CF", "Running"};
-    case AgentAttention::Idle:
+    case agents::AgentAttention::Idle:
       return {"\u25CB", "Idle"};
-    case AgentAttention::Waiting:
+    case agents::AgentAttention::Waiting:
       return {"\u25D0", "Waiting"};
-    case AgentAttention::WaitingForShell:
+    case agents::AgentAttention::WaitingForShell:
       return {"\u25CF", "Waiting for Shell"};
-    case AgentAttention::Completed:
+    case agents::AgentAttention::Completed:
       return {"\u25CB", "Completed"};
-    case AgentAttention::Error:
+    case agents::AgentAttention::Error:
       return {"\u25C9", "Error"};
   }
   return {"\u25CB", "Idle"};
@@ -34,26 +34,26 @@ Mark mark_for(AgentAttention attention) {
 
 }  // namespace
 
-AgentAttention agent_attention_of(const AttentionState& state) {
+agents::AgentAttention agent_attention_of(const agents::AttentionState& state) {
   switch (state.code) {
-    case attention_code::kWorking:
-      return AgentAttention::Running;
-    case attention_code::kIdle:
-    case attention_code::kReady:
-      return AgentAttention::Idle;
-    case attention_code::kNeedsAttention:
-      return AgentAttention::Waiting;
-    case attention_code::kExitedClean:
-      return AgentAttention::Completed;
+    case agents::attention_code::kWorking:
+      return agents::AgentAttention::Running;
+    case agents::attention_code::kIdle:
+    case agents::attention_code::kReady:
+      return agents::AgentAttention::Idle;
+    case agents::attention_code::kNeedsAttention:
+      return agents::AgentAttention::Waiting;
+    case agents::attention_code::kExitedClean:
+      return agents::AgentAttention::Completed;
     default:
-      return AgentAttention::Error;
+      return agents::AgentAttention::Error;
   }
 }
 
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused) {
   if (isolated) return "Velbrin \u2014 isolated";
   if (!focused) return "Velbrin";
-  const Mark mark = mark_for(focused->attention.value_or(AgentAttention::Idle));
+  const Mark mark = mark_for(focused->attention.value_or(agents::AgentAttention::Idle));
   std::string_view name = path_last_component(focused->project_folder);
   if (name.empty()) name = focused->session_name;
   std::string title;
@@ -67,18 +67,18 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
   return title;
 }
 
-std::string app_title(const PanesState& panes, const AgentsState& agents, const WorkspaceState& workspace,
-                      bool isolated) {
-  const std::optional<PaneId> pane = actions::focused_pane_id(workspace);
+std::string app_title(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                      const WorkspaceState& workspace, bool isolated) {
+  const std::optional<dock::PaneId> pane = focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
   if (isolated || !session || !session->agent) return format_title(isolated, std::nullopt);
-  std::optional<AgentAttention> attention;
+  std::optional<agents::AgentAttention> attention;
   if (const auto found = agents.attention_states.find(*pane); found != agents.attention_states.end())
     attention = agent_attention_of(found->second);
-  const actions::SessionName name = actions::session_name(panes, agents, *pane);
+  const panes::SessionName name = panes::session_name(panes, agents, *pane);
   return format_title(
       false, FocusedAgentPane{attention, pane_table::working_directory(*session).value_or(""), session->label,
-                              actions::session_name_tail(name, kTitleDetailLimit)});
+                              panes::session_name_tail(name, kTitleDetailLimit)});
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -9,29 +9,29 @@
 
 #include "agents/state.h"
 #include "agents/status/agent_attention.h"
-#include "app_runtime/panes_state.h"
 #include "project_view/display_text.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 
 struct FocusedAgentPane {
-  std::optional<AgentAttention> attention;  // none: never recorded, shown as idle
-  std::string project_folder;               // the folder on the SSH host, else the working folder
+  std::optional<agents::AgentAttention> attention;  // none: never recorded, shown as idle
+  std::string project_folder;                       // the folder on the SSH host, else the working folder
   std::string session_name;
   // What tells it from other sessions of that folder (" 2 · fix the parser"), said after the name.
   std::string distinction;
 };
 
 // The word the title and the status bar use for what an agent is doing.
-AgentAttention agent_attention_of(const AttentionState& state);
+agents::AgentAttention agent_attention_of(const agents::AttentionState& state);
 
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused);
 
 // The folder's last component: trailing "/" and "\" removed, then the part after the last one.
 using project_view::path_last_component;
 
-std::string app_title(const PanesState& panes, const AgentsState& agents, const WorkspaceState& workspace,
-                      bool isolated);
+std::string app_title(const runtime::PanesState& panes, const agents::AgentsState& agents,
+                      const WorkspaceState& workspace, bool isolated);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -4,55 +4,57 @@
 #include "panes/held_presses.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
-app::Task native_handle_query(app::WindowId window) {
-  return app::window_action_task({window, app::ResolveRootWindow{}}, [window](app::WindowReply reply) {
-    const auto* root = std::get_if<app::RootWindow>(&reply);
-    std::optional<std::uint64_t> handle;
-    if (root != nullptr && root->live) handle = root->handle;
-    return app::AppMessage(app::WindowHandleReported{handle, window});
-  });
+runtime::Task native_handle_query(runtime::WindowId window) {
+  return runtime::window_action_task({window, runtime::ResolveRootWindow{}},
+                                     [window](runtime::WindowReply reply) {
+                                       const auto* root = std::get_if<runtime::RootWindow>(&reply);
+                                       std::optional<std::uint64_t> handle;
+                                       if (root != nullptr && root->live) handle = root->handle;
+                                       return runtime::AppMessage(WindowHandleReported{handle, window});
+                                     });
 }
 
-app::Task take_window_handle(app::WorkspaceState& workspace, const app::WindowHandleReported& reported) {
-  app::WindowState* state = app::find_window_state(workspace, reported.window);
+runtime::Task take_window_handle(WorkspaceState& workspace, const WindowHandleReported& reported) {
+  WindowState* state = find_window_state(workspace, reported.window);
   if (state == nullptr) return {};
   state->native_handle = reported.native_handle;
   return {};
 }
 
-app::Task take_window_minimized(app::WorkspaceState& workspace, const app::PanesState& panes,
-                                app::WindowId window, std::optional<bool> minimized, bool button_down) {
-  app::WindowState* state = app::find_window_state(workspace, window);
+runtime::Task take_window_minimized(WorkspaceState& workspace, const runtime::PanesState& panes,
+                                    runtime::WindowId window, std::optional<bool> minimized,
+                                    bool button_down) {
+  WindowState* state = find_window_state(workspace, window);
   if (state == nullptr || !minimized) return {};
   // The toolkit may call the window that has the focus minimized; it is not taken for that.
   if (*minimized && workspace.last_focused_window == window) return {};
   state->minimized = *minimized;
   if (!*minimized) return {};
   release_window_native_frame(*state);
-  release_window_mouse_presses(panes, workspace, window, button_down);
+  panes::release_window_mouse_presses(panes, workspace, window, button_down);
   return {};
 }
 
-app::Task take_window_maximized(app::WorkspaceState& workspace, app::WindowId window, bool maximized) {
-  if (app::WindowState* state = app::find_window_state(workspace, window)) state->maximized = maximized;
+runtime::Task take_window_maximized(WorkspaceState& workspace, runtime::WindowId window, bool maximized) {
+  if (WindowState* state = find_window_state(workspace, window)) state->maximized = maximized;
   return {};
 }
 
-app::Task take_window_fullscreen(app::WorkspaceState& workspace, app::WindowId window, bool fullscreen) {
-  if (app::WindowState* state = app::find_window_state(workspace, window)) state->fullscreen = fullscreen;
+runtime::Task take_window_fullscreen(WorkspaceState& workspace, runtime::WindowId window, bool fullscreen) {
+  if (WindowState* state = find_window_state(workspace, window)) state->fullscreen = fullscreen;
   return {};
 }
 
-app::Task take_window_occlusion(app::WorkspaceState& workspace, const app::WindowOcclusionReported& report) {
+runtime::Task take_window_occlusion(WorkspaceState& workspace, const WindowOcclusionReported& report) {
   if (report.focus_sequence != workspace.occlusion_epoch) return {};
-  for (const app::WindowOcclusion& entry : report.windows) {
-    app::WindowState* state = app::find_window_state(workspace, entry.window);
+  for (const WindowOcclusion& entry : report.windows) {
+    WindowState* state = find_window_state(workspace, entry.window);
     // A window that has since had a new native window keeps its flag until that one is tested.
     if (state == nullptr || state->native_handle != entry.native_handle) continue;
     if (state->covered != entry.covered)
-      log::debug(log::kApp, "window {} occlusion changed: {}", app::window_id_text(entry.window),
+      log::debug(log::kApp, "window {} occlusion changed: {}", runtime::window_id_text(entry.window),
                  entry.covered ? "covered" : "visible");
     // A covered window's surface draws nothing anyone sees: its pending frame goes now.
     if (entry.covered) release_window_native_frame(*state);
@@ -61,4 +63,4 @@ app::Task take_window_occlusion(app::WorkspaceState& workspace, const app::Windo
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

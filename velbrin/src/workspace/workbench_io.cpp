@@ -16,14 +16,14 @@
 #include "workspace/dock_area.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
-void apply_sidebar(app::WindowState& window, const dock::SidebarRequest& request) {
+void apply_sidebar(WindowState& window, const dock::SidebarRequest& request) {
   if (request.automatic) {
-    window.side_panel_mode = app::SidePanelMode::Auto;
+    window.side_panel_mode = SidePanelMode::Auto;
   } else {
-    window.side_panel_mode = app::SidePanelMode::Custom;
+    window.side_panel_mode = SidePanelMode::Custom;
     window.side_panel_px = request.width;
   }
 }
@@ -66,26 +66,27 @@ struct CenterLayouts {
 
 // The grid each pane of the layout will be drawn at, in the order the layout starts them: the
 // layout read once more with stand-ins for the panes, and laid out in the window.
-std::vector<pane_state::GridSize> launch_grids(const app::PanesState& panes,
-                                               const app::WorkspaceState& workspace,
-                                               const view::WindowContentView& content, app::WindowId window,
-                                               std::string_view text) {
+std::vector<pane_state::GridSize> launch_grids(const runtime::PanesState& panes,
+                                               const WorkspaceState& workspace,
+                                               const panes::WindowContentView& content,
+                                               runtime::WindowId window, std::string_view text) {
   constexpr std::uint64_t kFirstStandIn = std::uint64_t{1} << 62;
   std::uint64_t next = kFirstStandIn;
   auto layout =
       dock::read_layout_text(text, [&](std::string_view) { return std::optional(dock::PaneId{next++}); });
   std::vector<pane_state::GridSize> grids(next - kFirstStandIn,
-                                          pane_table::initial_terminal_size(panes, workspace, content));
+                                          panes::initial_terminal_size(panes, workspace, content));
   if (!layout) return grids;
   for (const auto& [pane, grid] :
-       view::pane_grids_in(panes, workspace, content, window, dock::build_dock_tree(std::move(*layout))))
+       panes::pane_grids_in(panes, workspace, content, window, dock::build_dock_tree(std::move(*layout))))
     if (pane.value - kFirstStandIn < grids.size()) grids[pane.value - kFirstStandIn] = grid;
   return grids;
 }
 
-CenterLayouts read_center_layouts(const app::PanesState& panes, const app::WorkspaceState& workspace,
-                                  const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                                  app::WindowId window, const std::vector<dock::WorkbenchRegion>& regions) {
+CenterLayouts read_center_layouts(const runtime::PanesState& panes, const WorkspaceState& workspace,
+                                  const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                                  runtime::WindowId window,
+                                  const std::vector<dock::WorkbenchRegion>& regions) {
   CenterLayouts found;
   for (const dock::WorkbenchRegion& region : regions) {
     if (region.name != "center") continue;
@@ -95,9 +96,8 @@ CenterLayouts read_center_layouts(const app::PanesState& panes, const app::Works
         text ? launch_grids(panes, workspace, content, window, *text) : std::vector<pane_state::GridSize>{};
     std::size_t launched = 0;
     const dock::ProfileLauncher launch = [&](std::string_view profile) {
-      const pane_state::GridSize grid = launched < grids.size()
-                                            ? grids[launched]
-                                            : pane_table::initial_terminal_size(panes, workspace, content);
+      const pane_state::GridSize grid =
+          launched < grids.size() ? grids[launched] : panes::initial_terminal_size(panes, workspace, content);
       ++launched;
       std::optional<dock::PaneId> pane = lifecycle.start_from_profile(profile, grid);
       if (pane) started.push_back(*pane);
@@ -117,7 +117,7 @@ CenterLayouts read_center_layouts(const app::PanesState& panes, const app::Works
   return found;
 }
 
-std::string layout_text(const app::PanesState& panes, const dock::DockTree& tree) {
+std::string layout_text(const runtime::PanesState& panes, const dock::DockTree& tree) {
   std::string layout;
   dock::print_layout_tree(layout, tree, tree.root, [&](dock::PaneId pane) -> std::string_view {
     const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -128,15 +128,15 @@ std::string layout_text(const app::PanesState& panes, const dock::DockTree& tree
 
 }  // namespace
 
-void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceState& workspace,
+void save_workbench_layout(const runtime::PanesState& panes, const WorkspaceState& workspace,
                            const std::optional<std::filesystem::path>& config_dir) {
   if (!workspace.main_window) return;
   const auto found = workspace.window_states.find(*workspace.main_window);
   if (found == workspace.window_states.end()) return;
-  const app::WindowState& window = found->second;
-  const std::string content = dock::workbench_text(
-      window.side_panel_mode == app::SidePanelMode::Auto, window.side_panel_px,
-      layout_text(panes, dock::with_shown_weights(window.dock, view::dock_area_rect(window))));
+  const WindowState& window = found->second;
+  const std::string content =
+      dock::workbench_text(window.side_panel_mode == SidePanelMode::Auto, window.side_panel_px,
+                           layout_text(panes, dock::with_shown_weights(window.dock, dock_area_rect(window))));
   if (!config_dir) {
     log::info(log::kApp, "workbench_io: no config dir; cannot persist layout");
     return;
@@ -152,9 +152,10 @@ void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceSta
   }
 }
 
-void restore_workbench_layout(const app::PanesState& panes, app::WorkspaceState& workspace,
-                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                              app::WindowId window, const std::optional<std::filesystem::path>& config_dir) {
+void restore_workbench_layout(const runtime::PanesState& panes, WorkspaceState& workspace,
+                              const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                              runtime::WindowId window,
+                              const std::optional<std::filesystem::path>& config_dir) {
   if (!config_dir) return;
   const std::filesystem::path path = *config_dir / kWorkbenchFileName;
   auto text = read_workbench_file(path);
@@ -180,7 +181,7 @@ void restore_workbench_layout(const app::PanesState& panes, app::WorkspaceState&
     for (const dock::PaneId pane : centers.panes) lifecycle.close_session_of_pane(pane);
     return;
   }
-  app::WindowState& state = found->second;
+  WindowState& state = found->second;
   // Only profile tabs are saved, so a group of other panes comes back empty: it is dropped rather
   // than shown as an empty region, and a layout with no pane at all keeps the start-up tree.
   std::optional<dock::LayoutNode> kept =
@@ -193,8 +194,8 @@ void restore_workbench_layout(const app::PanesState& panes, app::WorkspaceState&
     apply_sidebar(state, *sidebar);
 }
 
-bool workbench_restore_wanted(const app::WindowOpened& opened, bool isolated) {
+bool workbench_restore_wanted(const WindowOpened& opened, bool isolated) {
   return !opened.pane && !isolated && std::getenv(kNoWorkbenchRestoreVariable) == nullptr;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

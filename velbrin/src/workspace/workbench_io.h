@@ -7,31 +7,32 @@
 #include <filesystem>
 #include <optional>
 
-#include "app_runtime/panes_state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/panes_state.h"
 #include "workspace/state.h"
 #include "workspace/window_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 
 inline constexpr const char* kWorkbenchFileName = "workbench.sexpr";
 inline constexpr const char* kNoWorkbenchRestoreVariable = "VELBRIN_NO_WORKBENCH_RESTORE";
 
 // Writes the main window's layout into the folder; failures end in one log line.
-void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceState& workspace,
+void save_workbench_layout(const runtime::PanesState& panes, const WorkspaceState& workspace,
                            const std::optional<std::filesystem::path>& config_dir);
 
 // Replaces the window's tree and side panel mode with the saved ones. A file that is not a layout
 // (too large, not UTF-8, or no "center" line that reads) is kept beside it as workbench.sexpr.bad
 // with one log line, and the window keeps its empty dock. Panes started for a layout that is not
 // shown are closed again.
-void restore_workbench_layout(const app::PanesState& panes, app::WorkspaceState& workspace,
-                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                              app::WindowId window, const std::optional<std::filesystem::path>& config_dir);
+void restore_workbench_layout(const runtime::PanesState& panes, WorkspaceState& workspace,
+                              const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
+                              runtime::WindowId window,
+                              const std::optional<std::filesystem::path>& config_dir);
 
 // A newly opened window with nothing of its own to show waits for the saved layout, unless the
 // GUI is isolated or the environment turns the restore off.
-bool workbench_restore_wanted(const app::WindowOpened& opened, bool isolated);
+bool workbench_restore_wanted(const WindowOpened& opened, bool isolated);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

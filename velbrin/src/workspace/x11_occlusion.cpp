@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace velbrin::app_streams {
+namespace velbrin::workspace {
 namespace {
 
 struct FreeReply {
@@ -452,4 +452,4 @@ void X11Screen::wait_for_events(int wake, std::chrono::milliseconds longest) {
 
 bool X11Screen::stale() const { return xcb_connection_has_error(impl_->connection) != 0; }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::workspace

@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace velbrin::app_streams {
+namespace velbrin::workspace {
 
 // Covering windows other than maximized ones lose this band on each side (drop shadows and
 // invisible resize borders are part of a window's bounds but do not hide what is below).
@@ -49,4 +49,4 @@ class X11Screen {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::workspace

@@ -11,7 +11,7 @@
 
 #include "testing/socket_io.h"
 
-namespace velbrin::agent_bridge::testing {
+namespace velbrin::bridge::testing {
 
 int connect_to(const std::string& endpoint) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,11 +54,11 @@ nlohmann::json next_message(int agent, const BridgeStatusChannel& status) {
   const int read_error = errno;
   const auto ended = status.wait_until(
       std::chrono::steady_clock::now() + std::chrono::seconds(10),
-      [](const auto& value) { return std::holds_alternative<bridge_status::Stopped>(value); });
-  const auto* stopped = std::get_if<bridge_status::Stopped>(&ended);
+      [](const auto& value) { return std::holds_alternative<bridge::bridge_status::Stopped>(value); });
+  const auto* stopped = std::get_if<bridge::bridge_status::Stopped>(&ended);
   ADD_FAILURE() << "the attachment ended (errno " << read_error
                 << "); the bridge: " << (stopped ? stopped->text : "still running");
   return nlohmann::json::object();
 }
 
-}  // namespace velbrin::agent_bridge::testing
+}  // namespace velbrin::bridge::testing

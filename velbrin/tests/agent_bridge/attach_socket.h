@@ -8,7 +8,7 @@
 
 #include "bridge/engine/bridge_status.h"
 
-namespace velbrin::agent_bridge::testing {
+namespace velbrin::bridge::testing {
 
 int connect_to(const std::string& endpoint);
 std::string read_line(int fd);
@@ -19,4 +19,4 @@ void send_line(int fd, const std::string& line);
 // stopped.
 nlohmann::json next_message(int agent, const BridgeStatusChannel& status);
 
-}  // namespace velbrin::agent_bridge::testing
+}  // namespace velbrin::bridge::testing

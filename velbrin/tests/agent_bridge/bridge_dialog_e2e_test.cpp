@@ -18,40 +18,44 @@
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 namespace {
 
-using agent_bridge::testing::at_end;
-using agent_bridge::testing::connect_to;
-using agent_bridge::testing::next_message;
-using agent_bridge::testing::send_line;
 using broker::testing::RunningBroker;
 using nlohmann::json;
 using test_support::RecordingClipboard;
+using testing::at_end;
+using testing::connect_to;
+using testing::next_message;
+using testing::send_line;
 namespace m = agent_bridge_message;
 
 struct DialogApp {
-  App app;
+  app::App app;
   RecordingClipboard clipboard;
 
   DialogApp() {
-    handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
-    handle_window_focused(app, WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
     app.allow_insecure_loopback = true;
     send(OpenAgentBridgeDialog{});
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), {.clipboard = &clipboard}); }
-  Task bridge(AgentBridgeMessage message) { return send(AgentBridgeDialogMessage{std::move(message)}); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), {.clipboard = &clipboard});
+  }
+  runtime::Task bridge(AgentBridgeMessage message) {
+    return send(AgentBridgeDialogMessage{std::move(message)});
+  }
   // The blocking pool's part of a task, run here; its message goes back to the application.
-  void run_job(Task task) {
+  void run_job(runtime::Task task) {
     ASSERT_EQ(task.items.size(), 1u);
-    send(std::get<BlockingJob>(task.items.front()).run());
+    send(std::get<runtime::BlockingJob>(task.items.front()).run());
   }
   AgentBridgeDialog& dialog() { return *app.agent_bridge_dialog; }
 };
 
-json call_execute(int agent, const agent_bridge::BridgeStatusChannel& status, int id,
-                  std::vector<std::string> argv) {
+json call_execute(int agent, const BridgeStatusChannel& status, int id, std::vector<std::string> argv) {
   send_line(agent,
             json{{"jsonrpc", "2.0"},
                  {"id", id},
@@ -160,4 +164,4 @@ TEST(AgentBridgeDialogEndToEnd, TheLocalSmokeTestPasses) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

@@ -12,7 +12,7 @@
 #include "relay/sealed_frame.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 using namespace std::chrono_literals;
@@ -152,4 +152,4 @@ TEST(BridgeRoom, HostCloseEndsTheExecutorsEventStream) {
 }
 
 }  // namespace
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -28,7 +28,7 @@
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 using namespace std::chrono_literals;
@@ -341,4 +341,4 @@ TEST(DesktopExecutorTask, ReleasingTheHandleDoesNotWaitForAHeldRead) {
 }
 
 }  // namespace
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

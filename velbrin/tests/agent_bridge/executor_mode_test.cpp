@@ -9,7 +9,7 @@
 
 #include "testing/temp_folder.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 expected<std::string, std::string> invite_from(const std::string& input) {
@@ -61,4 +61,4 @@ TEST(ExecutorMode, PolicyFilesAreRegularAndBounded) {
 }
 
 }  // namespace
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

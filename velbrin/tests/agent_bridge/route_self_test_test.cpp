@@ -12,7 +12,7 @@
 
 #include "testing/temp_folder.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,4 +79,4 @@ TEST(RouteSelfTest, OutcomesAreJudgedByExitAndOutput) {
 }
 
 }  // namespace
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

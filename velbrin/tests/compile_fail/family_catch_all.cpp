@@ -1,17 +1,17 @@
 // Must not compile: a family's update that hides its variants behind a catch-all arm.
 
-#include "app_runtime/message_family.h"
-#include "app_runtime/task.h"
 #include "base/overloaded.h"
 #include "native_surface/messages.h"
+#include "runtime/message_family.h"
+#include "runtime/task.h"
 
-namespace velbrin::app {
+namespace velbrin::runtime {
 
-Task update_with_a_catch_all(FamilyMessage<NativeSurfaceMessages>& message) {
+Task update_with_a_catch_all(FamilyMessage<native_surface::NativeSurfaceMessages>& message) {
   return message.visit(Overloaded{
-      [](NativeSurfaceAttachFinished&) { return Task{}; },
+      [](native_surface::NativeSurfaceAttachFinished&) { return Task{}; },
       [](auto&) { return Task{}; },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::runtime

@@ -10,7 +10,7 @@
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using testing_support::kSshHostAlias;
@@ -36,15 +36,16 @@ TEST(AgentLaunchOverSsh, TheAgentStartsInTheRemoteFolderFromTheLoginEnvironment)
   std::ofstream(sshd.home() / ".bash_profile") << "export PATH=" << bin.path().string() << ":$PATH\n";
 
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_focused(app, app::WindowId{1});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_focused(app, runtime::WindowId{1});
   testing_support::TempFolder data;
   app.recent_location_store = data.path() / "recent_locations.json";
   const std::string folder = remote_folder.path().string();
   (void)app::app_update(
       app,
-      app::LaunchAgentInFolder{folder, projects::target::Ssh{kSshHostAlias, "", std::nullopt},
-                               app::AgentKind::ClaudeCode},
+      agents::LaunchAgentInFolder{folder, projects::target::Ssh{kSshHostAlias, "", std::nullopt},
+                                  session::AgentKind::ClaudeCode},
       {});
 
   const auto record = bin.path() / "claude.txt";
@@ -57,4 +58,4 @@ TEST(AgentLaunchOverSsh, TheAgentStartsInTheRemoteFolderFromTheLoginEnvironment)
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

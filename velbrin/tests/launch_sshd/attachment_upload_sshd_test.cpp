@@ -11,7 +11,7 @@
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +70,4 @@ TEST(SshAttachmentUpload, DroppedFilesAndPastedImagesArriveInTheSessionsUploadFo
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -16,11 +16,11 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-using app::PickerStatus;
+using project_catalog::PickerStatus;
 
 class PickerSshListing : public ::testing::Test {
  protected:
@@ -34,10 +34,10 @@ class PickerSshListing : public ::testing::Test {
     std::ofstream(browse_ / "notes.txt") << "not a folder";
   }
 
-  void send(app::AppMessage message) {
+  void send(runtime::AppMessage message) {
     test_support::settle(app_, app::app_update(app_, std::move(message), context_), context_);
   }
-  const app::LocationPicker& picker() const { return *app_.location_picker; }
+  const project_catalog::LocationPicker& picker() const { return *app_.location_picker; }
 
   static std::string server_home() {
     const passwd* entry = ::getpwuid(::geteuid());
@@ -55,32 +55,32 @@ class PickerSshListing : public ::testing::Test {
 };
 
 TEST_F(PickerSshListing, AnAliasOpensAtTheHostsHomeAndTypedFoldersListTheirSubfolders) {
-  send(app::OpenLocationPicker{2});
+  send(project_catalog::OpenLocationPicker{2});
   ASSERT_TRUE(picker().ssh_aliases_loaded);
   ASSERT_EQ(picker().ssh_aliases.size(), 1u);
-  send(app::PickSshAlias{"loop"});
+  send(project_catalog::PickSshAlias{"loop"});
   EXPECT_EQ(picker().status, PickerStatus::Ready) << picker().failure.value_or("");
   EXPECT_EQ(picker().path, server_home());
-  EXPECT_TRUE(location_picker_can_start(picker()));
+  EXPECT_TRUE(project_catalog::location_picker_can_start(picker()));
 
-  send(app::PickerPathChanged{browse_.string()});
-  send(app::OpenTypedPath{});
+  send(project_catalog::PickerPathChanged{browse_.string()});
+  send(project_catalog::OpenTypedPath{});
   EXPECT_EQ(picker().entries, (std::vector<std::string>{".hidden", "alpha", "Beta"}));
-  send(app::OpenFolderEntry{"alpha"});
+  send(project_catalog::OpenFolderEntry{"alpha"});
   EXPECT_EQ(picker().path, (browse_ / "alpha").string());
   EXPECT_TRUE(picker().entries.empty());
-  EXPECT_TRUE(location_picker_can_start(picker()));
+  EXPECT_TRUE(project_catalog::location_picker_can_start(picker()));
 
-  send(app::OpenFolderEntry{"nothing-here"});
+  send(project_catalog::OpenFolderEntry{"nothing-here"});
   EXPECT_EQ(picker().status, PickerStatus::Failed);
   EXPECT_EQ(picker().failure, "Path not found");
 }
 
 TEST_F(PickerSshListing, ATypedDestinationIsListedWithItsUserAndPort) {
-  send(app::OpenLocationPicker{2});
-  send(app::SshDestinationChanged{sshd_->user() + "@127.0.0.1:" + std::to_string(sshd_->port())});
+  send(project_catalog::OpenLocationPicker{2});
+  send(project_catalog::SshDestinationChanged{sshd_->user() + "@127.0.0.1:" + std::to_string(sshd_->port())});
   ASSERT_FALSE(picker().ssh_alias_selection);
-  send(app::ConnectSshDestination{});
+  send(project_catalog::ConnectSshDestination{});
   EXPECT_TRUE(picker().custom_destination);
   EXPECT_EQ(picker().status, PickerStatus::Ready) << picker().failure.value_or("");
   EXPECT_EQ(picker().path, server_home());
@@ -88,18 +88,18 @@ TEST_F(PickerSshListing, ATypedDestinationIsListedWithItsUserAndPort) {
 
 TEST_F(PickerSshListing, RefusedKeysAskForAPasswordAndARefusedPasswordIsWiped) {
   fs::remove(home_.path() / ".ssh" / "id_ed25519");
-  send(app::OpenLocationPicker{2});
-  send(app::PickSshAlias{"loop"});
+  send(project_catalog::OpenLocationPicker{2});
+  send(project_catalog::PickSshAlias{"loop"});
   EXPECT_EQ(picker().status, PickerStatus::AuthNeeded);
   EXPECT_EQ(picker().failure, "Enter a username and password to retry");
 
   // This server takes no passwords.
-  send(app::SshFieldChanged{"not the password", 3});
-  send(app::OpenTypedPath{});
+  send(project_catalog::SshFieldChanged{"not the password", 3});
+  send(project_catalog::OpenTypedPath{});
   EXPECT_EQ(picker().status, PickerStatus::AuthNeeded);
   EXPECT_EQ(picker().failure, "Authentication failed — check the username and password");
   EXPECT_TRUE(picker().ssh_password.empty());
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -51,7 +51,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
       .target = lp::profile_target::Ssh{.host = kSshHostAlias, .cwd = remote_folder.path().string()}};
   profile.agent.kind = lp::ProfileAgentKind::ClaudeCode;
   app.launch_profiles.profiles.push_back(profile);
-  SessionPanes panes = pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
+  panes::SessionPanes panes = app::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   const auto record = bin.path() / "claude.txt";
   auto arguments = [&] {
     std::stringstream text;
@@ -76,7 +76,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
     EXPECT_NE(state.last_remote_pid, 0u);
   }
 
-  ASSERT_TRUE(save_session_on_close(app, *first).has_value());
+  ASSERT_TRUE(app::save_session_on_close(app, *first).has_value());
   EXPECT_EQ(stores::load_session_state(store.path(), "remote-claude").id, kSession);
 
   std::filesystem::remove(record);

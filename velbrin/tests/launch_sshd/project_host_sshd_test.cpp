@@ -15,12 +15,12 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
 namespace browse = projects::folder_browse;
-using app::HostConnectionState;
+using project_catalog::HostConnectionState;
 
 // Nothing listens on the loopback tcpmux port.
 constexpr std::uint16_t kClosedPort = 1;
@@ -45,11 +45,11 @@ class ProjectHostSshd : public ::testing::Test {
          c::Direct{"127.0.0.1", sshd_->user(), static_cast<std::uint16_t>(sshd_->port())}},
         {"h-closed", "Closed port", c::Direct{"127.0.0.1", sshd_->user(), kClosedPort}}};
     std::ofstream(config_.path() / "projects.toml") << "";
-    app_.window_states[app::WindowId{1}];
-    app_.main_window = app::WindowId{1};
+    app_.window_states[runtime::WindowId{1}];
+    app_.main_window = runtime::WindowId{1};
   }
 
-  void send(app::AppMessage message) {
+  void send(runtime::AppMessage message) {
     test_support::settle(app_, app::app_update(app_, std::move(message), context_), context_);
   }
   const projects::SshHostForm& host_form() const { return app_.project_dialogs.ssh_host_editor->form; }
@@ -63,8 +63,8 @@ class ProjectHostSshd : public ::testing::Test {
   }
 
   std::string tested(const std::string& host_id) {
-    send(app::EditSshHost{host_id});
-    send(app::TestSshHost{});
+    send(project_catalog::EditSshHost{host_id});
+    send(project_catalog::TestSshHost{});
     EXPECT_FALSE(host_form().testing);
     return host_form().status.value_or("");
   }
@@ -88,12 +88,12 @@ TEST_F(ProjectHostSshd, TheConnectionTestReportsWhatTheServerSaid) {
   const std::string refused = tested("h-closed");
   EXPECT_FALSE(refused.empty());
   EXPECT_EQ(app_.project_dialogs.host_states.at("h-closed"),
-            (app::HostConnection{HostConnectionState::Unreachable, refused}));
+            (project_catalog::HostConnection{HostConnectionState::Unreachable, refused}));
 
   std::ofstream(sshd_->folder() / "authorized_keys", std::ios::trunc).flush();
   EXPECT_EQ(tested("h-config"), "Authentication required");
   EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"),
-            (app::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
+            (project_catalog::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
 
   sshd_->distrust_host_key();
   EXPECT_FALSE(tested("h-config").empty());
@@ -102,31 +102,31 @@ TEST_F(ProjectHostSshd, TheConnectionTestReportsWhatTheServerSaid) {
 
 TEST_F(ProjectHostSshd, TheProjectEditorBrowsesTheHostsFolders) {
   for (const char* host : {"h-loop", "h-direct"}) {
-    send(app::AddProjectForTarget{true, host});
-    send(app::BrowseProjectFolder{});
+    send(project_catalog::AddProjectForTarget{true, host});
+    send(project_catalog::BrowseProjectFolder{});
     ASSERT_TRUE(std::holds_alternative<browse::Loaded>(project().browse)) << host;
     EXPECT_EQ(project().directory, server_home());
 
-    send(app::ProjectEditorTextChanged{browse_.string(), true});
-    send(app::BrowseProjectFolder{});
+    send(project_catalog::ProjectEditorTextChanged{browse_.string(), true});
+    send(project_catalog::BrowseProjectFolder{});
     ASSERT_TRUE(std::holds_alternative<browse::Loaded>(project().browse));
     std::vector<std::string> folders = std::get<browse::Loaded>(project().browse).folders;
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::string>{"Beta", "alpha"}));
 
-    send(app::OpenProjectSubfolder{"alpha"});
+    send(project_catalog::OpenProjectSubfolder{"alpha"});
     EXPECT_EQ(project().directory, (browse_ / "alpha").string());
     EXPECT_EQ(project().name, "alpha");
     EXPECT_EQ(project().browse, (projects::FolderBrowseState{
                                     browse::Loaded{std::get<browse::Loaded>(project().browse).request, {}}}));
-    send(app::ProjectFolderUp{});
+    send(project_catalog::ProjectFolderUp{});
     EXPECT_EQ(project().directory, browse_.string());
 
-    send(app::OpenProjectSubfolder{"nothing-here"});
+    send(project_catalog::OpenProjectSubfolder{"nothing-here"});
     ASSERT_TRUE(std::holds_alternative<browse::Failed>(project().browse));
     EXPECT_EQ(std::get<browse::Failed>(project().browse).message, "Path not found");
   }
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -18,7 +18,7 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ using namespace remote_fetch;
 using testing_support::kSshHostAlias;
 using testing_support::read_file_bytes;
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 class RemoteFileOpenOverSsh : public ::testing::Test {
  protected:
@@ -85,7 +85,7 @@ TEST_F(RemoteFileOpenOverSsh, ASharedPathOfTheHostReachesTheShareSheetAsALocalCo
   // Copies are staged in the user's data folder: this one's, unless the process chose it before.
   const testing_support::ScopedVariable config("XDG_CONFIG_HOME", staging_.path().string());
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   app::handle_window_focused(app, kWindow);
   pane_table::PaneSession session{
       .label = "agent",
@@ -99,19 +99,19 @@ TEST_F(RemoteFileOpenOverSsh, ASharedPathOfTheHostReachesTheShareSheetAsALocalCo
                                     pathlink::RemoteContext{kSshHostAlias, project_.string(), {}});
   ASSERT_TRUE(target.has_value());
 
-  app::Task fetch = app::app_update(
-      app, app::PaneTerminalEvent{app::terminal_event::ShareFiles{*target, std::nullopt, 1, 1}, pane}, {});
+  runtime::Task fetch = app::app_update(
+      app, PaneTerminalEvent{runtime::terminal_event::ShareFiles{*target, std::nullopt, 1, 1}, pane}, {});
   EXPECT_EQ(app.status_notice->text, "downloading report.txt…");
   ASSERT_EQ(fetch.items.size(), 1u);
-  const app::AppMessage prepared = std::get<app::BlockingJob>(fetch.items.front()).run();
-  const auto* request = prepared.get_if<app::ShareSheetPrepared>();
+  const runtime::AppMessage prepared = std::get<runtime::BlockingJob>(fetch.items.front()).run();
+  const auto* request = prepared.get_if<ShareSheetPrepared>();
   ASSERT_NE(request, nullptr);
   ASSERT_TRUE(request->outcome) << request->outcome.error();
   EXPECT_EQ(read_file_bytes(request->outcome->file), bytes);
-  app::Task sheet = app::app_update(app, prepared, {});
+  runtime::Task sheet = app::app_update(app, prepared, {});
   ASSERT_EQ(sheet.items.size(), 1u);
-  EXPECT_EQ(std::get<app::WindowActionItem>(sheet.items.front()).action,
-            (app::WindowAction{kWindow, app::ShowShareSheet{request->outcome->file}}));
+  EXPECT_EQ(std::get<runtime::WindowActionItem>(sheet.items.front()).action,
+            (runtime::WindowAction{kWindow, runtime::ShowShareSheet{request->outcome->file}}));
   std::error_code ignored;
   fs::remove_all(request->outcome->file.parent_path(), ignored);
   fs::remove(request->outcome->file.parent_path().parent_path(), ignored);  // the host's, when empty
@@ -129,15 +129,15 @@ TEST_F(RemoteFileOpenOverSsh, AClickedNameTheHostHasElsewhereIsFoundThere) {
 
   const RemoteSearch search{"guide.md", {kSshHostAlias, project_.string(), {}}, {1, 1}};
   app::App app;
-  app::Task fetch = open_remote_file(app, app, dock::PaneId{0}, on_host("guide.md"), nullptr, search);
+  runtime::Task fetch = open_remote_file(app, app, dock::PaneId{0}, on_host("guide.md"), nullptr, search);
   ASSERT_EQ(fetch.items.size(), 1u);
-  const app::AppMessage missing = std::get<app::BlockingJob>(fetch.items.front()).run();
-  ASSERT_EQ(missing, app::AppMessage(app::FileLinkActivated{"guide.md", search.where, {1, 1}, false}));
-  app::Task find = app::app_update(app, missing, {});
+  const runtime::AppMessage missing = std::get<runtime::BlockingJob>(fetch.items.front()).run();
+  ASSERT_EQ(missing, runtime::AppMessage(FileLinkActivated{"guide.md", search.where, {1, 1}, false}));
+  runtime::Task find = app::app_update(app, missing, {});
   ASSERT_EQ(find.items.size(), 1u);
-  const app::AppMessage found = std::get<app::BlockingJob>(find.items.front()).run();
+  const runtime::AppMessage found = std::get<runtime::BlockingJob>(find.items.front()).run();
   EXPECT_EQ(found,
-            app::AppMessage(app::FileLinkCandidatesFound{{"docs/guide.md"}, search.where, {1, 1}, false}));
+            runtime::AppMessage(FileLinkCandidatesFound{{"docs/guide.md"}, search.where, {1, 1}, false}));
 }
 
 // The host applies the same rule as a local search: the clicked name exactly, or after a blank;
@@ -168,13 +168,13 @@ TEST_F(RemoteFileOpenOverSsh, TheHostFindsOnlyTheClickedNameTakenLiterally) {
   // Through the application: the matches come back ranked against the clicked path.
   const pathlink::RemoteContext where{kSshHostAlias, project_.string(), {}};
   app::App app;
-  app::Task find = app::app_update(app, app::FileLinkActivated{"src/main.rs", where, {1, 1}, false}, {});
+  runtime::Task find = app::app_update(app, FileLinkActivated{"src/main.rs", where, {1, 1}, false}, {});
   EXPECT_EQ(app.status_notice->text, "searching main.rs…");
   ASSERT_EQ(find.items.size(), 1u);
   EXPECT_EQ(
-      std::get<app::BlockingJob>(find.items.front()).run(),
-      app::AppMessage(app::FileLinkCandidatesFound{{"src/main.rs", "old main.rs"}, where, {1, 1}, false}));
+      std::get<runtime::BlockingJob>(find.items.front()).run(),
+      runtime::AppMessage(FileLinkCandidatesFound{{"src/main.rs", "old main.rs"}, where, {1, 1}, false}));
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

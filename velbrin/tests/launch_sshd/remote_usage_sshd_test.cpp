@@ -17,11 +17,11 @@
 #include "testing/loopback_sshd.h"
 #include "testing/opencode_store_fixture.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AgentKind;
+using session::AgentKind;
 using testing_support::kSshHostAlias;
 
 class RemoteUsageOverSsh : public ::testing::Test {
@@ -30,8 +30,9 @@ class RemoteUsageOverSsh : public ::testing::Test {
     if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
     sshd_ = testing_support::start_test_host_with_helper(VELBRIN_HELPER_GZ);
     ASSERT_TRUE(sshd_);
-    app::handle_window_opened(app_, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app_.window_states.at(app::WindowId{1}).side_panel_view = app::SidePanelView::AgentDock;
+    app::handle_window_opened(
+        app_, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app_.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
   }
 
   dock::PaneId ssh_pane(AgentKind agent, const std::string& folder) {
@@ -48,15 +49,15 @@ class RemoteUsageOverSsh : public ::testing::Test {
   // One round of the 180 s stream over the current watch, with its own usage table, taken in
   // by the update as the stream's report.
   void poll_round(remote_hosts::RemoteUsageTable& table) {
-    const app_streams::RemoteAgentWatch watch = remote_agent_watch(app_, app_, true);
-    auto rows = remote_hosts::remote_dock_stats_job(
-        watch.targets, remote_hosts::helper_dock_stats_query(remote_hosts::process_helper_access()),
+    const agents::RemoteAgentWatch watch = agents::remote_agent_watch(app_, app_, true);
+    auto rows = agents::remote_dock_stats_job(
+        watch.targets, agents::helper_dock_stats_query(remote_hosts::process_helper_access()),
         {table, [] { return remote_hosts::UsageClock::now(); }, std::chrono::seconds(20)});
     test_support::settle(
         app_,
         app::app_update(app_,
-                        remote_dock_stats_message({watch.targets, watch.stamp, std::move(rows),
-                                                   app_streams::next_remote_status_sequence()}),
+                        agents::remote_dock_stats_message({watch.targets, watch.stamp, std::move(rows),
+                                                           agents::next_remote_status_sequence()}),
                         context_),
         context_);
   }
@@ -82,7 +83,7 @@ TEST_F(RemoteUsageOverSsh, CodexSessionsOfOneHostShareOneUsageQueryOfTheHelper) 
   poll_round(table);
   ASSERT_EQ(service.requests().size(), 1u) << "one usage query for the host's two sessions";
   EXPECT_NE(service.requests()[0].find("ChatGPT-Account-Id: acct-9\r\n"), std::string::npos);
-  const app::UsageWindows expected{12.5, 1'750'000'100'000, 60, std::nullopt};
+  const agents::UsageWindows expected{12.5, 1'750'000'100'000, 60, std::nullopt};
   for (const dock::PaneId pane : {first, second}) {
     ASSERT_TRUE(app_.pane_status.contains(pane));
     EXPECT_EQ(app_.pane_status.at(pane).usage, expected);
@@ -102,8 +103,8 @@ TEST_F(RemoteUsageOverSsh, AnOpenCodeSessionOnTheHostGetsItsLiveStatus) {
   remote_hosts::RemoteUsageTable table;
   poll_round(table);
   ASSERT_TRUE(app_.pane_status.contains(pane));
-  const app::AgentLiveStatus& status = app_.pane_status.at(pane);
-  EXPECT_EQ(status.tokens, (app::TokenFigures{true, 135, 400000}));
+  const agents::AgentLiveStatus& status = app_.pane_status.at(pane);
+  EXPECT_EQ(status.tokens, (agents::TokenFigures{true, 135, 400000}));
   EXPECT_EQ(status.model, "GPT X");
   EXPECT_EQ(status.effort, "high");
   ASSERT_TRUE(status.activity);
@@ -114,4 +115,4 @@ TEST_F(RemoteUsageOverSsh, AnOpenCodeSessionOnTheHostGetsItsLiveStatus) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -20,11 +20,11 @@
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AgentKind;
+using session::AgentKind;
 using testing_support::kSshHostAlias;
 
 constexpr char kClaudeSession[] = "5f0c2a8e-1d3b-4c5e-9f7a-0b1c2d3e4f50";
@@ -47,8 +47,9 @@ class SessionStatusOverSsh : public ::testing::Test {
     ASSERT_TRUE(sshd_);
     project_ = (sshd_->home() / "project").string();
     fs::create_directories(project_);
-    app::handle_window_opened(app_, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app_.window_states.at(app::WindowId{1}).side_panel_view = app::SidePanelView::AgentDock;
+    app::handle_window_opened(
+        app_, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app_.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
   }
 
   dock::PaneId ssh_pane(AgentKind agent) {
@@ -67,7 +68,7 @@ class SessionStatusOverSsh : public ::testing::Test {
                   (std::string("rollout-x-") + kCodexSession + ".jsonl"));
   }
   void poll() {
-    test_support::settle(app_, app::app_update(app_, app::PollRemoteSessionStatus{}, context_), context_);
+    test_support::settle(app_, app::app_update(app_, agents::PollRemoteSessionStatus{}, context_), context_);
   }
 
   std::unique_ptr<testing_support::LoopbackSshd> sshd_;
@@ -96,14 +97,14 @@ TEST_F(SessionStatusOverSsh, ClaudeAndCodexPanesGetTheirStatusAndTheCodexPaneIsB
   app_.panes.find(claude)->launch_session_id = kClaudeSession;
   const dock::PaneId codex = ssh_pane(AgentKind::Codex);
   const auto launched = now - std::chrono::seconds(60);
-  app_.codex_watch_table[codex] = app::CodexBinding{
+  app_.codex_watch_table[codex] = agents::CodexBinding{
       {*unix_ms_to_file_time(
            std::chrono::duration_cast<std::chrono::milliseconds>(launched.time_since_epoch()).count()),
        {}}};
 
   poll();
   ASSERT_FALSE(app_.remote_status_in_flight);
-  const app::AgentLiveStatus& claude_status = app_.pane_status.at(claude);
+  const agents::AgentLiveStatus& claude_status = app_.pane_status.at(claude);
   EXPECT_EQ(claude_status.model, "claude-opus-4-1");
   EXPECT_EQ(claude_status.tokens.used, 700u);
   ASSERT_TRUE(claude_status.activity);
@@ -114,16 +115,16 @@ TEST_F(SessionStatusOverSsh, ClaudeAndCodexPanesGetTheirStatusAndTheCodexPaneIsB
       << "a session seen for the first time restarts the helper's poll, whose answer comes then";
 
   poll();
-  EXPECT_EQ(app_.pane_status.at(codex).tokens, (app::TokenFigures{true, 0, 272000}))
+  EXPECT_EQ(app_.pane_status.at(codex).tokens, (agents::TokenFigures{true, 0, 272000}))
       << "from the remote helper";
   EXPECT_EQ(app_.codex_watch_table.at(codex).seen_id, kCodexSession);
-  EXPECT_EQ(codex_bound_session_id(app_, codex), std::nullopt);
+  EXPECT_EQ(agents::codex_bound_session_id(app_, codex), std::nullopt);
 
   std::ofstream(codex_rollout(), std::ios::app)
       << R"({"type":"event_msg","payload":{"type":"user_message","message":"fix it"}})"
       << "\n";
   poll();
-  EXPECT_EQ(codex_bound_session_id(app_, codex), kCodexSession);
+  EXPECT_EQ(agents::codex_bound_session_id(app_, codex), kCodexSession);
 }
 
 TEST_F(SessionStatusOverSsh, RecentClaudeLaunchesWhoseTranscriptHasGoneAreDropped) {
@@ -150,8 +151,9 @@ TEST_F(SessionStatusOverSsh, RecentClaudeLaunchesWhoseTranscriptHasGoneAreDroppe
       launch("Alpha", "claude", "gone"),  launch("Remote", "claude", "kept")};
   stores::save_recent_launches(app_.recent_launch_store, before);
 
-  EXPECT_EQ(remote_claude_scan(app_, app_).places.size(), 2u) << "one place per project folder and host";
-  test_support::settle(app_, start_remote_claude_scan(app_, app_, false), context_);
+  EXPECT_EQ(agents::remote_claude_scan(app_, app_).places.size(), 2u)
+      << "one place per project folder and host";
+  test_support::settle(app_, agents::start_remote_claude_scan(app_, app_, false), context_);
 
   EXPECT_FALSE(app_.remote_claude_scan);
   std::vector<stores::RecentLaunch> expected = before;
@@ -160,4 +162,4 @@ TEST_F(SessionStatusOverSsh, RecentClaudeLaunchesWhoseTranscriptHasGoneAreDroppe
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -58,26 +58,30 @@ struct SharedRoom {
     auto made = created.get();
     EXPECT_TRUE(made) << made.error();
     share = std::move(*made);
-    room_key = share->sharing()->record.with([](SharingState& s) { return s.invite->room_key; }).value();
+    room_key = share->sharing()
+                   ->record.with([](share_state::SharingState& s) { return s.invite->room_key; })
+                   .value();
   }
   std::vector<std::uint8_t> from_joiner(const relay::RouteMetadata& where, const relay::SealedPayload& what,
                                         const relay::RoomKey& key) {
     return *seal_frame(joiner_routes, key, sid, relay::JoinerRole{joiner}, where, what);
   }
-  SharingStatus status() const { return live_share_state_snapshot(share->sharing()).status; }
+  share_state::SharingStatus status() const {
+    return share_state::live_share_state_snapshot(share->sharing()).status;
+  }
   bool reconnecting_with(const std::string& text) const {
-    const SharingStatus current = status();
-    const auto* now = std::get_if<sharing_status::Reconnecting>(&current);
+    const share_state::SharingStatus current = status();
+    const auto* now = std::get_if<share_state::sharing_status::Reconnecting>(&current);
     if (!now || now->attempt != 1) return false;
     return text.ends_with(": ") ? now->message.starts_with(text) && now->message.size() > text.size()
                                 : now->message == text;
   }
 };
 
-std::string describe(const SharingStatus& status) {
-  if (const auto* r = std::get_if<sharing_status::Reconnecting>(&status))
+std::string describe(const share_state::SharingStatus& status) {
+  if (const auto* r = std::get_if<share_state::sharing_status::Reconnecting>(&status))
     return fmt::format("reconnecting {}: {}", r->attempt, r->message);
-  if (const auto* e = std::get_if<sharing_status::Ended>(&status)) return "ended: " + e->reason;
+  if (const auto* e = std::get_if<share_state::sharing_status::Ended>(&status)) return "ended: " + e->reason;
   return "live";
 }
 
@@ -189,8 +193,9 @@ TEST(HostBrokerMessages, MessagesOfTheRoomKeepTheShareLive) {
     std::lock_guard lock(typed_lock);
     return typed == "ok";
   }));
-  EXPECT_EQ(live_share_state_snapshot(room.share->sharing()).active_viewers, 1u);
-  EXPECT_EQ(room.status(), SharingStatus(sharing_status::Live{})) << describe(room.status());
+  EXPECT_EQ(share_state::live_share_state_snapshot(room.share->sharing()).active_viewers, 1u);
+  EXPECT_EQ(room.status(), share_state::SharingStatus(share_state::sharing_status::Live{}))
+      << describe(room.status());
 }
 
 }  // namespace

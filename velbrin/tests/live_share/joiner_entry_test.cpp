@@ -260,22 +260,25 @@ struct Joined {
     room.admit(*first);
     share = std::move(*joined.get());
   }
-  RelayStatus status() const { return relay_state_snapshot(share->handle().relay).status; }
+  share_state::RelayStatus status() const {
+    return share_state::relay_state_snapshot(share->handle().relay).status;
+  }
   bool reconnecting(std::uint32_t attempt, const std::string& text) const {
-    const RelayStatus current = status();
-    const auto* now = std::get_if<relay_status::Reconnecting>(&current);
+    const share_state::RelayStatus current = status();
+    const auto* now = std::get_if<share_state::relay_status::Reconnecting>(&current);
     if (!now || now->attempt != attempt) return false;
     return text.ends_with(": ") ? now->message.starts_with(text) : now->message == text;
   }
   bool ended(const std::string& reason) const {
-    return status() == RelayStatus(relay_status::Disconnected{reason});
+    return status() == share_state::RelayStatus(share_state::relay_status::Disconnected{reason});
   }
 };
 
-std::string describe(const RelayStatus& status) {
-  if (const auto* r = std::get_if<relay_status::Reconnecting>(&status))
+std::string describe(const share_state::RelayStatus& status) {
+  if (const auto* r = std::get_if<share_state::relay_status::Reconnecting>(&status))
     return fmt::format("reconnecting {}: {}", r->attempt, r->message);
-  if (const auto* d = std::get_if<relay_status::Disconnected>(&status)) return "ended: " + d->reason;
+  if (const auto* d = std::get_if<share_state::relay_status::Disconnected>(&status))
+    return "ended: " + d->reason;
   return "connected";
 }
 
@@ -299,8 +302,9 @@ TEST(JoinerSession, RefusedInputMakesTheSessionViewOnlyOnTheSameConnection) {
   const auto sent = joined.first->read();
   ASSERT_TRUE(sent && !sent->text);
   joined.first->send_control(control::Error{{relay::ControlErrorCode::InputDisabled}});
-  EXPECT_TRUE(eventually([&] { return relay_state_snapshot(joined.share->handle().relay).view_only; }, 20s));
-  EXPECT_EQ(joined.status(), RelayStatus(relay_status::Connected{}));
+  EXPECT_TRUE(eventually(
+      [&] { return share_state::relay_state_snapshot(joined.share->handle().relay).view_only; }, 20s));
+  EXPECT_EQ(joined.status(), share_state::RelayStatus(share_state::relay_status::Connected{}));
   const auto refused = writer.write_all(key);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Live Share room is view only");
@@ -453,8 +457,9 @@ TEST(ViewerReconnect, AnswersThatMayImproveAreRetriedAndShownWithTheNextAttempt)
         << describe(joined.status());
     // And the attempt after that one enters the room again.
     joined.room.admit(*third, "back-again");
-    EXPECT_TRUE(eventually([&] { return joined.status() == RelayStatus(relay_status::Connected{}); },
-                           velbrin::testing_support::kHangDeadline))
+    EXPECT_TRUE(eventually(
+        [&] { return joined.status() == share_state::RelayStatus(share_state::relay_status::Connected{}); },
+        velbrin::testing_support::kHangDeadline))
         << describe(joined.status());
   }
 }

@@ -112,8 +112,8 @@ relay::EncodedSnapshot snapshot_of(std::uint16_t columns, std::uint16_t rows, co
 }
 
 std::string ended_text(const RelayHandle& handle) {
-  const auto status = relay_state_snapshot(handle.relay).status;
-  const auto* ended = std::get_if<relay_status::Disconnected>(&status);
+  const auto status = share_state::relay_state_snapshot(handle.relay).status;
+  const auto* ended = std::get_if<share_state::relay_status::Disconnected>(&status);
   return ended != nullptr ? ended->reason : std::string();
 }
 

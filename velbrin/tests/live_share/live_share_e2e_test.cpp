@@ -30,7 +30,8 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
   auto share = create_share_room(
       {description(), "  pair session ", "Terminal", *url, true, shell.terminal, shell.spawn.writer, {}});
   ASSERT_TRUE(share) << share.error();
-  const auto invite = (*share)->sharing()->record.with([](SharingState& s) { return *s.invite; });
+  const auto invite =
+      (*share)->sharing()->record.with([](share_state::SharingState& s) { return *s.invite; });
   ASSERT_TRUE(invite);
   EXPECT_EQ(invite->label, "pair session");
 
@@ -42,11 +43,13 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
         << screen_text(*joiner->terminal) << "---\n"
         << screen_text(*shell.terminal);
   }
-  EXPECT_TRUE(eventually([&] { return live_share_state_snapshot((*share)->sharing()).active_viewers == 2; }));
+  EXPECT_TRUE(eventually(
+      [&] { return share_state::live_share_state_snapshot((*share)->sharing()).active_viewers == 2; }));
   // Joiners learn the room's presence from the broker too.
   for (auto* joiner : {&first, &second}) {
     EXPECT_TRUE(eventually([&] {
-      return relay_state_snapshot(joiner->handle.relay).viewers == std::optional(RelayViewers{2, 2});
+      return share_state::relay_state_snapshot(joiner->handle.relay).viewers ==
+             std::optional(share_state::RelayViewers{2, 2});
     }));
   }
 
@@ -74,22 +77,23 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
   }
 
   (*share)->stop_and_wait();
-  EXPECT_EQ(live_share_state_snapshot((*share)->sharing()).status,
-            SharingStatus(sharing_status::Ended{"sharing stopped"}));
+  EXPECT_EQ(share_state::live_share_state_snapshot((*share)->sharing()).status,
+            share_state::SharingStatus(share_state::sharing_status::Ended{"sharing stopped"}));
   // The joiners end with the host's reason instead of trying to come back.
   for (auto* joiner : {&first, &second}) {
     EXPECT_TRUE(eventually([&] {
-      return relay_state_snapshot(joiner->handle.relay).status ==
-             RelayStatus(relay_status::Disconnected{"sharing stopped"});
+      return share_state::relay_state_snapshot(joiner->handle.relay).status ==
+             share_state::RelayStatus(share_state::relay_status::Disconnected{"sharing stopped"});
     }));
   }
   shell.spawn.writer->write("exit\n");
 }
 
-std::string status_text(const SharingStatus& status) {
-  if (const auto* reconnecting = std::get_if<sharing_status::Reconnecting>(&status))
+std::string status_text(const share_state::SharingStatus& status) {
+  if (const auto* reconnecting = std::get_if<share_state::sharing_status::Reconnecting>(&status))
     return fmt::format("reconnecting {}: {}", reconnecting->attempt, reconnecting->message);
-  if (const auto* ended = std::get_if<sharing_status::Ended>(&status)) return "ended: " + ended->reason;
+  if (const auto* ended = std::get_if<share_state::sharing_status::Ended>(&status))
+    return "ended: " + ended->reason;
   return "live";
 }
 
@@ -111,11 +115,11 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
                          velbrin::testing_support::kHangDeadline));
   ASSERT_TRUE(eventually(
       [&] {
-        return std::holds_alternative<sharing_status::Live>(
-            live_share_state_snapshot(share->sharing()).status);
+        return std::holds_alternative<share_state::sharing_status::Live>(
+            share_state::live_share_state_snapshot(share->sharing()).status);
       },
       velbrin::testing_support::kHangDeadline))
-      << status_text(live_share_state_snapshot(share->sharing()).status);
+      << status_text(share_state::live_share_state_snapshot(share->sharing()).status);
   shell.spawn.writer->write("echo after-the-drop\n");
   ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "after-the-drop\n"); }));
   for (auto* joiner : {&first, &second}) {
@@ -124,7 +128,8 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
         << screen_text(*joiner->terminal) << "---\n"
         << screen_text(*shell.terminal);
     EXPECT_TRUE(eventually([&] {
-      return relay_state_snapshot(joiner->handle.relay).status == RelayStatus(relay_status::Connected{});
+      return share_state::relay_state_snapshot(joiner->handle.relay).status ==
+             share_state::RelayStatus(share_state::relay_status::Connected{});
     }));
   }
   std::fprintf(stderr, "[live_share] reconnect after a dropped connection: %lld ms\n",
@@ -135,10 +140,11 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
   shell.spawn.writer->write("exit\n");
 }
 
-std::string relay_status_text(const RelayStatus& status) {
-  if (const auto* reconnecting = std::get_if<relay_status::Reconnecting>(&status))
+std::string relay_status_text(const share_state::RelayStatus& status) {
+  if (const auto* reconnecting = std::get_if<share_state::relay_status::Reconnecting>(&status))
     return fmt::format("reconnecting {}: {}", reconnecting->attempt, reconnecting->message);
-  if (const auto* ended = std::get_if<relay_status::Disconnected>(&status)) return "ended: " + ended->reason;
+  if (const auto* ended = std::get_if<share_state::relay_status::Disconnected>(&status))
+    return "ended: " + ended->reason;
   return "connected";
 }
 
@@ -153,20 +159,24 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   broker.reset();
   RunningBroker restarted;
   proxy.set_target(restarted.port());
-  const SharingStatus room_lost = sharing_status::Ended{"Live Share room is already closed"};
-  EXPECT_TRUE(eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; },
-                         velbrin::testing_support::kHangDeadline))
-      << fmt::format("{}", live_share_state_snapshot(share->sharing()).status.index());
+  const share_state::SharingStatus room_lost =
+      share_state::sharing_status::Ended{"Live Share room is already closed"};
+  EXPECT_TRUE(
+      eventually([&] { return share_state::live_share_state_snapshot(share->sharing()).status == room_lost; },
+                 velbrin::testing_support::kHangDeadline))
+      << fmt::format("{}", share_state::live_share_state_snapshot(share->sharing()).status.index());
   // The joined session ends too: with the broker's own reason when its closing word arrived
   // before the connection went, else with the restarted broker's answer to the rejoin.
   EXPECT_TRUE(eventually(
       [&] {
-        const RelayStatus status = relay_state_snapshot(joiner.handle.relay).status;
-        return status == RelayStatus(relay_status::Disconnected{"Live Share broker shut down"}) ||
-               status == RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
+        const share_state::RelayStatus status = share_state::relay_state_snapshot(joiner.handle.relay).status;
+        return status == share_state::RelayStatus(
+                             share_state::relay_status::Disconnected{"Live Share broker shut down"}) ||
+               status == share_state::RelayStatus(
+                             share_state::relay_status::Disconnected{"Live Share room is already closed"});
       },
       velbrin::testing_support::kHangDeadline))
-      << relay_status_text(relay_state_snapshot(joiner.handle.relay).status);
+      << relay_status_text(share_state::relay_state_snapshot(joiner.handle.relay).status);
   shell.spawn.writer->write("exit\n");
 }
 

@@ -59,15 +59,15 @@ struct SharedRoom {
   }
 };
 
-std::optional<AttachmentProgress> joiner_attachment(const SharedRoom& room) {
-  return relay_state_snapshot(room.joiner.handle.relay).attachment;
+std::optional<share_state::AttachmentProgress> joiner_attachment(const SharedRoom& room) {
+  return share_state::relay_state_snapshot(room.joiner.handle.relay).attachment;
 }
-std::optional<AttachmentProgress> host_attachment(const SharedRoom& room) {
-  return live_share_state_snapshot(room.share->sharing()).attachment;
+std::optional<share_state::AttachmentProgress> host_attachment(const SharedRoom& room) {
+  return share_state::live_share_state_snapshot(room.share->sharing()).attachment;
 }
 
-bool done(const std::optional<AttachmentProgress>& line) {
-  return line && std::holds_alternative<attachment_stage::Done>(line->stage);
+bool done(const std::optional<share_state::AttachmentProgress>& line) {
+  return line && std::holds_alternative<share_state::attachment_stage::Done>(line->stage);
 }
 
 TEST(LiveShareTransfers, AttachmentsArriveIntactAreStoredAndTheirPathsPasted) {
@@ -116,8 +116,9 @@ TEST(LiveShareTransfers, AnAttachmentForAWslSessionIsStagedAndItsDistributionPat
   std::vector<AttachmentUpload> batch;
   batch.push_back({"shot.png", bytes, std::string("image/png")});
   ASSERT_TRUE(queue_relay_attachments(joiner.handle, std::move(batch)));
-  ASSERT_TRUE(eventually([&] { return done(relay_state_snapshot(joiner.handle.relay).attachment); },
-                         velbrin::testing_support::kHangDeadline));
+  ASSERT_TRUE(
+      eventually([&] { return done(share_state::relay_state_snapshot(joiner.handle.relay).attachment); },
+                 velbrin::testing_support::kHangDeadline));
 
   // The joiner hears the transfer is done before the shell has echoed the pasted path.
   std::optional<std::filesystem::path> staged;
@@ -155,8 +156,8 @@ TEST(LiveShareTransfers, AJoinerFetchesAHostFileIntoItsDownloadFolder) {
   EXPECT_TRUE(path->string().starts_with((room.downloads.path() / "live-share-open").string())) << *path;
   EXPECT_EQ(read_file(*path), contents);
   EXPECT_TRUE(eventually([&] {
-    auto line = live_share_state_snapshot(room.share->sharing()).file_fetch;
-    return line && std::holds_alternative<fetch_stage::Done>(line->stage);
+    auto line = share_state::live_share_state_snapshot(room.share->sharing()).file_fetch;
+    return line && std::holds_alternative<share_state::fetch_stage::Done>(line->stage);
   }));
   EXPECT_EQ(file_transfer_counts(room.joiner.handle.transfers), FileTransferCounts{});
 }
@@ -186,9 +187,9 @@ TEST(LiveShareTransfers, RefusedFetchesAnswerWithTheReasonAndTheSessionGoesOn) {
     ASSERT_FALSE(answer) << c.path;
     EXPECT_EQ(answer.error(), attachment_abort_text(c.reason)) << c.path;
   }
-  EXPECT_TRUE(relay_connected(room.joiner.handle.relay));
-  EXPECT_TRUE(
-      std::holds_alternative<sharing_status::Live>(live_share_state_snapshot(room.share->sharing()).status));
+  EXPECT_TRUE(share_state::relay_connected(room.joiner.handle.relay));
+  EXPECT_TRUE(std::holds_alternative<share_state::sharing_status::Live>(
+      share_state::live_share_state_snapshot(room.share->sharing()).status));
 }
 
 }  // namespace

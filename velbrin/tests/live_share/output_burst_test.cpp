@@ -81,8 +81,10 @@ TEST_P(OutputBurst, AJoinerRightAfterJoiningGetsAllOfItAndNoConnectionDrops) {
       << screen_text(*joiner.terminal);
   EXPECT_TRUE(eventually([&] { return all_rows(*joiner.terminal) == all_rows(*shell.terminal); }));
 
-  EXPECT_EQ(live_share_state_snapshot(share->sharing()).status, SharingStatus(sharing_status::Live{}));
-  EXPECT_EQ(relay_state_snapshot(joiner.handle.relay).status, RelayStatus(relay_status::Connected{}));
+  EXPECT_EQ(share_state::live_share_state_snapshot(share->sharing()).status,
+            share_state::SharingStatus(share_state::sharing_status::Live{}));
+  EXPECT_EQ(share_state::relay_state_snapshot(joiner.handle.relay).status,
+            share_state::RelayStatus(share_state::relay_status::Connected{}));
   // The host and the joiner each still on their first connection.
   EXPECT_EQ(proxy.accepted(), 2u);
   share->stop_and_wait();

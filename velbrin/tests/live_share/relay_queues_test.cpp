@@ -16,7 +16,7 @@ struct Joined {
 
   Joined() {
     handle.commands = make_relay_command_queue();
-    handle.relay = make_relay_state({"label", "caption", "host"}, [this] { ++redraws; });
+    handle.relay = share_state::make_relay_state({"label", "caption", "host"}, [this] { ++redraws; });
     handle.transfers = make_file_transfer_state();
   }
   RelayInputWriter writer() { return RelayInputWriter(input, handle.commands, handle.relay); }
@@ -126,7 +126,7 @@ TEST(RelayQueues, FetchIsRefusedWhileAnotherTransferIsPending) {
 
 TEST(RelayQueues, OperationsNeedAConnectedRelay) {
   Joined joined;
-  mark_relay_disconnected(joined.handle.relay, "gone");
+  share_state::mark_relay_disconnected(joined.handle.relay, "gone");
   EXPECT_EQ(queue_relay_attachments(joined.handle, files(1)).error(), "Live Share relay is disconnected");
   EXPECT_EQ(request_relay_file_fetch(joined.handle, host_path(1)).error(),
             "Live Share relay is disconnected");
@@ -151,8 +151,9 @@ TEST(RelayQueues, FullInputQueueDisconnectsTheRelay) {
   for (std::size_t i = 0; i < kRelayInputQueueCapacity; ++i) ASSERT_TRUE(writer.write(key));
   EXPECT_EQ(writer.write(key).error(),
             (RelayWriteError{std::errc::operation_would_block, "Live Share input queue is full"}));
-  EXPECT_EQ(relay_state_snapshot(joined.handle.relay).status,
-            RelayStatus(relay_status::Disconnected{"relay input queue is full; disconnected"}));
+  EXPECT_EQ(share_state::relay_state_snapshot(joined.handle.relay).status,
+            share_state::RelayStatus(
+                share_state::relay_status::Disconnected{"relay input queue is full; disconnected"}));
   auto command = joined.handle.commands->receive();
   ASSERT_TRUE(command);
   EXPECT_TRUE(std::holds_alternative<relay_command::Disconnect>(*command));
@@ -161,55 +162,61 @@ TEST(RelayQueues, FullInputQueueDisconnectsTheRelay) {
 
 TEST(RelayState, DisconnectKeepsTheFirstReasonAndRedraws) {
   Joined joined;
-  mark_relay_disconnected(joined.handle.relay, "first");
-  mark_relay_disconnected(joined.handle.relay, "second");
-  EXPECT_EQ(relay_state_snapshot(joined.handle.relay).status,
-            RelayStatus(relay_status::Disconnected{"first"}));
+  share_state::mark_relay_disconnected(joined.handle.relay, "first");
+  share_state::mark_relay_disconnected(joined.handle.relay, "second");
+  EXPECT_EQ(share_state::relay_state_snapshot(joined.handle.relay).status,
+            share_state::RelayStatus(share_state::relay_status::Disconnected{"first"}));
   EXPECT_EQ(joined.redraws.load(), 2);
 }
 
 TEST(RelayState, ProgressLinesSetAndClearTheErrorText) {
   Joined joined;
   const auto& relay = joined.handle.relay;
-  set_relay_attachment_progress(relay, AttachmentProgress{"notes.md", StageFailed{"host refused"}, 1, 2});
-  EXPECT_EQ(relay_state_snapshot(relay).transfer_error, "notes.md: host refused");
-  set_relay_file_fetch_progress(relay, FileFetchProgress{"log.txt", fetch_stage::Requested{}, 0, 0});
-  auto snapshot = relay_state_snapshot(relay);
+  share_state::set_relay_attachment_progress(
+      relay, share_state::AttachmentProgress{"notes.md", share_state::StageFailed{"host refused"}, 1, 2});
+  EXPECT_EQ(share_state::relay_state_snapshot(relay).transfer_error, "notes.md: host refused");
+  share_state::set_relay_file_fetch_progress(
+      relay, share_state::FileFetchProgress{"log.txt", share_state::fetch_stage::Requested{}, 0, 0});
+  auto snapshot = share_state::relay_state_snapshot(relay);
   EXPECT_FALSE(snapshot.attachment);
   EXPECT_EQ(snapshot.transfer_error, "notes.md: host refused");
-  set_relay_attachment_progress(relay, AttachmentProgress{"b", attachment_stage::Sending{}, 1, 2});
-  snapshot = relay_state_snapshot(relay);
+  share_state::set_relay_attachment_progress(
+      relay, share_state::AttachmentProgress{"b", share_state::attachment_stage::Sending{}, 1, 2});
+  snapshot = share_state::relay_state_snapshot(relay);
   EXPECT_FALSE(snapshot.file_fetch);
   EXPECT_EQ(snapshot.transfer_error, "notes.md: host refused");
-  set_relay_attachment_progress(relay, AttachmentProgress{"b", attachment_stage::Done{}, 2, 2});
-  EXPECT_FALSE(relay_state_snapshot(relay).transfer_error);
+  share_state::set_relay_attachment_progress(
+      relay, share_state::AttachmentProgress{"b", share_state::attachment_stage::Done{}, 2, 2});
+  EXPECT_FALSE(share_state::relay_state_snapshot(relay).transfer_error);
 }
 
 TEST(SharingState, HostProgressAndViewerCounts) {
   int redraws = 0;
-  auto sharing = make_sharing_state(std::nullopt, [&] { ++redraws; });
-  set_viewer_counts(sharing, 3, 1);
-  set_host_attachment_progress(sharing, AttachmentProgress{"x", StageFailed{"too big"}, 0, 9});
-  const auto snapshot = live_share_state_snapshot(sharing);
+  auto sharing = share_state::make_sharing_state(std::nullopt, [&] { ++redraws; });
+  share_state::set_viewer_counts(sharing, 3, 1);
+  share_state::set_host_attachment_progress(
+      sharing, share_state::AttachmentProgress{"x", share_state::StageFailed{"too big"}, 0, 9});
+  const auto snapshot = share_state::live_share_state_snapshot(sharing);
   EXPECT_EQ(snapshot.connected_viewers, 3u);
   EXPECT_EQ(snapshot.active_viewers, 1u);
   EXPECT_EQ(snapshot.transfer_error, "x: too big");
-  EXPECT_EQ(snapshot.status, SharingStatus(sharing_status::Live{}));
+  EXPECT_EQ(snapshot.status, share_state::SharingStatus(share_state::sharing_status::Live{}));
   EXPECT_EQ(redraws, 2);
 }
 
 TEST(SharedState, PoisonedLocksGiveFixedTexts) {
-  auto sharing = make_sharing_state(std::nullopt, {});
+  auto sharing = share_state::make_sharing_state(std::nullopt, {});
   sharing->record.poison();
-  set_viewer_counts(sharing, 5, 5);
-  EXPECT_EQ(live_share_state_snapshot(sharing).status,
-            SharingStatus(sharing_status::Ended{"sharing state is unavailable"}));
+  share_state::set_viewer_counts(sharing, 5, 5);
+  EXPECT_EQ(share_state::live_share_state_snapshot(sharing).status,
+            share_state::SharingStatus(share_state::sharing_status::Ended{"sharing state is unavailable"}));
 
   Joined joined;
   joined.handle.relay->record.poison();
-  const auto snapshot = relay_state_snapshot(joined.handle.relay);
-  EXPECT_EQ(snapshot.metadata, (JoinedSessionMetadata{"", "", "localhost"}));
-  EXPECT_EQ(snapshot.status, RelayStatus(relay_status::Disconnected{"relay state is unavailable"}));
+  const auto snapshot = share_state::relay_state_snapshot(joined.handle.relay);
+  EXPECT_EQ(snapshot.metadata, (share_state::JoinedSessionMetadata{"", "", "localhost"}));
+  EXPECT_EQ(snapshot.status,
+            share_state::RelayStatus(share_state::relay_status::Disconnected{"relay state is unavailable"}));
   EXPECT_EQ(queue_relay_attachments(joined.handle, files(1)).error(), "Live Share relay is disconnected");
 
   Joined transfers_poisoned;

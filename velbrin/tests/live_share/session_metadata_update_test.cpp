@@ -25,12 +25,12 @@ relay::payload::SessionMetadata described(std::string folder) {
 
 // A room's handle without an engine: the test reads the command queue the engine would.
 struct Room {
-  SharingCommandQueue commands = std::make_shared<app_runtime::BoundedQueue<SharingCommand>>(2);
+  SharingCommandQueue commands = std::make_shared<runtime::BoundedQueue<SharingCommand>>(2);
   SharedSessionMetadata stored =
-      std::make_shared<Guarded<relay::payload::SessionMetadata>>(described("/src/a"));
+      std::make_shared<share_state::Guarded<relay::payload::SessionMetadata>>(described("/src/a"));
   ShareHandle handle{commands,
                      session::new_terminal(vt::make_locked_screen(80, 24)),
-                     make_sharing_state(std::nullopt, {}),
+                     share_state::make_sharing_state(std::nullopt, {}),
                      stored,
                      1,
                      EngineThread()};

@@ -31,25 +31,27 @@ using broker::testing::RunningBroker;
 using test_support::RecordingClipboard;
 using namespace testing;
 
-std::optional<relay::Invite> current_invite(const SharedSharingState& state) {
-  return *state->record.with([](SharingState& s) { return s.invite; });
+std::optional<relay::Invite> current_invite(const share_state::SharedSharingState& state) {
+  return *state->record.with([](share_state::SharingState& s) { return s.invite; });
 }
 
 app::App app_with_window(std::uint16_t broker_port) {
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_focused(app, app::WindowId{1});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_focused(app, runtime::WindowId{1});
   app.allow_insecure_loopback = true;
   app.relay_url = *relay::parse_broker_url(invite_url(broker_port), true);
   return app;
 }
 
 // Runs the task's one blocking job here, as the pool would, and hands its message back.
-void run_job(app::App& app, app::Task task, const app::UpdateContext& context) {
-  const auto job = std::ranges::find_if(
-      task.items, [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); });
+void run_job(app::App& app, runtime::Task task, const app::UpdateContext& context) {
+  const auto job = std::ranges::find_if(task.items, [](const runtime::TaskItem& item) {
+    return std::holds_alternative<runtime::BlockingJob>(item);
+  });
   ASSERT_NE(job, task.items.end());
-  (void)app::app_update(app, std::get<app::BlockingJob>(*job).run(), context);
+  (void)app::app_update(app, std::get<runtime::BlockingJob>(*job).run(), context);
 }
 
 TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsShell) {
@@ -59,8 +61,9 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "from-the-host\n"); }));
 
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_focused(app, app::WindowId{1});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_focused(app, runtime::WindowId{1});
   app.allow_insecure_loopback = true;
   app.relay_url = *relay::parse_broker_url(invite_url(broker.port()), true);
   const dock::PaneId pane = app.panes.insert({.label = "shell",
@@ -71,17 +74,17 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   RecordingClipboard clipboard;
   const app::UpdateContext context{.clipboard = &clipboard};
 
-  (void)app::app_update(app, app::OpenShareDialog{pane.value}, context);
+  (void)app::app_update(app, OpenShareDialog{pane.value}, context);
   ASSERT_TRUE(app.share_dialog.has_value());
   EXPECT_EQ(app.share_dialog->label, "project");
   EXPECT_FALSE(app.share_dialog->use_other_server);
 
-  app::Task start = app::app_update(app, app::ShareConnect{}, context);
+  runtime::Task start = app::app_update(app, ShareConnect{}, context);
   // The room is made on the blocking pool; the session's status is refreshed beside it.
   ASSERT_EQ(start.items.size(), 2u);
-  const auto* refresh = std::get_if<app::ReadyMessage>(&start.items.back());
+  const auto* refresh = std::get_if<runtime::ReadyMessage>(&start.items.back());
   ASSERT_NE(refresh, nullptr);
-  EXPECT_NE(refresh->message.get_if<app::PollLocalAgentStatus>(), nullptr);
+  EXPECT_NE(refresh->message.get_if<agents::PollLocalAgentStatus>(), nullptr);
   EXPECT_TRUE(app.panes.find(pane)->share_starting);
   run_job(app, std::move(start), context);
 
@@ -99,27 +102,24 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   EXPECT_TRUE(eventually([&] { return screen_text(*joiner.terminal) == screen_text(*shell.terminal); }))
       << screen_text(*joiner.terminal);
 
-  (void)app::app_update(app, app::RotateShareInvite{pane.value}, context);
+  (void)app::app_update(app, RotateShareInvite{pane.value}, context);
   EXPECT_EQ(app.status_notice->text, "invite rotation requested");
   const std::string first_invite = clipboard.copied;
   EXPECT_TRUE(
       eventually([&] { return relay::build_invite(*current_invite(session.share)).view() != first_invite; }));
 
-  (void)app::app_update(app, app::CopyShareBrowserLink{pane.value}, context);
+  (void)app::app_update(app, CopyShareBrowserLink{pane.value}, context);
   EXPECT_EQ(app.status_notice->text, "session invite copied");
   EXPECT_EQ(clipboard.copied, relay::build_invite(*current_invite(session.share)).view());
 
   // Removing the pane drops the room's handle: the joiner sees the share end.
   std::optional<pane_table::PaneSession> removed = app.panes.remove(pane);
   removed.reset();
-  EXPECT_TRUE(eventually([&] { return !relay_connected(joiner.handle.relay); }));
+  EXPECT_TRUE(eventually([&] { return !share_state::relay_connected(joiner.handle.relay); }));
   shell.spawn.writer->write("exit\n");
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
-
-namespace velbrin::live_share {
 namespace {
 
 TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHostShell) {
@@ -136,8 +136,8 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
                                                  .child = shell.spawn.handle});
   RecordingClipboard clipboard;
   const app::UpdateContext host_context{.clipboard = &clipboard};
-  (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
-  run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);
+  (void)app::app_update(host, OpenShareDialog{shared.value}, host_context);
+  run_job(host, app::app_update(host, ShareConnect{}, host_context), host_context);
   ASSERT_TRUE(host.panes.find(shared)->share_host);
 
   // The joiner pastes the copied invite into its join dialog.
@@ -149,12 +149,12 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   guest.recent_live_share_store = folder / "recent_live_shares.json";
   std::filesystem::remove(*guest.recent_live_share_store);
   const app::UpdateContext guest_context;
-  (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
-  (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
-  app::Task join = app::app_update(guest, app::SubmitJoinInvite{}, guest_context);
+  (void)app::app_update(guest, OpenJoinDialog{}, guest_context);
+  (void)app::app_update(guest, JoinInviteChanged{clipboard.copied}, guest_context);
+  runtime::Task join = app::app_update(guest, SubmitJoinInvite{}, guest_context);
   ASSERT_EQ(join.items.size(), 1u);
-  app::Task persist =
-      app::app_update(guest, std::get<app::BlockingJob>(join.items.front()).run(), guest_context);
+  runtime::Task persist =
+      app::app_update(guest, std::get<runtime::BlockingJob>(join.items.front()).run(), guest_context);
   ASSERT_FALSE(guest.join_dialog.has_value()) << *guest.join_dialog->error;
   EXPECT_EQ(guest.status_notice->text, "joined live session");
   // The invite is saved in the secret store and the session listed as recent.
@@ -168,7 +168,7 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   EXPECT_EQ(*saved_invites->get("live-share-invite:" + recent.front().room_id), clipboard.copied);
 
   // The joined session is the new active tab of the window's focused group.
-  const app::WindowState& window = guest.window_states.at(app::WindowId{1});
+  const workspace::WindowState& window = guest.window_states.at(runtime::WindowId{1});
   const auto tabs = window.dock.tabs_of(*window.dock.focused);
   ASSERT_EQ(tabs->panes.size(), 1u);
   const dock::PaneId joined = tabs->panes.front();
@@ -180,15 +180,16 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
 
   // Typing into the joined pane goes through the relay into the host's shell.
   (void)app::app_update(
-      guest, app::PaneTerminalEvent{app::terminal_event::CommitText{"echo guest-$((6*7))\n"}, joined},
+      guest, panes::PaneTerminalEvent{runtime::terminal_event::CommitText{"echo guest-$((6*7))\n"}, joined},
       guest_context);
   EXPECT_TRUE(eventually([&] { return shows(*shell.terminal, "guest-42"); }));
   EXPECT_TRUE(eventually([&] { return shows(*session.terminal, "guest-42"); }));
 
   // Closing the joined pane leaves the room; the host keeps sharing.
   guest.panes.remove(joined).reset();
-  EXPECT_TRUE(eventually(
-      [&] { return live_share_state_snapshot(host.panes.find(shared)->share).connected_viewers == 0; }));
+  EXPECT_TRUE(eventually([&] {
+    return share_state::live_share_state_snapshot(host.panes.find(shared)->share).connected_viewers == 0;
+  }));
   shell.spawn.writer->write("exit\n");
 }
 
@@ -237,13 +238,13 @@ struct JoinedApps {
                                 .writer = shell.spawn.writer,
                                 .child = shell.spawn.handle});
     const app::UpdateContext host_context{.clipboard = &clipboard};
-    (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
-    run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);
+    (void)app::app_update(host, OpenShareDialog{shared.value}, host_context);
+    run_job(host, app::app_update(host, ShareConnect{}, host_context), host_context);
 
-    (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
-    (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
-    run_job(guest, app::app_update(guest, app::SubmitJoinInvite{}, guest_context), guest_context);
-    const app::WindowState& window = guest.window_states.at(app::WindowId{1});
+    (void)app::app_update(guest, OpenJoinDialog{}, guest_context);
+    (void)app::app_update(guest, JoinInviteChanged{clipboard.copied}, guest_context);
+    run_job(guest, app::app_update(guest, SubmitJoinInvite{}, guest_context), guest_context);
+    const workspace::WindowState& window = guest.window_states.at(runtime::WindowId{1});
     joined = window.dock.tabs_of(*window.dock.focused)->panes.front();
   }
   ~JoinedApps() { shell.spawn.writer->write("exit\n"); }
@@ -255,27 +256,27 @@ TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellM
   UserFolder downloads_land_here;
   JoinedApps apps(host_folder.path());
   const auto joined_folder = [&] {
-    return relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder;
+    return share_state::relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder;
   };
   ASSERT_EQ(joined_folder(), host_folder.path().string());
 
   apps.shell.spawn.writer->write("cd sub && echo moved\n");
   ASSERT_TRUE(eventually([&] { return shows(*apps.shell.terminal, "moved\n"); }));
   // Output alone publishes nothing; a session-state refresh does.
-  (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_CONTENT}, {});
+  (void)app::app_update(apps.host, panes::RepaintTick{redraw::REDRAW_CONTENT}, {});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(joined_folder(), host_folder.path().string());
-  (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_STATE}, {});
+  (void)app::app_update(apps.host, panes::RepaintTick{redraw::REDRAW_STATE}, {});
   EXPECT_TRUE(eventually([&] { return joined_folder() == (host_folder.path() / "sub").string(); }))
       << joined_folder();
   // The guest's tab follows at its own next state refresh.
-  (void)app::app_update(apps.guest, app::RepaintTick{redraw::REDRAW_STATE}, apps.guest_context);
+  (void)app::app_update(apps.guest, panes::RepaintTick{redraw::REDRAW_STATE}, apps.guest_context);
   EXPECT_EQ(apps.guest.panes.find(apps.joined)->cwd, (host_folder.path() / "sub").string());
 
   // A name clicked now is the file in the folder the shell moved to.
   std::ofstream(host_folder.path() / "sub" / "inner.txt") << "inside sub";
-  const app::AppMessage click = app::PaneTerminalEvent{
-      app::terminal_event::OpenLink{
+  const runtime::AppMessage click = panes::PaneTerminalEvent{
+      runtime::terminal_event::OpenLink{
           pathlink::Unresolved{{"inner.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
           0},
       apps.joined};
@@ -297,13 +298,14 @@ TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFe
   ASSERT_TRUE(apps.host.panes.find(apps.shared)->share_host);
   ASSERT_TRUE(apps.guest.panes.find(apps.joined)->joined);
   // The guest knows the host session's folder; its tab is named after it.
-  EXPECT_EQ(relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder,
+  EXPECT_EQ(share_state::relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder,
             host_folder.path().string());
   EXPECT_EQ(apps.guest.panes.find(apps.joined)->cwd, host_folder.path().string());
 
   // A file dropped on the guest's window goes to its joined pane and is stored in the host's folder.
   run_job(apps.guest,
-          app::app_update(apps.guest, app::WindowEvent{app::FileDropped{guest_folder.path() / "drop.txt"}},
+          app::app_update(apps.guest,
+                          workspace::WindowEvent{runtime::FileDropped{guest_folder.path() / "drop.txt"}},
                           apps.guest_context),
           apps.guest_context);
   EXPECT_EQ(apps.guest.status_notice->text, "queued attachment batch");
@@ -321,8 +323,8 @@ TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFe
       eventually([&] { return transfers->with([](FileTransferCounts& c) { return c.queued_count; }) == 0; }));
 
   // A file name clicked in the joined pane is fetched from the host, staged here and opened.
-  const app::AppMessage click = app::PaneTerminalEvent{
-      app::terminal_event::OpenLink{
+  const runtime::AppMessage click = panes::PaneTerminalEvent{
+      runtime::terminal_event::OpenLink{
           pathlink::Unresolved{{"report.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
           0},
       apps.joined};

@@ -74,7 +74,7 @@ std::unique_ptr<ShareHandle> share_shell(const HostShell& shell, std::uint16_t p
 }
 
 relay::Invite invite_of(const ShareHandle& share) {
-  return *share.sharing()->record.with([](SharingState& s) { return *s.invite; });
+  return *share.sharing()->record.with([](share_state::SharingState& s) { return *s.invite; });
 }
 
 namespace {

@@ -14,7 +14,7 @@ namespace velbrin::live_share {
 namespace {
 
 struct StubEngine {
-  SharingCommandQueue commands = std::make_shared<app_runtime::BoundedQueue<SharingCommand>>(4);
+  SharingCommandQueue commands = std::make_shared<runtime::BoundedQueue<SharingCommand>>(4);
   std::shared_ptr<std::atomic<bool>> room_closed = std::make_shared<std::atomic<bool>>(false);
 
   // Runs until StopSharing arrives, then "closes the room".
@@ -28,8 +28,9 @@ struct StubEngine {
   }
   std::unique_ptr<ShareHandle> handle() const {
     return std::make_unique<ShareHandle>(
-        commands, session::new_terminal(vt::make_locked_screen(80, 24)), make_sharing_state(std::nullopt, {}),
-        std::make_shared<Guarded<relay::payload::SessionMetadata>>(), 1, start());
+        commands, session::new_terminal(vt::make_locked_screen(80, 24)),
+        share_state::make_sharing_state(std::nullopt, {}),
+        std::make_shared<share_state::Guarded<relay::payload::SessionMetadata>>(), 1, start());
   }
 };
 
@@ -53,7 +54,7 @@ TEST(ShareHandleStop, AProgramCloseStopsEveryShareFirst) {
   StubEngine engine;
   app::App app;
   const dock::PaneId shared = app.panes.insert({.label = "shell", .share_host = engine.handle()});
-  handlers::handle_close_requested(app, app::ExitAfterShutdown{}, std::nullopt);
+  app::handle_close_requested(app, workspace::ExitAfterShutdown{}, std::nullopt);
   EXPECT_TRUE(testing_support::eventually([&] { return engine.room_closed->load(); }));
   // The pane still holds its handle: the close request itself stopped the share.
   ASSERT_NE(app.panes.find(shared), nullptr);

@@ -43,37 +43,45 @@ TEST(LiveShareTexts, TransferSizes) {
 
 TEST(LiveShareTexts, UploadRows) {
   const std::optional<std::string> previous = "timed out";
-  EXPECT_EQ(transfer_status_label({"a", attachment_stage::Sending{}, 0, 10}, std::nullopt)->label,
-            "Waiting for Host credit…");
-  EXPECT_EQ(transfer_status_label({"a", attachment_stage::Sending{}, 1572864, 20971520}, std::nullopt)->label,
-            "1.5 MiB / 20.0 MiB");
-  EXPECT_EQ(transfer_status_label({"a", attachment_stage::Queued{}, 0, 1}, previous)->label,
+  EXPECT_EQ(
+      transfer_status_label({"a", share_state::attachment_stage::Sending{}, 0, 10}, std::nullopt)->label,
+      "Waiting for Host credit…");
+  EXPECT_EQ(
+      transfer_status_label({"a", share_state::attachment_stage::Sending{}, 1572864, 20971520}, std::nullopt)
+          ->label,
+      "1.5 MiB / 20.0 MiB");
+  EXPECT_EQ(transfer_status_label({"a", share_state::attachment_stage::Queued{}, 0, 1}, previous)->label,
             "Queued for relay… · previous failure: timed out");
-  EXPECT_EQ(transfer_status_label({"a", StageFailed{"no"}, 0, 1}, previous)->label, "Upload failed: no");
-  EXPECT_FALSE(transfer_status_label({"a", attachment_stage::Done{}, 1, 1}, previous));
+  EXPECT_EQ(transfer_status_label({"a", share_state::StageFailed{"no"}, 0, 1}, previous)->label,
+            "Upload failed: no");
+  EXPECT_FALSE(transfer_status_label({"a", share_state::attachment_stage::Done{}, 1, 1}, previous));
 }
 
 TEST(LiveShareTexts, TabLabelSuffixes) {
-  EXPECT_EQ(attachment_label_suffix("Relay", {"a", attachment_stage::Sending{}, 42, 100}, std::nullopt,
-                                    TransferSide::Joiner),
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", share_state::attachment_stage::Sending{}, 42, 100},
+                                    std::nullopt, TransferSide::Joiner),
             " [Relay · upload 42%]");
-  EXPECT_EQ(attachment_label_suffix("Relay", {"a", attachment_stage::Sending{}, 0, 0}, std::nullopt,
-                                    TransferSide::Joiner),
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", share_state::attachment_stage::Sending{}, 0, 0},
+                                    std::nullopt, TransferSide::Joiner),
             " [Relay · upload 100%]");
-  EXPECT_EQ(attachment_label_suffix("Shared:1", {"a", attachment_stage::Sending{}, 9, 3}, std::nullopt,
-                                    TransferSide::Host),
+  EXPECT_EQ(attachment_label_suffix("Shared:1", {"a", share_state::attachment_stage::Sending{}, 9, 3},
+                                    std::nullopt, TransferSide::Host),
             " [Shared:1 · receive 100%]");
   const std::string forty(40, 'f');
-  EXPECT_EQ(attachment_label_suffix("Relay", {"a", StageFailed{forty}, 0, 1}, forty, TransferSide::Joiner),
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", share_state::StageFailed{forty}, 0, 1}, forty,
+                                    TransferSide::Joiner),
             " [Relay · attach failed: " + std::string(27, 'f') + "…]");
-  EXPECT_EQ(
-      attachment_label_suffix("Relay", {"a", attachment_stage::Queued{}, 0, 1}, forty, TransferSide::Joiner),
-      " [Relay · attach queued · last failure: " + std::string(23, 'f') + "…]");
-  EXPECT_EQ(file_fetch_label_suffix("Shared:2", {"f", fetch_stage::Sending{}, 80, 100}, TransferSide::Host),
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", share_state::attachment_stage::Queued{}, 0, 1}, forty,
+                                    TransferSide::Joiner),
+            " [Relay · attach queued · last failure: " + std::string(23, 'f') + "…]");
+  EXPECT_EQ(file_fetch_label_suffix("Shared:2", {"f", share_state::fetch_stage::Sending{}, 80, 100},
+                                    TransferSide::Host),
             " [Shared:2 · send 80%]");
-  EXPECT_EQ(file_fetch_label_suffix("Relay", {"f", fetch_stage::Done{}, 1, 1}, TransferSide::Joiner),
-            " [Relay · downloaded]");
-  EXPECT_EQ(file_fetch_label_suffix("Relay", {"f", fetch_stage::Sending{}, ~0ull, 1}, TransferSide::Joiner),
+  EXPECT_EQ(
+      file_fetch_label_suffix("Relay", {"f", share_state::fetch_stage::Done{}, 1, 1}, TransferSide::Joiner),
+      " [Relay · downloaded]");
+  EXPECT_EQ(file_fetch_label_suffix("Relay", {"f", share_state::fetch_stage::Sending{}, ~0ull, 1},
+                                    TransferSide::Joiner),
             " [Relay · send 100%]");
 }
 

@@ -135,7 +135,7 @@ TEST(TransferFlow, TheFinishFailsOnTheFirstFaultFound) {
 
 // The host's attachment steps with a joiner that misbehaves.
 struct HostUnderTest {
-  SharedSharingState sharing = make_sharing_state(std::nullopt, {});
+  share_state::SharedSharingState sharing = share_state::make_sharing_state(std::nullopt, {});
   HostTransfers host{{{}, sharing, {}, {}, 4}};
   std::vector<relay::SealedPayload> sent;
   SendTransferPayload send = [this](const relay::RouteMetadata&, relay::SealedPayload p) {
@@ -162,10 +162,11 @@ TEST(HostAttachments, AChunkOutOfOrderFailsTheAttachmentAtItsFinishOnly) {
             std::nullopt);
   EXPECT_EQ(std::get<payload::TransferResult>(t.sent.back()),
             (payload::TransferResult{id_of(1), Reason::InvalidChunk}));
-  const auto line = live_share_state_snapshot(t.sharing).attachment;
+  const auto line = share_state::live_share_state_snapshot(t.sharing).attachment;
   ASSERT_TRUE(line);
   EXPECT_EQ(line->name, "x.txt");
-  EXPECT_EQ(line->stage, AttachmentStage(StageFailed{"attachment data is invalid"}));
+  EXPECT_EQ(line->stage,
+            share_state::AttachmentStage(share_state::StageFailed{"attachment data is invalid"}));
   // The joiner may offer its next file.
   EXPECT_EQ(t.offer(2, 0), std::nullopt);
 }
@@ -188,8 +189,8 @@ TEST(HostAttachments, AnAbortOrALeavingJoinerForgetsTheTransfer) {
   HostUnderTest t;
   ASSERT_EQ(t.offer(1, 10), std::nullopt);
   t.host.on_abort({{relay::ShareId{}, id_of(7), id_of(1), Reason::Timeout}});
-  EXPECT_EQ(live_share_state_snapshot(t.sharing).attachment->stage,
-            AttachmentStage(StageFailed{attachment_abort_text(Reason::Timeout)}));
+  EXPECT_EQ(share_state::live_share_state_snapshot(t.sharing).attachment->stage,
+            share_state::AttachmentStage(share_state::StageFailed{attachment_abort_text(Reason::Timeout)}));
   ASSERT_EQ(t.offer(2, 10), std::nullopt);
   t.host.forget_joiner(id_of(7));
   EXPECT_EQ(t.offer(3, 10), std::nullopt);
@@ -202,8 +203,8 @@ TEST(JoinerFetches, AFileStagedForAnEndedSessionIsRemovedAgain) {
   const std::vector<std::uint8_t> bytes{'h', 'e', 'l', 'l', 'o'};
   std::future<FetchReply> reply;
   {
-    JoinerTransfers joiner(
-        {make_relay_state({}, {}), downloads.path(), id_of(3), std::make_shared<relay_link::Wakeup>()});
+    JoinerTransfers joiner({share_state::make_relay_state({}, {}), downloads.path(), id_of(3),
+                            std::make_shared<relay_link::Wakeup>()});
     joiner.set_connection(id_of(7), 4);
     std::vector<relay::SealedPayload> sent;
     const SendTransferPayload send = [&](const relay::RouteMetadata&, relay::SealedPayload p) {

@@ -74,9 +74,10 @@ struct StalledReconnect {
     shell.spawn.writer->write("exit\n");
   }
   bool reconnecting() const {
-    return std::holds_alternative<relay_status::Reconnecting>(relay_state_snapshot(handle.relay).status);
+    return std::holds_alternative<share_state::relay_status::Reconnecting>(
+        share_state::relay_state_snapshot(handle.relay).status);
   }
-  RelayStatus status() const { return relay_state_snapshot(handle.relay).status; }
+  share_state::RelayStatus status() const { return share_state::relay_state_snapshot(handle.relay).status; }
 };
 
 TEST(ViewerReconnectServing, AFileFetchIsAnsweredWhileTheConnectWaits) {
@@ -106,7 +107,11 @@ TEST(ViewerReconnectServing, ClosingThePaneEndsTheSessionWithoutWaitingForTheCon
   stalled.joiner.reset();
   EXPECT_LT(Clock::now() - closing, kBrokerConnectTimeout);
   EXPECT_TRUE(eventually(
-      [&] { return stalled.status() == RelayStatus(relay_status::Disconnected{"relay disconnected"}); }, 3s));
+      [&] {
+        return stalled.status() ==
+               share_state::RelayStatus(share_state::relay_status::Disconnected{"relay disconnected"});
+      },
+      3s));
 }
 
 }  // namespace

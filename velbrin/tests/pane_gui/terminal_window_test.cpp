@@ -67,7 +67,8 @@ class TerminalWindowTest : public ::testing::Test {
     ASSERT_TRUE(raster.has_value());
     app_.cell_size = {raster->cell.view_width, raster->cell.view_height};
     app_.font_raster = raster::share_font_raster(std::move(*raster));
-    app::handle_window_opened(app_, app::WindowOpened{std::nullopt, window_, app::WindowKind::Main});
+    app::handle_window_opened(app_,
+                              workspace::WindowOpened{std::nullopt, window_, runtime::WindowKind::Main});
     app::handle_window_focused(app_, window_);
     app_.window_states.at(window_).window_size = {kWidth, kHeight};
 
@@ -84,23 +85,23 @@ class TerminalWindowTest : public ::testing::Test {
     server_.reset();
   }
 
-  void send(app::AppMessage message) {
+  void send(runtime::AppMessage message) {
     queue_.push_back(std::move(message));
     if (queue_.size() == 1)
       QMetaObject::invokeMethod(
           host_.get(), [this] { run_batch(); }, Qt::QueuedConnection);
   }
-  void key(app::LogicalKey key, app::Modifiers modifiers = 0,
+  void key(runtime::LogicalKey key, runtime::Modifiers modifiers = 0,
            std::optional<std::string> text = std::nullopt) {
-    send(app::WindowEvent{
-        app::KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
+    send(workspace::WindowEvent{
+        runtime::KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
   }
   void type(std::string_view line) {
     for (const char c : line) key(std::string(1, c), 0, std::string(1, c));
-    key(app::NamedKey::Enter);
+    key(runtime::NamedKey::Enter);
   }
 
-  std::optional<dock::PaneId> focused() const { return actions::focused_pane_id(app_); }
+  std::optional<dock::PaneId> focused() const { return workspace::focused_pane_id(app_); }
   // The pane's input-method composition as its view keeps it.
   std::optional<pane_state::ImePreedit> composition_of(dock::PaneId pane) {
     auto& view = *app_.panes.find(pane)->view;
@@ -131,13 +132,13 @@ class TerminalWindowTest : public ::testing::Test {
   }
 
   app::App app_;
-  app::WindowId window_{1};
+  runtime::WindowId window_{1};
 
   // Layout units are the host's pixels divided by its scale, as the program sets it; the window's
   // size is told in those units too, so that the grids the application works out for its panes
   // are the ones their surfaces report.
   void use_interface_scale() {
-    const float scale = app::interface_scale(app_.zoom_level);
+    const float scale = workspace::interface_scale(app_.zoom_level);
     host_->set_scale(scale);
     app_.window_states.at(window_).window_size = {kWidth / scale, kHeight / scale};
     show_view();
@@ -147,26 +148,26 @@ class TerminalWindowTest : public ::testing::Test {
  private:
   void run_batch() {
     while (!queue_.empty()) {
-      app::AppMessage message = std::move(queue_.front());
+      runtime::AppMessage message = std::move(queue_.front());
       queue_.pop_front();
-      app::Task task = app::app_update(app_, std::move(message), context_);
-      for (app::TaskItem& item : task.items) {
-        if (auto* ready = std::get_if<app::ReadyMessage>(&item)) queue_.push_back(std::move(ready->message));
+      runtime::Task task = app::app_update(app_, std::move(message), context_);
+      for (runtime::TaskItem& item : task.items) {
+        if (auto* ready = std::get_if<runtime::ReadyMessage>(&item))
+          queue_.push_back(std::move(ready->message));
         // Blocking jobs run here, as the pool would, and answer in turn.
-        if (auto* job = std::get_if<app::BlockingJob>(&item)) queue_.push_back(job->run());
+        if (auto* job = std::get_if<runtime::BlockingJob>(&item)) queue_.push_back(job->run());
       }
     }
     show_view();
   }
   void show_view() {
-    host_->show_tree(std::make_unique<TypedHostTree<app::AppMessage>>(
-        view::app_view(app_, window_), [this](app::AppMessage message) { send(std::move(message)); }));
+    host_->show_tree(std::make_unique<TypedHostTree<runtime::AppMessage>>(
+        app::app_view(app_, window_), [this](runtime::AppMessage message) { send(std::move(message)); }));
   }
 
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
-  pane_table::SessionPanes shells_ =
-      pane_table::bound_session_panes(app_, session::PtyCommand{.program = "/bin/sh"});
+  panes::SessionPanes shells_ = app::bound_session_panes(app_, session::PtyCommand{.program = "/bin/sh"});
 
  protected:
   // The desktop's handler, recording what it is asked to open.
@@ -181,7 +182,7 @@ class TerminalWindowTest : public ::testing::Test {
  private:
   app::UpdateContext context_{.panes = &shells_, .desktop = &opener_};
   std::unique_ptr<WindowHost> host_;
-  std::deque<app::AppMessage> queue_;
+  std::deque<runtime::AppMessage> queue_;
 };
 
 std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
@@ -190,7 +191,7 @@ std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
 }
 
 TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); })) << "Ctrl+Shift+T opened a tab";
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }))
@@ -246,7 +247,7 @@ class EventCounter : public QObject {
 };
 
 TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDrawsOne) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(
       eventually_with_events([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
@@ -262,7 +263,7 @@ TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDraw
   EventCounter paints(*surface(pane), QEvent::Paint);
   EventCounter updates(host(), QEvent::UpdateRequest);
   const auto frames = [&] { return paints.count + updates.count; };
-  send(app::Ignored{});
+  send(runtime::Ignored{});
   const auto settle = [] {
     for (int i = 0; i < 15; ++i) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -272,13 +273,13 @@ TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDraw
   settle();  // the steady cursor's own frame
   paints.count = updates.count = 0;
   for (int i = 0; i < 5; ++i) {
-    send(app::Ignored{});  // each batch shows a new tree of the same picture
+    send(runtime::Ignored{});  // each batch shows a new tree of the same picture
     settle();
   }
   EXPECT_EQ(frames(), 0) << "no pane paint and no window composition for an unchanged picture";
   type("echo again");
   ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "again"); }));
-  send(app::Ignored{});  // as the output's redraw wake-up does in the program
+  send(runtime::Ignored{});  // as the output's redraw wake-up does in the program
   EXPECT_TRUE(eventually_with_events([&] { return paints.count > 0; })) << "new output paints the pane";
 }
 
@@ -292,7 +293,7 @@ void click(QWidget& widget, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 
 TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWindow) {
   use_interface_scale();
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(
       eventually_with_events([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
@@ -303,20 +304,20 @@ TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWind
   click(*pane_surface, QPointF(30, 40), Qt::RightButton);
   ASSERT_TRUE(
       eventually_with_events([&] { return app_.window_states.at(window_).context_menu.has_value(); }));
-  const app::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
+  const workspace::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
   EXPECT_EQ(menu.pane, pane);
   ASSERT_TRUE(pane_surface && surface(pane) == pane_surface) << "the menu opens over the pane's own surface";
   const QPointF in_window = pane_surface->mapTo(&host(), QPointF(30, 40));
-  const float scale = app::interface_scale(app_.zoom_level);
+  const float scale = workspace::interface_scale(app_.zoom_level);
   EXPECT_NEAR(menu.at.x, in_window.x() / scale, 1.0);
   EXPECT_NEAR(menu.at.y, in_window.y() / scale, 1.0);
 }
 
 TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId left = *focused();
-  key(std::string("\\"), app::kCtrl);
+  key(std::string("\\"), runtime::kCtrl);
   ASSERT_TRUE(eventually_with_events([&] { return focused() != left; }))
       << "the split's new pane takes the focus";
   const dock::PaneId right = *focused();
@@ -329,7 +330,7 @@ TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
 }
 
 TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesIt) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
@@ -338,7 +339,7 @@ TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesI
   // Only the window frame's 1-unit border may lie over the pane before the bar opens.
   const QRegion before = surface(pane)->mask();
 
-  key(std::string("f"), app::kCtrl);
+  key(std::string("f"), runtime::kCtrl);
   ASSERT_TRUE(eventually_with_events([&] { return child("velbrin-find-input") != nullptr; }));
   QWidget* input = child("velbrin-find-input");
   PaneSurface* drawn = surface(pane);
@@ -349,20 +350,20 @@ TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesI
   EXPECT_FALSE(shown.contains(centre)) << "the bar's place is cut out of the pane";
   EXPECT_TRUE(shown.contains(QPoint(5, drawn->height() - 5))) << "the rest of the pane still shows";
 
-  send(app::PaneTerminalEvent{app::terminal_event::SetFindQuery{"findme"}, pane});
+  send(panes::PaneTerminalEvent{runtime::terminal_event::SetFindQuery{"findme"}, pane});
   EXPECT_TRUE(eventually_with_events([&] {
     auto& view = *app_.panes.find(pane)->view;
     std::lock_guard lock(view.lock);
     return view.find && view.find->matches.size() >= 2;
   })) << "the typed command and its answer";
 
-  key(app::NamedKey::Escape);
+  key(runtime::NamedKey::Escape);
   EXPECT_TRUE(eventually_with_events([&] { return child("velbrin-find-input") == nullptr; }));
   EXPECT_EQ(surface(pane)->mask(), before);
 }
 
 TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheShell) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
@@ -391,7 +392,7 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   commit.setCommitString("echo imeok");
   QApplication::sendEvent(surface(pane), &commit);
   EXPECT_FALSE(composition()) << "the commit ends the composition";
-  key(app::NamedKey::Enter);
+  key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually_with_events([&] { return shows_row(pane, "imeok"); }));
 }
 
@@ -399,7 +400,7 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
 // Enter among them, is not typed at the pane's program; once the composition is committed, keys
 // go to the program again.
 TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
@@ -414,7 +415,7 @@ TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
   commit.setCommitString("echo committed");
   QApplication::sendEvent(surface(pane), &commit);
   ASSERT_FALSE(composition_of(pane));
-  key(app::NamedKey::Enter);
+  key(runtime::NamedKey::Enter);
   // The shell ran only the committed line: had the keys reached it, it would have run
   // "echo dropped" first, or "echo droppedecho committed".
   ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "committed"); }));
@@ -425,11 +426,11 @@ TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
 // An input method that empties its composition without a commit (a cancel) leaves it drawn as
 // retained; the host reports the window's input method closing, and then nothing of it is drawn.
 TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethodCloses) {
-  host().set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
-    if (std::optional<app::AppMessage> message = app::general_event_filter(event, capture, window_))
+  host().set_reporter([this](const runtime::RuntimeEvent& event, runtime::Capture capture) {
+    if (std::optional<runtime::AppMessage> message = app::general_event_filter(event, capture, window_))
       send(std::move(*message));
   });
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
@@ -455,8 +456,8 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
 // before the application hears of the size (this window never tells it), so no pane is drawn at
 // that size; grown again, the same pane shows.
 TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeItsViewHearsOfIt) {
-  host().set_collapsed_below(handlers::kSmallestShownSide);
-  key(std::string("t"), app::kCtrl | app::kShift);
+  host().set_collapsed_below(workspace::kSmallestShownSide);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] {
     return focused().has_value() && surface(*focused()) != nullptr && surface(*focused())->isVisible();
   }));
@@ -464,7 +465,7 @@ TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeI
   const QPointer<PaneSurface> drawn = surface(pane);
   const QRect placed = drawn->geometry();
 
-  const int below = static_cast<int>(handlers::kSmallestShownSide) - 1;
+  const int below = static_cast<int>(workspace::kSmallestShownSide) - 1;
   for (const QSize tiny : {QSize(kWidth, below), QSize(below, kHeight)}) {
     SCOPED_TRACE(tiny.width());
     host().resize(tiny);
@@ -485,10 +486,10 @@ TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeI
 TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsLines) {
   // The drop works out the new grids from the window's size, as the program does.
   use_interface_scale();
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId stays = *focused();
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused() != stays && surface(*focused()) != nullptr; }));
   const dock::PaneId moves = *focused();
   // The moving tab's program prints twelve lines and notes every size it is told from then on.
@@ -507,13 +508,13 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
 
   // Dropped on the right edge of its own group: a group of its own beside the first tab's.
   const dock::NodeId group = app_.window_states.at(window_).dock.root;
-  app_.pane_drag = app::PaneDrag{
+  app_.pane_drag = workspace::PaneDrag{
       .window = window_,
       .group = group,
       .tab = 1,
       .moved = true,
-      .preview = app::DropOnGroup{window_, {group, dock::DropSplit{dock::SplitDirection::Right}}}};
-  send(app::DragReleased{});
+      .preview = workspace::DropOnGroup{window_, {group, dock::DropSplit{dock::SplitDirection::Right}}}};
+  send(workspace::DragReleased{});
   ASSERT_TRUE(
       eventually_with_events([&] { return app_.window_states.at(window_).dock.all_leaves().size() == 2; }));
   ASSERT_TRUE(eventually_with_events([&] {
@@ -539,7 +540,7 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
 // The question is painted by the host above a live GL pane: its place is cut out of the pane, so
 // it shows and a press there reaches the host rather than the terminal.
 TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywayOpensIt) {
-  key(std::string("t"), app::kCtrl | app::kShift);
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(
       eventually_with_events([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
@@ -548,8 +549,8 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   std::ofstream(file) << "bytes";
 
   PaneSurface* drawn = surface(pane);
-  send(app::PaneTerminalEvent{
-      app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, pane});
+  send(panes::PaneTerminalEvent{
+      runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, pane});
   const auto button_centre = [&] {
     const element::FlatTree& flat = host().tree()->flat();
     for (std::uint32_t i = 0; i < flat.size(); ++i) {

@@ -13,8 +13,8 @@ namespace velbrin::provider_test {
 namespace {
 
 using namespace std::chrono_literals;
-using app::ProviderEditor;
-namespace state = app::sign_in_state;
+using model_providers::ProviderEditor;
+namespace state = model_providers::sign_in_state;
 using http_test::HttpAnswer;
 using providers::ProviderKind;
 using Clock = std::chrono::steady_clock;
@@ -44,19 +44,22 @@ const HttpAnswer kModels{200,
 struct SignInApp : ProviderApp {
   explicit SignInApp(FakeGitHub& github) {
     app.github_hosts = github.hosts();
-    send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+    send(model_providers::ProviderKindChosen{ProviderKind::GitHubCopilot});
   }
   ProviderEditor& editor() { return *app.provider_editor; }
-  const app::SignInState& sign_in() { return editor().sign_in.value(); }
+  const model_providers::SignInState& sign_in() { return editor().sign_in.value(); }
   state::AwaitingUser& waiting() { return std::get<state::AwaitingUser>(editor().sign_in.value()); }
   // Sends the message and feeds back what its task yields, one step only.
-  std::vector<app::AppMessage> step(app::AppMessage message) { return messages_of(send(std::move(message))); }
-  void step_all(app::AppMessage message) {
-    for (app::AppMessage& next : step(std::move(message))) send(std::move(next));
+  std::vector<runtime::AppMessage> step(runtime::AppMessage message) {
+    return messages_of(send(std::move(message)));
+  }
+  void step_all(runtime::AppMessage message) {
+    for (runtime::AppMessage& next : step(std::move(message))) send(std::move(next));
   }
   // Starts the sign-in and applies the device code.
   void start() {
-    for (app::AppMessage& received : step(app::StartGitHubSignIn{})) step(std::move(received));
+    for (runtime::AppMessage& received : step(model_providers::StartGitHubSignIn{}))
+      step(std::move(received));
   }
 };
 
@@ -69,28 +72,29 @@ TEST(CopilotSignIn, PendingThenSlowDownThenGrantedCompletesAndTheSaveKeepsTheTok
        {kUserPath, {kUser}},
        {kModelsPath, {kModels}}});
   SignInApp p(github);
-  const app::Task start = p.send(app::StartGitHubSignIn{});
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::RequestingCode{}));
-  for (app::AppMessage& received : ProviderApp::messages_of(start)) p.step(std::move(received));
+  const runtime::Task start = p.send(model_providers::StartGitHubSignIn{});
+  EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::RequestingCode{}));
+  for (runtime::AppMessage& received : ProviderApp::messages_of(start)) p.step(std::move(received));
   EXPECT_EQ(p.waiting().user_code, "ABCD-1234");
   EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"https://github.test/login/device"});
 
-  p.step_all(app::DeviceSignInTick{});
+  p.step_all(model_providers::DeviceSignInTick{});
   EXPECT_TRUE(std::holds_alternative<state::AwaitingUser>(p.sign_in())) << "pending keeps waiting";
 
-  p.step_all(app::DeviceSignInTick{});
+  p.step_all(model_providers::DeviceSignInTick{});
   EXPECT_EQ(p.waiting().interval, 7s);
   EXPECT_GE(p.waiting().next_poll_at, Clock::now() + 6s);
-  EXPECT_TRUE(p.send(app::DeviceSignInTick{}).empty()) << "slowed down: no poll before 7 s have passed";
+  EXPECT_TRUE(p.send(model_providers::DeviceSignInTick{}).empty())
+      << "slowed down: no poll before 7 s have passed";
 
   // Seven seconds later the tick polls again and the token is granted.
-  for (app::AppMessage& polled :
-       ProviderApp::messages_of(provider_ctrl::tick_copilot_sign_in(p.app, Clock::now() + 8s))) {
-    const app::Task finish = p.send(std::move(polled));
-    EXPECT_EQ(p.sign_in(), app::SignInState(state::SigningIn{}));
-    for (app::AppMessage& finished : ProviderApp::messages_of(finish)) p.send(std::move(finished));
+  for (runtime::AppMessage& polled :
+       ProviderApp::messages_of(model_providers::tick_copilot_sign_in(p.app, Clock::now() + 8s))) {
+    const runtime::Task finish = p.send(std::move(polled));
+    EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::SigningIn{}));
+    for (runtime::AppMessage& finished : ProviderApp::messages_of(finish)) p.send(std::move(finished));
   }
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::Completed{}));
+  EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::Completed{}));
   EXPECT_EQ(p.secret("github-copilot"), "gho-granted");
   EXPECT_EQ(p.editor().github_login, "octo");
   EXPECT_EQ(p.editor().models, (std::vector<std::string>{"gpt-4.1", "claude-sonnet-4"}));
@@ -101,9 +105,9 @@ TEST(CopilotSignIn, PendingThenSlowDownThenGrantedCompletesAndTheSaveKeepsTheTok
   EXPECT_NE(github.requests().at(1).find("&device_code=dev-1&"), std::string::npos);
   EXPECT_NE(github.requests().at(6).find("Authorization: Bearer cop-1\r\n"), std::string::npos);
 
-  p.send(app::ProviderFieldEdited{"Copilot", app::ProviderFormField::Name});
+  p.send(model_providers::ProviderFieldEdited{"Copilot", model_providers::ProviderFormField::Name});
   testing::internal::CaptureStderr();
-  p.settle(app::SaveProvider{});
+  p.settle(model_providers::SaveProvider{});
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log.find("gho-granted"), std::string::npos) << log;
   EXPECT_EQ(p.secret("github-copilot"), "gho-granted");
@@ -141,14 +145,14 @@ TEST(CopilotSignIn, RefusalsExpiryAndFailedFinishesEndTheSignIn) {
                        {kModelsPath, {kModels}}});
     SignInApp p(github);
     p.start();
-    for (app::AppMessage& polled : p.step(app::DeviceSignInTick{}))
-      for (app::AppMessage& finished : p.step(std::move(polled))) p.send(std::move(finished));
-    EXPECT_EQ(p.sign_in(), app::SignInState(state::Failed{c.failure})) << c.name;
+    for (runtime::AppMessage& polled : p.step(model_providers::DeviceSignInTick{}))
+      for (runtime::AppMessage& finished : p.step(std::move(polled))) p.send(std::move(finished));
+    EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::Failed{c.failure})) << c.name;
     std::vector<std::string> expected_paths{kDevicePath, kTokenPath};
     expected_paths.insert(expected_paths.end(), c.paths_after_polls.begin(), c.paths_after_polls.end());
     EXPECT_EQ(github.paths(), expected_paths) << c.name;
     EXPECT_EQ(p.secret("github-copilot"), std::nullopt) << c.name;
-    EXPECT_TRUE(p.step(app::DeviceSignInTick{}).empty()) << "no more polls after " << c.name;
+    EXPECT_TRUE(p.step(model_providers::DeviceSignInTick{}).empty()) << "no more polls after " << c.name;
   }
 }
 
@@ -156,8 +160,9 @@ TEST(CopilotSignIn, ABuildWithoutAnOAuthApplicationSaysSoAndSendsNothing) {
   FakeGitHub github({{kDevicePath, {device_code()}}});
   SignInApp p(github);
   p.app.github_hosts.client_id.clear();
-  EXPECT_TRUE(ProviderApp::messages_of(p.send(app::StartGitHubSignIn{})).empty());
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::Failed{"GitHub sign-in is unavailable in this build."}));
+  EXPECT_TRUE(ProviderApp::messages_of(p.send(model_providers::StartGitHubSignIn{})).empty());
+  EXPECT_EQ(p.sign_in(),
+            model_providers::SignInState(state::Failed{"GitHub sign-in is unavailable in this build."}));
   EXPECT_TRUE(github.paths().empty());
 }
 
@@ -165,17 +170,18 @@ TEST(CopilotSignIn, ADeviceCodeErrorFailsTheSignIn) {
   FakeGitHub github({{kDevicePath, {{422, "{}"}}}});
   SignInApp p(github);
   p.start();
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::Failed{"network error: HTTP 422 Unprocessable Entity"}));
+  EXPECT_EQ(p.sign_in(),
+            model_providers::SignInState(state::Failed{"network error: HTTP 422 Unprocessable Entity"}));
 }
 
 TEST(CopilotSignIn, TicksPollOncePerIntervalAndExpireTheCodeLocally) {
   FakeGitHub github({});
   SignInApp p(github);
   const Clock::time_point arrived = Clock::now();
-  p.send(app::StartGitHubSignIn{});
-  provider_ctrl::apply_device_code(p.app, kCopilotId,
-                                   providers::DeviceCode{"dev-1", "ABCD", "https://github.test/d", 5s, 900s},
-                                   arrived, nullptr);
+  p.send(model_providers::StartGitHubSignIn{});
+  model_providers::apply_device_code(
+      p.app, kCopilotId, providers::DeviceCode{"dev-1", "ABCD", "https://github.test/d", 5s, 900s}, arrived,
+      nullptr);
   struct Tick {
     std::chrono::seconds after;
     bool polls;
@@ -183,11 +189,11 @@ TEST(CopilotSignIn, TicksPollOncePerIntervalAndExpireTheCodeLocally) {
   const Tick ticks[] = {{0s, false}, {4s, false}, {5s, true},  {6s, false},
                         {9s, false}, {10s, true}, {899s, true}};
   for (const Tick& tick : ticks) {
-    const app::Task task = provider_ctrl::tick_copilot_sign_in(p.app, arrived + tick.after);
+    const runtime::Task task = model_providers::tick_copilot_sign_in(p.app, arrived + tick.after);
     EXPECT_EQ(!task.empty(), tick.polls) << tick.after.count();
   }
-  EXPECT_TRUE(provider_ctrl::tick_copilot_sign_in(p.app, arrived + 900s).empty());
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::Failed{"Device code expired"}));
+  EXPECT_TRUE(model_providers::tick_copilot_sign_in(p.app, arrived + 900s).empty());
+  EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::Failed{"Device code expired"}));
   EXPECT_TRUE(github.paths().empty()) << "ticks build polls; nothing ran them";
 }
 
@@ -196,20 +202,20 @@ TEST(CopilotSignIn, SlowDownOutsideTheWaitChangesNothingAndGrantsApplyWhateverTh
       {{kCopilotTokenPath, {kCopilotToken}}, {kUserPath, {kUser}}, {kModelsPath, {{200, R"({"data":[]})"}}}});
   SignInApp p(github);
   p.app.provider_editor->sign_in = state::RequestingCode{};
-  p.send(app::DeviceSignInPolled{providers::poll_outcome::SlowDown{30s}, kCopilotId});
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::RequestingCode{}));
+  p.send(model_providers::DeviceSignInPolled{providers::poll_outcome::SlowDown{30s}, kCopilotId});
+  EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::RequestingCode{}));
 
-  p.send(app::CancelGitHubSignIn{});
+  p.send(model_providers::CancelGitHubSignIn{});
   EXPECT_EQ(p.editor().sign_in, std::nullopt);
-  std::vector<app::AppMessage> first =
-      p.step(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-late"}, kCopilotId});
-  std::vector<app::AppMessage> second =
-      p.step(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-later"}, kCopilotId});
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::SigningIn{}));
+  std::vector<runtime::AppMessage> first = p.step(
+      model_providers::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-late"}, kCopilotId});
+  std::vector<runtime::AppMessage> second = p.step(
+      model_providers::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-later"}, kCopilotId});
+  EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::SigningIn{}));
   ASSERT_EQ(first.size() + second.size(), 2u) << "each grant starts its own finish";
   p.send(std::move(first.front()));
   p.send(std::move(second.front()));
-  EXPECT_EQ(p.sign_in(), app::SignInState(state::Completed{}));
+  EXPECT_EQ(p.sign_in(), model_providers::SignInState(state::Completed{}));
   EXPECT_EQ(p.secret("github-copilot"), "gho-later") << "results apply in arrival order";
   EXPECT_EQ(p.editor().default_model_index, std::nullopt) << "an empty model list has no default";
 }
@@ -217,15 +223,17 @@ TEST(CopilotSignIn, SlowDownOutsideTheWaitChangesNothingAndGrantsApplyWhateverTh
 TEST(CopilotSignIn, WithTheEditorClosedResultsAreDroppedButAStartStillAsks) {
   FakeGitHub github({{kDevicePath, {device_code()}}});
   SignInApp p(github);
-  p.send(app::CloseProviderForm{});
-  const std::vector<app::AppMessage> received = p.step(app::StartGitHubSignIn{});
+  p.send(model_providers::CloseProviderForm{});
+  const std::vector<runtime::AppMessage> received = p.step(model_providers::StartGitHubSignIn{});
   EXPECT_EQ(github.paths(), std::vector<std::string>{kDevicePath});
-  for (const app::AppMessage& message :
-       {received.at(0), app::AppMessage(app::DeviceSignInTick{}),
-        app::AppMessage(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho"}, kCopilotId}),
-        app::AppMessage(app::CopilotModelsLoaded{std::vector<std::string>{"m"}}),
-        app::AppMessage(app::SignOutGitHub{}), app::AppMessage(app::CopyDeviceCode{}),
-        app::AppMessage(app::RefreshCopilotModels{})}) {
+  for (const runtime::AppMessage& message :
+       {received.at(0), runtime::AppMessage(model_providers::DeviceSignInTick{}),
+        runtime::AppMessage(
+            model_providers::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho"}, kCopilotId}),
+        runtime::AppMessage(model_providers::CopilotModelsLoaded{std::vector<std::string>{"m"}}),
+        runtime::AppMessage(model_providers::SignOutGitHub{}),
+        runtime::AppMessage(model_providers::CopyDeviceCode{}),
+        runtime::AppMessage(model_providers::RefreshCopilotModels{})}) {
     EXPECT_TRUE(p.send(message).empty());
     EXPECT_FALSE(p.app.provider_editor);
   }
@@ -239,15 +247,18 @@ TEST(CopilotSignIn, AnIsolatedSessionReachesNoNetworkButCanStillCancel) {
   p.app.provider_editor->sign_in =
       state::AwaitingUser{"dev", "CODE", "https://github.test/d", 5s, Clock::now() - 1s, Clock::now() - 1s};
   const ProviderEditor before = p.editor();
-  for (const app::AppMessage& message :
-       {app::AppMessage(app::StartGitHubSignIn{}), app::AppMessage(app::DeviceSignInTick{}),
-        app::AppMessage(app::DeviceSignInPolled{providers::poll_outcome::Denied{}, kCopilotId}),
-        app::AppMessage(app::RefreshCopilotModels{}), app::AppMessage(app::OpenDeviceVerificationPage{})}) {
+  for (const runtime::AppMessage& message :
+       {runtime::AppMessage(model_providers::StartGitHubSignIn{}),
+        runtime::AppMessage(model_providers::DeviceSignInTick{}),
+        runtime::AppMessage(
+            model_providers::DeviceSignInPolled{providers::poll_outcome::Denied{}, kCopilotId}),
+        runtime::AppMessage(model_providers::RefreshCopilotModels{}),
+        runtime::AppMessage(model_providers::OpenDeviceVerificationPage{})}) {
     EXPECT_TRUE(p.send(message).empty());
     EXPECT_EQ(p.editor(), before);
   }
-  EXPECT_FALSE(p.send(app::CopyDeviceCode{}).empty());
-  p.send(app::CancelGitHubSignIn{});
+  EXPECT_FALSE(p.send(model_providers::CopyDeviceCode{}).empty());
+  p.send(model_providers::CancelGitHubSignIn{});
   EXPECT_EQ(p.editor().sign_in, std::nullopt);
   EXPECT_TRUE(github.paths().empty());
   EXPECT_TRUE(p.desktop.urls.empty());
@@ -256,24 +267,25 @@ TEST(CopilotSignIn, AnIsolatedSessionReachesNoNetworkButCanStillCancel) {
 TEST(CopilotSignIn, CopyAndOpenActOnlyWhileTheCodeIsAwaitedAndOnlyForWebAddresses) {
   FakeGitHub github({{kDevicePath, {device_code(R"("verification_uri_complete":"x")")}}});
   SignInApp p(github);
-  EXPECT_TRUE(p.send(app::CopyDeviceCode{}).empty());
+  EXPECT_TRUE(p.send(model_providers::CopyDeviceCode{}).empty());
   p.start();
-  app::Task copy = p.send(app::CopyDeviceCode{});
+  runtime::Task copy = p.send(model_providers::CopyDeviceCode{});
   ASSERT_EQ(copy.items.size(), 1u);
-  const auto* action = std::get_if<app::ActionItem>(&copy.items[0]);
+  const auto* action = std::get_if<runtime::ActionItem>(&copy.items[0]);
   ASSERT_TRUE(action);
-  EXPECT_EQ(action->action, app::ToolkitAction(app::SetClipboardText{"ABCD-1234"}));
-  p.step(app::OpenDeviceVerificationPage{});
+  EXPECT_EQ(action->action, runtime::ToolkitAction(runtime::SetClipboardText{"ABCD-1234"}));
+  p.step(model_providers::OpenDeviceVerificationPage{});
   EXPECT_EQ(p.desktop.urls, (std::vector<std::string>(2, "https://github.test/login/device")));
 
   for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "github.test/login/device"}) {
     p.app.provider_editor->sign_in = state::RequestingCode{};
-    const std::vector<app::AppMessage> opened = ProviderApp::messages_of(provider_ctrl::apply_device_code(
-        p.app, kCopilotId, providers::DeviceCode{"dev", "WXYZ", address, 5s, 900s}, Clock::now(),
-        &p.desktop));
+    const std::vector<runtime::AppMessage> opened =
+        ProviderApp::messages_of(model_providers::apply_device_code(
+            p.app, kCopilotId, providers::DeviceCode{"dev", "WXYZ", address, 5s, 900s}, Clock::now(),
+            &p.desktop));
     EXPECT_TRUE(opened.empty()) << address;
     EXPECT_EQ(p.waiting().user_code, "WXYZ");
-    EXPECT_TRUE(p.step(app::OpenDeviceVerificationPage{}).empty()) << address;
+    EXPECT_TRUE(p.step(model_providers::OpenDeviceVerificationPage{}).empty()) << address;
   }
   EXPECT_EQ(p.desktop.urls.size(), 2u);
 }
@@ -285,10 +297,11 @@ TEST(CopilotSignIn, HugeIntervalsPutTheDeadlinesFarAhead) {
   p.start();
   EXPECT_EQ(p.waiting().expires_at, Clock::time_point::max());
   EXPECT_EQ(p.waiting().next_poll_at, Clock::time_point::max());
-  EXPECT_TRUE(p.send(app::DeviceSignInTick{}).empty());
-  p.send(app::DeviceSignInPolled{providers::poll_outcome::SlowDown{std::chrono::seconds::max()}, kCopilotId});
+  EXPECT_TRUE(p.send(model_providers::DeviceSignInTick{}).empty());
+  p.send(model_providers::DeviceSignInPolled{providers::poll_outcome::SlowDown{std::chrono::seconds::max()},
+                                             kCopilotId});
   EXPECT_EQ(p.waiting().next_poll_at, Clock::time_point::max());
-  EXPECT_EQ(provider_ctrl::later_by(Clock::time_point{}, 10s), Clock::time_point{} + 10s);
+  EXPECT_EQ(model_providers::later_by(Clock::time_point{}, 10s), Clock::time_point{} + 10s);
 }
 
 TEST(CopilotSignIn, SignOutForgetsTheEditedProvidersTokenAndASaveDoesNotBringItBack) {
@@ -302,14 +315,14 @@ TEST(CopilotSignIn, SignOutForgetsTheEditedProvidersTokenAndASaveDoesNotBringItB
   ASSERT_TRUE(p.secrets->set("provider:work-copilot", "gho-work"));
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-other"));
   p.app.copilot_tokens["work-copilot"] = providers::CopilotToken{"cop"};
-  p.send(app::EditProvider{"work-copilot"});
-  p.send(app::SignOutGitHub{});
+  p.send(model_providers::EditProvider{"work-copilot"});
+  p.send(model_providers::SignOutGitHub{});
   EXPECT_EQ(p.secret("work-copilot"), std::nullopt);
   EXPECT_EQ(p.secret("github-copilot"), "gho-other");
   EXPECT_FALSE(p.app.copilot_tokens.contains("work-copilot"));
   EXPECT_EQ(p.editor().github_login, std::nullopt);
   EXPECT_TRUE(p.editor().models.empty());
-  p.settle(app::SaveProvider{});
+  p.settle(model_providers::SaveProvider{});
   EXPECT_EQ(p.secret("work-copilot"), std::nullopt) << "the token read at opening is not stored again";
   EXPECT_EQ(p.secret("github-copilot"), "gho-other");
 }
@@ -321,44 +334,46 @@ TEST(CopilotSignIn, SigningOutAndInAgainThenSavingKeepsTheNewTokenAndTheRowsKeyM
   p.app.providers.providers = {providers::ProviderEntry{
       .id = "github-copilot", .name = "Copilot", .kind = ProviderKind::GitHubCopilot}};
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-old"));
-  provider_ctrl::rebuild_provider_rows(p.app, p.app);
+  model_providers::rebuild_provider_rows(p.app, p.app);
   const auto has_key = [&] { return p.app.provider_rows.at(0).has_key; };
   ASSERT_TRUE(has_key());
-  p.send(app::EditProvider{"github-copilot"});
-  p.send(app::SignOutGitHub{});
+  p.send(model_providers::EditProvider{"github-copilot"});
+  p.send(model_providers::SignOutGitHub{});
   EXPECT_EQ(p.secret("github-copilot"), std::nullopt);
   EXPECT_FALSE(has_key()) << "signed out";
-  p.send(app::CopilotTokenReceived{app::CopilotSignIn{"gho-new", "octo", {"cop"}, {"gpt-4.1"}}, kCopilotId});
+  p.send(model_providers::CopilotTokenReceived{
+      model_providers::CopilotSignIn{"gho-new", "octo", {"cop"}, {"gpt-4.1"}}, kCopilotId});
   EXPECT_EQ(p.secret("github-copilot"), "gho-new");
   EXPECT_TRUE(has_key()) << "signed in again";
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor);
   EXPECT_EQ(p.secret("github-copilot"), "gho-new")
       << "the token read when the editor opened is not stored back";
   EXPECT_TRUE(has_key()) << "saved";
 
   // A store that refuses the write leaves the mark as the store still has it.
-  p.send(app::EditProvider{"github-copilot"});
+  p.send(model_providers::EditProvider{"github-copilot"});
   p.app.secret_store = std::make_shared<BrokenSecretStore>();
-  p.send(app::SignOutGitHub{});
+  p.send(model_providers::SignOutGitHub{});
   EXPECT_TRUE(has_key()) << "the sign-out could not forget the token";
 }
 
 TEST(CopilotSignIn, AnExistingProviderTurnedIntoCopilotNeverHandsItsKeyToTheSignIn) {
-  const app::AppMessage steps[] = {
-      app::StartGitHubSignIn{},
-      app::SignOutGitHub{},
-      app::RefreshCopilotModels{},
-      app::CopilotTokenReceived{app::CopilotSignIn{"gho-late", "octo", {"cop"}, {"gpt-4.1"}}, "foo"},
+  const runtime::AppMessage steps[] = {
+      model_providers::StartGitHubSignIn{},
+      model_providers::SignOutGitHub{},
+      model_providers::RefreshCopilotModels{},
+      model_providers::CopilotTokenReceived{
+          model_providers::CopilotSignIn{"gho-late", "octo", {"cop"}, {"gpt-4.1"}}, "foo"},
   };
-  for (const app::AppMessage& step : steps) {
+  for (const runtime::AppMessage& step : steps) {
     FakeGitHub github({{kDevicePath, {device_code()}}, {kCopilotTokenPath, {kCopilotToken}}});
     SignInApp p(github);
     p.app.providers.providers = {
         providers::ProviderEntry{.id = "foo", .name = "Foo", .kind = ProviderKind::Anthropic}};
     ASSERT_TRUE(p.secrets->set("provider:foo", "sk-foo"));
-    p.send(app::EditProvider{"foo"});
-    p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+    p.send(model_providers::EditProvider{"foo"});
+    p.send(model_providers::ProviderKindChosen{ProviderKind::GitHubCopilot});
     p.settle(step);
     EXPECT_EQ(p.secret("foo"), "sk-foo") << testing::PrintToString(step);
     EXPECT_EQ(p.editor().error,
@@ -378,13 +393,13 @@ TEST(CopilotSignIn, LateAnswersNeverReachAnEditorOfAnotherProvider) {
                      {kModelsPath, {kModels}}});
   SignInApp p(github);
   // The answers a new Copilot provider's sign-in brings back, gathered before they are applied.
-  std::vector<app::AppMessage> late = p.step(app::StartGitHubSignIn{});
+  std::vector<runtime::AppMessage> late = p.step(model_providers::StartGitHubSignIn{});
   ASSERT_EQ(late.size(), 1u);
   p.send(late.front());
-  late.push_back(ProviderApp::only_message(p.send(app::DeviceSignInTick{})));
+  late.push_back(ProviderApp::only_message(p.send(model_providers::DeviceSignInTick{})));
   late.push_back(ProviderApp::only_message(p.send(late.back())));
-  ASSERT_TRUE(late.back().holds<app::CopilotTokenReceived>());
-  p.send(app::CloseProviderForm{});
+  ASSERT_TRUE(late.back().holds<model_providers::CopilotTokenReceived>());
+  p.send(model_providers::CloseProviderForm{});
 
   p.app.providers.providers = {
       providers::ProviderEntry{.id = "foo", .name = "Foo", .kind = ProviderKind::Anthropic},
@@ -392,13 +407,13 @@ TEST(CopilotSignIn, LateAnswersNeverReachAnEditorOfAnotherProvider) {
   ASSERT_TRUE(p.secrets->set("provider:foo", "sk-foo"));
   ASSERT_TRUE(p.secrets->set("provider:work-copilot", "gho-work"));
   for (const char* moved_on_to : {"foo", "work-copilot"}) {
-    p.send(app::EditProvider{moved_on_to});
+    p.send(model_providers::EditProvider{moved_on_to});
     const ProviderEditor before = p.editor();
-    for (const app::AppMessage& answer : late) {
+    for (const runtime::AppMessage& answer : late) {
       EXPECT_TRUE(p.send(answer).empty()) << moved_on_to << " " << testing::PrintToString(answer);
       EXPECT_EQ(p.editor(), before) << moved_on_to << " " << testing::PrintToString(answer);
     }
-    p.send(app::CloseProviderForm{});
+    p.send(model_providers::CloseProviderForm{});
   }
   EXPECT_EQ(p.secret("foo"), "sk-foo");
   EXPECT_EQ(p.secret("work-copilot"), "gho-work");
@@ -410,18 +425,18 @@ TEST(CopilotSignIn, RefreshingModelsUsesTheStoredTokenAndKeepsTheDefaultIndex) {
   FakeGitHub github({{kCopilotTokenPath, {kCopilotToken, {401, "{}"}}},
                      {kModelsPath, {{200, R"({"data":[{"id":"only"}]})"}}}});
   SignInApp p(github);
-  EXPECT_TRUE(p.send(app::RefreshCopilotModels{}).empty()) << "no token stored: nothing happens";
+  EXPECT_TRUE(p.send(model_providers::RefreshCopilotModels{}).empty()) << "no token stored: nothing happens";
   EXPECT_EQ(p.editor().error, std::nullopt);
 
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-stored"));
   p.app.provider_editor->models = {"a", "b", "c"};
   p.app.provider_editor->default_model_index = 2;
-  p.settle(app::RefreshCopilotModels{});
+  p.settle(model_providers::RefreshCopilotModels{});
   EXPECT_EQ(p.editor().models, std::vector<std::string>{"only"});
   EXPECT_EQ(p.editor().default_model_index, 2u);
   EXPECT_NE(github.requests().at(0).find("Authorization: Bearer gho-stored\r\n"), std::string::npos);
 
-  p.settle(app::RefreshCopilotModels{});
+  p.settle(model_providers::RefreshCopilotModels{});
   EXPECT_EQ(p.editor().error, "Failed to fetch models: auth error: HTTP 401 Unauthorized");
   EXPECT_EQ(p.editor().models, std::vector<std::string>{"only"});
 }

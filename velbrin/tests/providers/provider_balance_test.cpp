@@ -19,9 +19,9 @@ struct BalanceApp : ProviderApp {
       EXPECT_TRUE(secrets->set("provider:" + entry.id, *key));
     }
     app.providers.providers = {std::move(entry)};
-    provider_ctrl::rebuild_provider_rows(app, app);
+    model_providers::rebuild_provider_rows(app, app);
   }
-  const app::ProviderRow& row() const { return app.provider_rows.at(0); }
+  const app_boot::ProviderRow& row() const { return app.provider_rows.at(0); }
 };
 
 ProviderEntry billed_at(std::string endpoint) {
@@ -35,9 +35,9 @@ ProviderEntry billed_at(std::string endpoint) {
 TEST(ProviderBalance, AnAnswerIsKeptOnTheRowWithTheUnit) {
   HttpStubServer billing(200, R"({"data":{"total_granted":18,"total_used":4.5}})");
   BalanceApp p(billed_at(billing.url("/balance")));
-  const app::Task task = p.send(app::RequestProviderBalance{"acct"});
+  const runtime::Task task = p.send(model_providers::RequestProviderBalance{"acct"});
   EXPECT_TRUE(p.row().balance_loading);
-  for (app::AppMessage& loaded : ProviderApp::messages_of(task)) p.send(std::move(loaded));
+  for (runtime::AppMessage& loaded : ProviderApp::messages_of(task)) p.send(std::move(loaded));
   EXPECT_FALSE(p.row().balance_loading);
   ASSERT_TRUE(p.row().balance);
   EXPECT_EQ(p.row().balance->total, 18);
@@ -52,7 +52,7 @@ TEST(ProviderBalance, AnOpenAiCompatibleProviderIsAskedUnderItsBaseAddress) {
   HttpStubServer billing(200, R"({"total":100,"remaining":25})");
   BalanceApp p(
       ProviderEntry{.id = "oa", .kind = ProviderKind::OpenAiCompatible, .base_url = billing.url("/v1/")});
-  p.settle(app::RequestProviderBalance{"oa"});
+  p.settle(model_providers::RequestProviderBalance{"oa"});
   EXPECT_TRUE(billing.requests().at(0).starts_with("GET /v1/dashboard/billing/usage "))
       << billing.requests().at(0);
   EXPECT_EQ(p.row().balance->remaining, 25);
@@ -79,7 +79,7 @@ TEST(ProviderBalance, FailedAnswersAreLoggedAndLeaveTheEarlierBalance) {
     BalanceApp p(billed_at(billing.url("/balance")));
     p.app.provider_rows[0].balance = providers::ProviderBalance{.remaining = 9, .unit = "credits"};
     testing::internal::CaptureStderr();
-    p.settle(app::RequestProviderBalance{"acct"});
+    p.settle(model_providers::RequestProviderBalance{"acct"});
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(log.find("sk-balance"), std::string::npos) << log;
@@ -94,10 +94,10 @@ TEST(ProviderBalance, WithoutAKeyTheQueryFailsWithoutAskingTheProvider) {
   for (const bool broken_store : {false, true}) {
     BalanceApp p(billed_at(billing.url("/balance")), std::nullopt);
     if (broken_store) p.app.secret_store = std::make_shared<BrokenSecretStore>();
-    const app::AppMessage loaded = ProviderApp::only_message(p.send(app::RequestProviderBalance{"acct"}));
-    EXPECT_EQ(
-        loaded,
-        (app::AppMessage(app::ProviderBalanceLoaded{fail(std::string("no API key configured")), "acct"})));
+    const runtime::AppMessage loaded =
+        ProviderApp::only_message(p.send(model_providers::RequestProviderBalance{"acct"}));
+    EXPECT_EQ(loaded, (runtime::AppMessage(model_providers::ProviderBalanceLoaded{
+                          fail(std::string("no API key configured")), "acct"})));
   }
   EXPECT_TRUE(billing.requests().empty());
 }
@@ -105,12 +105,12 @@ TEST(ProviderBalance, WithoutAKeyTheQueryFailsWithoutAskingTheProvider) {
 TEST(ProviderBalance, UnknownIdsAndIsolatedSessionsDoNothing) {
   HttpStubServer billing(200, R"({"balance":1})");
   BalanceApp p(billed_at(billing.url("/balance")));
-  EXPECT_TRUE(p.send(app::RequestProviderBalance{"other"}).empty());
-  p.send(app::ProviderBalanceLoaded{providers::ProviderBalance{.remaining = 1}, "other"});
-  EXPECT_EQ(p.row(), (app::ProviderRow{.entry = p.app.providers.providers[0], .has_key = true}));
+  EXPECT_TRUE(p.send(model_providers::RequestProviderBalance{"other"}).empty());
+  p.send(model_providers::ProviderBalanceLoaded{providers::ProviderBalance{.remaining = 1}, "other"});
+  EXPECT_EQ(p.row(), (app_boot::ProviderRow{.entry = p.app.providers.providers[0], .has_key = true}));
 
   p.context.isolated = true;
-  EXPECT_TRUE(p.send(app::RequestProviderBalance{"acct"}).empty());
+  EXPECT_TRUE(p.send(model_providers::RequestProviderBalance{"acct"}).empty());
   EXPECT_FALSE(p.row().balance_loading);
   EXPECT_TRUE(billing.requests().empty());
 }
@@ -118,11 +118,11 @@ TEST(ProviderBalance, UnknownIdsAndIsolatedSessionsDoNothing) {
 TEST(ProviderBalance, EachOfTwoAnswersClearsLoadingAndTheLaterWins) {
   HttpStubServer billing(200, R"({"balance":1})");
   BalanceApp p(billed_at(billing.url("/balance")));
-  p.send(app::RequestProviderBalance{"acct"});
-  p.send(app::RequestProviderBalance{"acct"});
-  p.send(app::ProviderBalanceLoaded{providers::ProviderBalance{.remaining = 1}, "acct"});
+  p.send(model_providers::RequestProviderBalance{"acct"});
+  p.send(model_providers::RequestProviderBalance{"acct"});
+  p.send(model_providers::ProviderBalanceLoaded{providers::ProviderBalance{.remaining = 1}, "acct"});
   EXPECT_FALSE(p.row().balance_loading);
-  p.send(app::ProviderBalanceLoaded{providers::ProviderBalance{.remaining = 2}, "acct"});
+  p.send(model_providers::ProviderBalanceLoaded{providers::ProviderBalance{.remaining = 2}, "acct"});
   EXPECT_EQ(p.row().balance->remaining, 2);
 }
 

@@ -15,40 +15,39 @@
 #include "settings_dialog/cards.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::view {
+namespace velbrin::model_providers {
 namespace {
 
 using namespace std::chrono_literals;
-using app::ProviderEditor;
 using element::Probe;
 using providers::ProviderKind;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 using Clock = std::chrono::steady_clock;
-namespace state = app::sign_in_state;
+namespace state = sign_in_state;
 
 const Clock::time_point kNow = Clock::time_point{} + 1000s;
 
 struct Dialog {
   provider_test::ProviderApp p;
-  std::deque<AppElement> roots;
-  Probe<app::AppMessage> show() {
+  std::deque<runtime::AppElement> roots;
+  Probe<runtime::AppMessage> show() {
     roots.push_back(provider_editor_view(*p.app.provider_editor,
                                          provider_editor_facts(p.app, *p.app.provider_editor, kNow),
                                          theme::default_theme_colors()));
-    return Probe<app::AppMessage>(roots.back(), {1000, 900});
+    return Probe<runtime::AppMessage>(roots.back(), {1000, 900});
   }
   ProviderEditor& editor() { return *p.app.provider_editor; }
 };
 
-std::vector<std::string> kind_button_labels(const Probe<app::AppMessage>& probe) {
+std::vector<std::string> kind_button_labels(const Probe<runtime::AppMessage>& probe) {
   std::vector<std::string> out;
-  for (const app::AppMessage& message : test_support::button_messages(probe))
-    if (const auto* chosen = message.get_if<app::ProviderKindChosen>())
+  for (const runtime::AppMessage& message : test_support::button_messages(probe))
+    if (const auto* chosen = message.get_if<ProviderKindChosen>())
       out.emplace_back(providers::provider_kind_label(chosen->kind));
   return out;
 }
 
-bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
+bool shows(const Probe<runtime::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
@@ -71,7 +70,7 @@ TEST(ProviderEditorView, TheIdLineShowsWhatASaveWouldStoreUnder) {
     Dialog d;
     d.p.app.providers.providers = {providers::ProviderEntry{.id = "taken"}};
     d.p.app.provider_editor = ProviderEditor{.name = c.name, .editing_id = c.editing_id, .kind = c.kind};
-    const Probe<app::AppMessage> probe = d.show();
+    const Probe<runtime::AppMessage> probe = d.show();
     EXPECT_TRUE(shows(probe, c.shown)) << c.name;
   }
 }
@@ -80,34 +79,31 @@ TEST(ProviderEditorView, ASecondCopilotIsNotOfferedAsAButtonButStaysInTheList) {
   Dialog d;
   d.p.app.providers.providers = {
       providers::ProviderEntry{.id = "github-copilot", .kind = ProviderKind::GitHubCopilot}};
-  d.p.send(app::NewProvider{});
-  Probe<app::AppMessage> probe = d.show();
+  d.p.send(NewProvider{});
+  Probe<runtime::AppMessage> probe = d.show();
   EXPECT_EQ(kind_button_labels(probe),
             (std::vector<std::string>{"Anthropic", "OpenAI", "Bedrock", "Vertex", "Custom"}));
   const std::uint32_t list = probe.find_id("provider-api-mode").value();
   EXPECT_EQ(std::get<element::PickListProps>(probe.element(list).node.props).labels.size(), 6u);
-  EXPECT_EQ(probe.select(list, 4), Messages{app::ProviderKindChosen{ProviderKind::GitHubCopilot}});
+  EXPECT_EQ(probe.select(list, 4), Messages{ProviderKindChosen{ProviderKind::GitHubCopilot}});
   EXPECT_FALSE(shows(probe, "Delete"));
 
-  d.p.send(app::EditProvider{"github-copilot"});
+  d.p.send(EditProvider{"github-copilot"});
   probe = d.show();
   EXPECT_EQ(kind_button_labels(probe).size(), 6u);
-  EXPECT_EQ(probe.press(probe.find_pressable("Delete").value()),
-            Messages{app::DeleteProvider{"github-copilot"}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Delete").value()), Messages{DeleteProvider{"github-copilot"}});
 }
 
 TEST(ProviderEditorView, CopilotReplacesEndpointKeyAndModelsWithTheSignInPanel) {
   Dialog d;
-  d.p.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  d.p.send(ProviderKindChosen{ProviderKind::OpenAiCompatible});
   d.editor().api_key = "sk-hidden";
-  Probe<app::AppMessage> probe = d.show();
+  Probe<runtime::AppMessage> probe = d.show();
   const std::uint32_t key = probe.find_id("provider-field-4").value();
   EXPECT_TRUE(std::get<element::TextInputProps>(probe.element(key).node.props).secure);
-  EXPECT_EQ(probe.input(key, "sk-new"),
-            (Messages{app::ProviderFieldEdited{"sk-new", app::ProviderFormField::ApiKey}}));
-  EXPECT_EQ(probe.submit(probe.find_id("provider-field-5").value()), Messages{app::AddProviderModel{}});
-  EXPECT_EQ(probe.press(probe.find_pressable("\u2605 gpt-4o").value()),
-            Messages{app::SetDefaultProviderModel{0}});
+  EXPECT_EQ(probe.input(key, "sk-new"), (Messages{ProviderFieldEdited{"sk-new", ProviderFormField::ApiKey}}));
+  EXPECT_EQ(probe.submit(probe.find_id("provider-field-5").value()), Messages{AddProviderModel{}});
+  EXPECT_EQ(probe.press(probe.find_pressable("\u2605 gpt-4o").value()), Messages{SetDefaultProviderModel{0}});
   EXPECT_TRUE(shows(probe, "Endpoint"));
   EXPECT_FALSE(shows(probe, "Not signed in."));
 
@@ -116,12 +112,11 @@ TEST(ProviderEditorView, CopilotReplacesEndpointKeyAndModelsWithTheSignInPanel) 
   EXPECT_FALSE(probe.find_id("provider-field-4"));
   EXPECT_FALSE(shows(probe, "Endpoint"));
   EXPECT_TRUE(shows(probe, "Not signed in."));
-  EXPECT_EQ(probe.press(probe.find_pressable("Sign in with GitHub").value()),
-            Messages{app::StartGitHubSignIn{}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Sign in with GitHub").value()), Messages{StartGitHubSignIn{}});
 }
 
 TEST(ProviderEditorView, SaveIsOfferedOnlyWhileNoSignInRuns) {
-  const std::pair<std::optional<app::SignInState>, bool> cases[] = {
+  const std::pair<std::optional<SignInState>, bool> cases[] = {
       {std::nullopt, true},
       {state::RequestingCode{}, false},
       {state::AwaitingUser{"d", "CODE", "https://x.test", 5s, kNow + 60s, kNow + 5s}, false},
@@ -132,64 +127,61 @@ TEST(ProviderEditorView, SaveIsOfferedOnlyWhileNoSignInRuns) {
   for (const auto& [sign_in, offered] : cases) {
     Dialog d;
     d.p.app.provider_editor = ProviderEditor{.sign_in = sign_in, .kind = ProviderKind::GitHubCopilot};
-    Probe<app::AppMessage> probe = d.show();
+    Probe<runtime::AppMessage> probe = d.show();
     const Messages pressed = probe.press(probe.find_text("Save").front());
-    EXPECT_EQ(pressed, offered ? Messages{app::SaveProvider{}} : Messages{});
+    EXPECT_EQ(pressed, offered ? Messages{SaveProvider{}} : Messages{});
   }
 }
 
 TEST(ProviderEditorView, AdvancedErrorAndCancel) {
   Dialog d;
-  d.p.send(app::NewProvider{});
-  Probe<app::AppMessage> probe = d.show();
+  d.p.send(NewProvider{});
+  Probe<runtime::AppMessage> probe = d.show();
   EXPECT_TRUE(shows(probe, "\u25ba Advanced"));
   EXPECT_FALSE(probe.find_id("provider-field-7"));
   EXPECT_FALSE(shows(probe, "Error: "));
-  EXPECT_EQ(probe.press(probe.find_pressable("\u25ba Advanced").value()),
-            Messages{app::ToggleProviderAdvanced{}});
-  EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{app::CancelProviderForm{}});
+  EXPECT_EQ(probe.press(probe.find_pressable("\u25ba Advanced").value()), Messages{ToggleProviderAdvanced{}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{CancelProviderForm{}});
 
   d.editor().show_advanced = true;
   d.editor().error = "";
   probe = d.show();
   EXPECT_TRUE(shows(probe, "\u25bc Advanced"));
   EXPECT_EQ(probe.input(probe.find_id("provider-field-7").value(), "https://b.test"),
-            (Messages{app::ProviderFieldEdited{"https://b.test", app::ProviderFormField::BalanceUrl}}));
+            (Messages{ProviderFieldEdited{"https://b.test", ProviderFormField::BalanceUrl}}));
   EXPECT_TRUE(shows(probe, "Error: "));
-  EXPECT_EQ(probe.press_at({2, 2}), Messages{app::CloseProviderForm{}}) << "the backdrop dismisses";
+  EXPECT_EQ(probe.press_at({2, 2}), Messages{CloseProviderForm{}}) << "the backdrop dismisses";
 }
 
 TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
   struct Case {
     const char* name;
-    std::optional<app::SignInState> sign_in;
+    std::optional<SignInState> sign_in;
     bool stored_token;
     std::vector<std::string> texts;
     Messages buttons;
   };
   const Case cases[] = {
-      {"idle", std::nullopt, false, {"Not signed in."}, {app::StartGitHubSignIn{}}},
+      {"idle", std::nullopt, false, {"Not signed in."}, {StartGitHubSignIn{}}},
       {"requesting", state::RequestingCode{}, true, {"Requesting device code…"}, {}},
       {"signing in", state::SigningIn{}, true, {"Signing in…"}, {}},
-      {"failed", state::Failed{""}, true, {"\u26a0 "}, {app::StartGitHubSignIn{}}},
+      {"failed", state::Failed{""}, true, {"\u26a0 "}, {StartGitHubSignIn{}}},
       {"waiting",
        state::AwaitingUser{"d", "ABCD-1234", "https://x.test", 5s, kNow + 3725s, kNow},
        false,
        {"ABCD-1234", "Waiting for authorization… (expires in 62:05)",
         "Enter this code at github.com/login/device :"},
-       {app::CopyDeviceCode{}, app::OpenDeviceVerificationPage{}, app::CancelGitHubSignIn{}}},
+       {CopyDeviceCode{}, OpenDeviceVerificationPage{}, CancelGitHubSignIn{}}},
       {"signed in",
        std::nullopt,
        true,
        {"Signed in as @(unknown)"},
-       {app::SetDefaultProviderModel{0}, app::RemoveProviderModel{0}, app::RefreshCopilotModels{},
-        app::SignOutGitHub{}}},
+       {SetDefaultProviderModel{0}, RemoveProviderModel{0}, RefreshCopilotModels{}, SignOutGitHub{}}},
       {"just completed",
        state::Completed{},
        false,
        {"Signed in as @(unknown)"},
-       {app::SetDefaultProviderModel{0}, app::RemoveProviderModel{0}, app::RefreshCopilotModels{},
-        app::SignOutGitHub{}}},
+       {SetDefaultProviderModel{0}, RemoveProviderModel{0}, RefreshCopilotModels{}, SignOutGitHub{}}},
   };
   for (const Case& c : cases) {
     Dialog d;
@@ -198,15 +190,15 @@ TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
     if (c.stored_token) {
       ASSERT_TRUE(d.p.secrets->set("provider:github-copilot", "gho"));
     }
-    provider_ctrl::rebuild_provider_rows(d.p.app, d.p.app);
+    rebuild_provider_rows(d.p.app, d.p.app);
     d.p.app.provider_editor = ProviderEditor{.models = {"gpt-4.1"},
                                              .editing_id = "github-copilot",
                                              .sign_in = c.sign_in,
                                              .kind = ProviderKind::GitHubCopilot};
     const ProviderEditorFacts facts = provider_editor_facts(d.p.app, d.editor(), kNow);
-    const AppElement panel =
+    const runtime::AppElement panel =
         copilot_sign_in_panel(d.editor(), facts.signed_in, kNow, theme::default_theme_colors());
-    const Probe<app::AppMessage> probe(panel, {480, 400});
+    const Probe<runtime::AppMessage> probe(panel, {480, 400});
     for (const std::string& text : c.texts) EXPECT_TRUE(shows(probe, text)) << c.name << ": " << text;
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.name;
   }
@@ -216,16 +208,16 @@ TEST(CopilotSignInPanel, AProviderTurnedIntoCopilotIsNotSignedInWithItsOwnKey) {
   Dialog d;
   d.p.app.providers.providers = {providers::ProviderEntry{.id = "foo", .kind = ProviderKind::Anthropic}};
   ASSERT_TRUE(d.p.secrets->set("provider:foo", "sk-foo"));
-  provider_ctrl::rebuild_provider_rows(d.p.app, d.p.app);
-  d.p.send(app::EditProvider{"foo"});
+  rebuild_provider_rows(d.p.app, d.p.app);
+  d.p.send(EditProvider{"foo"});
   EXPECT_TRUE(provider_editor_facts(d.p.app, d.editor(), kNow).signed_in);
-  d.p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+  d.p.send(ProviderKindChosen{ProviderKind::GitHubCopilot});
   const ProviderEditorFacts facts = provider_editor_facts(d.p.app, d.editor(), kNow);
   EXPECT_FALSE(facts.signed_in);
-  const AppElement panel =
+  const runtime::AppElement panel =
       copilot_sign_in_panel(d.editor(), facts.signed_in, kNow, theme::default_theme_colors());
-  EXPECT_EQ(test_support::button_messages(Probe<app::AppMessage>(panel, {480, 400})),
-            Messages{app::StartGitHubSignIn{}});
+  EXPECT_EQ(test_support::button_messages(Probe<runtime::AppMessage>(panel, {480, 400})),
+            Messages{StartGitHubSignIn{}});
 }
 
 TEST(CopilotSignInPanel, RedrawsAndSignInTicksNeverAskTheSecretStore) {
@@ -233,15 +225,15 @@ TEST(CopilotSignInPanel, RedrawsAndSignInTicksNeverAskTheSecretStore) {
   d.p.app.providers.providers = {
       providers::ProviderEntry{.id = "github-copilot", .kind = ProviderKind::GitHubCopilot}};
   ASSERT_TRUE(d.p.secrets->set("provider:github-copilot", "gho"));
-  provider_ctrl::rebuild_provider_rows(d.p.app, d.p.app);
-  d.p.send(app::EditProvider{"github-copilot"});
+  rebuild_provider_rows(d.p.app, d.p.app);
+  d.p.send(EditProvider{"github-copilot"});
   auto counting = std::make_shared<provider_test::CountingSecretStore>(d.p.secrets);
   d.p.app.secret_store = counting;
   // Far deadlines: the ticks find nothing to do but redraw the waiting panel.
   d.editor().sign_in = state::AwaitingUser{
       "d", "ABCD-1234", "https://x.test", 5s, Clock::time_point::max(), Clock::time_point::max()};
   for (int redraw = 0; redraw < 3; ++redraw) {
-    d.p.send(app::DeviceSignInTick{});
+    d.p.send(DeviceSignInTick{});
     ASSERT_TRUE(provider_editor_dialog_view(d.p.app, d.p.app));
   }
   d.editor().sign_in.reset();
@@ -254,15 +246,16 @@ TEST(CopilotSignInPanel, ChineseReplacesFixedTextsButNotTheCode) {
   ProviderEditor editor{
       .sign_in = state::AwaitingUser{"d", "ABCD-1234", "https://x.test", 5s, kNow + 65s, kNow},
       .kind = ProviderKind::GitHubCopilot};
-  const AppElement waiting = copilot_sign_in_panel(editor, false, kNow, theme::default_theme_colors());
+  const runtime::AppElement waiting =
+      copilot_sign_in_panel(editor, false, kNow, theme::default_theme_colors());
   editor.sign_in = std::nullopt;
-  const AppElement idle = copilot_sign_in_panel(editor, false, kNow, theme::default_theme_colors());
+  const runtime::AppElement idle = copilot_sign_in_panel(editor, false, kNow, theme::default_theme_colors());
   ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
-  const Probe<app::AppMessage> waiting_probe(waiting, {480, 400});
+  const Probe<runtime::AppMessage> waiting_probe(waiting, {480, 400});
   EXPECT_TRUE(shows(waiting_probe, "ABCD-1234"));
   EXPECT_TRUE(shows(waiting_probe, "在 github.com/login/device 输入此代码："));
   EXPECT_TRUE(shows(waiting_probe, "正在等待授权…（01:05 后过期）"));
-  EXPECT_TRUE(shows(Probe<app::AppMessage>(idle, {480, 400}), "使用 GitHub 登录"));
+  EXPECT_TRUE(shows(Probe<runtime::AppMessage>(idle, {480, 400}), "使用 GitHub 登录"));
 }
 
 TEST(CopilotSignInPanel, CountdownText) {
@@ -278,15 +271,16 @@ TEST(CopilotSignInPanel, CountdownText) {
 TEST(ProviderEditorView, LiesAboveTheSettingsDialogInEveryWindowUntilSessionsClose) {
   provider_test::ProviderApp p;
   p.app.settings_editor.emplace();
-  p.app.settings_editor->window = app::WindowId{1};
-  p.send(app::NewProvider{});
-  EXPECT_EQ(open_dialog_layers(p.app, app::WindowId{1}),
-            (std::vector<DialogLayer>{DialogLayer::SettingsEditor, DialogLayer::ProviderEditor}));
-  EXPECT_EQ(open_dialog_layers(p.app, app::WindowId{2}),
-            std::vector<DialogLayer>{DialogLayer::ProviderEditor});
-  p.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
-  EXPECT_EQ(open_dialog_layers(p.app, app::WindowId{1}),
-            std::vector<DialogLayer>{DialogLayer::ClosingSessions});
+  p.app.settings_editor->window = runtime::WindowId{1};
+  p.send(NewProvider{});
+  EXPECT_EQ(
+      app::open_dialog_layers(p.app, runtime::WindowId{1}),
+      (std::vector<app::DialogLayer>{app::DialogLayer::SettingsEditor, app::DialogLayer::ProviderEditor}));
+  EXPECT_EQ(app::open_dialog_layers(p.app, runtime::WindowId{2}),
+            std::vector<app::DialogLayer>{app::DialogLayer::ProviderEditor});
+  p.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  EXPECT_EQ(app::open_dialog_layers(p.app, runtime::WindowId{1}),
+            std::vector<app::DialogLayer>{app::DialogLayer::ClosingSessions});
 }
 
 TEST(ProvidersCard, EachRowShowsItsBalanceLineAndRefreshOnlyWithAKey) {
@@ -300,14 +294,14 @@ TEST(ProvidersCard, EachRowShowsItsBalanceLineAndRefreshOnlyWithAKey) {
       {.entry = {.id = "c", .name = "C"}},
   };
   const settings::SettingsGroup group{settings::CollectionPanel::Providers, "Providers"};
-  const AppElement card = settings_card_view(p.app, p.app, p.app, p.app, group, {});
-  const Probe<app::AppMessage> probe(card, {800, 900});
+  const runtime::AppElement card = settings_dialog::settings_card_view(p.app, p.app, p.app, p.app, group, {});
+  const Probe<runtime::AppMessage> probe(card, {800, 900});
   for (const char* line : {"Balance: loading...", "Balance: 13.5 / 18.0 credits", "Balance: (no key)"})
     EXPECT_TRUE(shows(probe, line)) << line;
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::EditProvider{"a"}, app::RequestProviderBalance{"a"}, app::EditProvider{"b"},
-                      app::RequestProviderBalance{"b"}, app::EditProvider{"c"}, app::NewProvider{}}));
+            (Messages{EditProvider{"a"}, RequestProviderBalance{"a"}, EditProvider{"b"},
+                      RequestProviderBalance{"b"}, EditProvider{"c"}, NewProvider{}}));
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::model_providers

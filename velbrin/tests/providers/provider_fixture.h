@@ -77,31 +77,33 @@ struct ProviderApp {
     auto stored = secrets->get("provider:" + id);
     return stored ? *stored : std::nullopt;
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
 
   // Every message the task yields: those it posts at once and those its jobs answer with.
-  static std::vector<app::AppMessage> messages_of(app::Task task) {
-    std::vector<app::AppMessage> out;
-    for (app::TaskItem& item : task.items) {
-      if (auto* ready = std::get_if<app::ReadyMessage>(&item)) out.push_back(std::move(ready->message));
-      if (auto* job = std::get_if<app::BlockingJob>(&item)) out.push_back(job->run());
+  static std::vector<runtime::AppMessage> messages_of(runtime::Task task) {
+    std::vector<runtime::AppMessage> out;
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item)) out.push_back(std::move(ready->message));
+      if (auto* job = std::get_if<runtime::BlockingJob>(&item)) out.push_back(job->run());
     }
     return out;
   }
   // Sends the message and then, one after another, everything its task and theirs yield.
-  void settle(app::AppMessage message) {
-    std::deque<app::AppMessage> pending{std::move(message)};
+  void settle(runtime::AppMessage message) {
+    std::deque<runtime::AppMessage> pending{std::move(message)};
     while (!pending.empty()) {
-      for (app::AppMessage& next : messages_of(send(std::move(pending.front()))))
+      for (runtime::AppMessage& next : messages_of(send(std::move(pending.front()))))
         pending.push_back(std::move(next));
       pending.pop_front();
     }
   }
   // The one message a task yields (the task must yield exactly one).
-  static app::AppMessage only_message(app::Task task) {
-    std::vector<app::AppMessage> messages = messages_of(std::move(task));
+  static runtime::AppMessage only_message(runtime::Task task) {
+    std::vector<runtime::AppMessage> messages = messages_of(std::move(task));
     EXPECT_EQ(messages.size(), 1u);
-    return messages.empty() ? app::AppMessage() : std::move(messages.front());
+    return messages.empty() ? runtime::AppMessage() : std::move(messages.front());
   }
 };
 

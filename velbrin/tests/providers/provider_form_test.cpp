@@ -10,8 +10,8 @@
 namespace velbrin::provider_test {
 namespace {
 
-using app::ProviderEditor;
-using app::ProviderFormField;
+using model_providers::ProviderEditor;
+using model_providers::ProviderFormField;
 using providers::ProviderEntry;
 using providers::ProviderKind;
 
@@ -64,7 +64,7 @@ TEST(ProviderTemplate, EachKindStartsFromItsAddressesAndModels) {
       {ProviderKind::Custom, ProviderKind::Anthropic, false, "", {}, std::nullopt},
   };
   for (const Case& c : cases) {
-    const ProviderEditor editor = provider_ctrl::provider_template(c.chosen);
+    const ProviderEditor editor = model_providers::provider_template(c.chosen);
     SCOPED_TRACE(std::string(providers::provider_kind_text(c.chosen)));
     EXPECT_EQ(editor.kind, c.kind);
     EXPECT_EQ(!editor.website.empty(), c.has_website);
@@ -80,11 +80,11 @@ TEST(ProviderForm, EditOpensTheEntryWithItsStoredKeyAndDefault) {
   ProviderApp p;
   p.app.providers.providers = {stored_entry()};
   ASSERT_TRUE(p.secrets->set("provider:work", "sk-secret"));
-  p.send(app::NewProvider{});
-  p.send(app::EditProvider{"nobody"});
+  p.send(model_providers::NewProvider{});
+  p.send(model_providers::EditProvider{"nobody"});
   EXPECT_EQ(p.app.provider_editor, ProviderEditor{}) << "an unknown id leaves the open editor alone";
 
-  p.send(app::EditProvider{"work"});
+  p.send(model_providers::EditProvider{"work"});
   ASSERT_TRUE(p.app.provider_editor);
   const ProviderEditor& editor = *p.app.provider_editor;
   EXPECT_EQ(editor.editing_id, "work");
@@ -102,7 +102,7 @@ TEST(ProviderForm, AMissingOrUnreadableKeyOpensWithAnEmptyOneAndAnUnlistedDefaul
     ProviderApp p;
     if (broken) p.app.secret_store = std::make_shared<BrokenSecretStore>();
     p.app.providers.providers = {entry};
-    p.send(app::EditProvider{"work"});
+    p.send(model_providers::EditProvider{"work"});
     ASSERT_TRUE(p.app.provider_editor);
     EXPECT_EQ(p.app.provider_editor->api_key, "");
     EXPECT_EQ(p.app.provider_editor->default_model_index, std::nullopt);
@@ -112,10 +112,10 @@ TEST(ProviderForm, AMissingOrUnreadableKeyOpensWithAnEmptyOneAndAnUnlistedDefaul
 TEST(ProviderForm, ChoosingAKindKeepsWhatTheUserTypedAndForgetsTheRest) {
   ProviderApp p;
   p.app.providers.providers = {stored_entry()};
-  p.send(app::EditProvider{"work"});
-  p.app.provider_editor->sign_in = app::sign_in_state::RequestingCode{};
+  p.send(model_providers::EditProvider{"work"});
+  p.app.provider_editor->sign_in = model_providers::sign_in_state::RequestingCode{};
   p.app.provider_editor->show_advanced = true;
-  p.send(app::ProviderKindChosen{ProviderKind::Custom});
+  p.send(model_providers::ProviderKindChosen{ProviderKind::Custom});
   const ProviderEditor& editor = *p.app.provider_editor;
   EXPECT_EQ(editor.kind, ProviderKind::Anthropic);
   EXPECT_EQ(editor.editing_id, "work");
@@ -130,15 +130,15 @@ TEST(ProviderForm, ChoosingAKindKeepsWhatTheUserTypedAndForgetsTheRest) {
   EXPECT_FALSE(editor.show_advanced);
 
   ProviderApp closed;
-  closed.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
-  EXPECT_EQ(closed.app.provider_editor, provider_ctrl::provider_template(ProviderKind::OpenAiCompatible));
+  closed.send(model_providers::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  EXPECT_EQ(closed.app.provider_editor, model_providers::provider_template(ProviderKind::OpenAiCompatible));
 }
 
 TEST(ProviderForm, FieldEditsReplaceTheirOwnText) {
   ProviderApp p;
-  p.send(app::ProviderFieldEdited{"ignored", ProviderFormField::Name});
+  p.send(model_providers::ProviderFieldEdited{"ignored", ProviderFormField::Name});
   EXPECT_FALSE(p.app.provider_editor) << "edits do not open the editor";
-  p.send(app::NewProvider{});
+  p.send(model_providers::NewProvider{});
   const std::pair<ProviderFormField, std::string ProviderEditor::*> fields[] = {
       {ProviderFormField::Name, &ProviderEditor::name},
       {ProviderFormField::Notes, &ProviderEditor::notes},
@@ -153,7 +153,7 @@ TEST(ProviderForm, FieldEditsReplaceTheirOwnText) {
     const std::string text = " text " + std::to_string(static_cast<int>(field)) + " ";
     ProviderEditor expected = *p.app.provider_editor;
     expected.*member = text;
-    p.send(app::ProviderFieldEdited{text, field});
+    p.send(model_providers::ProviderFieldEdited{text, field});
     EXPECT_EQ(*p.app.provider_editor, expected) << static_cast<int>(field);
   }
 }
@@ -163,23 +163,29 @@ TEST(ProviderForm, ModelListEdits) {
     const char* name;
     std::vector<std::string> models;
     std::optional<std::size_t> default_model;
-    app::AppMessage message;
+    runtime::AppMessage message;
     std::string new_model;
     std::vector<std::string> want_models;
     std::optional<std::size_t> want_default;
   };
   const std::vector<std::string> three{"a", "b", "c"};
   const Case cases[] = {
-      {"add trimmed", three, 0, app::AddProviderModel{}, "  d\t", {"a", "b", "c", "d"}, 0},
-      {"add listed", {"gpt-4o"}, std::nullopt, app::AddProviderModel{}, " gpt-4o ", {"gpt-4o"}, std::nullopt},
-      {"add blank", three, std::nullopt, app::AddProviderModel{}, "   ", three, std::nullopt},
-      {"remove below default", three, 2, app::RemoveProviderModel{1}, "", {"a", "c"}, 1},
-      {"remove first with default 2", three, 2, app::RemoveProviderModel{0}, "", {"b", "c"}, 1},
-      {"remove default", three, 1, app::RemoveProviderModel{1}, "", {"a", "c"}, std::nullopt},
-      {"remove above default", three, 0, app::RemoveProviderModel{2}, "", {"a", "b"}, 0},
-      {"remove past end", three, 0, app::RemoveProviderModel{3}, "", three, 0},
-      {"choose default", three, std::nullopt, app::SetDefaultProviderModel{2}, "", three, 2},
-      {"choose past end", three, 1, app::SetDefaultProviderModel{3}, "", three, 1},
+      {"add trimmed", three, 0, model_providers::AddProviderModel{}, "  d\t", {"a", "b", "c", "d"}, 0},
+      {"add listed",
+       {"gpt-4o"},
+       std::nullopt,
+       model_providers::AddProviderModel{},
+       " gpt-4o ",
+       {"gpt-4o"},
+       std::nullopt},
+      {"add blank", three, std::nullopt, model_providers::AddProviderModel{}, "   ", three, std::nullopt},
+      {"remove below default", three, 2, model_providers::RemoveProviderModel{1}, "", {"a", "c"}, 1},
+      {"remove first with default 2", three, 2, model_providers::RemoveProviderModel{0}, "", {"b", "c"}, 1},
+      {"remove default", three, 1, model_providers::RemoveProviderModel{1}, "", {"a", "c"}, std::nullopt},
+      {"remove above default", three, 0, model_providers::RemoveProviderModel{2}, "", {"a", "b"}, 0},
+      {"remove past end", three, 0, model_providers::RemoveProviderModel{3}, "", three, 0},
+      {"choose default", three, std::nullopt, model_providers::SetDefaultProviderModel{2}, "", three, 2},
+      {"choose past end", three, 1, model_providers::SetDefaultProviderModel{3}, "", three, 1},
   };
   for (const Case& c : cases) {
     ProviderApp p;
@@ -188,19 +194,20 @@ TEST(ProviderForm, ModelListEdits) {
     p.send(c.message);
     EXPECT_EQ(p.app.provider_editor->models, c.want_models) << c.name;
     EXPECT_EQ(p.app.provider_editor->default_model_index, c.want_default) << c.name;
-    EXPECT_EQ(p.app.provider_editor->new_model, c.message.holds<app::AddProviderModel>() ? "" : c.new_model)
+    EXPECT_EQ(p.app.provider_editor->new_model,
+              c.message.holds<model_providers::AddProviderModel>() ? "" : c.new_model)
         << c.name;
   }
 }
 
 TEST(ProviderForm, AdvancedTogglesAndBothCloseMessagesDropTheEditor) {
-  for (const app::AppMessage& close :
-       {app::AppMessage(app::CloseProviderForm{}), app::AppMessage(app::CancelProviderForm{})}) {
+  for (const runtime::AppMessage& close : {runtime::AppMessage(model_providers::CloseProviderForm{}),
+                                           runtime::AppMessage(model_providers::CancelProviderForm{})}) {
     ProviderApp p;
-    p.send(app::NewProvider{});
-    p.send(app::ToggleProviderAdvanced{});
+    p.send(model_providers::NewProvider{});
+    p.send(model_providers::ToggleProviderAdvanced{});
     EXPECT_TRUE(p.app.provider_editor->show_advanced);
-    p.send(app::ToggleProviderAdvanced{});
+    p.send(model_providers::ToggleProviderAdvanced{});
     EXPECT_FALSE(p.app.provider_editor->show_advanced);
     p.send(close);
     EXPECT_FALSE(p.app.provider_editor);

@@ -12,12 +12,12 @@
 namespace velbrin::provider_test {
 namespace {
 
-using app::ProviderFormField;
+using model_providers::ProviderFormField;
 using providers::ProviderEntry;
 using providers::ProviderKind;
 
 void type(ProviderApp& p, ProviderFormField field, std::string text) {
-  p.send(app::ProviderFieldEdited{std::move(text), field});
+  p.send(model_providers::ProviderFieldEdited{std::move(text), field});
 }
 
 std::vector<std::string> ids(const std::vector<ProviderEntry>& entries) {
@@ -42,24 +42,26 @@ TEST(NewProviderId, SlugOfTheNameMadeUnique) {
   for (const Case& c : cases) {
     std::vector<ProviderEntry> entries;
     for (const std::string& id : c.taken) entries.push_back(ProviderEntry{.id = id});
-    EXPECT_EQ(provider_ctrl::new_provider_id(c.name, entries), c.id) << c.name;
+    EXPECT_EQ(model_providers::new_provider_id(c.name, entries), c.id) << c.name;
   }
 }
 
 TEST(SaveProvider, WritesTheFileStoresTheKeyAndAsksForTheBalance) {
   ProviderApp p;
-  p.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  p.send(model_providers::ProviderKindChosen{ProviderKind::OpenAiCompatible});
   type(p, ProviderFormField::Name, "  My Provider  ");
   type(p, ProviderFormField::Notes, " shared ");
   type(p, ProviderFormField::ApiKey, " sk-typed ");
   type(p, ProviderFormField::BalanceUrl, " https://b.test/balance ");
-  p.send(app::SetDefaultProviderModel{1});
+  p.send(model_providers::SetDefaultProviderModel{1});
   testing::internal::CaptureStderr();
-  const std::vector<app::AppMessage> follow_up = ProviderApp::messages_of(p.send(app::SaveProvider{}));
+  const std::vector<runtime::AppMessage> follow_up =
+      ProviderApp::messages_of(p.send(model_providers::SaveProvider{}));
   const std::string log = testing::internal::GetCapturedStderr();
 
   EXPECT_FALSE(p.app.provider_editor);
-  EXPECT_EQ(follow_up, std::vector<app::AppMessage>{app::RequestProviderBalance{"my-provider"}});
+  EXPECT_EQ(follow_up,
+            std::vector<runtime::AppMessage>{model_providers::RequestProviderBalance{"my-provider"}});
   EXPECT_EQ(p.secret("my-provider"), " sk-typed ") << "the key is stored exactly as typed";
   EXPECT_EQ(log.find("sk-typed"), std::string::npos) << log;
   EXPECT_NE(log.find("saved providers.toml to " + p.providers_toml().string()), std::string::npos) << log;
@@ -85,10 +87,10 @@ TEST(SaveProvider, TheFileIsWrittenForTheUserAlone) {
   std::filesystem::permissions(p.providers_toml(),
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                    std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-  p.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  p.send(model_providers::ProviderKindChosen{ProviderKind::OpenAiCompatible});
   type(p, ProviderFormField::Name, "Mine");
   testing::internal::CaptureStderr();
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   testing::internal::GetCapturedStderr();
   EXPECT_NE(p.file_text().find("Mine"), std::string::npos) << p.file_text();
   EXPECT_EQ(std::filesystem::status(p.providers_toml()).permissions(),
@@ -97,23 +99,23 @@ TEST(SaveProvider, TheFileIsWrittenForTheUserAlone) {
 
 TEST(SaveProvider, RefusalsKeepTheEditorOpenAndChangeNothing) {
   ProviderApp p;
-  p.send(app::NewProvider{});
+  p.send(model_providers::NewProvider{});
   type(p, ProviderFormField::Name, " \t ");
-  EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+  EXPECT_TRUE(p.send(model_providers::SaveProvider{}).empty());
   EXPECT_EQ(p.app.provider_editor->error, "Name is required");
   EXPECT_TRUE(p.app.providers.providers.empty());
   EXPECT_FALSE(std::filesystem::exists(p.providers_toml()));
 
   p.app.providers.providers = {ProviderEntry{.id = "github-copilot", .kind = ProviderKind::GitHubCopilot}};
-  p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+  p.send(model_providers::ProviderKindChosen{ProviderKind::GitHubCopilot});
   type(p, ProviderFormField::Name, "Second Copilot");
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   EXPECT_EQ(p.app.provider_editor->error, "A GitHub Copilot provider already exists.");
   EXPECT_EQ(ids(p.app.providers.providers), std::vector<std::string>{"github-copilot"});
 
-  p.send(app::EditProvider{"github-copilot"});
+  p.send(model_providers::EditProvider{"github-copilot"});
   type(p, ProviderFormField::Name, "Copilot");
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor) << "editing the one Copilot provider saves";
   EXPECT_EQ(p.app.providers.providers.at(0).name, "Copilot");
 }
@@ -123,10 +125,10 @@ TEST(SaveProvider, TurningAnExistingProviderIntoCopilotIsRefusedAndChangesNothin
   const ProviderEntry foo{.id = "foo", .name = "Foo", .kind = ProviderKind::Anthropic};
   p.app.providers.providers = {foo};
   ASSERT_TRUE(p.secrets->set("provider:foo", "sk-foo"));
-  p.send(app::EditProvider{"foo"});
-  p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+  p.send(model_providers::EditProvider{"foo"});
+  p.send(model_providers::ProviderKindChosen{ProviderKind::GitHubCopilot});
   type(p, ProviderFormField::Name, "Foo Copilot");
-  EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+  EXPECT_TRUE(p.send(model_providers::SaveProvider{}).empty());
 
   ASSERT_TRUE(p.app.provider_editor) << "the editor stays open to show why";
   EXPECT_EQ(p.app.provider_editor->error,
@@ -136,8 +138,8 @@ TEST(SaveProvider, TurningAnExistingProviderIntoCopilotIsRefusedAndChangesNothin
   EXPECT_EQ(p.secret("github-copilot"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(p.providers_toml()));
 
-  p.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
-  p.send(app::SaveProvider{});
+  p.send(model_providers::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  p.send(model_providers::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor) << "back to another kind, the save goes ahead";
   EXPECT_EQ(p.app.providers.providers.at(0).kind, ProviderKind::OpenAiCompatible);
 }
@@ -150,9 +152,9 @@ TEST(SaveProvider, AHandWrittenCopilotEntryUnderAnotherIdIsNotLostOnSave) {
   p.app.providers = providers::parse_providers_toml(p.file_text());
   const std::vector<ProviderEntry> before = p.app.providers.providers;
   ASSERT_TRUE(p.secrets->set("provider:work-copilot", "gho-work"));
-  p.send(app::EditProvider{"work-copilot"});
+  p.send(model_providers::EditProvider{"work-copilot"});
   type(p, ProviderFormField::Name, "Renamed");
-  EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+  EXPECT_TRUE(p.send(model_providers::SaveProvider{}).empty());
 
   ASSERT_TRUE(p.app.provider_editor) << "the editor stays open with the edits";
   EXPECT_EQ(p.app.provider_editor->name, "Renamed");
@@ -173,11 +175,11 @@ TEST(SaveProvider, AnEditKeepsOtherExtraKeysTheStoredKeyAndDropsAClearedLogin) {
   }
   p.app.providers = providers::parse_providers_toml(p.file_text());
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-old"));
-  p.send(app::EditProvider{"github-copilot"});
+  p.send(model_providers::EditProvider{"github-copilot"});
   p.app.provider_editor->api_key.clear();
   p.app.provider_editor->github_login.reset();
   type(p, ProviderFormField::Name, "Renamed");
-  EXPECT_TRUE(ProviderApp::messages_of(p.send(app::SaveProvider{})).empty())
+  EXPECT_TRUE(ProviderApp::messages_of(p.send(model_providers::SaveProvider{})).empty())
       << "no key typed, no balance asked";
   EXPECT_EQ(p.secret("github-copilot"), "gho-old");
   const ProviderEntry saved = providers::parse_providers_toml(p.file_text()).providers.at(0);
@@ -189,10 +191,10 @@ TEST(SaveProvider, AnEditKeepsOtherExtraKeysTheStoredKeyAndDropsAClearedLogin) {
 TEST(SaveProvider, AnEditedProviderDeletedMeanwhileAddsNothingButStillWritesAndCloses) {
   ProviderApp p;
   p.app.providers.providers = {ProviderEntry{.id = "a", .name = "A"}, ProviderEntry{.id = "b", .name = "B"}};
-  p.send(app::EditProvider{"a"});
+  p.send(model_providers::EditProvider{"a"});
   type(p, ProviderFormField::ApiKey, "sk-a");
   p.app.providers.providers.erase(p.app.providers.providers.begin());
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor);
   EXPECT_EQ(ids(p.app.providers.providers), std::vector<std::string>{"b"});
   EXPECT_EQ(p.secret("a"), "sk-a");
@@ -202,11 +204,11 @@ TEST(SaveProvider, AnEditedProviderDeletedMeanwhileAddsNothingButStillWritesAndC
 TEST(SaveProvider, AFailedWriteStaysInTheEditorAndARetryDoesNotAddTheProviderTwice) {
   ProviderApp p;
   std::filesystem::create_directory(p.providers_toml());  // a folder where the file should go
-  p.send(app::NewProvider{});
+  p.send(model_providers::NewProvider{});
   type(p, ProviderFormField::Name, "Work");
   type(p, ProviderFormField::ApiKey, "sk-never-logged");
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+  EXPECT_TRUE(p.send(model_providers::SaveProvider{}).empty());
   const std::string log = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(p.app.provider_editor);
   ASSERT_TRUE(p.app.provider_editor->error);
@@ -217,7 +219,7 @@ TEST(SaveProvider, AFailedWriteStaysInTheEditorAndARetryDoesNotAddTheProviderTwi
   EXPECT_TRUE(p.app.provider_rows.empty()) << "rows are rebuilt only after a completed save";
 
   std::filesystem::remove(p.providers_toml());
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor);
   EXPECT_EQ(ids(p.app.providers.providers), std::vector<std::string>{"work"});
   EXPECT_EQ(ids(providers::parse_providers_toml(p.file_text()).providers), std::vector<std::string>{"work"});
@@ -229,9 +231,9 @@ TEST(SaveProvider, AProvidersTomlThatCannotBeReadIsLeftAsItIsAndTheEditorSaysWhy
     SCOPED_TRACE(text);
     ProviderApp p;
     std::ofstream(p.providers_toml(), std::ios::binary) << text;
-    p.send(app::NewProvider{});
+    p.send(model_providers::NewProvider{});
     type(p, ProviderFormField::Name, "Work");
-    EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+    EXPECT_TRUE(p.send(model_providers::SaveProvider{}).empty());
     ASSERT_TRUE(p.app.provider_editor) << "the editor stays open";
     ASSERT_TRUE(p.app.provider_editor->error);
     EXPECT_TRUE(p.app.provider_editor->error->starts_with("Write failed: providers.toml cannot be read ("))
@@ -243,11 +245,11 @@ TEST(SaveProvider, AProvidersTomlThatCannotBeReadIsLeftAsItIsAndTheEditorSaysWhy
 TEST(SaveProvider, ASecretStoreFailureIsLoggedAndTheSaveGoesOn) {
   ProviderApp p;
   p.app.secret_store = std::make_shared<BrokenSecretStore>();
-  p.send(app::NewProvider{});
+  p.send(model_providers::NewProvider{});
   type(p, ProviderFormField::Name, "Work");
   type(p, ProviderFormField::ApiKey, "sk-1");
   testing::internal::CaptureStderr();
-  p.send(app::SaveProvider{});
+  p.send(model_providers::SaveProvider{});
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("failed to save API key: secret store backend error: keyring locked"), std::string::npos)
       << log;
@@ -262,10 +264,10 @@ TEST(DeleteProvider, RemovesEveryEntryOfTheIdItsSecretAndEveryBalanceShown) {
                                ProviderEntry{.id = "x", .name = "Two"}};
   ASSERT_TRUE(p.secrets->set("provider:x", "sk-x"));
   ASSERT_TRUE(p.secrets->set("provider:y", "sk-y"));
-  provider_ctrl::rebuild_provider_rows(p.app, p.app);
+  model_providers::rebuild_provider_rows(p.app, p.app);
   p.app.provider_rows[1].balance = providers::ProviderBalance{.remaining = 3};
-  p.send(app::NewProvider{});
-  EXPECT_TRUE(p.send(app::DeleteProvider{"x"}).empty());
+  p.send(model_providers::NewProvider{});
+  EXPECT_TRUE(p.send(model_providers::DeleteProvider{"x"}).empty());
   EXPECT_FALSE(p.app.provider_editor);
   EXPECT_EQ(ids(p.app.providers.providers), std::vector<std::string>{"y"});
   EXPECT_EQ(p.secret("x"), std::nullopt);
@@ -279,9 +281,9 @@ TEST(DeleteProvider, RemovesEveryEntryOfTheIdItsSecretAndEveryBalanceShown) {
 TEST(DeleteProvider, SaveThenDeleteRoundTripsThroughTheFile) {
   ProviderApp p;
   for (const char* name : {"First", "Second"}) {
-    p.send(app::ProviderKindChosen{ProviderKind::Anthropic});
+    p.send(model_providers::ProviderKindChosen{ProviderKind::Anthropic});
     type(p, ProviderFormField::Name, name);
-    p.send(app::SaveProvider{});
+    p.send(model_providers::SaveProvider{});
   }
   EXPECT_EQ(
       p.file_text(),
@@ -291,10 +293,10 @@ TEST(DeleteProvider, SaveThenDeleteRoundTripsThroughTheFile) {
       "[[provider]]\nid = \"second\"\nname = \"Second\"\nwebsite = \"https://www.anthropic.com\"\n"
       "kind = \"anthropic\"\nbase_url = \"https://api.anthropic.com/v1\"\n"
       "models = [\"claude-sonnet-4-6\", \"claude-haiku-4-5\"]\ndefault_model = \"claude-sonnet-4-6\"\n");
-  p.send(app::DeleteProvider{"first"});
+  p.send(model_providers::DeleteProvider{"first"});
   EXPECT_EQ(ids(providers::parse_providers_toml(p.file_text()).providers),
             std::vector<std::string>{"second"});
-  p.send(app::DeleteProvider{"second"});
+  p.send(model_providers::DeleteProvider{"second"});
   EXPECT_EQ(p.file_text(), "");
 }
 

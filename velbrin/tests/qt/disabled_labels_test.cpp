@@ -22,8 +22,8 @@
 namespace velbrin::app_qt {
 namespace {
 
+using runtime::AppElement;
 using theme::ThemeSlot;
-using view::AppElement;
 
 const theme::ThemeTokens& palette() {
   static const theme::ThemeTokens tokens = theme::default_theme_colors();
@@ -32,8 +32,8 @@ const theme::ThemeTokens& palette() {
 
 element::Color tone(ThemeSlot slot) { return palette().color(slot); }
 
-app::ShareDialog share_dialog(bool with_server) {
-  app::ShareDialog dialog;
+live_share::ShareDialog share_dialog(bool with_server) {
+  live_share::ShareDialog dialog;
   dialog.label = "velbrin";
   if (with_server) {
     dialog.servers = {{"Configured server", "wss://relay.example.org/ws"}};
@@ -44,23 +44,23 @@ app::ShareDialog share_dialog(bool with_server) {
   return dialog;
 }
 
-app::JoinDialog join_dialog(std::string invite, bool connecting) {
-  app::JoinDialog dialog;
+live_share::JoinDialog join_dialog(std::string invite, bool connecting) {
+  live_share::JoinDialog dialog;
   dialog.invite_text = std::move(invite);
   dialog.connecting = connecting;
   stores::RecentLiveShare record;
   record.room_id = "a";
   record.title = "Session a";
   record.broker_host = "relay.example.org";
-  dialog.rows = {{{app::RecentShareState::Available, {}}, std::move(record)}};
+  dialog.rows = {{{live_share::RecentShareState::Available, {}}, std::move(record)}};
   return dialog;
 }
 
 AppElement font_size_row(float size) {
-  app::SettingsEditor editor;
+  settings_dialog::SettingsEditor editor;
   editor.working.font_size = size;
-  return view::settings_row_control(editor, *settings::settings_row(settings::SettingField::FontSize),
-                                    palette());
+  return settings_dialog::settings_row_control(
+      editor, *settings::settings_row(settings::SettingField::FontSize), palette());
 }
 
 class DisabledLabels : public ::testing::Test {
@@ -73,7 +73,8 @@ class DisabledLabels : public ::testing::Test {
   }
 
   void show(AppElement view) {
-    host.show_tree(std::make_unique<TypedHostTree<app::AppMessage>>(std::move(view), [](app::AppMessage) {}));
+    host.show_tree(
+        std::make_unique<TypedHostTree<runtime::AppMessage>>(std::move(view), [](runtime::AppMessage) {}));
   }
 
   // The colour the button showing `text` paints its label in: of the label's pixels, the one
@@ -131,21 +132,26 @@ TEST_F(DisabledLabels, AButtonThatTakesNoPressPaintsItsLabelInTheDisabledTone) {
   const std::string forget = ui_text::fixed_text("Forget");
   const Case cases[] = {
       {"share: no server to share through",
-       [] { return view::live_share_share_dialog(share_dialog(false), palette()); }, "Start sharing",
+       [] { return live_share::live_share_share_dialog(share_dialog(false), palette()); }, "Start sharing",
        tone(ThemeSlot::text_disabled)},
-      {"share: a saved server", [] { return view::live_share_share_dialog(share_dialog(true), palette()); },
-       "Start sharing", on_accent},
+      {"share: a saved server",
+       [] { return live_share::live_share_share_dialog(share_dialog(true), palette()); }, "Start sharing",
+       on_accent},
       {"join: no invite pasted",
-       [] { return view::live_share_join_dialog(join_dialog("", false), palette(), {}); }, "Join",
+       [] { return live_share::live_share_join_dialog(join_dialog("", false), palette(), {}); }, "Join",
        tone(ThemeSlot::text_disabled)},
       {"join: an invite pasted",
-       [] { return view::live_share_join_dialog(join_dialog("velbrin://join?x", false), palette(), {}); },
+       [] {
+         return live_share::live_share_join_dialog(join_dialog("velbrin://join?x", false), palette(), {});
+       },
        "Join", tone(ThemeSlot::text_primary)},
       {"join: a saved session while connecting",
-       [] { return view::live_share_join_dialog(join_dialog("velbrin://join?x", true), palette(), {}); },
+       [] {
+         return live_share::live_share_join_dialog(join_dialog("velbrin://join?x", true), palette(), {});
+       },
        forget, tone(ThemeSlot::text_disabled)},
       {"join: a saved session at rest",
-       [] { return view::live_share_join_dialog(join_dialog("", false), palette(), {}); }, forget,
+       [] { return live_share::live_share_join_dialog(join_dialog("", false), palette(), {}); }, forget,
        tone(ThemeSlot::text_muted)},
       {"settings: font size at its largest", [] { return font_size_row(96); }, "+",
        tone(ThemeSlot::text_disabled)},

@@ -16,7 +16,7 @@
 namespace velbrin::app_qt {
 namespace {
 
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
 class LauncherMenu : public ::testing::Test {
  protected:
@@ -27,17 +27,19 @@ class LauncherMenu : public ::testing::Test {
     host.show();
     host.activateWindow();
     (void)QTest::qWaitForWindowActive(&host);
-    app::LauncherPanel rows;
+    agents::LauncherPanel rows;
     rows.locations.push_back(
         {.label = "gone", .path = "/gone", .target = projects::target::Local{}, .missing = true});
-    rows.projects.push_back({.id = "p1", .name = "Alpha", .agent_choices = app::kLauncherAgentChoices});
-    const view::LauncherEntries entries{app::OpenLocalLocationPicker{}, app::OpenLocationPicker{1},
-                                        app::OpenLocationPicker{2}, app::OpenJoinDialog{},
-                                        app::OpenAgentBridgeDialog{}};
-    host.show_tree(std::make_unique<TypedHostTree<app::AppMessage>>(
-        view::launcher_menu_view({.rows = rows, .visible = app::LauncherKind::New}, app::LauncherKind::New,
-                                 286, app::CloseLauncherOverlay{}, entries, theme::default_theme_colors()),
-        [this](app::AppMessage message) { messages.push_back(std::move(message)); }));
+    rows.projects.push_back({.id = "p1", .name = "Alpha", .agent_choices = agents::kLauncherAgentChoices});
+    const agents::LauncherEntries entries{project_catalog::OpenLocalLocationPicker{},
+                                          project_catalog::OpenLocationPicker{1},
+                                          project_catalog::OpenLocationPicker{2},
+                                          live_share::OpenJoinDialog{}, bridge::OpenAgentBridgeDialog{}};
+    host.show_tree(std::make_unique<TypedHostTree<runtime::AppMessage>>(
+        agents::launcher_menu_view({.rows = rows, .visible = agents::LauncherKind::New},
+                                   agents::LauncherKind::New, 286, agents::CloseLauncherOverlay{}, entries,
+                                   theme::default_theme_colors()),
+        [this](runtime::AppMessage message) { messages.push_back(std::move(message)); }));
   }
 
   QPoint text_centre(std::string_view text) const {
@@ -61,8 +63,8 @@ TEST_F(LauncherMenu, PressesReachRowsAndTheBackdropButNeverThroughThePanel) {
   QTest::mouseClick(&host, Qt::LeftButton, {}, text_centre("gone"));
   QTest::mouseClick(&host, Qt::LeftButton, {}, text_centre("Agent Bridge\u2026"));
   QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(700, 500));
-  EXPECT_EQ(messages, (Messages{app::LaunchAgentInProject{"p1", app::AgentKind::ClaudeCode},
-                                app::OpenAgentBridgeDialog{}, app::CloseLauncherOverlay{}}));
+  EXPECT_EQ(messages, (Messages{agents::LaunchAgentInProject{"p1", session::AgentKind::ClaudeCode},
+                                bridge::OpenAgentBridgeDialog{}, agents::CloseLauncherOverlay{}}));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 namespace velbrin::app_qt {
 namespace {
 
-using app::WindowId;
 using dock::PaneId;
+using runtime::WindowId;
 
 constexpr WindowId kPlain{1};   // a window without a native surface
 constexpr WindowId kNative{2};  // the window that holds the frame worker
@@ -34,7 +34,7 @@ struct Desk {
 
   Desk() {
     app.window_states[kPlain];
-    app::WindowState& native = app.window_states[kNative];
+    workspace::WindowState& native = app.window_states[kNative];
     native.native_surface = surface;
     native.frame_worker = native_frame::start_native_frame_worker(
         kNative.value, surface, [] {}, [] {});
@@ -104,7 +104,7 @@ TEST(PaneSources, TheSurfaceShowsTheActivePaneOfItsOwnWindowsFocusedGroupUnlessI
        false},
       {"a pane receiving an upload",
        [](Desk& d) {
-         d.app.upload_jobs[d.shown].push_back(app::UploadJob{.file_name = "notes.txt"});
+         d.app.upload_jobs[d.shown].push_back(runtime::UploadJob{.file_name = "notes.txt"});
          return d.shown;
        },
        false},

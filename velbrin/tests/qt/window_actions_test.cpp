@@ -20,38 +20,40 @@ class WindowActions : public ::testing::Test {
   static void SetUpTestSuite() { ensure_offscreen_application(); }
 };
 
-std::string error_of(const app::WindowReply& reply) {
-  if (const auto* done = std::get_if<app::Outcome<void>>(&reply)) return *done ? "" : done->error();
-  if (const auto* made = std::get_if<app::Outcome<app::NativeSurface>>(&reply))
+std::string error_of(const runtime::WindowReply& reply) {
+  if (const auto* done = std::get_if<runtime::Outcome<void>>(&reply)) return *done ? "" : done->error();
+  if (const auto* made = std::get_if<runtime::Outcome<runtime::NativeSurface>>(&reply))
     return *made ? "" : made->error();
   return "not an outcome";
 }
 
 TEST_F(WindowActions, AWindowThatIsNotOpenAnswersWithoutAHandle) {
   const std::string expected = "window handle: the window is not open";
-  EXPECT_EQ(error_of(run_window_work(nullptr, app::ShowShareSheet{"/tmp/a.txt"})), expected);
-  EXPECT_EQ(error_of(run_window_work(nullptr, app::StartWindowFrame{app::kFrameMove})), expected);
-  EXPECT_EQ(error_of(run_window_work(nullptr, app::CreateNativeSurface{true})), expected);
-  EXPECT_EQ(std::get<app::RootWindow>(run_window_work(nullptr, app::ResolveRootWindow{})), app::RootWindow{});
+  EXPECT_EQ(error_of(run_window_work(nullptr, runtime::ShowShareSheet{"/tmp/a.txt"})), expected);
+  EXPECT_EQ(error_of(run_window_work(nullptr, runtime::StartWindowFrame{runtime::kFrameMove})), expected);
+  EXPECT_EQ(error_of(run_window_work(nullptr, runtime::CreateNativeSurface{true})), expected);
+  EXPECT_EQ(std::get<runtime::RootWindow>(run_window_work(nullptr, runtime::ResolveRootWindow{})),
+            runtime::RootWindow{});
 }
 
 TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
   QWidget window;
   window.resize(200, 100);
   window.show();
-  const auto root = std::get<app::RootWindow>(run_window_work(&window, app::ResolveRootWindow{}));
+  const auto root = std::get<runtime::RootWindow>(run_window_work(&window, runtime::ResolveRootWindow{}));
   EXPECT_EQ(root.handle, static_cast<std::uint64_t>(window.winId()));
   EXPECT_FALSE(root.live);  // the offscreen platform has no X11 window
   // A file that is not there never reaches the desktop's share services.
-  EXPECT_EQ(error_of(run_window_work(&window, app::ShowShareSheet{"/tmp/velbrin-no-such-file.txt"})),
+  EXPECT_EQ(error_of(run_window_work(&window, runtime::ShowShareSheet{"/tmp/velbrin-no-such-file.txt"})),
             "windows share: No such file or directory");
-  EXPECT_EQ(error_of(run_window_work(&window, app::StartWindowFrame{9})),
+  EXPECT_EQ(error_of(run_window_work(&window, runtime::StartWindowFrame{9})),
             "window-frame action: unknown action 9");
-  EXPECT_EQ(error_of(run_window_work(&window, app::CreateNativeSurface{false})),
+  EXPECT_EQ(error_of(run_window_work(&window, runtime::CreateNativeSurface{false})),
             "native terminal surface: the window is not an X11 window");
-  EXPECT_EQ(std::get<app::WindowSize>(run_window_work(&window, app::QueryWindowSize{})),
-            (app::WindowSize{{200, 100}}));
-  EXPECT_EQ(std::get<app::WindowSize>(run_window_work(nullptr, app::QueryWindowSize{})), app::WindowSize{});
+  EXPECT_EQ(std::get<runtime::WindowSize>(run_window_work(&window, runtime::QueryWindowSize{})),
+            (runtime::WindowSize{{200, 100}}));
+  EXPECT_EQ(std::get<runtime::WindowSize>(run_window_work(nullptr, runtime::QueryWindowSize{})),
+            runtime::WindowSize{});
 }
 
 // Answers the folder picker once it shows, as the user would: `answer` is asked again every 20 ms
@@ -84,14 +86,15 @@ TEST_F(WindowActions, TheFolderPickerGivesTheChosenFolderOrNoneWhenCancelled) {
     static_cast<QDialog&>(picker).accept();  // the picker's own accept, through the public slot
     return true;
   });
-  EXPECT_EQ(std::get<app::PickedFolder>(run_window_work(&window, app::PickFolder{})),
-            app::PickedFolder{folder.path().string()});
+  EXPECT_EQ(std::get<runtime::PickedFolder>(run_window_work(&window, runtime::PickFolder{})),
+            runtime::PickedFolder{folder.path().string()});
 
   answer_folder_picker([](QFileDialog& picker) {
     picker.reject();
     return true;
   });
-  EXPECT_EQ(std::get<app::PickedFolder>(run_window_work(&window, app::PickFolder{})), app::PickedFolder{});
+  EXPECT_EQ(std::get<runtime::PickedFolder>(run_window_work(&window, runtime::PickFolder{})),
+            runtime::PickedFolder{});
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ class Host : public ::testing::Test {
 
   Host() {
     host.resize(400, 300);
-    host.set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
-      if (const auto* key = std::get_if<app::KeyPressed>(&event)) {
+    host.set_reporter([this](const runtime::RuntimeEvent& event, runtime::Capture capture) {
+      if (const auto* key = std::get_if<runtime::KeyPressed>(&event)) {
         key_captures.push_back(capture);
         keys.push_back(*key);
       }
-      if (std::holds_alternative<app::ButtonPressed>(event)) press_captures.push_back(capture);
-      if (std::holds_alternative<app::ButtonReleased>(event)) ++releases;
-      if (std::holds_alternative<app::WheelScrolled>(event)) wheel_captures.push_back(capture);
+      if (std::holds_alternative<runtime::ButtonPressed>(event)) press_captures.push_back(capture);
+      if (std::holds_alternative<runtime::ButtonReleased>(event)) ++releases;
+      if (std::holds_alternative<runtime::WheelScrolled>(event)) wheel_captures.push_back(capture);
     });
     host.show();
     host.activateWindow();
@@ -72,11 +72,11 @@ class Host : public ::testing::Test {
 
   WindowHost host;
   std::vector<std::string> messages;
-  std::vector<app::Capture> key_captures;
-  std::vector<app::KeyPressed> keys;
-  std::vector<app::Capture> press_captures;
+  std::vector<runtime::Capture> key_captures;
+  std::vector<runtime::KeyPressed> keys;
+  std::vector<runtime::Capture> press_captures;
   int releases = 0;
-  std::vector<app::Capture> wheel_captures;
+  std::vector<runtime::Capture> wheel_captures;
 };
 
 element::ContainerStyle filled(Color c) {
@@ -352,7 +352,8 @@ TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions
   field->lineEdit()->setFocus();
   QTest::keyClicks(field->lineEdit(), "Se");
   EXPECT_EQ(messages.back(), "query Se");
-  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+  EXPECT_EQ(key_captures,
+            (std::vector<runtime::Capture>{runtime::Capture::Captured, runtime::Capture::Captured}));
   query = "Se";
   show(view());
   EXPECT_EQ(host.child_widget("font"), field);
@@ -493,7 +494,8 @@ TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
   show(ui::column(form(false), ui::space(Length::fixed(100), Length::fixed(100)).id("blank")));
   QTest::mouseClick(host.child_widget("host"), Qt::LeftButton);
   QTest::mouseClick(&host, Qt::LeftButton, {}, centre("blank"));
-  EXPECT_EQ(press_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored}));
+  EXPECT_EQ(press_captures,
+            (std::vector<runtime::Capture>{runtime::Capture::Captured, runtime::Capture::Ignored}));
   EXPECT_EQ(releases, 2);
   EXPECT_FALSE(host.child_widget("host")->hasFocus());  // the press beside the field ended its focus
 }
@@ -507,7 +509,8 @@ TEST_F(Host, WheelOverAFieldIsReportedOnceAsCaptured) {
   };
   roll(host.child_widget("host"), QPoint(5, 5));  // a line edit passes the wheel on
   roll(&host, centre("list"));
-  EXPECT_EQ(wheel_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+  EXPECT_EQ(wheel_captures,
+            (std::vector<runtime::Capture>{runtime::Capture::Captured, runtime::Capture::Captured}));
 }
 
 TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
@@ -516,20 +519,21 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   field->setFocus();
   QTest::keyClick(field, Qt::Key_A);
   ASSERT_EQ(key_captures.size(), 1u);
-  EXPECT_EQ(key_captures[0], app::Capture::Captured);
+  EXPECT_EQ(key_captures[0], runtime::Capture::Captured);
   // Tab goes on to the application once, marked as one the field let pass.
   QTest::keyClick(field, Qt::Key_Tab);
   EXPECT_TRUE(field->hasFocus());  // Qt's own focus chain does not move it
   ASSERT_EQ(key_captures.size(), 2u);
-  EXPECT_EQ(key_captures[1], app::Capture::Ignored);
-  EXPECT_EQ(keys[1].key, app::LogicalKey(app::NamedKey::Tab));
+  EXPECT_EQ(key_captures[1], runtime::Capture::Ignored);
+  EXPECT_EQ(keys[1].key, runtime::LogicalKey(runtime::NamedKey::Tab));
   EXPECT_TRUE(keys[1].from_field);
   EXPECT_EQ(messages, (std::vector<std::string>{"host a"}));
   // Escape is the field's too: it leaves the field and is reported captured, so dialogs close on it.
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_FALSE(field->hasFocus());
-  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored,
-                                                     app::Capture::Captured}));
+  EXPECT_EQ(key_captures,
+            (std::vector<runtime::Capture>{runtime::Capture::Captured, runtime::Capture::Ignored,
+                                           runtime::Capture::Captured}));
   // Without a focused field the host leaves keys to its window.
   QTest::keyClick(&host, Qt::Key_Tab);
   EXPECT_EQ(key_captures.size(), 3u);
@@ -578,8 +582,8 @@ TEST_F(Host, EnterInAFieldSubmitsShiftEnterItsOwnMessageAndBothGoOnAsTheFieldsKe
   QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);  // no message of its own for Shift+Enter
   EXPECT_EQ(messages, (std::vector<std::string>{"next", "previous", "save"}));
   std::vector<bool> passed;
-  for (const app::KeyPressed& key : keys)
-    if (key.key == app::LogicalKey(app::NamedKey::Enter)) passed.push_back(key.from_field);
+  for (const runtime::KeyPressed& key : keys)
+    if (key.key == runtime::LogicalKey(runtime::NamedKey::Enter)) passed.push_back(key.from_field);
   EXPECT_EQ(passed, (std::vector<bool>{true, true, true}));
 }
 
@@ -591,7 +595,8 @@ TEST_F(Host, ATracedRootWritesOneNumberedLineBeforeAndAfterWithItsWindowCursorAn
   QTest::mouseMove(&host, centre("area"));
   int delivered = 0;
   ::testing::internal::CaptureStderr();
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, [&] { ++delivered; });
+  host.trace_input(runtime::ButtonPressed{runtime::kLeftButton}, runtime::Capture::Captured,
+                   [&] { ++delivered; });
   const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(delivered, 1);
   // Two lines, "[isolated-gui-ui] seq=N elapsed_us=… phase=…", with one N.
@@ -610,7 +615,8 @@ TEST_F(Host, ATracedRootWritesOneNumberedLineBeforeAndAfterWithItsWindowCursorAn
 
   show(ui::container(ui::text("plain")));
   ::testing::internal::CaptureStderr();
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, [&] { ++delivered; });
+  host.trace_input(runtime::ButtonPressed{runtime::kLeftButton}, runtime::Capture::Captured,
+                   [&] { ++delivered; });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(delivered, 2);
 }

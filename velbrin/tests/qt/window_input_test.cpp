@@ -16,7 +16,7 @@
 namespace velbrin::app_qt {
 namespace {
 
-using Events = std::vector<app::RuntimeEvent>;
+using Events = std::vector<runtime::RuntimeEvent>;
 
 class WindowInput : public ::testing::Test {
  protected:
@@ -60,14 +60,14 @@ TEST_F(WindowInput, TouchPointsBecomeOneEventEach) {
       QEventPoint(4, QEventPoint::Released, QPointF(70, 80), QPointF(170, 180)),
   };
   const QTouchEvent update(QEvent::TouchUpdate, touch_screen(), Qt::NoModifier, points);
-  EXPECT_EQ(touch_events(update), (Events{app::TouchEvent{1, app::TouchPhase::Pressed, {10, 20}},
-                                          app::TouchEvent{3, app::TouchPhase::Moved, {50, 60}},
-                                          app::TouchEvent{4, app::TouchPhase::Lifted, {70, 80}}}));
+  EXPECT_EQ(touch_events(update), (Events{runtime::TouchEvent{1, runtime::TouchPhase::Pressed, {10, 20}},
+                                          runtime::TouchEvent{3, runtime::TouchPhase::Moved, {50, 60}},
+                                          runtime::TouchEvent{4, runtime::TouchPhase::Lifted, {70, 80}}}));
   const QTouchEvent cancel(QEvent::TouchCancel, touch_screen(), Qt::NoModifier, points);
   const Events lost = touch_events(cancel);
   ASSERT_EQ(lost.size(), 4u);
-  for (const app::RuntimeEvent& event : lost) {
-    EXPECT_EQ(std::get<app::TouchEvent>(event).phase, app::TouchPhase::Lost);
+  for (const runtime::RuntimeEvent& event : lost) {
+    EXPECT_EQ(std::get<runtime::TouchEvent>(event).phase, runtime::TouchPhase::Lost);
   }
 }
 
@@ -79,17 +79,23 @@ TEST_F(WindowInput, CompositionOpensWithAPreeditAndClosesWhenItEnds) {
     Events expected;
   };
   const std::vector<Step> steps = {
-      {"", "a", std::nullopt, {app::ImeCommit{"a"}}},
-      {"n", "", 1, {app::ImeOpened{}, app::ImePreedit{"n", std::pair<std::size_t, std::size_t>{1, 1}}}},
-      {"ni", "", std::nullopt, {app::ImePreedit{"ni", std::nullopt}}},
+      {"", "a", std::nullopt, {runtime::ImeCommit{"a"}}},
+      {"n",
+       "",
+       1,
+       {runtime::ImeOpened{}, runtime::ImePreedit{"n", std::pair<std::size_t, std::size_t>{1, 1}}}},
+      {"ni", "", std::nullopt, {runtime::ImePreedit{"ni", std::nullopt}}},
       {"好",
        "你",
        1,
-       {app::ImePreedit{"", std::nullopt}, app::ImeCommit{"你"},
-        app::ImePreedit{"好", std::pair<std::size_t, std::size_t>{3, 3}}}},
-      {"", "好", std::nullopt, {app::ImePreedit{"", std::nullopt}, app::ImeCommit{"好"}, app::ImeClosed{}}},
-      {"x", "", std::nullopt, {app::ImeOpened{}, app::ImePreedit{"x", std::nullopt}}},
-      {"", "", std::nullopt, {app::ImePreedit{"", std::nullopt}, app::ImeClosed{}}},
+       {runtime::ImePreedit{"", std::nullopt}, runtime::ImeCommit{"你"},
+        runtime::ImePreedit{"好", std::pair<std::size_t, std::size_t>{3, 3}}}},
+      {"",
+       "好",
+       std::nullopt,
+       {runtime::ImePreedit{"", std::nullopt}, runtime::ImeCommit{"好"}, runtime::ImeClosed{}}},
+      {"x", "", std::nullopt, {runtime::ImeOpened{}, runtime::ImePreedit{"x", std::nullopt}}},
+      {"", "", std::nullopt, {runtime::ImePreedit{"", std::nullopt}, runtime::ImeClosed{}}},
       {"", "", std::nullopt, {}},
   };
   ImeComposition composition;
@@ -104,7 +110,8 @@ TEST_F(WindowInput, LosingFocusEndsAnOpenComposition) {
   ImeComposition composition;
   EXPECT_EQ(composition.on_focus_lost(), Events{});
   composition.on_input_method(*ime("k", ""));
-  EXPECT_EQ(composition.on_focus_lost(), (Events{app::ImePreedit{"", std::nullopt}, app::ImeClosed{}}));
+  EXPECT_EQ(composition.on_focus_lost(),
+            (Events{runtime::ImePreedit{"", std::nullopt}, runtime::ImeClosed{}}));
   EXPECT_FALSE(composition.composing());
 }
 
@@ -113,7 +120,7 @@ TEST_F(WindowInput, ControlChordsNameTheKeyOnTheCapAndKeepTheControlText) {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
-    app::LogicalKey logical;
+    runtime::LogicalKey logical;
   } cases[] = {
       {Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x14)), std::string("T")},
       {Qt::Key_C, Qt::ControlModifier, QString(QChar(0x03)), std::string("c")},
@@ -123,7 +130,7 @@ TEST_F(WindowInput, ControlChordsNameTheKeyOnTheCapAndKeepTheControlText) {
   };
   for (const auto& c : cases) {
     const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
-    const app::KeyPressed pressed = key_pressed_event(event);
+    const runtime::KeyPressed pressed = key_pressed_event(event);
     EXPECT_EQ(pressed.key, c.logical) << c.key;
     EXPECT_EQ(pressed.text, std::optional<std::string>(c.text.toStdString())) << c.key;
   }
@@ -134,32 +141,34 @@ TEST_F(WindowInput, NamedKeysAndTheKeypadKeepTheirNameAndPlace) {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
-    app::LogicalKey logical;
-    app::KeyLocation location;
+    runtime::LogicalKey logical;
+    runtime::KeyLocation location;
   } cases[] = {
-      {Qt::Key_F1, Qt::NoModifier, "", app::NamedKey::F1, app::KeyLocation::Standard},
-      {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, "", app::NamedKey::F10,
-       app::KeyLocation::Standard},
-      {Qt::Key_F12, Qt::AltModifier, "", app::NamedKey::F12, app::KeyLocation::Standard},
-      {Qt::Key_Insert, Qt::NoModifier, "", app::NamedKey::Insert, app::KeyLocation::Standard},
-      {Qt::Key_Space, Qt::AltModifier, " ", app::NamedKey::Space, app::KeyLocation::Standard},
+      {Qt::Key_F1, Qt::NoModifier, "", runtime::NamedKey::F1, runtime::KeyLocation::Standard},
+      {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, "", runtime::NamedKey::F10,
+       runtime::KeyLocation::Standard},
+      {Qt::Key_F12, Qt::AltModifier, "", runtime::NamedKey::F12, runtime::KeyLocation::Standard},
+      {Qt::Key_Insert, Qt::NoModifier, "", runtime::NamedKey::Insert, runtime::KeyLocation::Standard},
+      {Qt::Key_Space, Qt::AltModifier, " ", runtime::NamedKey::Space, runtime::KeyLocation::Standard},
       // Qt names Shift+Tab apart; it is Tab with Shift held.
-      {Qt::Key_Backtab, Qt::ShiftModifier, "", app::NamedKey::Tab, app::KeyLocation::Standard},
-      {Qt::Key_Up, Qt::KeypadModifier, "", app::NamedKey::ArrowUp, app::KeyLocation::Numpad},
-      {Qt::Key_Insert, Qt::KeypadModifier, "", app::NamedKey::Insert, app::KeyLocation::Numpad},
-      {Qt::Key_Enter, Qt::KeypadModifier, "\r", app::NamedKey::Enter, app::KeyLocation::Numpad},
-      {Qt::Key_7, Qt::KeypadModifier, "7", std::string("7"), app::KeyLocation::Numpad},
+      {Qt::Key_Backtab, Qt::ShiftModifier, "", runtime::NamedKey::Tab, runtime::KeyLocation::Standard},
+      {Qt::Key_Up, Qt::KeypadModifier, "", runtime::NamedKey::ArrowUp, runtime::KeyLocation::Numpad},
+      {Qt::Key_Insert, Qt::KeypadModifier, "", runtime::NamedKey::Insert, runtime::KeyLocation::Numpad},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", runtime::NamedKey::Enter, runtime::KeyLocation::Numpad},
+      {Qt::Key_7, Qt::KeypadModifier, "7", std::string("7"), runtime::KeyLocation::Numpad},
       {Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier, "+", std::string("+"),
-       app::KeyLocation::Numpad},
+       runtime::KeyLocation::Numpad},
   };
   for (const auto& c : cases) {
     const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
-    const app::KeyPressed pressed = key_pressed_event(event);
+    const runtime::KeyPressed pressed = key_pressed_event(event);
     EXPECT_EQ(pressed.key, c.logical) << c.key;
     EXPECT_EQ(pressed.location, c.location) << c.key;
-    const app::Modifiers held = pressed.modifiers;
-    EXPECT_EQ(held & app::kCtrl, c.modifiers.testFlag(Qt::ControlModifier) ? app::kCtrl : 0u) << c.key;
-    EXPECT_EQ(held & app::kShift, c.modifiers.testFlag(Qt::ShiftModifier) ? app::kShift : 0u) << c.key;
+    const runtime::Modifiers held = pressed.modifiers;
+    EXPECT_EQ(held & runtime::kCtrl, c.modifiers.testFlag(Qt::ControlModifier) ? runtime::kCtrl : 0u)
+        << c.key;
+    EXPECT_EQ(held & runtime::kShift, c.modifiers.testFlag(Qt::ShiftModifier) ? runtime::kShift : 0u)
+        << c.key;
     const QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
     EXPECT_EQ(key_released_event(release).location, c.location) << c.key;
   }
@@ -177,19 +186,19 @@ TEST_F(WindowInput, Utf8Offsets) {
 
 TEST_F(WindowInput, RescaleOnlyWhenTheRatioChanges) {
   EXPECT_EQ(rescale_event(1.0f, 1.0), std::nullopt);
-  EXPECT_EQ(rescale_event(1.0f, 1.5), app::WindowRescaledEvent{1.5f});
-  EXPECT_EQ(rescale_event(std::nullopt, 2.0), app::WindowRescaledEvent{2.0f});
+  EXPECT_EQ(rescale_event(1.0f, 1.5), runtime::WindowRescaledEvent{1.5f});
+  EXPECT_EQ(rescale_event(std::nullopt, 2.0), runtime::WindowRescaledEvent{2.0f});
   EXPECT_EQ(rescale_event(1.0f, 0.0), std::nullopt);
 }
 
 TEST_F(WindowInput, WindowReportsTouchAndInputMethodEvents) {
   auto received = std::make_shared<Events>();
   auto sink = std::make_shared<EventSink>(
-      [received](const app::RuntimeEvent& event, app::Capture, app::WindowId window) {
-        EXPECT_EQ(window, app::WindowId{7});
+      [received](const runtime::RuntimeEvent& event, runtime::Capture, runtime::WindowId window) {
+        EXPECT_EQ(window, runtime::WindowId{7});
         received->push_back(event);
       });
-  auto* window = new AppWindow(app::WindowId{7}, sink);
+  auto* window = new AppWindow(runtime::WindowId{7}, sink);
   window->resize(200, 100);
   window->show();
   ASSERT_NE(window->windowHandle(), nullptr);
@@ -197,23 +206,25 @@ TEST_F(WindowInput, WindowReportsTouchAndInputMethodEvents) {
 
   QApplication::sendEvent(window, ime("ka", "", 2).get());
   QApplication::sendEvent(window, ime("", "か").get());
-  EXPECT_EQ(*received,
-            (Events{app::ImeOpened{}, app::ImePreedit{"ka", std::pair<std::size_t, std::size_t>{2, 2}},
-                    app::ImePreedit{"", std::nullopt}, app::ImeCommit{"か"}, app::ImeClosed{}}));
+  EXPECT_EQ(
+      *received,
+      (Events{runtime::ImeOpened{}, runtime::ImePreedit{"ka", std::pair<std::size_t, std::size_t>{2, 2}},
+              runtime::ImePreedit{"", std::nullopt}, runtime::ImeCommit{"か"}, runtime::ImeClosed{}}));
   received->clear();
 
   QTouchEvent touch(QEvent::TouchBegin, touch_screen(), Qt::NoModifier,
                     {QEventPoint(5, QEventPoint::Pressed, QPointF(3, 4), QPointF(3, 4))});
   QApplication::sendEvent(window->windowHandle(), &touch);
   ASSERT_FALSE(received->empty());
-  EXPECT_EQ(received->front(), app::RuntimeEvent(app::TouchEvent{5, app::TouchPhase::Pressed, {3, 4}}));
+  EXPECT_EQ(received->front(),
+            runtime::RuntimeEvent(runtime::TouchEvent{5, runtime::TouchPhase::Pressed, {3, 4}}));
   received->clear();
 
   // The same screen and ratio: no rescale.
   QEvent screen_change(QEvent::ScreenChangeInternal);
   QApplication::sendEvent(window, &screen_change);
-  EXPECT_TRUE(std::none_of(received->begin(), received->end(), [](const app::RuntimeEvent& event) {
-    return std::holds_alternative<app::WindowRescaledEvent>(event);
+  EXPECT_TRUE(std::none_of(received->begin(), received->end(), [](const runtime::RuntimeEvent& event) {
+    return std::holds_alternative<runtime::WindowRescaledEvent>(event);
   }));
 
   *sink = nullptr;
@@ -222,8 +233,8 @@ TEST_F(WindowInput, WindowReportsTouchAndInputMethodEvents) {
 }
 
 TEST_F(WindowInput, WindowStateChangesBecomeOneEventPerChangedState) {
-  using app::WindowStateChangedEvent;
-  using app::WindowStateFlag;
+  using runtime::WindowStateChangedEvent;
+  using runtime::WindowStateFlag;
   struct Case {
     Qt::WindowStates before;
     Qt::WindowStates now;
@@ -254,9 +265,9 @@ TEST_F(WindowInput, WindowStateChangesBecomeOneEventPerChangedState) {
 
 TEST_F(WindowInput, WindowReportsItsStateChanges) {
   auto received = std::make_shared<Events>();
-  auto sink = std::make_shared<EventSink>([received](const app::RuntimeEvent& event, app::Capture,
-                                                     app::WindowId) { received->push_back(event); });
-  auto* window = new AppWindow(app::WindowId{7}, sink);
+  auto sink = std::make_shared<EventSink>([received](const runtime::RuntimeEvent& event, runtime::Capture,
+                                                     runtime::WindowId) { received->push_back(event); });
+  auto* window = new AppWindow(runtime::WindowId{7}, sink);
   window->resize(200, 100);
   window->show();
   received->clear();
@@ -265,13 +276,15 @@ TEST_F(WindowInput, WindowReportsItsStateChanges) {
   window->showNormal();
   const auto state_events = [&] {
     Events events;
-    std::copy_if(
-        received->begin(), received->end(), std::back_inserter(events),
-        [](const app::RuntimeEvent& e) { return std::holds_alternative<app::WindowStateChangedEvent>(e); });
+    std::copy_if(received->begin(), received->end(), std::back_inserter(events),
+                 [](const runtime::RuntimeEvent& e) {
+                   return std::holds_alternative<runtime::WindowStateChangedEvent>(e);
+                 });
     return events;
   };
-  EXPECT_EQ(state_events(), (Events{app::WindowStateChangedEvent{app::WindowStateFlag::Fullscreen, true},
-                                    app::WindowStateChangedEvent{app::WindowStateFlag::Fullscreen, false}}));
+  EXPECT_EQ(state_events(),
+            (Events{runtime::WindowStateChangedEvent{runtime::WindowStateFlag::Fullscreen, true},
+                    runtime::WindowStateChangedEvent{runtime::WindowStateFlag::Fullscreen, false}}));
 
   *sink = nullptr;
   window->allow_close();

@@ -200,7 +200,7 @@ TEST_F(HostScreenshot, APaneLaidOutByATreeOfTheWindowsOldSizeTellsItsSizeWithThe
         }));
   };
   const auto logical = [](int width, int height) {
-    return app::Size{static_cast<float>(width) / kScale, static_cast<float>(height) / kScale};
+    return element::Size{static_cast<float>(width) / kScale, static_cast<float>(height) / kScale};
   };
   WindowHost host;
   host.set_scale(kScale);

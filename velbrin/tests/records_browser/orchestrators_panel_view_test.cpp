@@ -14,22 +14,22 @@
 #include "../support/message_printer.h"
 #include "element/probe.h"
 
-namespace velbrin::view {
+namespace velbrin::manager_browser {
 namespace {
 
 namespace mb = manager_browser;
 namespace a = mb::browser_action;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
-constexpr app::WindowId kWindow{3};
+using Messages = std::vector<runtime::AppMessage>;
+constexpr runtime::WindowId kWindow{3};
 constexpr std::uint64_t kGeneration = 41;
 
 struct Panel {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 
   Panel() {
-    app.window_states[kWindow].side_panel_view = app::SidePanelView::Managers;
+    app.window_states[kWindow].side_panel_view = runtime::SidePanelView::Managers;
     browser().request_generation = kGeneration;
   }
   mb::ManagerBrowserState& browser() { return app.window_states.at(kWindow).manager_browser; }
@@ -39,21 +39,22 @@ struct Panel {
     browser().listing_state = mb::ListingState::Listed;
     browser().orchestrators = {{"manager-a1", "Planner"}, {"manager-b2", "manager-b2"}};
   }
-  Probe<app::AppMessage> show() {
-    roots.push_back(orchestrators_panel(app, app, kWindow, app.window_states.at(kWindow)));
-    return Probe<app::AppMessage>(roots.back(), {320, 4000});
+  Probe<runtime::AppMessage> show() {
+    roots.push_back(orchestrator::orchestrators_panel(app, app, kWindow, app.window_states.at(kWindow)));
+    return Probe<runtime::AppMessage>(roots.back(), {320, 4000});
   }
 };
 
-app::AppMessage sent(mb::BrowserAction action) {
-  return app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(action)}, kWindow, kGeneration};
+runtime::AppMessage sent(mb::BrowserAction action) {
+  return orchestrator::OrchestratorBrowserEvent{orchestrator::browser_event::Action{std::move(action)},
+                                                kWindow, kGeneration};
 }
 
-bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
+bool shows(const Probe<runtime::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
-Messages press_label(Probe<app::AppMessage>& probe, std::string_view text) {
+Messages press_label(Probe<runtime::AppMessage>& probe, std::string_view text) {
   const auto found = probe.find_text(text);
   EXPECT_FALSE(found.empty()) << text;
   return found.empty() ? Messages{} : probe.press(found.front());
@@ -61,11 +62,12 @@ Messages press_label(Probe<app::AppMessage>& probe, std::string_view text) {
 
 TEST(OrchestratorsPanelView, NothingOpenOffersOnlyTheDirectoryPicker) {
   Panel panel;
-  Probe<app::AppMessage> probe = panel.show();
+  Probe<runtime::AppMessage> probe = panel.show();
   EXPECT_EQ(test_support::button_messages(probe), Messages{sent(a::ChooseDirectory{})});
   EXPECT_TRUE(shows(probe, "Back"));
   EXPECT_TRUE(press_label(probe, "Back").empty());
-  EXPECT_EQ(test_support::button_label_colour(probe, "Back"), panel.app.theme.color(ThemeSlot::text_disabled))
+  EXPECT_EQ(test_support::button_label_colour(probe, "Back"),
+            panel.app.theme.color(theme::ThemeSlot::text_disabled))
       << "a Back with nowhere to go looks pressable";
   EXPECT_FALSE(shows(probe, "Create Orchestrator"));
   EXPECT_TRUE(shows(probe, "Open an existing Orchestrator directory."));
@@ -109,7 +111,7 @@ TEST(OrchestratorsPanelView, StateTextsFollowTheirPrecedence) {
   for (const Case& c : cases) {
     Panel panel;
     c.set(panel);
-    Probe<app::AppMessage> probe = panel.show();
+    Probe<runtime::AppMessage> probe = panel.show();
     EXPECT_TRUE(shows(probe, c.text)) << c.name;
   }
 }
@@ -117,7 +119,7 @@ TEST(OrchestratorsPanelView, StateTextsFollowTheirPrecedence) {
 TEST(OrchestratorsPanelView, ListedOrchestratorsAreSelectedByTheirRows) {
   Panel panel;
   panel.open_registry();
-  Probe<app::AppMessage> probe = panel.show();
+  Probe<runtime::AppMessage> probe = panel.show();
   EXPECT_TRUE(shows(probe, "Existing Orchestrators"));
   EXPECT_TRUE(shows(probe, "Select an Orchestrator to verify its saved records."));
   // The named entry shows its id too; the one named by its id shows it once.
@@ -144,7 +146,7 @@ TEST(OrchestratorsPanelView, ALoadedPageShowsItsRevisionsRowsAndBlocks) {
                     {"waiting", mb::DetailBlockKind::Dependencies}};
   browser.has_next_page = true;
   browser.can_go_back = true;
-  Probe<app::AppMessage> probe = panel.show();
+  Probe<runtime::AppMessage> probe = panel.show();
   EXPECT_TRUE(
       shows(probe, "Saved snapshot · Configuration revision 0 · Ledger revision 18446744073709551615"));
   EXPECT_EQ(probe.press(*probe.find_id("orchestrator-row-0")),
@@ -155,7 +157,8 @@ TEST(OrchestratorsPanelView, ALoadedPageShowsItsRevisionsRowsAndBlocks) {
   EXPECT_FALSE(shows(probe, "No records in this view."));
   EXPECT_EQ(press_label(probe, "Next page"), Messages{sent(a::NextPage{})});
   EXPECT_EQ(press_label(probe, "Back"), Messages{sent(a::Back{})});
-  EXPECT_EQ(test_support::button_label_colour(probe, "Back"), panel.app.theme.color(ThemeSlot::text_primary));
+  EXPECT_EQ(test_support::button_label_colour(probe, "Back"),
+            panel.app.theme.color(theme::ThemeSlot::text_primary));
   EXPECT_EQ(press_label(probe, "Received outbox"),
             Messages{sent(a::OpenView{
                 mb::browser_view::Messages{{}, {}, mb::MessageFilter::received_outbox_pending_processing}})});
@@ -164,7 +167,7 @@ TEST(OrchestratorsPanelView, ALoadedPageShowsItsRevisionsRowsAndBlocks) {
   browser.rows.clear();
   browser.blocks.clear();
   browser.has_next_page = false;
-  Probe<app::AppMessage> empty = panel.show();
+  Probe<runtime::AppMessage> empty = panel.show();
   EXPECT_TRUE(shows(empty, "No records in this view."));
   EXPECT_FALSE(shows(empty, "Next page"));
 }
@@ -174,16 +177,16 @@ TEST(OrchestratorsPanelView, OpeningAFolderHidesTheListAndAFailedOpenIsShown) {
   panel.open_registry();
   panel.browser().selected_orchestrator = "manager-a1";
   panel.browser().directory_status = mb::kDirectoryOpening;
-  Probe<app::AppMessage> opening = panel.show();
+  Probe<runtime::AppMessage> opening = panel.show();
   EXPECT_FALSE(shows(opening, "Existing Orchestrators"));
   EXPECT_FALSE(shows(opening, "Goals"));
 
   panel.browser().directory_status = static_cast<std::uint8_t>(mb::BrowserStatus::OrchestratorNotFound);
-  Probe<app::AppMessage> failed = panel.show();
+  Probe<runtime::AppMessage> failed = panel.show();
   EXPECT_TRUE(shows(failed, "Existing Orchestrators"));
   EXPECT_TRUE(
       shows(failed, "No Orchestrator was found in that folder. Use Create Orchestrator for a new one."));
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::manager_browser

@@ -15,12 +15,12 @@
 #include "manager_storage_test_support.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::manager_browser {
 namespace {
 
 namespace mb = manager_browser;
 namespace a = mb::browser_action;
-constexpr app::WindowId kWindow{5};
+constexpr runtime::WindowId kWindow{5};
 
 struct Fixture {
   testing_support::TempFolder folder;
@@ -30,24 +30,26 @@ struct Fixture {
   app::UpdateContext context;
 
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
-    window().side_panel_view = app::SidePanelView::Managers;
+    window().side_panel_view = runtime::SidePanelView::Managers;
     window().side_panel_collapsed = false;
   }
-  app::WindowState& window() { return app.window_states.at(kWindow); }
+  workspace::WindowState& window() { return app.window_states.at(kWindow); }
   mb::ManagerBrowserState& browser() { return window().manager_browser; }
-  void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
-  void show() { settle(activate_records_browser(app, app, kWindow, placed.registry_root)); }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
-  void act(mb::BrowserAction action) {
-    settle(send(app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(action)}, kWindow,
-                                              browser().request_generation}));
+  void settle(runtime::Task task) { test_support::settle(app, std::move(task), context); }
+  void show() { settle(orchestrator::activate_records_browser(app, app, kWindow, placed.registry_root)); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
   }
-  app::Task key(app::LogicalKey key, app::Modifiers modifiers = 0) {
-    app::KeyPressed press{std::move(key)};
+  void act(mb::BrowserAction action) {
+    settle(send(orchestrator::OrchestratorBrowserEvent{orchestrator::browser_event::Action{std::move(action)},
+                                                       kWindow, browser().request_generation}));
+  }
+  runtime::Task key(runtime::LogicalKey key, runtime::Modifiers modifiers = 0) {
+    runtime::KeyPressed press{std::move(key)};
     press.modifiers = modifiers;
-    return send(app::WindowEvent{press});
+    return send(workspace::WindowEvent{press});
   }
 };
 
@@ -77,38 +79,39 @@ TEST(RecordsBrowserHandlers, MessagesOfAnOlderGenerationOrAHiddenPanelChangeNoth
   f.show();
   const std::uint64_t old = f.browser().request_generation;
   f.act(a::Refresh{});
-  EXPECT_TRUE(f.send(app::OrchestratorBrowserEvent{
-                         app::browser_event::Action{a::SelectOrchestrator{"manager-a1"}}, kWindow, old})
-                  .empty());
+  EXPECT_TRUE(
+      f.send(orchestrator::OrchestratorBrowserEvent{
+                 orchestrator::browser_event::Action{a::SelectOrchestrator{"manager-a1"}}, kWindow, old})
+          .empty());
   EXPECT_FALSE(f.browser().selected_orchestrator);
 
   // A load still running when the panel is hidden is dropped on arrival.
-  app::Task load =
-      f.send(app::OrchestratorBrowserEvent{app::browser_event::Action{a::SelectOrchestrator{"manager-a1"}},
-                                           kWindow, f.browser().request_generation});
+  runtime::Task load = f.send(orchestrator::OrchestratorBrowserEvent{
+      orchestrator::browser_event::Action{a::SelectOrchestrator{"manager-a1"}}, kWindow,
+      f.browser().request_generation});
   ASSERT_FALSE(load.empty());
-  deactivate_records_browser(f.app, kWindow);
+  orchestrator::deactivate_records_browser(f.app, kWindow);
   f.settle(std::move(load));
   EXPECT_FALSE(f.browser().page_loaded);
   EXPECT_FALSE(f.browser().in_flight_request);
   EXPECT_FALSE(f.window().orchestrator_keyboard_mode);
 
   // A window that is gone takes nothing.
-  EXPECT_TRUE(
-      f.send(app::OrchestratorBrowserEvent{app::browser_event::Action{a::Refresh{}}, app::WindowId{99}, 1})
-          .empty());
+  EXPECT_TRUE(f.send(orchestrator::OrchestratorBrowserEvent{orchestrator::browser_event::Action{a::Refresh{}},
+                                                            runtime::WindowId{99}, 1})
+                  .empty());
 }
 
 TEST(RecordsBrowserHandlers, TheFolderPickerIsTitledAndItsFolderOpens) {
   Fixture f;
   f.show();
-  app::Task picker = f.send(app::OrchestratorBrowserEvent{app::browser_event::Action{a::ChooseDirectory{}},
-                                                          kWindow, f.browser().request_generation});
+  runtime::Task picker = f.send(orchestrator::OrchestratorBrowserEvent{
+      orchestrator::browser_event::Action{a::ChooseDirectory{}}, kWindow, f.browser().request_generation});
   ASSERT_EQ(picker.items.size(), 1u);
-  auto* item = std::get_if<app::WindowActionItem>(&picker.items.front());
+  auto* item = std::get_if<runtime::WindowActionItem>(&picker.items.front());
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->action.work, app::WindowWork(app::PickFolder{"Open Orchestrator directory"}));
-  app::AppMessage answer = item->reply(app::PickedFolder{f.placed.workspace.string()});
+  EXPECT_EQ(item->action.work, runtime::WindowWork(runtime::PickFolder{"Open Orchestrator directory"}));
+  runtime::AppMessage answer = item->reply(runtime::PickedFolder{f.placed.workspace.string()});
   f.settle(f.send(std::move(answer)));
   EXPECT_EQ(f.browser().directory, f.placed.workspace);
   EXPECT_EQ(f.browser().selected_orchestrator, "manager-a1");
@@ -123,19 +126,19 @@ TEST(RecordsBrowserHandlers, TheKeyboardWalksThePanelAndPerformsTheFocusedAction
   const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(f.browser());
   ASSERT_GT(targets.size(), 3u);
   f.window().orchestrator_keyboard_focus = targets.back();
-  EXPECT_TRUE(f.key(app::NamedKey::Tab).empty());
+  EXPECT_TRUE(f.key(runtime::NamedKey::Tab).empty());
   EXPECT_EQ(f.window().orchestrator_keyboard_focus, targets.front());
   EXPECT_EQ(f.browser().focus_highlight, targets.front());
-  f.key(app::NamedKey::Tab, app::kShift);
+  f.key(runtime::NamedKey::Tab, runtime::kShift);
   EXPECT_EQ(f.window().orchestrator_keyboard_focus, targets.back());
 
   // Keys the panel does not use stop at it while it owns the keyboard.
   const std::uint64_t generation = f.browser().request_generation;
-  for (const auto& [key, modifiers] :
-       std::vector<std::pair<app::LogicalKey, app::Modifiers>>{{app::NamedKey::Enter, app::kCtrl},
-                                                               {app::NamedKey::ArrowDown, 0},
-                                                               {std::string("a"), 0},
-                                                               {app::NamedKey::Tab, app::kCtrl}}) {
+  for (const auto& [key, modifiers] : std::vector<std::pair<runtime::LogicalKey, runtime::Modifiers>>{
+           {runtime::NamedKey::Enter, runtime::kCtrl},
+           {runtime::NamedKey::ArrowDown, 0},
+           {std::string("a"), 0},
+           {runtime::NamedKey::Tab, runtime::kCtrl}}) {
     EXPECT_TRUE(f.key(key, modifiers).empty());
   }
   EXPECT_EQ(f.browser().request_generation, generation);
@@ -147,12 +150,12 @@ TEST(RecordsBrowserHandlers, TheKeyboardWalksThePanelAndPerformsTheFocusedAction
   EXPECT_EQ(f.browser().view, mb::BrowserView(mb::browser_view::Goals{}));
   EXPECT_TRUE(f.browser().page_loaded);
 
-  f.key(app::NamedKey::Escape);
+  f.key(runtime::NamedKey::Escape);
   EXPECT_FALSE(f.window().orchestrator_keyboard_mode);
   EXPECT_FALSE(f.window().orchestrator_keyboard_focus);
-  app::KeyPressed tab{app::NamedKey::Tab};
-  EXPECT_FALSE(handle_manager_browser_key(f.app, f.app, f.app, f.app, tab).has_value());
+  runtime::KeyPressed tab{runtime::NamedKey::Tab};
+  EXPECT_FALSE(orchestrator::handle_manager_browser_key(f.app, f.app, f.app, f.app, tab).has_value());
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::manager_browser

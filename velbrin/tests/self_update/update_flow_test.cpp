@@ -9,7 +9,7 @@
 #include "app/app_update.h"
 #include "self_update/update_jobs.h"
 
-namespace velbrin::app {
+namespace velbrin::self_update {
 namespace {
 
 const UpdateInfo kInfo{"0.1.11", "Faster panes.", "2025-06-01 12:00:00.0 +00:00:00"};
@@ -24,11 +24,10 @@ PreparedUpdate prepared_of(const UpdateInfo& info) {
 
 // Jobs that answer what the test sets and record what they were asked.
 struct FakeChannel {
-  Outcome<std::optional<UpdateInfo>> check_result = std::optional<UpdateInfo>(kInfo);
-  std::function<Outcome<PreparedUpdate>(const std::string&)> prepare_result = [](const std::string&) {
-    return Outcome<PreparedUpdate>(prepared_of(kInfo));
-  };
-  Outcome<void> install_result;
+  runtime::Outcome<std::optional<UpdateInfo>> check_result = std::optional<UpdateInfo>(kInfo);
+  std::function<runtime::Outcome<PreparedUpdate>(const std::string&)> prepare_result =
+      [](const std::string&) { return runtime::Outcome<PreparedUpdate>(prepared_of(kInfo)); };
+  runtime::Outcome<void> install_result;
   std::vector<std::string> calls;
   std::optional<PreparedUpdate> installed;
 
@@ -44,7 +43,7 @@ struct FakeChannel {
     };
     jobs.confirm = [this](PreparedUpdate prepared, bool) {
       calls.push_back("confirm " + prepared.info.version);
-      return Outcome<PreparedUpdate>(std::move(prepared));
+      return runtime::Outcome<PreparedUpdate>(std::move(prepared));
     };
     jobs.install = [this](PreparedUpdate prepared) {
       calls.push_back("install " + prepared.info.version);
@@ -64,36 +63,38 @@ class UpdateFlow : public ::testing::Test {
 
   // Posts the message, runs every job its tasks start and every message they yield; returns
   // the toolkit actions of the way.
-  std::vector<ToolkitAction> post(AppMessage message) {
-    std::vector<ToolkitAction> actions;
-    std::deque<Task> pending{app_update(app_, std::move(message), context_)};
+  std::vector<runtime::ToolkitAction> post(runtime::AppMessage message) {
+    std::vector<runtime::ToolkitAction> actions;
+    std::deque<runtime::Task> pending{app::app_update(app_, std::move(message), context_)};
     while (!pending.empty()) {
-      Task task = std::move(pending.front());
+      runtime::Task task = std::move(pending.front());
       pending.pop_front();
-      for (TaskItem& item : task.items) {
-        if (auto* job = std::get_if<BlockingJob>(&item))
-          pending.push_back(app_update(app_, job->run(), context_));
-        if (auto* ready = std::get_if<ReadyMessage>(&item))
-          pending.push_back(app_update(app_, ready->message, context_));
-        if (auto* action = std::get_if<ActionItem>(&item)) actions.push_back(action->action);
+      for (runtime::TaskItem& item : task.items) {
+        if (auto* job = std::get_if<runtime::BlockingJob>(&item))
+          pending.push_back(app::app_update(app_, job->run(), context_));
+        if (auto* ready = std::get_if<runtime::ReadyMessage>(&item))
+          pending.push_back(app::app_update(app_, ready->message, context_));
+        if (auto* action = std::get_if<runtime::ActionItem>(&item)) actions.push_back(action->action);
       }
     }
     return actions;
   }
   // Posts the message and gives its task back unrun.
-  Task post_only(AppMessage message) { return app_update(app_, std::move(message), context_); }
+  runtime::Task post_only(runtime::AppMessage message) {
+    return app::app_update(app_, std::move(message), context_);
+  }
 
-  App app_;
+  app::App app_;
   FakeChannel channel_;
   UpdateJobs jobs_ = channel_.jobs();
-  UpdateContext context_{.update_jobs = &jobs_};
+  app::UpdateContext context_{.update_jobs = &jobs_};
 };
 
 TEST_F(UpdateFlow, AManualCheckStopsAtAvailableWhileAutomaticUpdatesAreOff) {
   EXPECT_TRUE(post_only(CheckForUpdates{false}).empty());
   EXPECT_EQ(app_.update_state, UpdateState::Idle);
 
-  const Task checking = post_only(CheckForUpdates{true});
+  const runtime::Task checking = post_only(CheckForUpdates{true});
   EXPECT_EQ(app_.update_state, UpdateState::Checking);
   ASSERT_EQ(checking.items.size(), 1u);
   app_.update_state = UpdateState::Idle;
@@ -118,7 +119,7 @@ TEST_F(UpdateFlow, WithAutomaticUpdatesACheckDownloadsAtOnce) {
 TEST_F(UpdateFlow, CheckResultsByWhoAsked) {
   struct Case {
     std::string name;
-    Outcome<std::optional<UpdateInfo>> result;
+    runtime::Outcome<std::optional<UpdateInfo>> result;
     bool manual;
     UpdateState state;
     std::string failure;
@@ -129,7 +130,7 @@ TEST_F(UpdateFlow, CheckResultsByWhoAsked) {
            {"automatic failure", fail(std::string("Update check failed: x")), false, UpdateState::Idle, ""},
            {"up to date", std::optional<UpdateInfo>(), true, UpdateState::UpToDate, ""},
        }) {
-    app_ = App{};
+    app_ = app::App{};
     app_.update_state = UpdateState::Idle;
     app_.auto_update = true;
     channel_.check_result = c.result;
@@ -158,7 +159,7 @@ TEST_F(UpdateFlow, LateAndForeignResultsChangeNothing) {
 
 TEST_F(UpdateFlow, ADownloadOfAnotherVersionFails) {
   channel_.prepare_result = [](const std::string&) {
-    return Outcome<PreparedUpdate>(prepared_of(UpdateInfo{"0.1.12", {}, {}}));
+    return runtime::Outcome<PreparedUpdate>(prepared_of(UpdateInfo{"0.1.12", {}, {}}));
   };
   post(CheckForUpdates{true});
   ASSERT_EQ(app_.update_state, UpdateState::Available);
@@ -171,7 +172,7 @@ TEST_F(UpdateFlow, ADownloadOfAnotherVersionFails) {
 TEST_F(UpdateFlow, AFailedAutomaticDownloadFallsBackToAvailable) {
   app_.auto_update = true;
   channel_.prepare_result = [](const std::string&) {
-    return Outcome<PreparedUpdate>(fail(std::string("Failed to download update 0.1.11: x")));
+    return runtime::Outcome<PreparedUpdate>(fail(std::string("Failed to download update 0.1.11: x")));
   };
   post(CheckForUpdates{false});
   EXPECT_EQ(app_.update_state, UpdateState::Available);
@@ -185,7 +186,7 @@ TEST_F(UpdateFlow, RestartAndUpdateConfirmsStopsTheSessionsAndInstalls) {
   post(CheckForUpdates{true});
   post(UpdateActionPressed{});
   ASSERT_EQ(app_.update_state, UpdateState::Ready);
-  const std::vector<ToolkitAction> actions = post(UpdateActionPressed{});
+  const std::vector<runtime::ToolkitAction> actions = post(UpdateActionPressed{});
   EXPECT_EQ(channel_.calls,
             (std::vector<std::string>{"check stable", "prepare 0.1.11", "confirm 0.1.11", "install 0.1.11"}));
   ASSERT_TRUE(channel_.installed);
@@ -194,14 +195,14 @@ TEST_F(UpdateFlow, RestartAndUpdateConfirmsStopsTheSessionsAndInstalls) {
   EXPECT_FALSE(app_.pending_shutdown);
   EXPECT_FALSE(app_.prepared_update);
   ASSERT_EQ(actions.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<ExitApplication>(actions[0]));
+  EXPECT_TRUE(std::holds_alternative<runtime::ExitApplication>(actions[0]));
 }
 
 TEST_F(UpdateFlow, AFailedInstallKeepsTheProgramOpen) {
   channel_.install_result = fail(std::string("Failed to install update 0.1.11: cannot replace"));
   post(CheckForUpdates{true});
   post(UpdateActionPressed{});
-  const std::vector<ToolkitAction> actions = post(UpdateActionPressed{});
+  const std::vector<runtime::ToolkitAction> actions = post(UpdateActionPressed{});
   EXPECT_TRUE(actions.empty());
   EXPECT_EQ(app_.update_state, UpdateState::Failed);
   EXPECT_EQ(app_.update_failure, "Failed to install update 0.1.11: cannot replace");
@@ -226,14 +227,14 @@ TEST_F(UpdateFlow, RestartNeedsThePreparedUpdateOfTheReviewedVersion) {
 
   app_.update_state = UpdateState::Ready;
   app_.prepared_update = prepared_of(kInfo);
-  app_.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}, 0};
+  app_.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}, 0};
   EXPECT_TRUE(post_only(UpdateActionPressed{}).empty());
   EXPECT_EQ(app_.update_state, UpdateState::Ready);
   EXPECT_TRUE(channel_.calls.empty());
 }
 
 TEST_F(UpdateFlow, AJobThatPanicsEndsItsStepWithTheTasksText) {
-  jobs_.check = [](bool) -> Outcome<std::optional<UpdateInfo>> { throw std::runtime_error("boom"); };
+  jobs_.check = [](bool) -> runtime::Outcome<std::optional<UpdateInfo>> { throw std::runtime_error("boom"); };
   post(CheckForUpdates{true});
   EXPECT_EQ(app_.update_state, UpdateState::Failed);
   EXPECT_TRUE(app_.update_failure.starts_with("Update check task failed: task ")) << app_.update_failure;
@@ -243,9 +244,9 @@ TEST_F(UpdateFlow, AJobThatPanicsEndsItsStepWithTheTasksText) {
 TEST_F(UpdateFlow, AnIsolatedSessionNeverUpdates) {
   context_.isolated = true;
   app_.auto_update = true;
-  for (AppMessage message :
-       std::vector<AppMessage>{CheckForUpdates{true}, UpdateActionPressed{},
-                               UpdateCheckFinished{std::optional<UpdateInfo>(kInfo), true}}) {
+  for (runtime::AppMessage message :
+       std::vector<runtime::AppMessage>{CheckForUpdates{true}, UpdateActionPressed{},
+                                        UpdateCheckFinished{std::optional<UpdateInfo>(kInfo), true}}) {
     EXPECT_TRUE(post_only(std::move(message)).empty());
     EXPECT_EQ(app_.update_state, UpdateState::Idle);
   }
@@ -256,4 +257,4 @@ TEST_F(UpdateFlow, AnIsolatedSessionNeverUpdates) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::self_update

@@ -6,12 +6,12 @@
 
 #include "stream_channel.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 using namespace std::chrono_literals;
 
-using app::AgentKind;
+using session::AgentKind;
 using testing::RunningStream;
 using testing::Sent;
 using testing::StreamChannel;
@@ -124,10 +124,10 @@ TEST(RemoteStatusSequence, EveryTickGetsADistinctIncreasingNumber) {
   EXPECT_GT(next_remote_status_sequence(), numbers.back());
 }
 
-app::StreamBody remote_body(RemoteAgentWatch watch, RemoteStatusJob<Status> job, Sent<Report>& sent) {
+runtime::StreamBody remote_body(RemoteAgentWatch watch, RemoteStatusJob<Status> job, Sent<Report>& sent) {
   AgentStatusPolicy<Status> policy(std::move(watch), std::move(job),
                                    [&](Report report) { return sent.record(std::move(report)); });
-  return polling_stream_body(std::move(policy), 2ms);
+  return runtime::polling_stream_body(std::move(policy), 2ms);
 }
 
 TEST(AgentStatusStream, NothingIsSentUntilSomeTargetHasAStatus) {
@@ -180,4 +180,4 @@ TEST(AgentStatusStream, ReportsCarryIncreasingSequenceNumbers) {
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -6,7 +6,7 @@
 
 #include "testing/temp_folder.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 TEST(ClaudeStateCode, ExactWordsOnly) {
@@ -69,4 +69,4 @@ TEST_F(ClaudeLiveStateJob, TheConfigurationFolderComesFromTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -8,16 +8,16 @@
 #include "agents/status/usage_cache.h"
 #include "stream_channel.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 using namespace std::chrono_literals;
 
-using app::AgentKind;
+using session::AgentKind;
 using testing::RunningStream;
 using testing::Sent;
 using testing::StreamChannel;
-using Clock = app_runtime::Clock;
+using Clock = runtime::Clock;
 
 LocalStatusTarget target(std::uint64_t key, std::optional<AgentKind> kind) {
   LocalStatusTarget t;
@@ -104,12 +104,12 @@ TEST(UsageCache, ConcurrentPlansFetchEachKindOnce) {
 using Batch = LocalStatusBatch<std::string>;
 using Report = LocalAgentStatusReport<std::string>;
 
-app::StreamBody local_body(std::vector<LocalStatusTarget> targets, LocalStatusJob<std::string> job,
-                           Sent<Report>& sent, UsageCache& cache, Clock::duration period) {
+runtime::StreamBody local_body(std::vector<LocalStatusTarget> targets, LocalStatusJob<std::string> job,
+                               Sent<Report>& sent, UsageCache& cache, Clock::duration period) {
   LocalAgentStatusPolicy<std::string> policy(
       std::move(targets), std::move(job), [&](Report report) { return sent.record(std::move(report)); },
       &cache);
-  return polling_stream_body(std::move(policy), period);
+  return runtime::polling_stream_body(std::move(policy), period);
 }
 
 TEST(LocalAgentStatusStream, SendsStatusesAndEffortAndStoresTheFetchedUsage) {
@@ -205,10 +205,10 @@ TEST(LocalAgentStatusStream, ItsSubscriptionPollsAtOnceThroughTheGivenCache) {
                  std::nullopt,
                  kCodexUsage};
   };
-  app::Subscription subscription = local_agent_status_stream_subscription<std::string>(
+  runtime::Subscription subscription = local_agent_status_stream_subscription<std::string>(
       {target(8, AgentKind::Codex)}, job, [&](Report report) { return sent.record(std::move(report)); },
       cache);
-  auto* recipe = std::get_if<app::StreamRecipe>(&subscription.recipe);
+  auto* recipe = std::get_if<runtime::StreamRecipe>(&subscription.recipe);
   ASSERT_NE(recipe, nullptr);
   EXPECT_EQ(recipe->capacity, 1u);
   RunningStream stream(recipe->body, channel);
@@ -219,4 +219,4 @@ TEST(LocalAgentStatusStream, ItsSubscriptionPollsAtOnceThroughTheGivenCache) {
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

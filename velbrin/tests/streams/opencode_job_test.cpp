@@ -4,7 +4,7 @@
 #include "agents/status/opencode_status_reader.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 TEST(OpenCodeStatusJob, ResolvesThePathsOnceAndAnswersEveryTargetInOrder) {
@@ -40,8 +40,8 @@ TEST(OpenCodeStatusJob, ConvertsTheStoreReading) {
   reading.activity = project_view::SessionActivity{{}, "Title", "task", "Bash", std::nullopt, std::nullopt};
   reading.updated_at_ms = 9;
   EXPECT_EQ(app_opencode_status(reading),
-            (app::OpenCodeSessionStatus{5, 100, "ses_1", "GPT X", std::nullopt,
-                                        app::SessionActivity{"Title", "task", "Bash", false}, 9}));
+            (OpenCodeSessionStatus{5, 100, "ses_1", "GPT X", std::nullopt,
+                                   SessionActivity{"Title", "task", "Bash", false}, 9}));
   // Without a database no pane has a status.
   testing_support::TempFolder folder;
   const project_view::OpenCodePaths paths{folder.path() / "opencode.db", folder.path() / "models.json"};
@@ -49,4 +49,4 @@ TEST(OpenCodeStatusJob, ConvertsTheStoreReading) {
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

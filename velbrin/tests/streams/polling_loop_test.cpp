@@ -1,6 +1,6 @@
 // The common loop, driven through the streams' own policies with short periods.
 
-#include "app_runtime/polling_loop.h"
+#include "runtime/polling_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "stream_channel.h"
 #include "workspace/window_occlusion_stream.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,7 +23,8 @@ using testing::StreamChannel;
 using States = std::vector<ClaudeLiveState>;
 // The occlusion stream's records in a polling stream of their own.
 using WindowOcclusionPolicy =
-    DirectPolicy<OnFailure::SkipTick, kWindowOcclusionStreamName, WindowOcclusionWatch, WindowOcclusionJob>;
+    runtime::DirectPolicy<runtime::OnFailure::SkipTick, workspace::kWindowOcclusionStreamName,
+                          workspace::WindowOcclusionWatch, workspace::WindowOcclusionJob>;
 
 const States kBusy = {ClaudeLiveState{7, "s-7", kClaudeBusy, std::nullopt}};
 const States kIdle = {ClaudeLiveState{7, "s-7", kClaudeIdle, "named"}};
@@ -51,7 +52,7 @@ TEST(PollingLoop, AnUnchangingResultIsSentOnce) {
         return changed ? kIdle : kBusy;
       },
       [&](States states) { return sent.record(std::move(states)); });
-  RunningStream stream(polling_stream_body(policy, 2ms), channel);
+  RunningStream stream(runtime::polling_stream_body(policy, 2ms), channel);
   ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 30; }));
   EXPECT_EQ(sent.items(), std::vector<States>{kBusy});
   changed = true;
@@ -67,7 +68,7 @@ TEST(PollingLoop, TheFirstTickIsDueAtOnce) {
   ClaudeSessionsPolicy policy(
       {{7, 100}}, [](std::vector<ClaudeSessionWatch>) { return kBusy; },
       [&](States states) { return sent.record(std::move(states)); });
-  RunningStream stream(polling_stream_body(policy, std::chrono::hours(1)), channel);
+  RunningStream stream(runtime::polling_stream_body(policy, std::chrono::hours(1)), channel);
   EXPECT_TRUE(sent.wait_for(1, 1s));
 }
 
@@ -76,13 +77,13 @@ TEST(PollingLoop, MissedTicksAreSkippedNotMadeUp) {
   std::atomic<int> jobs{0};
   WindowOcclusionPolicy policy(
       {{{1, 2}}, 0},
-      [&](WindowOcclusionWatch watch) {
+      [&](workspace::WindowOcclusionWatch watch) {
         ++jobs;
         std::this_thread::sleep_for(45ms);  // outlasts the 40 ms period
-        return WindowOcclusionReport{{{1, 2, jobs % 2 == 0}}, watch.epoch};
+        return workspace::WindowOcclusionReport{{{1, 2, jobs % 2 == 0}}, watch.epoch};
       },
-      [](WindowOcclusionReport) { return app::AppMessage(); });
-  RunningStream stream(polling_stream_body(policy, 40ms), channel);
+      [](workspace::WindowOcclusionReport) { return runtime::AppMessage(); });
+  RunningStream stream(runtime::polling_stream_body(policy, 40ms), channel);
   const auto until = std::chrono::steady_clock::now() + 800ms;
   while (std::chrono::steady_clock::now() < until) channel.receive(5ms);
   stream.stop();
@@ -105,8 +106,8 @@ TEST(PollingLoop, AFullChannelHoldsTheStreamAndAGoneReceiverEndsIt) {
         return States{
             ClaudeLiveState{static_cast<std::uint64_t>(n), std::nullopt, kClaudeUnknown, std::nullopt}};
       },
-      [](States) { return app::AppMessage(); });
-  RunningStream stream(polling_stream_body(policy, 2ms), channel);
+      [](States) { return runtime::AppMessage(); });
+  RunningStream stream(runtime::polling_stream_body(policy, 2ms), channel);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (jobs < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
   std::this_thread::sleep_for(100ms);
@@ -124,19 +125,20 @@ TEST(PollingLoop, AFullChannelHoldsTheStreamAndAGoneReceiverEndsIt) {
 
 TEST(PollingLoop, AFailedJobSkipsTheTickOfTheOcclusionStream) {
   StreamChannel channel;
-  Sent<WindowOcclusionReport> sent;
+  Sent<workspace::WindowOcclusionReport> sent;
   std::atomic<int> jobs{0};
   WindowOcclusionPolicy policy(
       {{{1, 2}}, 9},
-      [&](WindowOcclusionWatch watch) -> WindowOcclusionReport {
+      [&](workspace::WindowOcclusionWatch watch) -> workspace::WindowOcclusionReport {
         const int n = ++jobs;
         if (n == 2) throw std::runtime_error("display went away");
-        return WindowOcclusionReport{{{1, 2, n >= 3}}, watch.epoch};
+        return workspace::WindowOcclusionReport{{{1, 2, n >= 3}}, watch.epoch};
       },
-      [&](WindowOcclusionReport report) { return sent.record(std::move(report)); });
-  RunningStream stream(polling_stream_body(policy, 2ms), channel);
+      [&](workspace::WindowOcclusionReport report) { return sent.record(std::move(report)); });
+  RunningStream stream(runtime::polling_stream_body(policy, 2ms), channel);
   ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 5; }));
-  EXPECT_EQ(sent.items(), (std::vector<WindowOcclusionReport>{{{{1, 2, false}}, 9}, {{{1, 2, true}}, 9}}));
+  EXPECT_EQ(sent.items(),
+            (std::vector<workspace::WindowOcclusionReport>{{{{1, 2, false}}, 9}, {{{1, 2, true}}, 9}}));
 }
 
 // A failed job of the Claude Code and OpenCode streams reports an empty list, then the full
@@ -153,7 +155,7 @@ TEST(PollingLoop, AFailedListJobReportsAnEmptyList) {
           return kBusy;
         },
         [&](States states) { return sent.record(std::move(states)); });
-    RunningStream stream(polling_stream_body(policy, 2ms), channel);
+    RunningStream stream(runtime::polling_stream_body(policy, 2ms), channel);
     ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 6; }));
     EXPECT_EQ(sent.items(), (std::vector<States>{kBusy, States{}, kBusy}));
   }
@@ -170,7 +172,7 @@ TEST(PollingLoop, AFailedListJobReportsAnEmptyList) {
           return full;
         },
         [&](Statuses statuses) { return sent.record(std::move(statuses)); });
-    RunningStream stream(polling_stream_body(policy, 2ms), channel);
+    RunningStream stream(runtime::polling_stream_body(policy, 2ms), channel);
     ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 6; }));
     EXPECT_EQ(sent.items(), (std::vector<Statuses>{full, Statuses{}, full}));
   }
@@ -182,10 +184,10 @@ TEST(PollingLoop, AFirstEmptyListIsSentByTheListStreams) {
   ClaudeSessionsPolicy policy(
       {}, [](std::vector<ClaudeSessionWatch>) { return States{}; },
       [&](States states) { return sent.record(std::move(states)); });
-  RunningStream stream(polling_stream_body(policy, 1h), channel);
+  RunningStream stream(runtime::polling_stream_body(policy, 1h), channel);
   ASSERT_TRUE(sent.wait_for(1));
   EXPECT_EQ(sent.items(), std::vector<States>{States{}});
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -12,12 +12,12 @@
 #include "app/message_families.h"
 #include "app/runtime.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 using namespace std::chrono_literals;
 
-class QueueExecutor final : public app_runtime::GuiExecutor {
+class QueueExecutor final : public runtime::GuiExecutor {
  public:
   void post(std::function<void()> work) override {
     std::lock_guard lock(mutex_);
@@ -45,23 +45,25 @@ class QueueExecutor final : public app_runtime::GuiExecutor {
   std::deque<std::function<void()>> queue_;
 };
 
-class NoDriver final : public app::ToolkitDriver {
+class NoDriver final : public runtime::ToolkitDriver {
  public:
-  void execute(const app::ToolkitAction&) override {}
-  app::WindowReply run_window_action(const app::WindowAction&) override { return app::RootWindow{}; }
+  void execute(const runtime::ToolkitAction&) override {}
+  runtime::WindowReply run_window_action(const runtime::WindowAction&) override {
+    return runtime::RootWindow{};
+  }
 };
 
 // The reports travel as status notices naming the first session's state.
-app::AppMessage notice(std::vector<ClaudeLiveState> states) {
-  return app::ShowStatusNotice{states.empty() ? "none" : std::to_string(states[0].state)};
+runtime::AppMessage notice(std::vector<ClaudeLiveState> states) {
+  return workspace::ShowStatusNotice{states.empty() ? "none" : std::to_string(states[0].state)};
 }
 
 TEST(StreamsUnderTheRuntime, ReportsArriveAndADroppedStreamReportsNothingMore) {
   QueueExecutor gui;
   NoDriver driver;
-  std::vector<app::AppMessage> received;
+  std::vector<runtime::AppMessage> received;
   app::Runtime runtime(
-      gui, driver, [&](app::AppMessage message) { received.push_back(std::move(message)); }, 2);
+      gui, driver, [&](runtime::AppMessage message) { received.push_back(std::move(message)); }, 2);
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -81,11 +83,11 @@ TEST(StreamsUnderTheRuntime, ReportsArriveAndADroppedStreamReportsNothingMore) {
     return std::vector<ClaudeLiveState>{{watches[0].session_index, "s", kClaudeBusy, std::nullopt}};
   };
   // A period's wait lies between the first and the second job.
-  std::vector<app::Subscription> batch;
+  std::vector<runtime::Subscription> batch;
   batch.push_back(claude_sessions_stream_subscription({{1, 500}}, notice, job));
   runtime.track(std::move(batch));
   ASSERT_TRUE(gui.run_until([&] { return !received.empty(); }, 10s));
-  EXPECT_EQ(received[0], app::AppMessage(app::ShowStatusNotice{"0"}));
+  EXPECT_EQ(received[0], runtime::AppMessage(workspace::ShowStatusNotice{"0"}));
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return jobs == 2; }));
@@ -105,4 +107,4 @@ TEST(StreamsUnderTheRuntime, ReportsArriveAndADroppedStreamReportsNothingMore) {
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -11,9 +11,9 @@ namespace velbrin::remote_hosts {
 namespace {
 
 using namespace std::chrono_literals;
-using app_streams::testing::RunningStream;
-using app_streams::testing::Sent;
-using app_streams::testing::StreamChannel;
+using agents::testing::RunningStream;
+using agents::testing::Sent;
+using agents::testing::StreamChannel;
 
 RemoteStatusWatch one_claude_session() {
   RemoteStatusWatch watch;
@@ -37,10 +37,10 @@ std::vector<RemoteStatusPolled> run_polls(const RemoteStatusWatch& watch,
   StreamChannel channel;
   Sent<RemoteStatusPolled> sent;
   std::atomic<int> jobs{0};
-  SessionStatusPolicy policy(
+  agents::SessionStatusPolicy policy(
       watch, [&](const RemoteStatusJob&) { return poll(++jobs); },
       [&](RemoteStatusPolled polled) { return sent.record(std::move(polled)); });
-  RunningStream stream(app_streams::polling_stream_body(std::move(policy), 2ms), channel);
+  RunningStream stream(runtime::polling_stream_body(std::move(policy), 2ms), channel);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (jobs < polls && std::chrono::steady_clock::now() < deadline) channel.receive(5ms);
   stream.stop();
@@ -93,14 +93,14 @@ TEST(SessionStatusStream, EveryFieldOfTheWatchChangesItsIdentity) {
       },
       [](auto& w) { w.job.claude_targets[0].cwd = "ab"; },
   };
-  std::set<std::string> keys{session_status_stream_key(base)};
+  std::set<std::string> keys{agents::session_status_stream_key(base)};
   for (const auto& change : changes) {
     RemoteStatusWatch changed = base;
     change(changed);
-    keys.insert(session_status_stream_key(changed));
+    keys.insert(agents::session_status_stream_key(changed));
   }
   EXPECT_EQ(keys.size(), changes.size() + 1);
-  EXPECT_EQ(session_status_stream_key(base), session_status_stream_key(one_claude_session()));
+  EXPECT_EQ(agents::session_status_stream_key(base), agents::session_status_stream_key(one_claude_session()));
 }
 
 }  // namespace

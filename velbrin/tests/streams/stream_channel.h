@@ -12,22 +12,22 @@
 #include <thread>
 #include <vector>
 
-#include "app_runtime/bounded_queue.h"
-#include "app_runtime/subscription.h"
+#include "runtime/bounded_queue.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app_streams::testing {
+namespace velbrin::agents::testing {
 
 using namespace std::chrono_literals;
 
-class StreamChannel final : public app::StreamContext {
+class StreamChannel final : public runtime::StreamContext {
  public:
-  bool emit(app::AppMessage message) override { return queue_.send(std::move(message)); }
-  bool try_emit(app::AppMessage message) override { return queue_.try_send(std::move(message)); }
-  bool try_emit_at_delivery(std::function<std::optional<app::AppMessage>()> make) override {
-    std::optional<app::AppMessage> message = make();
+  bool emit(runtime::AppMessage message) override { return queue_.send(std::move(message)); }
+  bool try_emit(runtime::AppMessage message) override { return queue_.try_send(std::move(message)); }
+  bool try_emit_at_delivery(std::function<std::optional<runtime::AppMessage>()> make) override {
+    std::optional<runtime::AppMessage> message = make();
     return !message || try_emit(std::move(*message));
   }
-  bool wait_until(app_runtime::Clock::time_point deadline) override {
+  bool wait_until(runtime::Clock::time_point deadline) override {
     std::unique_lock lock(mutex_);
     changed_.wait_until(lock, deadline, [&] { return stopped_; });
     return !stopped_;
@@ -56,7 +56,7 @@ class StreamChannel final : public app::StreamContext {
   std::size_t pending() const { return queue_.size(); }
 
  private:
-  app_runtime::BoundedQueue<app::AppMessage> queue_{1};
+  runtime::BoundedQueue<runtime::AppMessage> queue_{1};
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopped_ = false;
@@ -67,11 +67,11 @@ class StreamChannel final : public app::StreamContext {
 template <class Item>
 class Sent {
  public:
-  app::AppMessage record(Item item) {
+  runtime::AppMessage record(Item item) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(item));
     added_.notify_all();
-    return app::AppMessage();
+    return runtime::AppMessage();
   }
   std::vector<Item> items() const {
     std::lock_guard lock(mutex_);
@@ -91,7 +91,7 @@ class Sent {
 // Runs a stream body on its own thread, as the runtime does; dropping it stops and joins.
 class RunningStream {
  public:
-  RunningStream(app::StreamBody body, StreamChannel& channel)
+  RunningStream(runtime::StreamBody body, StreamChannel& channel)
       : channel_(channel), thread_([this, body = std::move(body), &channel] {
           body(channel);
           finished_ = true;
@@ -114,4 +114,4 @@ class RunningStream {
   std::thread thread_;
 };
 
-}  // namespace velbrin::app_streams::testing
+}  // namespace velbrin::agents::testing

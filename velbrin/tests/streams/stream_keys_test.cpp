@@ -11,10 +11,10 @@
 #include "agents/status/opencode_sessions_stream.h"
 #include "workspace/window_occlusion_stream.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
-using app::AgentKind;
+using session::AgentKind;
 
 // Each variant differs from the base in one field; every key must be new.
 template <class Input, class KeyOf>
@@ -70,14 +70,15 @@ TEST(StreamKeys, TextsCannotRunIntoEachOther) {
 }
 
 TEST(StreamKeys, WindowsAndClaudeSessions) {
-  expect_distinct_keys<WindowOcclusionWatch>({{{1, 100}, {2, 200}}, 5},
-                                             {
-                                                 [](WindowOcclusionWatch& w) { w.windows[0].window_id = 3; },
-                                                 [](WindowOcclusionWatch& w) { w.windows[1].handle = 201; },
-                                                 [](WindowOcclusionWatch& w) { w.epoch = 6; },
-                                                 [](WindowOcclusionWatch& w) { w.windows.pop_back(); },
-                                             },
-                                             window_occlusion_stream_key);
+  expect_distinct_keys<workspace::WindowOcclusionWatch>(
+      {{{1, 100}, {2, 200}}, 5},
+      {
+          [](workspace::WindowOcclusionWatch& w) { w.windows[0].window_id = 3; },
+          [](workspace::WindowOcclusionWatch& w) { w.windows[1].handle = 201; },
+          [](workspace::WindowOcclusionWatch& w) { w.epoch = 6; },
+          [](workspace::WindowOcclusionWatch& w) { w.windows.pop_back(); },
+      },
+      workspace::window_occlusion_stream_key);
   using Watches = std::vector<ClaudeSessionWatch>;
   expect_distinct_keys<Watches>({{1, 10}},
                                 {
@@ -88,7 +89,7 @@ TEST(StreamKeys, WindowsAndClaudeSessions) {
                                     },
                                 },
                                 claude_sessions_stream_key);
-  EXPECT_NE(window_occlusion_stream_key({{}, 0}), claude_sessions_stream_key({}));
+  EXPECT_NE(workspace::window_occlusion_stream_key({{}, 0}), claude_sessions_stream_key({}));
 }
 
 TEST(StreamKeys, RemoteTargets) {
@@ -135,4 +136,4 @@ TEST(StreamKeys, OpenCodeTargets) {
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -18,7 +18,7 @@
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/x11_occlusion.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::workspace {
 namespace {
 
 using test_support::PrivateXServer;
@@ -440,11 +440,11 @@ TEST_F(WindowOcclusionTest, TheStreamTellsOfEachChangeAsItComesAndEndsAtOnceWhen
   const char* before = std::getenv("DISPLAY");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("DISPLAY", server_->name().c_str(), 1);
-  testing::StreamChannel channel;
-  testing::Sent<WindowOcclusionReport> sent;
-  const app::Subscription subscription = window_occlusion_stream_subscription(
+  agents::testing::StreamChannel channel;
+  agents::testing::Sent<WindowOcclusionReport> sent;
+  const runtime::Subscription subscription = window_occlusion_stream_subscription(
       {{{1, watched_}}, 7}, [&](WindowOcclusionReport report) { return sent.record(std::move(report)); });
-  testing::RunningStream stream(std::get<app::StreamRecipe>(subscription.recipe).body, channel);
+  agents::testing::RunningStream stream(std::get<runtime::StreamRecipe>(subscription.recipe).body, channel);
   const auto answers = [&](std::size_t count) {
     // Well before any wait's end: the change woke the stream.
     const auto deadline = std::chrono::steady_clock::now() + kReconnectPeriod / 2;
@@ -491,4 +491,4 @@ TEST_F(WindowOcclusionTest, TheJobAnswersEveryWindowInOrderOnTheDisplayOfTheEnvi
 }
 
 }  // namespace
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::workspace

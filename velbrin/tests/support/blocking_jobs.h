@@ -11,14 +11,14 @@
 
 namespace velbrin::test_support {
 
-inline void settle(app::App& app, app::Task task, const app::UpdateContext& context) {
-  std::deque<app::Task> pending;
+inline void settle(app::App& app, runtime::Task task, const app::UpdateContext& context) {
+  std::deque<runtime::Task> pending;
   pending.push_back(std::move(task));
   while (!pending.empty()) {
-    app::Task next = std::move(pending.front());
+    runtime::Task next = std::move(pending.front());
     pending.pop_front();
-    for (app::TaskItem& item : next.items) {
-      if (auto* job = std::get_if<app::BlockingJob>(&item))
+    for (runtime::TaskItem& item : next.items) {
+      if (auto* job = std::get_if<runtime::BlockingJob>(&item))
         pending.push_back(app::app_update(app, job->run(), context));
     }
   }

@@ -5,14 +5,14 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/app_message.h"
 #include "element/probe.h"
+#include "runtime/app_message.h"
 
 namespace velbrin::test_support {
 
 // The colour the label of the button showing `text` is painted in: the label's own, else the
 // button's text colour; none without such a button.
-inline std::optional<element::Color> button_label_colour(const element::Probe<app::AppMessage>& probe,
+inline std::optional<element::Color> button_label_colour(const element::Probe<runtime::AppMessage>& probe,
                                                          std::string_view text) {
   const element::FlatTree& tree = probe.tree();
   for (std::uint32_t found : probe.find_text(text)) {
@@ -26,11 +26,11 @@ inline std::optional<element::Color> button_label_colour(const element::Probe<ap
 }
 
 // The message of every button of a probed tree, in tree order; a button without one adds nothing.
-inline std::vector<app::AppMessage> button_messages(const element::Probe<app::AppMessage>& probe) {
-  std::vector<app::AppMessage> out;
+inline std::vector<runtime::AppMessage> button_messages(const element::Probe<runtime::AppMessage>& probe) {
+  std::vector<runtime::AppMessage> out;
   for (const std::uint32_t i : probe.find_role(element::Role::button))
     if (const auto* handlers = probe.element(i).press_handlers())
-      if (std::optional<app::AppMessage> message = handlers->on_press) out.push_back(std::move(*message));
+      if (std::optional<runtime::AppMessage> message = handlers->on_press) out.push_back(std::move(*message));
   return out;
 }
 

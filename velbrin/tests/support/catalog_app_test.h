@@ -30,8 +30,8 @@ class CatalogAppTest : public ::testing::Test {
     ASSERT_TRUE(loaded);
     app_.project_catalog = loaded->catalog;
     app_.project_entries = app_boot::project_entries(app_.project_catalog);
-    app_.window_states[app::WindowId{1}];
-    app_.main_window = app::WindowId{1};
+    app_.window_states[runtime::WindowId{1}];
+    app_.main_window = runtime::WindowId{1};
   }
 
   std::filesystem::path catalog_path() const { return config_.path() / "projects.toml"; }
@@ -39,12 +39,14 @@ class CatalogAppTest : public ::testing::Test {
     const auto bytes = testing_support::read_file_bytes(catalog_path());
     return {bytes.begin(), bytes.end()};
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
-  void send_and_settle(app::AppMessage message) { settle(app_, send(std::move(message)), context_); }
-  static std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
-    std::vector<app::ToolkitAction> actions;
-    for (const app::TaskItem& item : task.items)
-      if (const auto* action = std::get_if<app::ActionItem>(&item)) actions.push_back(action->action);
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app_, std::move(message), context_);
+  }
+  void send_and_settle(runtime::AppMessage message) { settle(app_, send(std::move(message)), context_); }
+  static std::vector<runtime::ToolkitAction> actions_of(const runtime::Task& task) {
+    std::vector<runtime::ToolkitAction> actions;
+    for (const runtime::TaskItem& item : task.items)
+      if (const auto* action = std::get_if<runtime::ActionItem>(&item)) actions.push_back(action->action);
     return actions;
   }
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <mutex>
 
-#include "app_runtime/gui_executor.h"
+#include "runtime/gui_executor.h"
 
-namespace velbrin::app {
+namespace velbrin::runtime {
 
-class ManualExecutor final : public app_runtime::GuiExecutor {
+class ManualExecutor final : public GuiExecutor {
  public:
   void post(std::function<void()> work) override {
     std::lock_guard lock(mutex_);
@@ -45,4 +45,4 @@ class ManualExecutor final : public app_runtime::GuiExecutor {
   std::deque<std::function<void()>> queue_;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::runtime

@@ -5,14 +5,14 @@
 
 #include <ostream>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/message_catalogue.h"
+#include "runtime/app_message.h"
+#include "runtime/message_catalogue.h"
 
-namespace velbrin::app {
+namespace velbrin::runtime {
 
 inline void PrintTo(const AppMessage& message, std::ostream* out) {
   const std::uint16_t number = message_number(message);
   *out << message_name(number).value_or("?") << " (" << number << ")";
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::runtime

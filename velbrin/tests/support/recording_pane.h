@@ -63,7 +63,7 @@ struct RecordingPane {
     return view().selection.has_value();
   }
 
-  void press(app::KeyPressed key) { desk.send(app::WindowEvent{std::move(key)}); }
+  void press(runtime::KeyPressed key) { desk.send(workspace::WindowEvent{std::move(key)}); }
   // What the program received once it holds `expected` (or what it holds after waiting).
   std::string received(const std::string& expected) {
     testing_support::eventually([&] { return file_text(record) == expected; });
@@ -93,13 +93,13 @@ struct HistoryPane : RecordingPane {
   }
 };
 
-inline app::KeyPressed named_key(app::NamedKey key, app::Modifiers modifiers = 0) {
+inline runtime::KeyPressed named_key(runtime::NamedKey key, runtime::Modifiers modifiers = 0) {
   return {.key = key, .modifiers = modifiers};
 }
 // Ctrl with a letter as the window reports it: the key's cap and the control character.
-inline app::KeyPressed ctrl_letter(char letter, app::Modifiers more = 0) {
+inline runtime::KeyPressed ctrl_letter(char letter, runtime::Modifiers more = 0) {
   return {.key = std::string(1, letter),
-          .modifiers = app::kCtrl | more,
+          .modifiers = runtime::kCtrl | more,
           .text = std::string(1, static_cast<char>((letter & 0x1F)))};
 }
 

@@ -37,22 +37,22 @@ struct RecordingOpener : desktop::DesktopOpener {
 
 struct ShellPane {
   app::App app;
-  pane_table::SessionPanes shells =
-      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
+  panes::SessionPanes shells = app::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   RecordingOpener opener;
   app::UpdateContext context{.panes = &shells, .desktop = &opener};
   dock::PaneId pane;
 
   ShellPane() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
-    (void)app::app_update(app, app::OpenNewTab{}, context);
-    pane = actions::focused_pane_id(app).value();
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
+    (void)app::app_update(app, workspace::OpenNewTab{}, context);
+    pane = workspace::focused_pane_id(app).value();
   }
   const pane_table::PaneSession& session() { return *app.panes.find(pane); }
-  void send(app::AppMessage message) { (void)app::app_update(app, std::move(message), context); }
+  void send(runtime::AppMessage message) { (void)app::app_update(app, std::move(message), context); }
   // The answer's blocking jobs run here at once.
-  void send_and_settle(app::AppMessage message) {
+  void send_and_settle(runtime::AppMessage message) {
     settle(app, app::app_update(app, std::move(message), context), context);
   }
   void run(const std::string& line) { session().writer->write(line + "\n"); }

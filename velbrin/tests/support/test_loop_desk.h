@@ -48,7 +48,7 @@ struct TestLoopDesk {
     std::lock_guard lock(screen->mutex);
     screen->screen.bracketed_paste = true;
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), {}); }
+  runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
   const std::string& input_of(dock::PaneId pane) { return *typed.at(pane.value); }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
 };

@@ -28,29 +28,29 @@ namespace velbrin::scheduled_input::testing {
 struct AgentWindow {
   app::App app;
   testing_support::TempFolder folder;
-  app::WindowId window{1};
-  pane_table::SessionPanes shells =
-      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
+  runtime::WindowId window{1};
+  panes::SessionPanes shells = app::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   app::UpdateContext context{.panes = &shells};
 
   AgentWindow() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app::handle_window_focused(app, window);
     app.scheduled_input_store = folder.path() / "scheduled_inputs.json";
   }
 
   // A docked agent pane whose child prints "ready" once its input is raw, then copies every byte
   // it receives into `name` in the temporary folder.
-  dock::PaneId start_recorder(const std::string& name, app::AgentKind agent = app::AgentKind::ClaudeCode,
+  dock::PaneId start_recorder(const std::string& name,
+                              session::AgentKind agent = session::AgentKind::ClaudeCode,
                               const std::string& before = "") {
     const std::string script =
         "stty raw -echo; " + before + "echo ready; exec cat > '" + (folder.path() / name).string() + "'";
-    auto pane = pane_table::start_pane_session(
-        app, app, app, app, app::window_content(app),
-        session::PtyCommand{.program = "/bin/sh", .args = {"-c", script}}, "agent", {}, agent);
+    auto pane = panes::start_pane_session(app, app, app, app, app::window_content(app),
+                                          session::PtyCommand{.program = "/bin/sh", .args = {"-c", script}},
+                                          "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->cwd = folder.path().string();
-    EXPECT_TRUE(actions::dock_as_new_tab(app, *pane));
+    EXPECT_TRUE(workspace::dock_as_new_tab(app, *pane));
     EXPECT_TRUE(testing_support::eventually([&] { return shows(*pane, "ready"); }));
     return *pane;
   }
@@ -94,11 +94,11 @@ struct AgentWindow {
   }
 
   // Dispatches the message and every ready message its task answers with; returns the rest.
-  std::vector<app::TaskItem> send(app::AppMessage message) {
-    std::vector<app::TaskItem> rest;
-    for (app::TaskItem& item : app::app_update(app, std::move(message), context).items) {
-      if (auto* ready = std::get_if<app::ReadyMessage>(&item)) {
-        std::vector<app::TaskItem> more = send(std::move(ready->message));
+  std::vector<runtime::TaskItem> send(runtime::AppMessage message) {
+    std::vector<runtime::TaskItem> rest;
+    for (runtime::TaskItem& item : app::app_update(app, std::move(message), context).items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item)) {
+        std::vector<runtime::TaskItem> more = send(std::move(ready->message));
         rest.insert(rest.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
       } else {
         rest.push_back(std::move(item));

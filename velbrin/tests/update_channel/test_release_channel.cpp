@@ -6,7 +6,7 @@
 
 #include "release_channel/release_channel.h"
 
-namespace velbrin::app {
+namespace velbrin::release_channel {
 
 ReleaseChannel release_channel() {
   const char* endpoint = std::getenv("VELBRIN_TEST_RELEASE_ENDPOINT");
@@ -14,4 +14,4 @@ ReleaseChannel release_channel() {
   return {endpoint ? endpoint : "", key ? key : ""};
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::release_channel

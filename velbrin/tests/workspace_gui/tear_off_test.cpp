@@ -38,7 +38,7 @@ using dock::PaneId;
 using velbrin::test_support::eventually_with_events;
 
 // Panes without child processes: the test is about where they are, not what runs in them.
-struct QuietPanes : actions::PaneLifecycle {
+struct QuietPanes : panes::PaneLifecycle {
   std::vector<PaneId> closed;
   std::optional<PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
   std::optional<PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
@@ -52,34 +52,34 @@ struct QuietPanes : actions::PaneLifecycle {
 class WorkspaceLoop {
  public:
   WorkspaceLoop()
-      : toolkit_([this](const app::RuntimeEvent& event, app::Capture capture,
-                        app::WindowId window) { runtime_.deliver_event(event, capture, window); },
-                 [](app::WindowId) { return 1.0f; }),
+      : toolkit_([this](const runtime::RuntimeEvent& event, runtime::Capture capture,
+                        runtime::WindowId window) { runtime_.deliver_event(event, capture, window); },
+                 [](runtime::WindowId) { return 1.0f; }),
         runtime_(
-            executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); }, 1) {
+            executor_, toolkit_, [this](runtime::AppMessage message) { dispatch(std::move(message)); }, 1) {
     toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app, pane); });
   }
 
   app::App app;
   QuietPanes panes;
 
-  void spawn(app::Task task) {
+  void spawn(runtime::Task task) {
     runtime_.spawn(std::move(task));
     after_batch();
   }
   void after_batch() {
     runtime_.track(app::build_subscriptions(app, {}));
     for (const auto& [window, state] : app.window_states) {
-      toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
-                                     view::app_view(app, window),
-                                     [this](app::AppMessage message) { dispatch(std::move(message)); }));
+      toolkit_.show_view(window, std::make_unique<TypedHostTree<runtime::AppMessage>>(
+                                     app::app_view(app, window),
+                                     [this](runtime::AppMessage message) { dispatch(std::move(message)); }));
     }
   }
-  QWidget* window(app::WindowId id) const { return toolkit_.window(id); }
-  WindowHost* host(app::WindowId id) const { return toolkit_.host(id); }
+  QWidget* window(runtime::WindowId id) const { return toolkit_.window(id); }
+  WindowHost* host(runtime::WindowId id) const { return toolkit_.host(id); }
 
  private:
-  void dispatch(app::AppMessage message) {
+  void dispatch(runtime::AppMessage message) {
     runtime_.spawn(app::app_update(app, std::move(message), {.panes = &panes}));
     if (batch_pending_) return;
     batch_pending_ = true;
@@ -126,13 +126,13 @@ void drag_tab(
 
 // The middle pixel of a pane's surface as it draws now.
 QColor surface_centre(const WindowHost& host, PaneId pane) {
-  auto* surface = dynamic_cast<PaneSurface*>(host.child_widget(view::terminal_pane_widget_id(pane)));
+  auto* surface = dynamic_cast<PaneSurface*>(host.child_widget(panes::terminal_pane_widget_id(pane)));
   if (surface == nullptr) return {};
   const QImage image = surface->grab().toImage();
   return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
-std::vector<PaneId> panes_of(const app::App& app, app::WindowId window) {
+std::vector<PaneId> panes_of(const app::App& app, runtime::WindowId window) {
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
   const auto tabs = found->second.dock.tabs_of(found->second.dock.root);
@@ -154,12 +154,12 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   ASSERT_TRUE(raster.has_value());
   loop.app.cell_size = {raster->cell.view_width, raster->cell.view_height};
   loop.app.font_raster = raster::share_font_raster(std::move(*raster));
-  app::WindowSettings settings;
+  runtime::WindowSettings settings;
   settings.size = {1000, 600};
-  settings.position = app::Point{50, 50};
+  settings.position = element::Point{50, 50};
   settings.decorations = false;
-  auto [main, open] = app::open_window(settings, [](app::WindowId id) {
-    return app::AppMessage(app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
+  auto [main, open] = runtime::open_window(settings, [](runtime::WindowId id) {
+    return runtime::AppMessage(workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
   });
   loop.spawn(std::move(open));
   ASSERT_TRUE(eventually_with_events([&] {
@@ -167,7 +167,7 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
     return found != loop.app.window_states.end() && found->second.position &&
            found->second.window_size.width > 0;
   }));
-  app::WindowState& main_state = loop.app.window_states.at(main);
+  workspace::WindowState& main_state = loop.app.window_states.at(main);
   main_state.side_panel_collapsed = true;
   std::vector<PaneId> panes;
   for (int i = 0; i < 2; ++i) {
@@ -183,10 +183,10 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
 
   // Out to the right of the main window: a second top-level window takes the tab.
   drag_tab(*main_host, panes[1], QPoint(1300, 300));
-  app::WindowId detached{};
+  runtime::WindowId detached{};
   ASSERT_TRUE(eventually_with_events([&] {
     for (const auto& [id, state] : loop.app.window_states) {
-      if (state.kind == app::WindowKind::Detached && state.position) detached = id;
+      if (state.kind == runtime::WindowKind::Detached && state.position) detached = id;
     }
     return detached.value != 0 && loop.window(detached) && loop.window(detached)->isVisible();
   }));

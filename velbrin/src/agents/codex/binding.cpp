@@ -4,7 +4,7 @@
 
 #include "agents/status/watch_targets.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 // Rollouts are picked from two seconds before the launch on; the same slack applies here.
@@ -13,11 +13,11 @@ constexpr std::int64_t kLaunchSlackMs = 2000;
 // is taken back (100 ns units).
 constexpr std::int64_t kCandidateWait = 300'000'000;
 
-std::uint64_t launched_at_ms(const app::CodexBinding& binding) {
+std::uint64_t launched_at_ms(const CodexBinding& binding) {
   return remote_hosts::file_time_to_unix_ms(binding.launch.launched_at);
 }
 
-void bind_session(app::CodexBinding& binding, const std::string& id) {
+void bind_session(CodexBinding& binding, const std::string& id) {
   binding.bound_id = id;
   binding.seen_id.reset();
   binding.seen_size = 0;
@@ -26,7 +26,7 @@ void bind_session(app::CodexBinding& binding, const std::string& id) {
 }
 
 // A candidate that waited long enough without a new session being found is bound again.
-bool promote_candidate(app::CodexBinding& binding, std::int64_t now) {
+bool promote_candidate(CodexBinding& binding, std::int64_t now) {
   const std::int64_t since = binding.launch.launched_at;
   if (!binding.pending || now < since || now - since < kCandidateWait || !binding.candidate_id) return false;
   bind_session(binding, *binding.candidate_id);
@@ -35,10 +35,10 @@ bool promote_candidate(app::CodexBinding& binding, std::int64_t now) {
 
 }  // namespace
 
-bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading, std::int64_t now) {
+bool update_codex_binding(CodexBinding& binding, AgentLiveStatus& reading, std::int64_t now) {
   if (!reading.session_ref) return promote_candidate(binding, now);
   if (reading.session_ref->session_id.empty()) return false;
-  const app::SessionRef& found = *reading.session_ref;
+  const SessionRef& found = *reading.session_ref;
   if (!found.confirmed && found.started_at_ms &&
       *found.started_at_ms < static_cast<std::int64_t>(launched_at_ms(binding)) - kLaunchSlackMs) {
     reading.session_ref.reset();
@@ -60,14 +60,14 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
   return true;
 }
 
-bool apply_codex_bindings(app::AgentsState& agents, const app::PanesState& panes,
-                          std::vector<app::PaneLiveStatus>& readings, std::int64_t now) {
+bool apply_codex_bindings(AgentsState& agents, const runtime::PanesState& panes,
+                          std::vector<PaneLiveStatus>& readings, std::int64_t now) {
   bool changed = false;
   for (auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
     const pane_table::PaneSession* session = panes.panes.find(pane);
     const auto binding = agents.codex_watch_table.find(pane);
-    if (session == nullptr || session->agent != app::AgentKind::Codex ||
+    if (session == nullptr || session->agent != session::AgentKind::Codex ||
         binding == agents.codex_watch_table.end())
       continue;
     changed = update_codex_binding(binding->second, reading, now) || changed;
@@ -75,13 +75,13 @@ bool apply_codex_bindings(app::AgentsState& agents, const app::PanesState& panes
   return changed;
 }
 
-std::optional<std::string> codex_bound_session_id(const app::AgentsState& agents, dock::PaneId pane) {
+std::optional<std::string> codex_bound_session_id(const AgentsState& agents, dock::PaneId pane) {
   const auto binding = agents.codex_watch_table.find(pane);
   if (binding == agents.codex_watch_table.end()) return std::nullopt;
   return binding->second.bound_id;
 }
 
-std::string codex_rollout_id(const app::AgentsState& agents, dock::PaneId pane,
+std::string codex_rollout_id(const AgentsState& agents, dock::PaneId pane,
                              const pane_table::PaneSession& session) {
   const auto binding = agents.codex_watch_table.find(pane);
   const bool prefer_bound = binding != agents.codex_watch_table.end() && binding->second.prefer_bound;
@@ -90,9 +90,8 @@ std::string codex_rollout_id(const app::AgentsState& agents, dock::PaneId pane,
   return codex_bound_session_id(agents, pane).value_or("");
 }
 
-void retire_codex_rollout(app::AgentsState& agents, dock::PaneId pane,
-                          const pane_table::PaneSession& session) {
-  if (session.agent != app::AgentKind::Codex) return;
+void retire_codex_rollout(AgentsState& agents, dock::PaneId pane, const pane_table::PaneSession& session) {
+  if (session.agent != session::AgentKind::Codex) return;
   std::string rollout = codex_rollout_id(agents, pane, session);
   if (const auto binding = agents.codex_watch_table.find(pane);
       rollout.empty() && binding != agents.codex_watch_table.end() && binding->second.seen_id)
@@ -100,20 +99,18 @@ void retire_codex_rollout(app::AgentsState& agents, dock::PaneId pane,
   if (!rollout.empty()) agents.closed_codex_rollouts.insert(std::move(rollout));
 }
 
-std::uint64_t codex_launched_at_ms(const app::AgentsState& agents, dock::PaneId pane,
+std::uint64_t codex_launched_at_ms(const AgentsState& agents, dock::PaneId pane,
                                    const pane_table::PaneSession& session) {
   if (const auto binding = agents.codex_watch_table.find(pane); binding != agents.codex_watch_table.end())
     return launched_at_ms(binding->second);
   return unix_ms(session.created_at);
 }
 
-std::vector<app_streams::LocalStatusTarget> codex_targets(
-    const std::vector<app_streams::LocalStatusTarget>& targets) {
-  std::vector<app_streams::LocalStatusTarget> codex;
-  std::ranges::copy_if(targets, std::back_inserter(codex), [](const app_streams::LocalStatusTarget& target) {
-    return target.codex_launch.has_value();
-  });
+std::vector<LocalStatusTarget> codex_targets(const std::vector<LocalStatusTarget>& targets) {
+  std::vector<LocalStatusTarget> codex;
+  std::ranges::copy_if(targets, std::back_inserter(codex),
+                       [](const LocalStatusTarget& target) { return target.codex_launch.has_value(); });
   return codex;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

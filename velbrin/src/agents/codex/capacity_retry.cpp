@@ -5,9 +5,9 @@
 #include "panes/session_input.h"
 #include "vt/screen_text.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes) {
+std::vector<dock::PaneId> capacity_blocked_sessions(const runtime::PanesState& panes) {
   std::vector<dock::PaneId> blocked;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -21,8 +21,8 @@ std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes
   return blocked;
 }
 
-void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
-                        app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+void send_input_to_pane(const runtime::PanesState& panes, AgentsState& agents,
+                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->exited->load()) return;
   {
@@ -30,15 +30,15 @@ void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
     pane_state::clear_selection(*session->view);
     session->view->find.reset();
   }
-  (void)write_to_session(panes, agents, notice, pane, bytes);
+  (void)panes::write_to_session(panes, agents, notice, pane, bytes);
 }
 
-app::Task handle_capacity_retry_tick(const app::PanesState& panes, app::AgentsState& agents,
-                                     app::StatusNoticeState& notice) {
+runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, AgentsState& agents,
+                                         runtime::StatusNoticeState& notice) {
   if (!agents.auto_retry_capacity) return {};
   for (const dock::PaneId pane : capacity_blocked_sessions(panes))
     send_input_to_pane(panes, agents, notice, pane, "continue\r");
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

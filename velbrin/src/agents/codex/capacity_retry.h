@@ -7,23 +7,23 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 inline constexpr std::string_view kCapacityNotice = "selected model is at capacity";
 
 // Codex panes running their own child whose session has not ended and whose screen shows the
 // notice, in table order.
-std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes);
+std::vector<dock::PaneId> capacity_blocked_sessions(const runtime::PanesState& panes);
 
 // Input on behalf of the user: the pane's selection and search end first, as typing would end them.
-void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
-                        app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
+void send_input_to_pane(const runtime::PanesState& panes, AgentsState& agents,
+                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
 
-app::Task handle_capacity_retry_tick(const app::PanesState& panes, app::AgentsState& agents,
-                                     app::StatusNoticeState& notice);
+runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, AgentsState& agents,
+                                         runtime::StatusNoticeState& notice);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

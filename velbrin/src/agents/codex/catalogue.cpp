@@ -2,12 +2,12 @@
 
 #include "agents/status/local_status_poll.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 agent_usage::CodexCatalogue local_codex_catalogue() {
-  const auto home = app_streams::LocalStatusFolders::current(false).codex_home;
+  const auto home = LocalStatusFolders::current(false).codex_home;
   if (!home) return std::nullopt;
   return agent_usage::read_codex_models(*home);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

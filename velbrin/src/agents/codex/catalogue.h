@@ -5,8 +5,8 @@
 
 #include "agent_usage/codex_config.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 agent_usage::CodexCatalogue local_codex_catalogue();
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 std::string codex_memory_migration_prompt(const MemoryMigrationScope& scope) {
   std::vector<std::string> lines{
@@ -64,4 +64,4 @@ std::string codex_memory_migration_prompt(const MemoryMigrationScope& scope) {
   return fmt::format("{}", fmt::join(lines, "\n"));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

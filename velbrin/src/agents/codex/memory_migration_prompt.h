@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 struct MemoryMigrationScope {
   std::string project_path;
@@ -23,4 +23,4 @@ struct MemoryMigrationScope {
 // One line per chosen section, joined by line feeds, no line feed at the end.
 std::string codex_memory_migration_prompt(const MemoryMigrationScope& scope);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -2,15 +2,15 @@
 
 #include "agents/codex/memory_migration_prompt.h"
 #include "agents/session_palette.h"
-#include "app_runtime/status_notice.h"
 #include "pane_table/pane_table.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 // The Codex session a transfer goes to; none after saying why not.
-const pane_table::PaneSession* codex_session(const app::PanesState& panes, app::StatusNoticeState& notice,
-                                             dock::PaneId pane) {
+const pane_table::PaneSession* codex_session(const runtime::PanesState& panes,
+                                             runtime::StatusNoticeState& notice, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) {
     show_status_notice(notice, "session not available");
@@ -23,7 +23,7 @@ const pane_table::PaneSession* codex_session(const app::PanesState& panes, app::
   return session;
 }
 
-bool chosen(const app::MemoryTransferOptions& options, app::MemoryTransferOption option) {
+bool chosen(const MemoryTransferOptions& options, scheduled_input::MemoryTransferOption option) {
   return options[static_cast<std::size_t>(option)];
 }
 
@@ -35,10 +35,10 @@ std::string imported_memory_archive(const std::optional<std::filesystem::path>& 
   return ((home ? *home : std::filesystem::path("~")) / archive).string() + "/";
 }
 
-void open_memory_transfer(app::AgentsState& agents, const app::PanesState& panes,
-                          app::StatusNoticeState& notice) {
+void open_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
+                          runtime::StatusNoticeState& notice) {
   if (!agents.session_palette) return;
-  const app::SessionPalette taken = std::move(*agents.session_palette);
+  const SessionPalette taken = std::move(*agents.session_palette);
   agents.session_palette.reset();
   agents.memory_transfer.reset();
   if (!taken.is_codex()) {
@@ -46,24 +46,23 @@ void open_memory_transfer(app::AgentsState& agents, const app::PanesState& panes
     return;
   }
   if (codex_session(panes, notice, taken.session))
-    agents.memory_transfer = app::MemoryTransfer{taken.window, taken.session};
+    agents.memory_transfer = MemoryTransfer{taken.window, taken.session};
 }
 
-void set_memory_transfer_option(app::AgentsState& agents, bool on, app::MemoryTransferOption option) {
+void set_memory_transfer_option(AgentsState& agents, bool on, scheduled_input::MemoryTransferOption option) {
   const auto index = static_cast<std::size_t>(option);
-  if (agents.memory_transfer && index < app::kMemoryTransferOptions)
-    agents.memory_transfer->options[index] = on;
+  if (agents.memory_transfer && index < kMemoryTransferOptions) agents.memory_transfer->options[index] = on;
 }
 
-app::Task insert_memory_transfer(app::AgentsState& agents, const app::PanesState& panes,
-                                 app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                 const std::optional<std::filesystem::path>& home) {
+runtime::Task insert_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
+                                     workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                     const std::optional<std::filesystem::path>& home) {
   if (!agents.memory_transfer) return {};
-  const app::MemoryTransfer taken = *agents.memory_transfer;
+  const MemoryTransfer taken = *agents.memory_transfer;
   agents.memory_transfer.reset();
   const pane_table::PaneSession* session = codex_session(panes, notice, taken.session);
   if (!session) return {};
-  using Option = app::MemoryTransferOption;
+  using Option = scheduled_input::MemoryTransferOption;
   const MemoryMigrationScope scope{
       .project_path = pane_table::working_directory(*session).value_or(""),
       .archive_path = imported_memory_archive(home),
@@ -80,4 +79,4 @@ app::Task insert_memory_transfer(app::AgentsState& agents, const app::PanesState
   return reveal_and_paste(workspace, taken.session, codex_memory_migration_prompt(scope));
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -8,15 +8,15 @@
 #include <string_view>
 
 #include "agents/state.h"
-#include "app_runtime/input_mappers.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
+#include "runtime/input_mappers.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 #include "workspace/state.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 // The checklist's labels, in option order.
-inline constexpr std::array<std::string_view, app::kMemoryTransferOptions> kMemoryTransferLabels{
+inline constexpr std::array<std::string_view, kMemoryTransferOptions> kMemoryTransferLabels{
     "AGENTS.md rules",
     "docs/codex-memory/MEMORY.md",
     "Imported Claude memory archive",
@@ -27,11 +27,12 @@ inline constexpr std::array<std::string_view, app::kMemoryTransferOptions> kMemo
 };
 
 // None unless the checklist is open in this window and no sessions are closing.
-std::optional<AppElement> memory_transfer_dialog_view(const app::AgentsState& agents,
-                                                      const app::WorkspaceState& workspace,
-                                                      const app::LookState& look, app::WindowId window);
+std::optional<runtime::AppElement> memory_transfer_dialog_view(const AgentsState& agents,
+                                                               const workspace::WorkspaceState& workspace,
+                                                               const runtime::LookState& look,
+                                                               runtime::WindowId window);
 
 // One row of the checklist.
-SwitchMapper memory_transfer_toggle_message(app::MemoryTransferOption option);
+runtime::SwitchMapper memory_transfer_toggle_message(scheduled_input::MemoryTransferOption option);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

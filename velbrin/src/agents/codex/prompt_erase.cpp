@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "agents/codex/capacity_retry.h"
-#include "app_runtime/letter_key.h"
 #include "clipboard/erase_keys.h"
 #include "pane_state/selection_text.h"
+#include "runtime/letter_key.h"
 #include "session/terminal.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::string_view kCodexPromptMarker = "\u203a ";
@@ -22,13 +22,13 @@ bool named(const input::KeyPress& key, input::NamedKey name) { return key.key ==
 std::optional<bool> codex_erase_chord(const input::KeyPress& key) {
   const input::Modifiers& held = key.modifiers;
   if (held.shift || held.alt || held.logo) return std::nullopt;
-  if (held.ctrl) return is_letter_key(key, 'x') ? std::optional(true) : std::nullopt;
+  if (held.ctrl) return runtime::is_letter_key(key, 'x') ? std::optional(true) : std::nullopt;
   if (named(key, input::NamedKey::backspace) || named(key, input::NamedKey::delete_key)) return false;
   return std::nullopt;
 }
 
-bool erase_codex_prompt_selection(const app::PanesState& panes, app::AgentsState& agents,
-                                  app::StatusNoticeState& notice, dock::PaneId pane, bool cut,
+bool erase_codex_prompt_selection(const runtime::PanesState& panes, AgentsState& agents,
+                                  runtime::StatusNoticeState& notice, dock::PaneId pane, bool cut,
                                   clipboard::Clipboard* clipboard) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->kind != pane_table::SessionKind::Codex || !session->view || !session->terminal)
@@ -59,4 +59,4 @@ bool erase_codex_prompt_selection(const app::PanesState& panes, app::AgentsState
   return true;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

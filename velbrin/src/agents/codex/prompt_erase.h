@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/status_notice.h"
 #include "clipboard/clipboard.h"
 #include "input/key_event.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // True (cut) for Ctrl+X, false (erase) for Backspace or Delete without modifiers, none for any
 // other key.
@@ -21,8 +21,8 @@ std::optional<bool> codex_erase_chord(const input::KeyPress& key);
 // True when the pane is a Codex pane whose selection lies in its prompt before the cursor and
 // the keys were sent; a cut whose text could not reach the clipboard erases nothing but still
 // counts as handled. False in every other case: the key goes on to the terminal.
-bool erase_codex_prompt_selection(const app::PanesState& panes, app::AgentsState& agents,
-                                  app::StatusNoticeState& notice, dock::PaneId pane, bool cut,
+bool erase_codex_prompt_selection(const runtime::PanesState& panes, AgentsState& agents,
+                                  runtime::StatusNoticeState& notice, dock::PaneId pane, bool cut,
                                   clipboard::Clipboard* clipboard);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -12,7 +12,7 @@
 
 #include "remote_hosts/dock_stats_params.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 struct CodexBinding {
   remote_hosts::CodexLaunchRecord launch;
@@ -25,4 +25,4 @@ struct CodexBinding {
   friend bool operator==(const CodexBinding&, const CodexBinding&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -8,22 +8,23 @@
 #include "panes/terminal_sizes.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 namespace {
 
 // The stored id first, then the id the ended session was last known by.
-std::optional<std::string> resume_id(const app::AgentsState& agents, dock::PaneId pane,
+std::optional<std::string> resume_id(const AgentsState& agents, dock::PaneId pane,
                                      const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
   if (spec.session_id) return spec.session_id;
-  const std::vector<std::string> known = pane_table::pane_session_ids(
-      agents, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
+  const std::vector<std::string> known =
+      pane_session_ids(agents, pane, session, claude_folders_from_environment().claude_config_dir);
   if (known.empty()) return std::nullopt;
   return known.front();
 }
 
-void refresh_views(const app::PanesState& panes, app::AgentsState& agents,
-                   const app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers) {
-  if (handlers::agent_dock_shown(workspace)) handlers::refresh_session_views(panes, agents, model_providers);
+void refresh_views(const runtime::PanesState& panes, AgentsState& agents,
+                   const workspace::WorkspaceState& workspace,
+                   const model_providers::ModelProvidersState& model_providers) {
+  if (panes::agent_dock_shown(workspace)) panes::refresh_session_views(panes, agents, model_providers);
 }
 
 }  // namespace
@@ -38,10 +39,11 @@ std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSess
                          .options = {session.launch_args, session.launch_env}};
 }
 
-app::Task relaunch_agent_pane(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                              app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers,
-                              const view::WindowContentView& content, dock::PaneId pane,
-                              const agent_launch::HostEnvironment& host) {
+runtime::Task relaunch_agent_pane(runtime::PanesState& panes, AgentsState& agents,
+                                  const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                  const model_providers::ModelProvidersState& model_providers,
+                                  const panes::WindowContentView& content, dock::PaneId pane,
+                                  const agent_launch::HostEnvironment& host) {
   const pane_table::PaneSession* ended = panes.panes.find(pane);
   if (!ended || !ended->end_state) return {};
   const std::optional<AgentLaunchSpec> spec = launch_spec_of_session(*ended);
@@ -67,15 +69,15 @@ app::Task relaunch_agent_pane(app::PanesState& panes, app::AgentsState& agents, 
   *panes.panes.find(pane) = std::move(*fresh);
   // What the ended session's polls left would otherwise show for the new one, and the free slot
   // the start used keeps nothing of it.
-  pane_table::forget_pane_state(agents, pane);
-  pane_table::forget_pane_state(agents, *started);
-  if (watch) agents.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
-  if (const std::optional<PaneLocation> place = locate_pane(workspace, pane)) {
-    handlers::relayout_window(panes, workspace, content, place->window);
-    handlers::resize_tab_to_group_size(panes, workspace, place->window, place->group);
+  panes::forget_pane_state(agents, pane);
+  panes::forget_pane_state(agents, *started);
+  if (watch) agents.codex_watch_table.insert_or_assign(pane, CodexBinding{std::move(*watch)});
+  if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane)) {
+    panes::relayout_window(panes, workspace, content, place->window);
+    panes::resize_tab_to_group_size(panes, workspace, place->window, place->group);
   }
   refresh_views(panes, agents, workspace, model_providers);
   return {};
 }
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

@@ -9,18 +9,18 @@
 #include "agent_launch/host_lookup.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "panes/pane_grids.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 
 // What the agent launcher started a pane with.
 struct AgentLaunchSpec {
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   std::optional<std::string> session_id;  // the id the pane was resumed with
   std::optional<LaunchProject> project;
   LaunchOptions options;
@@ -35,10 +35,10 @@ std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSess
 // changes nothing. The agent resumes the session the pane was resumed with, else the one the pane
 // was last known by, else starts fresh with the pane's extra arguments. When the start fails the
 // pane stays as it is and its end state tells why.
-app::Task relaunch_agent_pane(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers,
-    const view::WindowContentView& content, dock::PaneId pane,
+runtime::Task relaunch_agent_pane(
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
+    const panes::WindowContentView& content, dock::PaneId pane,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

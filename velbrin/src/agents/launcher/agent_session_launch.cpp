@@ -16,14 +16,13 @@
 #include "session/ssh_exit_notice.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 namespace {
 
 using pane_table::LaunchTarget;
 namespace target = projects::target;
 
-agent_launch::AgentCommandOptions command_options(const app::AgentsState& agents,
-                                                  const app::LookState& look) {
+agent_launch::AgentCommandOptions command_options(const AgentsState& agents, const runtime::LookState& look) {
   return {.claude_inline = !agents.claude_fullscreen,
           .codex_inline = !agents.codex_fullscreen,
           .appearance = look.theme.appearance};
@@ -35,7 +34,7 @@ std::optional<agent_launch::AgentLocation> location_of(const std::optional<Launc
 }
 
 // The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
-std::optional<std::string> exit_notice(const app::AgentsState& agents,
+std::optional<std::string> exit_notice(const AgentsState& agents,
                                        const std::optional<LaunchProject>& project) {
   if (!project || agents.keep_agent_pane_on_exit) return std::nullopt;
   const auto* ssh = std::get_if<target::Ssh>(&project->target);
@@ -43,8 +42,8 @@ std::optional<std::string> exit_notice(const app::AgentsState& agents,
   return session::ssh_connection_closed_message(ssh->host, ssh->user);
 }
 
-bool has_focused_group(app::WorkspaceState& workspace) {
-  const app::WindowState* window = target_window_state(workspace);
+bool has_focused_group(workspace::WorkspaceState& workspace) {
+  const workspace::WindowState* window = workspace::target_window_state(workspace);
   return window && window->dock.focused;
 }
 
@@ -55,17 +54,20 @@ std::string command_line(const agent_launch::LaunchCommand& command) {
 }
 
 // Starts the command in a new, undocked pane that remembers what it runs and where.
-expected<dock::PaneId, std::string> start_agent_pane(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    const app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
-    const agent_launch::LaunchResult& command, const std::optional<LaunchProject>& project) {
+expected<dock::PaneId, std::string> start_agent_pane(runtime::PanesState& panes, AgentsState& agents,
+                                                     const runtime::LookState& look,
+                                                     const workspace::WorkspaceState& workspace,
+                                                     const panes::WindowContentView& content,
+                                                     session::AgentKind agent,
+                                                     const agent_launch::LaunchResult& command,
+                                                     const std::optional<LaunchProject>& project) {
   if (!command) {
     log::write_line(log::kApp, "agent launch refused: " + command.error());
     return fail(command.error());
   }
-  const std::string name(app::agent_display_name(agent));
-  auto pane = pane_table::start_pane_session(panes, agents, look, workspace, content, *command,
-                                             name + " session", {}, agent, exit_notice(agents, project));
+  const std::string name(agent_display_name(agent));
+  auto pane = panes::start_pane_session(panes, agents, look, workspace, content, *command, name + " session",
+                                        {}, agent, exit_notice(agents, project));
   if (!pane) {
     log::write_line(log::kApp, "agent start failed: " + pane.error());
     return fail(command_line(*command) + ": " + pane.error());
@@ -75,19 +77,19 @@ expected<dock::PaneId, std::string> start_agent_pane(
   session.launch_target = launch_target_for_project(project);
   session.project = project;
   // Over SSH the place is the host's folder, known only now.
-  number_new_pane(panes, *pane);
+  panes::number_new_pane(panes, *pane);
   return *pane;
 }
 
 }  // namespace
 
-std::string_view agent_key(app::AgentKind kind) {
-  return project_view::agent_program(app::agent_program_kind(kind));
+std::string_view agent_key(session::AgentKind kind) {
+  return project_view::agent_program(agent_program_kind(kind));
 }
 
-std::optional<app::AgentKind> agent_of_key(std::string_view key) {
-  for (const app::AgentKind kind :
-       {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode})
+std::optional<session::AgentKind> agent_of_key(std::string_view key) {
+  for (const session::AgentKind kind :
+       {session::AgentKind::ClaudeCode, session::AgentKind::Codex, session::AgentKind::OpenCode})
     if (agent_key(kind) == key) return kind;
   return std::nullopt;
 }
@@ -105,33 +107,35 @@ LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& proje
   return pane_table::launch_target::Local{};
 }
 
-expected<dock::PaneId, std::string> start_resumed_agent_pane(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    const app::WorkspaceState& workspace, const view::WindowContentView& content, const ListedSession& listed,
-    const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
+expected<dock::PaneId, std::string> start_resumed_agent_pane(runtime::PanesState& panes, AgentsState& agents,
+                                                             const runtime::LookState& look,
+                                                             const workspace::WorkspaceState& workspace,
+                                                             const panes::WindowContentView& content,
+                                                             const ListedSession& listed,
+                                                             const std::optional<LaunchProject>& project,
+                                                             const agent_launch::HostEnvironment& host) {
   // The id comes from stored files: one that reads as an option would become a switch of the agent.
   if (listed.id.empty() || listed.id.starts_with('-')) {
     log::write_line(log::kApp, "agent resume refused: not a session id");
     return fail(std::string("not a session id"));
   }
-  const auto command =
-      agent_launch::agent_resume_args(listed.id, app::agent_program_kind(listed.agent), location_of(project),
-                                      command_options(agents, look), host);
+  const auto command = agent_launch::agent_resume_args(
+      listed.id, agent_program_kind(listed.agent), location_of(project), command_options(agents, look), host);
   auto pane = start_agent_pane(panes, agents, look, workspace, content, listed.agent, command, project);
   if (pane) panes.panes.find(*pane)->launch_session_id = listed.id;
   return pane;
 }
 
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    const app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
-    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
-    const agent_launch::HostEnvironment& host) {
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    session::AgentKind agent, const std::optional<LaunchProject>& project,
+    const std::optional<LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
   std::optional<agent_launch::EnvPairs> env;
   if (options) env = options->env;
   const auto command =
-      agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project), std::move(args),
+      agent_launch::build_agent_command(agent_program_kind(agent), location_of(project), std::move(args),
                                         command_options(agents, look), env, host);
   auto pane = start_agent_pane(panes, agents, look, workspace, content, agent, command, project);
   if (pane && options) {
@@ -143,32 +147,31 @@ expected<dock::PaneId, std::string> start_fresh_agent_pane(
 }
 
 std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
-    app::AgentKind agent, const LaunchTarget& where, std::chrono::system_clock::time_point launched_at) {
-  if (agent != app::AgentKind::Codex || std::holds_alternative<pane_table::launch_target::Wsl>(where))
+    session::AgentKind agent, const LaunchTarget& where, std::chrono::system_clock::time_point launched_at) {
+  if (agent != session::AgentKind::Codex || std::holds_alternative<pane_table::launch_target::Wsl>(where))
     return std::nullopt;
-  return handlers::codex_watch_record(launched_at,
-                                      std::holds_alternative<pane_table::launch_target::Local>(where));
+  return codex_watch_record(launched_at, std::holds_alternative<pane_table::launch_target::Local>(where));
 }
 
 expected<dock::PaneId, std::string> launch_agent_session(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-    const view::WindowContentView& content, const ListedSession& listed,
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    const panes::WindowContentView& content, const ListedSession& listed,
     const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
   if (!window || !has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
   const auto pane = start_resumed_agent_pane(panes, agents, look, workspace, content, listed, project, host);
   if (!pane) return pane;
-  dock_as_new_tab(workspace, *pane);
+  workspace::dock_as_new_tab(workspace, *pane);
   agents.session_placements.insert_or_assign(
-      listed.id, app::SessionPlacement{*window, *target_window_state(workspace)->dock.focused});
+      listed.id, SessionPlacement{*window, *workspace::target_window_state(workspace)->dock.focused});
   if (project) record_recent_launch(agents, catalog, *project, listed.agent, listed.id);
   return *pane;
 }
 
 expected<dock::PaneId, std::string> launch_agent_for_project(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
     const agent_launch::HostEnvironment& host) {
   if (!has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
@@ -177,11 +180,11 @@ expected<dock::PaneId, std::string> launch_agent_for_project(
   const auto pane =
       start_fresh_agent_pane(panes, agents, look, workspace, content, agent, project, options, host);
   if (!pane) return pane;
-  if (watch) agents.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
+  if (watch) agents.codex_watch_table.insert_or_assign(*pane, CodexBinding{std::move(*watch)});
   // Its session id is known only once the status polls find it.
   if (project) agents.pending_recent_launches.insert(*pane);
-  dock_as_new_tab(workspace, *pane);
+  workspace::dock_as_new_tab(workspace, *pane);
   return *pane;
 }
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

@@ -12,8 +12,6 @@
 
 #include "agent_launch/host_lookup.h"
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
@@ -21,15 +19,17 @@
 #include "project_catalog/state.h"
 #include "project_view/agent_kind.h"
 #include "remote_hosts/dock_stats_params.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 
 // A project as a launch takes it; the pane keeps it.
 using LaunchProject = pane_table::PaneProject;
 
 // A session the agent dock listed, to be resumed.
 struct ListedSession {
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   std::string id;
   friend bool operator==(const ListedSession&, const ListedSession&) = default;
 };
@@ -51,9 +51,9 @@ inline constexpr std::string_view kSessionOpenFailed =
     "Could not open this session. Check the directory and Agent installation.";
 
 // "claude", "codex", "opencode": what stored launch records name the agent by.
-std::string_view agent_key(app::AgentKind kind);
+std::string_view agent_key(session::AgentKind kind);
 // The agent a stored word names; none for any other word.
-std::optional<app::AgentKind> agent_of_key(std::string_view key);
+std::optional<session::AgentKind> agent_of_key(std::string_view key);
 
 // No project: this machine.
 pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project);
@@ -62,41 +62,41 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchPro
 // that would read as an option of the agent, starts nothing), or fresh with the options' extra
 // arguments and environment. The error says why nothing started: the command line that could not
 // start and the reason.
-expected<dock::PaneId, std::string> start_resumed_agent_pane(app::PanesState& panes, app::AgentsState& agents,
-                                                             const app::LookState& look,
-                                                             const app::WorkspaceState& workspace,
-                                                             const view::WindowContentView& content,
+expected<dock::PaneId, std::string> start_resumed_agent_pane(runtime::PanesState& panes, AgentsState& agents,
+                                                             const runtime::LookState& look,
+                                                             const workspace::WorkspaceState& workspace,
+                                                             const panes::WindowContentView& content,
                                                              const ListedSession& session,
                                                              const std::optional<LaunchProject>& project,
                                                              const agent_launch::HostEnvironment& host);
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    const app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
-    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
-    const agent_launch::HostEnvironment& host);
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    session::AgentKind agent, const std::optional<LaunchProject>& project,
+    const std::optional<LaunchOptions>& options, const agent_launch::HostEnvironment& host);
 
 // A Codex session started on this machine or over SSH is watched for the session file it creates;
 // other agents and WSL sessions are not.
 std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
-    app::AgentKind agent, const pane_table::LaunchTarget& where,
+    session::AgentKind agent, const pane_table::LaunchTarget& where,
     std::chrono::system_clock::time_point launched_at);
 
 // Nothing starts without a target window that has a focused tab group. The new pane becomes the
 // last, active tab of that group; the session is recorded as placed there and, for a project still
 // in the catalog, as a recent launch. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_session(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-    const view::WindowContentView& content, const ListedSession& session,
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    const panes::WindowContentView& content, const ListedSession& session,
     const std::optional<LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 // A fresh session. Without a focused tab group in the target window nothing starts either, so
 // no session runs undocked. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_for_project(
-    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-    app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

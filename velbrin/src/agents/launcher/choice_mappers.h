@@ -10,25 +10,26 @@
 #include <vector>
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/input_mappers.h"
+#include "runtime/input_mappers.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
-using OptionalTextMessage = app::AppMessage (*)(std::optional<std::string>);
-using PermissionMessage = app::AppMessage (*)(app::PermissionChoice);
-using EditorActionMessage = app::AppMessage (*)(app::TextEditorAction);
+using OptionalTextMessage = runtime::AppMessage (*)(std::optional<std::string>);
+using PermissionMessage = runtime::AppMessage (*)(PermissionChoice);
+using EditorActionMessage = runtime::AppMessage (*)(runtime::TextEditorAction);
 
 // Pick lists whose options stand for `values` (the labels are only shown); none is the temporary
 // preset entry or the agent's default model.
-ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> values);
+runtime::ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> values);
 // The model and effort lists.
-ChoiceMapper launch_text_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make);
+runtime::ChoiceMapper launch_text_message(std::vector<std::optional<std::string>> values,
+                                          OptionalTextMessage make);
 // The permission mode (scheme 0) or sandbox (scheme 1) list; the option's position is the mode.
-ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make);
+runtime::ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make);
 // The provider list: the chosen label's value by `value_for_label`, none without a match.
-ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values,
-                                     OptionalTextMessage make);
+runtime::ChoiceMapper launch_provider_message(std::vector<std::string> labels,
+                                              std::vector<std::string> values, OptionalTextMessage make);
 // The environment variables' editor.
-EditorMapper launch_env_edited_message(EditorActionMessage make);
+runtime::EditorMapper launch_env_edited_message(EditorActionMessage make);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

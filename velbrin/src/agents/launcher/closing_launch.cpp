@@ -7,30 +7,31 @@
 #include "panes/session_lists.h"
 #include "project_view/claude_code/claude_store.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::agents {
 namespace {
 
 // Panes without a recorded target run on this machine.
-bool runs_locally(const PaneSession& session) {
-  return !session.launch_target || std::holds_alternative<launch_target::Local>(*session.launch_target);
+bool runs_locally(const pane_table::PaneSession& session) {
+  return !session.launch_target ||
+         std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target);
 }
 
 // Local Claude Code sessions need their transcript; over SSH only an id the pane was resumed with
 // or the poll saw names the remote session.
-bool resumable(const app::AgentsState& agents, dock::PaneId pane, const PaneSession& session,
+bool resumable(const AgentsState& agents, dock::PaneId pane, const pane_table::PaneSession& session,
                const std::string& id, const ClaudeFolders& folders) {
-  if (session.kind != SessionKind::ClaudeCode) return true;
+  if (session.kind != pane_table::SessionKind::ClaudeCode) return true;
   if (runs_locally(session)) return claude_transcript_path(session, folders).has_value();
-  if (std::holds_alternative<launch_target::Ssh>(*session.launch_target))
+  if (std::holds_alternative<pane_table::launch_target::Ssh>(*session.launch_target))
     return id == polled_session_id(agents, pane) || id == session.launch_session_id;
   return true;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& session,
+std::optional<std::filesystem::path> claude_transcript_path(const pane_table::PaneSession& session,
                                                             const ClaudeFolders& folders) {
-  const std::optional<std::string> id = handlers::pane_agent_session_id(session, folders.claude_config_dir);
+  const std::optional<std::string> id = panes::pane_agent_session_id(session, folders.claude_config_dir);
   if (!id || !folders.claude_config_dir || !session.cwd) return std::nullopt;
   std::filesystem::path path =
       project_view::claude_transcript_file(*folders.claude_config_dir, *session.cwd, *id);
@@ -40,25 +41,27 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
   return path;
 }
 
-void record_recent_launches(app::AgentsState& agents, const app::PanesState& panes,
-                            const app::ProjectCatalogState& catalog, const ClaudeFolders& folders) {
+void record_recent_launches(AgentsState& agents, const runtime::PanesState& panes,
+                            const project_catalog::ProjectCatalogState& catalog,
+                            const ClaudeFolders& folders) {
   std::erase_if(agents.pending_recent_launches, [&](dock::PaneId pane) {
-    const PaneSession* session = panes.panes.find(pane);
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session == nullptr || !session->agent || !session->project) return true;
     const std::vector<std::string> ids = pane_session_ids(agents, pane, *session, folders.claude_config_dir);
     if (ids.empty() || !resumable(agents, pane, *session, ids.front(), folders)) return false;
-    actions::record_recent_launch(agents, catalog, *session->project, *session->agent, ids.front());
+    record_recent_launch(agents, catalog, *session->project, *session->agent, ids.front());
     return true;
   });
 }
 
-void record_closing_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
-                           dock::PaneId pane, const PaneSession& session, const ClaudeFolders& folders) {
+void record_closing_launch(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+                           dock::PaneId pane, const pane_table::PaneSession& session,
+                           const ClaudeFolders& folders) {
   if (!session.agent || !session.project) return;
   const std::vector<std::string> ids = pane_session_ids(agents, pane, session, folders.claude_config_dir);
   if (ids.empty() || !resumable(agents, pane, session, ids.front(), folders)) return;
-  actions::record_recent_launch(agents, catalog, *session.project, *session.agent, ids.front(),
-                                handlers::session_task_title(agents, pane));
+  record_recent_launch(agents, catalog, *session.project, *session.agent, ids.front(),
+                       panes::session_task_title(agents, pane));
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::agents

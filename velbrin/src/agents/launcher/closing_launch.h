@@ -9,11 +9,11 @@
 #include "agents/launcher/running_sessions.h"
 #include "project_catalog/state.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::agents {
 
 // "<home>/.claude/projects/<working folder as a name>/<session id>.jsonl" when the file is
 // there; none without a session id, a profile folder or a working folder.
-std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& session,
+std::optional<std::filesystem::path> claude_transcript_path(const pane_table::PaneSession& session,
                                                             const ClaudeFolders& folders);
 
 // A recent launch of the pane's project, and that project's last agent, when the project is still
@@ -21,13 +21,15 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
 // Claude Code session only once it has a transcript (one closed before its first exchange has
 // none), one over SSH only when its id is the polled or the resumed one. The session is the
 // first of the ids the pane is known by; its task is the session's task title.
-void record_closing_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
-                           dock::PaneId pane, const PaneSession& session, const ClaudeFolders& folders);
+void record_closing_launch(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+                           dock::PaneId pane, const pane_table::PaneSession& session,
+                           const ClaudeFolders& folders);
 
 // Each pending launch whose session can now be resumed by the same rules becomes a recent launch
 // stamped now and leaves the list; one whose pane has gone leaves it too, the others wait for a
 // later poll.
-void record_recent_launches(app::AgentsState& agents, const app::PanesState& panes,
-                            const app::ProjectCatalogState& catalog, const ClaudeFolders& folders);
+void record_recent_launches(AgentsState& agents, const runtime::PanesState& panes,
+                            const project_catalog::ProjectCatalogState& catalog,
+                            const ClaudeFolders& folders);
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::agents

@@ -5,7 +5,7 @@
 
 #include "base/overloaded.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 std::optional<std::string> project_target_label(const projects::ProjectTarget& target) {
   return std::visit(
@@ -37,4 +37,4 @@ std::string short_age_label(std::int64_t ts_ms, std::int64_t now_ms) {
   return fmt::format("{}w", age / kWeek);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/ids.h"
 #include "projects/project_target.h"
+#include "runtime/ids.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // "wsl · distro", "ssh · host" or "ssh · host:port"; none for this machine. The SSH user is not
 // shown.
@@ -20,4 +20,4 @@ std::optional<std::string> project_target_label(const projects::ProjectTarget& t
 // minutes, hours, days or weeks with "m", "h", "d" or "w".
 std::string short_age_label(std::int64_t ts_ms, std::int64_t now_ms);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

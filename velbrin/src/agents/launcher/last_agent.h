@@ -9,15 +9,15 @@
 #include "app_boot/boot_records.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::app_boot {
+namespace velbrin::agents {
 
 // The project identifier when the launch has one, else the project name.
 std::string recent_launch_project_key(const stores::RecentLaunch& launch);
 
 // "opencode" and "codex" name their agents; any other agent text counts as Claude Code.
-app::AgentKind launched_agent_kind(std::string_view agent);
+session::AgentKind launched_agent_kind(std::string_view agent);
 
 // Walks the launches newest first; the first launch of a project key decides its agent.
-app::LastAgentByProject last_agent_by_project(const std::vector<stores::RecentLaunch>& newest_first);
+app_boot::LastAgentByProject last_agent_by_project(const std::vector<stores::RecentLaunch>& newest_first);
 
-}  // namespace velbrin::app_boot
+}  // namespace velbrin::agents

@@ -5,7 +5,7 @@
 #include "agent_launch/preset_launch.h"
 #include "agents/launcher/launch_options_messages.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
 using ui_rules::LaunchFormChoices;
@@ -55,20 +55,18 @@ std::optional<std::size_t> mode_index(const LaunchFormChoices& choices) {
 const LaunchChoiceMessages& launch_options_choice_messages() {
   static constexpr LaunchChoiceMessages kMessages{
       "launch-options",
-      [](std::optional<std::string> model) -> app::AppMessage {
-        return app::LaunchOptionsModelChanged{std::move(model)};
+      [](std::optional<std::string> model) -> runtime::AppMessage {
+        return LaunchOptionsModelChanged{std::move(model)};
       },
-      [](app::PermissionChoice choice) -> app::AppMessage {
-        return app::LaunchOptionsPermissionChanged{choice};
+      [](PermissionChoice choice) -> runtime::AppMessage { return LaunchOptionsPermissionChanged{choice}; },
+      [](std::optional<std::string> effort) -> runtime::AppMessage {
+        return LaunchOptionsEffortChanged{std::move(effort)};
       },
-      [](std::optional<std::string> effort) -> app::AppMessage {
-        return app::LaunchOptionsEffortChanged{std::move(effort)};
+      [](std::optional<std::string> id) -> runtime::AppMessage {
+        return LaunchOptionsProviderChanged{std::move(id)};
       },
-      [](std::optional<std::string> id) -> app::AppMessage {
-        return app::LaunchOptionsProviderChanged{std::move(id)};
-      },
-      [](app::TextEditorAction action) -> app::AppMessage {
-        return app::LaunchOptionsEnvEdited{std::move(action)};
+      [](runtime::TextEditorAction action) -> runtime::AppMessage {
+        return LaunchOptionsEnvEdited{std::move(action)};
       },
   };
   return kMessages;
@@ -88,22 +86,22 @@ std::string launch_effort_label(const stores::LaunchEffort& effort) {
   return effort.level;
 }
 
-AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
-                              std::optional<std::size_t> selected, std::string_view placeholder,
-                              ChoiceMapper mapper) {
-  AppElement list = ui::pick_list(std::move(labels), selected)
-                        .id(std::move(id))
-                        .size(11)
-                        .line_height(1.3f)
-                        .padding(Padding::symmetric(5, 10))
-                        .width(Length::fill());
+runtime::AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
+                                       std::optional<std::size_t> selected, std::string_view placeholder,
+                                       runtime::ChoiceMapper mapper) {
+  runtime::AppElement list = runtime::ui::pick_list(std::move(labels), selected)
+                                 .id(std::move(id))
+                                 .size(11)
+                                 .line_height(1.3f)
+                                 .padding(element::Padding::symmetric(5, 10))
+                                 .width(element::Length::fill());
   if (!placeholder.empty()) list = std::move(list).placeholder(ui_text::fixed_text(placeholder));
   return std::move(list).on_select(std::move(mapper));
 }
 
-AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& providers,
-                            const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
-                            const Palette& p) {
+runtime::AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& providers,
+                                     const agent_usage::CodexCatalogue& codex,
+                                     const LaunchChoiceMessages& messages, const Palette& p) {
   std::vector<std::string> labels;
   std::vector<std::optional<std::string>> models;
   const std::vector<std::string> provider_models =
@@ -128,32 +126,35 @@ AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& p
     }
   }
   const std::optional<std::size_t> selected = index_of(models, choices.model);
-  return labelled_row(kLaunchLabelWidth, "Model",
-                      launch_choice_list(id_of(messages, "model"), std::move(labels), selected,
-                                         "(tool default)", launch_text_message(models, messages.model)),
-                      p);
+  return runtime::labelled_row(
+      kLaunchLabelWidth, "Model",
+      launch_choice_list(id_of(messages, "model"), std::move(labels), selected, "(tool default)",
+                         launch_text_message(models, messages.model)),
+      p);
 }
 
-AppElement launch_permission_row(const LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
-                                 const Palette& p) {
+runtime::AppElement launch_permission_row(const LaunchFormChoices& choices,
+                                          const LaunchChoiceMessages& messages, const Palette& p) {
   const auto selected = mode_index<stores::launch_permission::Claude>(choices);
-  return labelled_row(kLaunchLabelWidth, "Permission mode",
-                      launch_choice_list(id_of(messages, "permission"), translated(kClaudeModeLabels),
-                                         selected, {}, launch_mode_message(0, messages.permission)),
-                      p);
+  return runtime::labelled_row(
+      kLaunchLabelWidth, "Permission mode",
+      launch_choice_list(id_of(messages, "permission"), translated(kClaudeModeLabels), selected, {},
+                         launch_mode_message(0, messages.permission)),
+      p);
 }
 
-AppElement launch_sandbox_row(const LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
-                              const Palette& p) {
+runtime::AppElement launch_sandbox_row(const LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
+                                       const Palette& p) {
   const auto selected = mode_index<stores::launch_permission::CodexSandbox>(choices);
-  return labelled_row(kLaunchLabelWidth, "Sandbox",
-                      launch_choice_list(id_of(messages, "sandbox"), sandbox_labels(), selected, {},
-                                         launch_mode_message(1, messages.permission)),
-                      p);
+  return runtime::labelled_row(kLaunchLabelWidth, "Sandbox",
+                               launch_choice_list(id_of(messages, "sandbox"), sandbox_labels(), selected, {},
+                                                  launch_mode_message(1, messages.permission)),
+                               p);
 }
 
-AppElement launch_effort_row(const LaunchFormChoices& choices, const agent_usage::CodexCatalogue& codex,
-                             const LaunchChoiceMessages& messages, const Palette& p) {
+runtime::AppElement launch_effort_row(const LaunchFormChoices& choices,
+                                      const agent_usage::CodexCatalogue& codex,
+                                      const LaunchChoiceMessages& messages, const Palette& p) {
   std::vector<std::string> labels;
   std::vector<std::optional<std::string>> efforts;
   std::optional<std::size_t> selected;
@@ -167,14 +168,14 @@ AppElement launch_effort_row(const LaunchFormChoices& choices, const agent_usage
     labels.push_back(unknown_to_codex(launch_effort_label(*choices.effort)));
     efforts.emplace_back(choices.effort->level);
   }
-  return labelled_row(kLaunchLabelWidth, "Effort",
-                      launch_choice_list(id_of(messages, "effort"), std::move(labels), selected, {},
-                                         launch_text_message(std::move(efforts), messages.effort)),
-                      p);
+  return runtime::labelled_row(kLaunchLabelWidth, "Effort",
+                               launch_choice_list(id_of(messages, "effort"), std::move(labels), selected, {},
+                                                  launch_text_message(std::move(efforts), messages.effort)),
+                               p);
 }
 
-AppElement launch_provider_row(const LaunchFormChoices& choices, const Providers& providers,
-                               const LaunchChoiceMessages& messages, const Palette& p) {
+runtime::AppElement launch_provider_row(const LaunchFormChoices& choices, const Providers& providers,
+                                        const LaunchChoiceMessages& messages, const Palette& p) {
   std::vector<std::string> names;
   std::vector<std::string> ids;
   for (const providers::ProviderEntry& provider : providers) {
@@ -185,21 +186,21 @@ AppElement launch_provider_row(const LaunchFormChoices& choices, const Providers
   if (choices.provider_id) selected = index_of(ids, *choices.provider_id);
   // The shown name comes from the first choice with that id, so repeated names select the first.
   if (selected) selected = index_of(names, names[*selected]);
-  return labelled_row(kLaunchLabelWidth, "Provider",
-                      launch_choice_list(id_of(messages, "provider"), names, selected, "(default)",
-                                         launch_provider_message(names, ids, messages.provider)),
-                      p);
+  return runtime::labelled_row(kLaunchLabelWidth, "Provider",
+                               launch_choice_list(id_of(messages, "provider"), names, selected, "(default)",
+                                                  launch_provider_message(names, ids, messages.provider)),
+                               p);
 }
 
-AppElement launch_env_row(const app::EditorContent& env, const LaunchChoiceMessages& messages,
-                          const Palette& p) {
-  AppElement editor =
-      content_editor(env)
+runtime::AppElement launch_env_row(const runtime::EditorContent& env, const LaunchChoiceMessages& messages,
+                                   const Palette& p) {
+  runtime::AppElement editor =
+      runtime::content_editor(env)
           .placeholder(ui_text::fixed_text("KEY=VALUE per line (e.g. ANTHROPIC_BASE_URL=\u2026)"))
           .padding(5)
           .on_edit(launch_env_edited_message(messages.env))
           .id(id_of(messages, "env"));
-  return labelled_row(kLaunchLabelWidth, "Environment variables", std::move(editor), p);
+  return runtime::labelled_row(kLaunchLabelWidth, "Environment variables", std::move(editor), p);
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

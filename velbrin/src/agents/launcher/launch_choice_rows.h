@@ -11,11 +11,11 @@
 
 #include "agent_usage/codex_config.h"
 #include "agents/launcher/choice_mappers.h"
-#include "app_runtime/view_element.h"
 #include "providers/provider_file.h"
+#include "runtime/view_element.h"
 #include "ui_rules/settings_choices.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 
 struct LaunchChoiceMessages {
   std::string_view id_prefix;  // widget ids are "<prefix>-model", "<prefix>-permission", …
@@ -44,32 +44,36 @@ std::string launch_permission_label(const stores::LaunchPermission& permission);
 std::string launch_effort_label(const stores::LaunchEffort& effort);
 
 // A pick list across the row; a non-empty placeholder shows while nothing is selected.
-AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
-                              std::optional<std::size_t> selected, std::string_view placeholder,
-                              ChoiceMapper mapper);
+runtime::AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
+                                       std::optional<std::size_t> selected, std::string_view placeholder,
+                                       runtime::ChoiceMapper mapper);
 
 // The chosen provider's models, else the agent's own menu; Codex's is what `codex` knows, and a
 // chosen model it does not know is shown as such.
-AppElement launch_model_row(const ui_rules::LaunchFormChoices& choices,
-                            const std::vector<providers::ProviderEntry>& providers,
-                            const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
-                            const theme::ThemeTokens& palette);
+runtime::AppElement launch_model_row(const ui_rules::LaunchFormChoices& choices,
+                                     const std::vector<providers::ProviderEntry>& providers,
+                                     const agent_usage::CodexCatalogue& codex,
+                                     const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
 // Shown for Claude Code only.
-AppElement launch_permission_row(const ui_rules::LaunchFormChoices& choices,
-                                 const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
+runtime::AppElement launch_permission_row(const ui_rules::LaunchFormChoices& choices,
+                                          const LaunchChoiceMessages& messages,
+                                          const theme::ThemeTokens& palette);
 // The two shown for Codex only; the sandboxes as Codex names them.
-AppElement launch_sandbox_row(const ui_rules::LaunchFormChoices& choices,
-                              const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
+runtime::AppElement launch_sandbox_row(const ui_rules::LaunchFormChoices& choices,
+                                       const LaunchChoiceMessages& messages,
+                                       const theme::ThemeTokens& palette);
 // The efforts `codex` lists for the chosen model, in its order; a chosen effort it does not is
 // shown as such.
-AppElement launch_effort_row(const ui_rules::LaunchFormChoices& choices,
-                             const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
-                             const theme::ThemeTokens& palette);
+runtime::AppElement launch_effort_row(const ui_rules::LaunchFormChoices& choices,
+                                      const agent_usage::CodexCatalogue& codex,
+                                      const LaunchChoiceMessages& messages,
+                                      const theme::ThemeTokens& palette);
 // Every provider of providers.toml, in file order.
-AppElement launch_provider_row(const ui_rules::LaunchFormChoices& choices,
-                               const std::vector<providers::ProviderEntry>& providers,
-                               const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
-AppElement launch_env_row(const app::EditorContent& env, const LaunchChoiceMessages& messages,
-                          const theme::ThemeTokens& palette);
+runtime::AppElement launch_provider_row(const ui_rules::LaunchFormChoices& choices,
+                                        const std::vector<providers::ProviderEntry>& providers,
+                                        const LaunchChoiceMessages& messages,
+                                        const theme::ThemeTokens& palette);
+runtime::AppElement launch_env_row(const runtime::EditorContent& env, const LaunchChoiceMessages& messages,
+                                   const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

@@ -10,15 +10,12 @@
 #include "base/overloaded.h"
 #include "stores/launch_keys.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-using app::LaunchOptionsDialog;
 using ui_rules::LaunchOptionsForm;
 
-stores::LaunchConfigStore config_store(const app::AgentsState& agents) {
-  return {agents.launch_config_store};
-}
+stores::LaunchConfigStore config_store(const AgentsState& agents) { return {agents.launch_config_store}; }
 
 const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>& presets,
                                         const std::string& id) {
@@ -28,37 +25,36 @@ const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>&
 
 // The preset remembered for the row; a project also tries the key of earlier versions.
 const stores::LaunchPreset* remembered_preset(const stores::LaunchConfigFile& config,
-                                              const app::LaunchSubject& subject, stores::AgentKind agent) {
+                                              const LaunchSubject& subject, stores::AgentKind agent) {
   auto id = config.defaults.find(launch_row_key(subject, agent));
   if (id == config.defaults.end()) {
-    if (const auto* project = std::get_if<app::launch_subject::Project>(&subject))
+    if (const auto* project = std::get_if<launch_subject::Project>(&subject))
       id = config.defaults.find(stores::legacy_project_launch_key(project->name, agent));
   }
   return id == config.defaults.end() ? nullptr : find_preset(config.presets, id->second);
 }
 
 void show_env(LaunchOptionsDialog& dialog) {
-  dialog.env_editor = app::EditorContent{agent_launch::format_env_lines(dialog.form.choices.env), 0, 0};
+  dialog.env_editor = runtime::EditorContent{agent_launch::format_env_lines(dialog.form.choices.env), 0, 0};
 }
 
-void open_launch_options(app::AgentsState& agents, app::InputClaimsState& claims,
-                         const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                         const app::OpenLaunchOptions& open) {
+void open_launch_options(AgentsState& agents, runtime::InputClaimsState& claims,
+                         const workspace::WorkspaceState& workspace,
+                         const project_catalog::ProjectCatalogState& catalog, const OpenLaunchOptions& open) {
   close_launcher_for_launch(agents, claims, workspace);
   LaunchOptionsDialog dialog;
   dialog.subject = open.subject;
-  if (const auto* folder = std::get_if<app::launch_subject::Folder>(&open.subject)) {
+  if (const auto* folder = std::get_if<launch_subject::Folder>(&open.subject)) {
     dialog.location = folder->location;
   } else {
-    const auto project =
-        catalog_project_by_id(catalog, std::get<app::launch_subject::Project>(open.subject).id);
-    dialog.location = project ? project->target : app::AgentLocation{projects::target::Local{}};
+    const auto project = catalog_project_by_id(catalog, std::get<launch_subject::Project>(open.subject).id);
+    dialog.location = project ? project->target : AgentLocation{projects::target::Local{}};
   }
-  dialog.form.choices.tool = app::preset_agent(open.agent);
+  dialog.form.choices.tool = preset_agent(open.agent);
   stores::LaunchConfigFile config = stores::load_launch_config(config_store(agents));
   if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
     ui_rules::apply_launch_preset(dialog.form, *preset);
-  dialog.window = app::target_window_id(workspace).value_or(app::next_window_id());
+  dialog.window = workspace::target_window_id(workspace).value_or(runtime::next_window_id());
   show_env(dialog);
   dialog.presets = std::move(config.presets);
   // Another machine's Codex may know other models: its menus keep the current names.
@@ -78,7 +74,7 @@ void choose_preset(LaunchOptionsDialog& dialog, const std::optional<std::string>
 }
 
 // A new preset (`as_new`) or the applied one rewritten; the list becomes the file as saved.
-void save_preset(app::AgentsState& agents, LaunchOptionsDialog& dialog, bool as_new) {
+void save_preset(AgentsState& agents, LaunchOptionsDialog& dialog, bool as_new) {
   if (!as_new && !dialog.form.preset_id) return;
   std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), agents.launch_preset_counter)
                           : *dialog.form.preset_id;
@@ -91,82 +87,82 @@ void save_preset(app::AgentsState& agents, LaunchOptionsDialog& dialog, bool as_
   dialog.form.modified = false;
 }
 
-void edit_env(LaunchOptionsDialog& dialog, app::TextEditorAction action) {
-  app::apply_text_editor_action(dialog.env_editor, std::move(action));
+void edit_env(LaunchOptionsDialog& dialog, runtime::TextEditorAction action) {
+  runtime::apply_text_editor_action(dialog.env_editor, std::move(action));
   dialog.form.choices.env = agent_launch::parse_env_lines(dialog.env_editor.text);
   dialog.form.modified = true;
 }
 
 // The changes that need an open dialog; without one they change nothing.
 template <class Change>
-app::Task with_dialog(app::AgentsState& agents, Change change) {
+runtime::Task with_dialog(AgentsState& agents, Change change) {
   if (agents.launch_options) change(*agents.launch_options);
   return {};
 }
 
 }  // namespace
 
-app::Task update_launch_options(const LaunchSlices& slices,
-                                app::FamilyMessage<app::LaunchOptionsMessages>& message,
-                                const view::WindowContentView& content) {
-  app::AgentsState& agents = slices.agents;
+runtime::Task update_launch_options(const LaunchSlices& slices,
+                                    runtime::FamilyMessage<LaunchOptionsMessages>& message,
+                                    const panes::WindowContentView& content) {
+  AgentsState& agents = slices.agents;
   return message.visit(Overloaded{
-      [&](app::OpenLaunchOptions& open) {
+      [&](OpenLaunchOptions& open) {
         open_launch_options(agents, slices.claims, slices.workspace, slices.catalog, open);
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::CloseLaunchOptions&) {
+      [&](CloseLaunchOptions&) {
         agents.launch_options.reset();
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::LaunchWithOptions&) { return launch_with_options(slices, content); },
-      [&](app::LaunchOptionsModelChanged& changed) {
+      [&](LaunchWithOptions&) { return launch_with_options(slices, content); },
+      [&](LaunchOptionsModelChanged& changed) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.model = std::move(changed.model);
           dialog.form.modified = true;
         });
       },
-      [&](app::LaunchOptionsPermissionChanged& changed) {
+      [&](LaunchOptionsPermissionChanged& changed) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.permission = app::launch_permission_of(changed.permission);
+          dialog.form.choices.permission = launch_permission_of(changed.permission);
           dialog.form.modified = true;
         });
       },
-      [&](app::LaunchOptionsEffortChanged& changed) {
+      [&](LaunchOptionsEffortChanged& changed) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.effort = app::launch_effort_of(std::move(changed.effort));
+          dialog.form.choices.effort = launch_effort_of(std::move(changed.effort));
           dialog.form.modified = true;
         });
       },
-      [&](app::LaunchOptionsProviderChanged& changed) {
+      [&](LaunchOptionsProviderChanged& changed) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.provider_id = std::move(changed.provider_id);
           dialog.form.modified = true;
         });
       },
-      [&](app::LaunchOptionsPresetChosen& chosen) {
+      [&](LaunchOptionsPresetChosen& chosen) {
         return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { choose_preset(dialog, chosen.preset_id); });
       },
-      [&](app::LaunchOptionsRememberToggled& toggled) {
+      [&](LaunchOptionsRememberToggled& toggled) {
         return with_dialog(
             agents, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
       },
-      [&](app::LaunchOptionsPresetNameChanged& changed) {
+      [&](LaunchOptionsPresetNameChanged& changed) {
         return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { dialog.form.name = std::move(changed.text); });
       },
-      [&](app::SaveLaunchOptionsAsPreset&) {
+      [&](SaveLaunchOptionsAsPreset&) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, true); });
       },
-      [&](app::UpdateLaunchPreset&) {
+      [&](UpdateLaunchPreset&) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, false); });
       },
-      [&](app::LaunchOptionsEnvEdited& edited) {
+      [&](LaunchOptionsEnvEdited& edited) {
         return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { edit_env(dialog, std::move(edited.action)); });
       },
   });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -8,16 +8,16 @@
 
 #include "agents/launcher/launch_options_messages.h"
 #include "agents/launcher/slices.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
+#include "runtime/message_family.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // Every message but opening and closing is dropped while no dialog is open. Only launching has
 // a follow-up task: the live-status refresh of where the agent started.
-app::Task update_launch_options(const LaunchSlices& slices,
-                                app::FamilyMessage<app::LaunchOptionsMessages>& message,
-                                const view::WindowContentView& content);
+runtime::Task update_launch_options(const LaunchSlices& slices,
+                                    runtime::FamilyMessage<LaunchOptionsMessages>& message,
+                                    const panes::WindowContentView& content);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -1,29 +1,29 @@
 #include "agents/launcher/launch_options_dialog.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
-stores::AgentKind preset_agent(AgentKind agent) {
+stores::AgentKind preset_agent(session::AgentKind agent) {
   switch (agent) {
-    case AgentKind::Codex:
+    case session::AgentKind::Codex:
       return stores::AgentKind::Codex;
-    case AgentKind::OpenCode:
+    case session::AgentKind::OpenCode:
       return stores::AgentKind::OpenCode;
-    case AgentKind::ClaudeCode:
+    case session::AgentKind::ClaudeCode:
       break;
   }
   return stores::AgentKind::Claude;
 }
 
-AgentKind launch_agent(stores::AgentKind agent) {
+session::AgentKind launch_agent(stores::AgentKind agent) {
   switch (agent) {
     case stores::AgentKind::Codex:
-      return AgentKind::Codex;
+      return session::AgentKind::Codex;
     case stores::AgentKind::OpenCode:
-      return AgentKind::OpenCode;
+      return session::AgentKind::OpenCode;
     case stores::AgentKind::Claude:
       break;
   }
-  return AgentKind::ClaudeCode;
+  return session::AgentKind::ClaudeCode;
 }
 
 std::optional<stores::LaunchPermission> launch_permission_of(PermissionChoice choice) {
@@ -39,4 +39,4 @@ std::optional<stores::LaunchEffort> launch_effort_of(std::optional<std::string> 
   return stores::LaunchEffort{std::move(*level)};
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

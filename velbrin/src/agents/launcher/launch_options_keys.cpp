@@ -2,14 +2,14 @@
 
 #include "agents/launcher/launch_options_messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-PickerKey launch_options_key(const app::AgentsState& agents, const app::KeyPressed& press) {
+runtime::PickerKey launch_options_key(const AgentsState& agents, const runtime::KeyPressed& press) {
   if (!agents.launch_options) return {};
-  if (press.key == app::LogicalKey(app::NamedKey::Escape))
-    return {true, app::AppMessage(app::CloseLaunchOptions{})};
+  if (press.key == runtime::LogicalKey(runtime::NamedKey::Escape))
+    return {true, runtime::AppMessage(CloseLaunchOptions{})};
   // The dialog hides the pane behind it: a key no field took goes nowhere, never to that pane.
-  return tab_cycles_fields(press, {true, std::nullopt});
+  return runtime::tab_cycles_fields(press, {true, std::nullopt});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

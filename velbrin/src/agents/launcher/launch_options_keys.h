@@ -3,11 +3,11 @@
 // Escape closes the open launch options dialog, as its Cancel button does.
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/dialog_key.h"
+#include "runtime/app_message.h"
+#include "runtime/dialog_key.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-PickerKey launch_options_key(const app::AgentsState& agents, const app::KeyPressed& press);
+runtime::PickerKey launch_options_key(const AgentsState& agents, const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -4,15 +4,15 @@
 // (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 struct OpenLaunchOptions {
   static constexpr std::uint16_t kNumber = 157;
   LaunchSubject subject;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const OpenLaunchOptions&, const OpenLaunchOptions&) = default;
 };
 struct LaunchOptionsModelChanged {
@@ -70,15 +70,16 @@ struct CloseLaunchOptions {
 };
 struct LaunchOptionsEnvEdited {
   static constexpr std::uint16_t kNumber = 169;
-  TextEditorAction action;
+  runtime::TextEditorAction action;
   friend bool operator==(const LaunchOptionsEnvEdited&, const LaunchOptionsEnvEdited&) = default;
 };
 
 // The family's variants, in catalogue order.
 using LaunchOptionsMessages =
-    MessageTypeList<OpenLaunchOptions, LaunchOptionsModelChanged, LaunchOptionsPermissionChanged,
-                    LaunchOptionsEffortChanged, LaunchOptionsProviderChanged, LaunchOptionsPresetChosen,
-                    LaunchOptionsRememberToggled, LaunchOptionsPresetNameChanged, SaveLaunchOptionsAsPreset,
-                    UpdateLaunchPreset, LaunchWithOptions, CloseLaunchOptions, LaunchOptionsEnvEdited>;
+    runtime::MessageTypeList<OpenLaunchOptions, LaunchOptionsModelChanged, LaunchOptionsPermissionChanged,
+                             LaunchOptionsEffortChanged, LaunchOptionsProviderChanged,
+                             LaunchOptionsPresetChosen, LaunchOptionsRememberToggled,
+                             LaunchOptionsPresetNameChanged, SaveLaunchOptionsAsPreset, UpdateLaunchPreset,
+                             LaunchWithOptions, CloseLaunchOptions, LaunchOptionsEnvEdited>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

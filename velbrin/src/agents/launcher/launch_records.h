@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/ids.h"
 #include "projects/catalog.h"
 #include "projects/project_target.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // This machine, a WSL distribution, or an SSH host with user and optional port.
 using AgentLocation = projects::ProjectTarget;
@@ -50,7 +50,7 @@ using LaunchSubject = std::variant<launch_subject::Folder, launch_subject::Proje
 struct ProjectLaunch {
   std::string project_name;
   std::string project_id;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const ProjectLaunch&, const ProjectLaunch&) = default;
 };
 
@@ -58,7 +58,7 @@ struct ProjectLaunch {
 struct AgentSession {
   std::string id;
   std::string title;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   std::optional<std::int64_t> started_at_ms;
   std::optional<std::int64_t> updated_at_ms;
   std::uint64_t size_bytes = 0;
@@ -67,7 +67,7 @@ struct AgentSession {
 
 // The sessions of one agent in the project sessions view.
 struct SessionGroup {
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   std::vector<AgentSession> sessions;
   bool expanded = false;
   bool show_all = false;
@@ -82,4 +82,4 @@ struct PromptHistoryEntry {
   friend bool operator==(const PromptHistoryEntry&, const PromptHistoryEntry&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

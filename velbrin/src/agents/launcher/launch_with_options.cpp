@@ -5,18 +5,18 @@
 #include "base/overloaded.h"
 #include "stores/launch_keys.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-std::string launch_row_key(const app::LaunchSubject& subject, stores::AgentKind agent) {
-  if (const auto* folder = std::get_if<app::launch_subject::Folder>(&subject))
+std::string launch_row_key(const LaunchSubject& subject, stores::AgentKind agent) {
+  if (const auto* folder = std::get_if<launch_subject::Folder>(&subject))
     return stores::folder_launch_key(folder->location, folder->path, agent);
-  return stores::project_launch_key(std::get<app::launch_subject::Project>(subject).id, agent);
+  return stores::project_launch_key(std::get<launch_subject::Project>(subject).id, agent);
 }
 
-app::Task launch_with_options(const LaunchSlices& slices, const view::WindowContentView& content) {
-  app::AgentsState& agents = slices.agents;
+runtime::Task launch_with_options(const LaunchSlices& slices, const panes::WindowContentView& content) {
+  AgentsState& agents = slices.agents;
   if (!agents.launch_options) return {};
-  const app::LaunchOptionsDialog dialog = std::move(*agents.launch_options);
+  const LaunchOptionsDialog dialog = std::move(*agents.launch_options);
   agents.launch_options.reset();
   const ui_rules::LaunchOptionsForm& form = dialog.form;
   const stores::LaunchConfigStore store{agents.launch_config_store};
@@ -31,15 +31,14 @@ app::Task launch_with_options(const LaunchSlices& slices, const view::WindowCont
   agent_launch::LaunchSpec spec = agent_launch::provider_launch_spec(
       preset, form.choices.tool, dialog.location, slices.model_providers.providers.providers,
       slices.secrets.secret_store.get());
-  const std::optional<actions::LaunchOptions> options =
-      actions::LaunchOptions{std::move(spec.args), std::move(spec.env)};
-  const app::AgentKind agent = app::launch_agent(form.choices.tool);
-  app::Task task = std::visit(
+  const std::optional<LaunchOptions> options = LaunchOptions{std::move(spec.args), std::move(spec.env)};
+  const session::AgentKind agent = launch_agent(form.choices.tool);
+  runtime::Task task = std::visit(
       Overloaded{
-          [&](const app::launch_subject::Folder& folder) {
+          [&](const launch_subject::Folder& folder) {
             return launch_in_folder(slices, content, folder.path, folder.location, agent, options);
           },
-          [&](const app::launch_subject::Project& project) {
+          [&](const launch_subject::Project& project) {
             return launch_in_catalog_project(slices, content, project.id, agent, options, project.name);
           },
       },
@@ -55,4 +54,4 @@ app::Task launch_with_options(const LaunchSlices& slices, const view::WindowCont
   return task;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -8,17 +8,17 @@
 
 #include "agents/launcher/slices.h"
 #include "agents/state.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
+#include "runtime/task.h"
 #include "stores/launch_config.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // The key launch_config.json remembers the row's preset under.
-std::string launch_row_key(const app::LaunchSubject& subject, stores::AgentKind agent);
+std::string launch_row_key(const LaunchSubject& subject, stores::AgentKind agent);
 
 // Nothing without an open dialog. A launch that fails still closes it, keeps a preset it saved and
 // stores the row default.
-app::Task launch_with_options(const LaunchSlices& slices, const view::WindowContentView& content);
+runtime::Task launch_with_options(const LaunchSlices& slices, const panes::WindowContentView& content);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

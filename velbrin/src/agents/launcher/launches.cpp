@@ -13,30 +13,28 @@
 #include "agents/launcher/panel.h"
 #include "agents/launcher/running_sessions.h"
 #include "agents/status/messages.h"
-#include "app_runtime/status_notice.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"
 #include "project_catalog/messages.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
+#include "runtime/status_notice.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
-
-using actions::LaunchProject;
 
 // The first catalog project the test accepts.
 std::optional<LaunchProject> catalog_project(
-    const app::ProjectCatalogState& catalog,
+    const project_catalog::ProjectCatalogState& catalog,
     const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
   const auto found = std::ranges::find_if(catalog.project_entries, matches);
   if (found == catalog.project_entries.end()) return std::nullopt;
   return LaunchProject{found->name, found->path, found->target};
 }
 
-std::optional<LaunchProject> project_of_launch(const app::ProjectCatalogState& catalog,
+std::optional<LaunchProject> project_of_launch(const project_catalog::ProjectCatalogState& catalog,
                                                const stores::RecentLaunch& launch) {
   const std::vector<projects::CatalogProjectEntry>& entries = catalog.project_entries;
   const projects::CatalogProjectEntry* entry =
@@ -51,17 +49,15 @@ std::string failure_notice(std::string_view why, std::string_view failed) {
 }
 
 // The launcher's and the project rows' starts: one that fails says so, and why, in the status bar.
-std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::AgentsState& agents,
-                                                  const app::LookState& look, app::WorkspaceState& workspace,
-                                                  app::StatusNoticeState& notice,
-                                                  const view::WindowContentView& content,
-                                                  app::AgentKind agent,
-                                                  const std::optional<LaunchProject>& project,
-                                                  const std::optional<actions::LaunchOptions>& options) {
+std::optional<dock::PaneId> launch_or_say_why_not(
+    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+    const panes::WindowContentView& content, session::AgentKind agent,
+    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options) {
   const auto pane =
-      actions::launch_agent_for_project(panes, agents, look, workspace, content, agent, project, options);
+      launch_agent_for_project(panes, agents, look, workspace, content, agent, project, options);
   if (!pane) {
-    show_status_notice(notice, failure_notice(pane.error(), actions::kProjectOpenFailed));
+    show_status_notice(notice, failure_notice(pane.error(), kProjectOpenFailed));
     return std::nullopt;
   }
   return *pane;
@@ -69,12 +65,12 @@ std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::A
 
 }  // namespace
 
-void say_resume_failed(app::AgentsState& agents, app::StatusNoticeState& notice, const std::string& reason) {
+void say_resume_failed(AgentsState& agents, runtime::StatusNoticeState& notice, const std::string& reason) {
   if (agents.launcher.shown()) {
     agents.launcher.failure = reason;
     return;
   }
-  show_status_notice(notice, failure_notice(reason, actions::kSessionOpenFailed));
+  show_status_notice(notice, failure_notice(reason, kSessionOpenFailed));
 }
 
 std::int64_t unix_time_ms() {
@@ -83,21 +79,22 @@ std::int64_t unix_time_ms() {
       .count();
 }
 
-app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_table::LaunchTarget& target) {
-  if (!agent_dock_shown(workspace)) return {};
+runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
+                                const pane_table::LaunchTarget& target) {
+  if (!panes::agent_dock_shown(workspace)) return {};
   if (std::holds_alternative<pane_table::launch_target::Local>(target))
-    return app::task_done(app::PollLocalAgentStatus{});
+    return runtime::task_done(PollLocalAgentStatus{});
   // A new SSH agent pane is also asked about once, so the dock fills before the status period.
   if (std::holds_alternative<pane_table::launch_target::Ssh>(target))
-    return app::batch_two_tasks(app::task_done(app::RefreshRemoteDockStats{}),
-                                app::task_done(app::PollRemoteSessionStatus{}));
+    return runtime::batch_two_tasks(runtime::task_done(RefreshRemoteDockStats{}),
+                                    runtime::task_done(PollRemoteSessionStatus{}));
   return {};
 }
 
-app::Task handle_resume_recent_launch(const LaunchSlices& slices, const view::WindowContentView& content,
-                                      const std::string& session_id) {
-  app::AgentsState& agents = slices.agents;
-  app::WorkspaceState& workspace = slices.workspace;
+runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const panes::WindowContentView& content,
+                                          const std::string& session_id) {
+  AgentsState& agents = slices.agents;
+  workspace::WorkspaceState& workspace = slices.workspace;
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
   if (found == launches.end()) {
@@ -106,77 +103,79 @@ app::Task handle_resume_recent_launch(const LaunchSlices& slices, const view::Wi
   }
   const stores::RecentLaunch& launch = *found;
   // A session with a live pane is brought forward, never started twice.
-  const auto running = pane_table::running_session_panes(
-      slices.panes, agents, pane_table::claude_folders_from_environment().claude_config_dir);
+  const auto running =
+      running_session_panes(slices.panes, agents, claude_folders_from_environment().claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
     close_launcher_for_launch(agents, slices.claims, workspace);
-    return reveal_pane(workspace, pane->second).value_or(app::Task{});
+    return panes::reveal_pane(workspace, pane->second).value_or(runtime::Task{});
   }
   const std::optional<LaunchProject> project = project_of_launch(slices.catalog, launch);
-  const auto pane = actions::launch_agent_session(
-      slices.panes, agents, slices.look, workspace, slices.catalog, content,
-      actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
+  const auto pane =
+      launch_agent_session(slices.panes, agents, slices.look, workspace, slices.catalog, content,
+                           ListedSession{launched_agent_kind(launch.agent), launch.session_id}, project);
   // One that does not start leaves the launcher open, saying why.
   if (!pane) {
     say_resume_failed(agents, slices.notice, pane.error());
     return {};
   }
   close_launcher_for_launch(agents, slices.claims, workspace);
-  return dock_refresh_task(workspace, actions::launch_target_for_project(project));
+  return dock_refresh_task(workspace, launch_target_for_project(project));
 }
 
-std::optional<LaunchProject> catalog_project_by_id(const app::ProjectCatalogState& catalog,
+std::optional<LaunchProject> catalog_project_by_id(const project_catalog::ProjectCatalogState& catalog,
                                                    const std::string& id) {
   return catalog_project(catalog, [&](const auto& entry) { return entry.id == id; });
 }
 
-app::Task launch_in_catalog_project(const LaunchSlices& slices, const view::WindowContentView& content,
-                                    const std::string& project_id, app::AgentKind agent,
-                                    const std::optional<actions::LaunchOptions>& options,
-                                    const std::optional<std::string>& shown_name) {
-  app::AgentsState& agents = slices.agents;
+runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes::WindowContentView& content,
+                                        const std::string& project_id, session::AgentKind agent,
+                                        const std::optional<LaunchOptions>& options,
+                                        const std::optional<std::string>& shown_name) {
+  AgentsState& agents = slices.agents;
   const std::optional<LaunchProject> project = catalog_project_by_id(slices.catalog, project_id);
   const std::optional<dock::PaneId> pane = launch_or_say_why_not(
       slices.panes, agents, slices.look, slices.workspace, slices.notice, content, agent, project, options);
   if (!pane) return {};
   agents.last_agent_by_project.insert_or_assign(project_id, agent);
   std::string name = shown_name ? *shown_name : project ? project->name : std::string();
-  agents.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
-  return dock_refresh_task(slices.workspace, actions::launch_target_for_project(project));
+  agents.project_launches.insert_or_assign(*pane, ProjectLaunch{std::move(name), project_id, agent});
+  return dock_refresh_task(slices.workspace, launch_target_for_project(project));
 }
 
-app::Task launch_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
-                           const std::string& path, const app::AgentLocation& location, app::AgentKind agent,
-                           const std::optional<actions::LaunchOptions>& options) {
+runtime::Task launch_in_folder(const LaunchSlices& slices, const panes::WindowContentView& content,
+                               const std::string& path, const AgentLocation& location,
+                               session::AgentKind agent, const std::optional<LaunchOptions>& options) {
   const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
-  const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
+  const pane_table::LaunchTarget target = launch_target_for_project(project);
   if (!launch_or_say_why_not(slices.panes, slices.agents, slices.look, slices.workspace, slices.notice,
                              content, agent, project, options))
     return {};
   stores::record_recent_location(
       slices.catalog.recent_location_store,
-      stores::RecentLocation{location, path, std::string(actions::agent_key(agent)), unix_time_ms()});
+      stores::RecentLocation{location, path, std::string(agent_key(agent)), unix_time_ms()});
   return dock_refresh_task(slices.workspace, target);
 }
 
-app::Task handle_launch_agent_in_project(const LaunchSlices& slices, const view::WindowContentView& content,
-                                         const app::LaunchAgentInProject& launch) {
+runtime::Task handle_launch_agent_in_project(const LaunchSlices& slices,
+                                             const panes::WindowContentView& content,
+                                             const LaunchAgentInProject& launch) {
   close_launcher_for_launch(slices.agents, slices.claims, slices.workspace);
   return launch_in_catalog_project(slices, content, launch.project_id, launch.agent, std::nullopt);
 }
 
-app::Task handle_launch_project_agent(const LaunchSlices& slices, const view::WindowContentView& content,
-                                      const app::LaunchProjectAgent& launch) {
+runtime::Task handle_launch_project_agent(const LaunchSlices& slices, const panes::WindowContentView& content,
+                                          const project_catalog::LaunchProjectAgent& launch) {
   if (!catalog_project_by_id(slices.catalog, launch.project_id)) return {};
-  if (const std::optional<app::WindowId> window = app::target_window_id(slices.workspace))
+  if (const std::optional<runtime::WindowId> window = workspace::target_window_id(slices.workspace))
     slices.workspace.window_states[*window].projects_panel.agent_menu.reset();
   return launch_in_catalog_project(slices, content, launch.project_id, launch.agent, std::nullopt);
 }
 
-app::Task handle_launch_agent_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
-                                        const app::LaunchAgentInFolder& launch) {
+runtime::Task handle_launch_agent_in_folder(const LaunchSlices& slices,
+                                            const panes::WindowContentView& content,
+                                            const LaunchAgentInFolder& launch) {
   close_launcher_for_launch(slices.agents, slices.claims, slices.workspace);
   return launch_in_folder(slices, content, launch.path, launch.location, launch.agent, std::nullopt);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

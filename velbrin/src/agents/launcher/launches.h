@@ -13,55 +13,58 @@
 #include "agents/launcher/messages.h"
 #include "agents/launcher/slices.h"
 #include "agents/state.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
 #include "pane_table/launch_target.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/state.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // The wall clock in milliseconds since 1970.
 std::int64_t unix_time_ms();
 
 // The live-status poll for the kind of place a session just started in, while some main window's
 // side panel shows the agent dock: the local poll, or the remote one for SSH; nothing for WSL.
-app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_table::LaunchTarget& target);
+runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
+                                const pane_table::LaunchTarget& target);
 
 // The catalog project with that id; none when it is not there (or the catalog does not hold together).
-std::optional<actions::LaunchProject> catalog_project_by_id(const app::ProjectCatalogState& catalog,
-                                                            const std::string& id);
+std::optional<LaunchProject> catalog_project_by_id(const project_catalog::ProjectCatalogState& catalog,
+                                                   const std::string& id);
 
 // An agent started in the catalog project with that id (this machine when it has left the catalog)
 // becomes the project's last agent and its pane remembers the project, under `shown_name` when
 // given, else the catalog's name. The answer is the live-status refresh for where it runs, or
 // nothing when no session started.
-app::Task launch_in_catalog_project(const LaunchSlices& slices, const view::WindowContentView& content,
-                                    const std::string& project_id, app::AgentKind agent,
-                                    const std::optional<actions::LaunchOptions>& options,
-                                    const std::optional<std::string>& shown_name = std::nullopt);
+runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes::WindowContentView& content,
+                                        const std::string& project_id, session::AgentKind agent,
+                                        const std::optional<LaunchOptions>& options,
+                                        const std::optional<std::string>& shown_name = std::nullopt);
 // An agent started in a folder at a location is remembered as a recent location. A start that
 // fails, in a project or in a folder, leaves a status notice and no record.
-app::Task launch_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
-                           const std::string& path, const app::AgentLocation& location, app::AgentKind agent,
-                           const std::optional<actions::LaunchOptions>& options);
+runtime::Task launch_in_folder(const LaunchSlices& slices, const panes::WindowContentView& content,
+                               const std::string& path, const AgentLocation& location,
+                               session::AgentKind agent, const std::optional<LaunchOptions>& options);
 
 // A listed session that did not resume says why (the command that failed and its error) where it
 // was pressed: in the launcher while it is open, else in the status bar.
-void say_resume_failed(app::AgentsState& agents, app::StatusNoticeState& notice, const std::string& reason);
+void say_resume_failed(AgentsState& agents, runtime::StatusNoticeState& notice, const std::string& reason);
 
 // A recent launch resumed from the launcher, which closes once it has started (or was running).
-app::Task handle_resume_recent_launch(const LaunchSlices& slices, const view::WindowContentView& content,
-                                      const std::string& session_id);
-app::Task handle_launch_agent_in_project(const LaunchSlices& slices, const view::WindowContentView& content,
-                                         const app::LaunchAgentInProject& launch);
+runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const panes::WindowContentView& content,
+                                          const std::string& session_id);
+runtime::Task handle_launch_agent_in_project(const LaunchSlices& slices,
+                                             const panes::WindowContentView& content,
+                                             const LaunchAgentInProject& launch);
 // A project row's agent: an unknown project changes nothing; otherwise the row's agent menu closes
 // before the launch is tried.
-app::Task handle_launch_project_agent(const LaunchSlices& slices, const view::WindowContentView& content,
-                                      const app::LaunchProjectAgent& launch);
-app::Task handle_launch_agent_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
-                                        const app::LaunchAgentInFolder& launch);
+runtime::Task handle_launch_project_agent(const LaunchSlices& slices, const panes::WindowContentView& content,
+                                          const project_catalog::LaunchProjectAgent& launch);
+runtime::Task handle_launch_agent_in_folder(const LaunchSlices& slices,
+                                            const panes::WindowContentView& content,
+                                            const LaunchAgentInFolder& launch);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -4,11 +4,11 @@
 // (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "remote_hosts/remote_claude_files.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // Per project folder on an SSH host, the transcript file names found in its Claude Code folder.
 using RemoteTranscriptListing = remote_hosts::RemoteTranscriptListing;
@@ -36,7 +36,7 @@ struct ResumeRecentLaunch {
 struct LaunchAgentInProject {
   static constexpr std::uint16_t kNumber = 152;
   std::string project_id;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LaunchAgentInProject&, const LaunchAgentInProject&) = default;
 };
 struct ToggleLauncherProjectRow {
@@ -48,7 +48,7 @@ struct LaunchAgentInFolder {
   static constexpr std::uint16_t kNumber = 154;
   std::string path;
   AgentLocation location;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LaunchAgentInFolder&, const LaunchAgentInFolder&) = default;
 };
 struct ForgetRecentLocation {
@@ -67,15 +67,16 @@ struct ForgetRecentSession {
   static constexpr std::uint16_t kNumber = 335;
   std::optional<std::string> project_id;
   std::string project_name;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   std::string session_id;
   friend bool operator==(const ForgetRecentSession&, const ForgetRecentSession&) = default;
 };
 
 // The family's variants, in catalogue order.
 using LauncherMessages =
-    MessageTypeList<ToggleLauncherOverlay, CloseLauncherOverlay, RemoteClaudeTranscriptsListed,
-                    ResumeRecentLaunch, LaunchAgentInProject, ToggleLauncherProjectRow, LaunchAgentInFolder,
-                    ForgetRecentLocation, ToggleLauncherLocationRow, ForgetRecentSession>;
+    runtime::MessageTypeList<ToggleLauncherOverlay, CloseLauncherOverlay, RemoteClaudeTranscriptsListed,
+                             ResumeRecentLaunch, LaunchAgentInProject, ToggleLauncherProjectRow,
+                             LaunchAgentInFolder, ForgetRecentLocation, ToggleLauncherLocationRow,
+                             ForgetRecentSession>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

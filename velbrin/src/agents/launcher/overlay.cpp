@@ -5,73 +5,71 @@
 
 #include "agents/launcher/last_agent.h"
 #include "agents/status/remote_claude_scan.h"
-#include "app_runtime/status_notice.h"
+#include "runtime/status_notice.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "workspace/input_claims.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-app::LauncherKind kind_of(bool new_session) {
-  return new_session ? app::LauncherKind::New : app::LauncherKind::Recent;
-}
+LauncherKind kind_of(bool new_session) { return new_session ? LauncherKind::New : LauncherKind::Recent; }
 
 }  // namespace
 
-app::Task toggle_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
-                                  const app::WorkspaceState& workspace, bool new_session,
-                                  const OverlayRequest& request) {
+runtime::Task toggle_launcher_overlay(AgentsState& agents, runtime::InputClaimsState& claims,
+                                      const workspace::WorkspaceState& workspace, bool new_session,
+                                      const runtime::OverlayRequest& request) {
   close_session_palette(agents);
   agents.launcher.expanded_project.reset();
-  const app::LauncherKind kind = kind_of(new_session);
+  const LauncherKind kind = kind_of(new_session);
   if (agents.launcher.visible == kind) {
     release_launcher_focus(agents, claims, workspace, kind);
-    return app::Task{};
+    return runtime::Task{};
   }
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
-  if (!window) return app::Task{};
-  return request(app::FocusTarget{app::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
-                                  window->value, 0});
+  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  if (!window) return runtime::Task{};
+  return request(runtime::FocusTarget{runtime::FocusTargetKind::LauncherOverlay,
+                                      static_cast<std::uint8_t>(kind), window->value, 0});
 }
 
-app::Task show_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
-                                app::ProjectCatalogState& catalog, app::LauncherKind kind,
-                                const RecentPanelContext& context) {
+runtime::Task show_launcher_overlay(const runtime::PanesState& panes, AgentsState& agents,
+                                    project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
+                                    const RecentPanelContext& context) {
   close_session_palette(agents);
   agents.launcher.expanded_project.reset();
   open_launcher_overlay(panes, agents, catalog, kind, context);
   // The recent sessions check which remote Claude Code transcripts are still there.
-  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(agents, catalog, context.isolated);
-  return app::Task{};
+  if (kind == LauncherKind::Recent) return start_remote_claude_scan(agents, catalog, context.isolated);
+  return runtime::Task{};
 }
 
-void close_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
-                            const app::WorkspaceState& workspace) {
+void close_launcher_overlay(AgentsState& agents, runtime::InputClaimsState& claims,
+                            const workspace::WorkspaceState& workspace) {
   if (!agents.launcher.rows || !agents.launcher.visible) return;
   release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
 }
 
-void close_launcher_for_launch(app::AgentsState& agents, app::InputClaimsState& claims,
-                               const app::WorkspaceState& workspace) {
+void close_launcher_for_launch(AgentsState& agents, runtime::InputClaimsState& claims,
+                               const workspace::WorkspaceState& workspace) {
   if (agents.launcher.visible) release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
   agents.launcher.close();
 }
 
-void open_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
-                           app::ProjectCatalogState& catalog, app::LauncherKind kind,
+void open_launcher_overlay(const runtime::PanesState& panes, AgentsState& agents,
+                           project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
                            const RecentPanelContext& context) {
   agents.launcher.visible = kind;
   agents.launcher.failure.reset();
   refresh_recent_panel(panes, agents, catalog, kind, context);
 }
 
-void release_launcher_focus(app::AgentsState& agents, app::InputClaimsState& claims,
-                            const app::WorkspaceState& workspace, app::LauncherKind kind) {
+void release_launcher_focus(AgentsState& agents, runtime::InputClaimsState& claims,
+                            const workspace::WorkspaceState& workspace, LauncherKind kind) {
   std::vector<std::uint64_t> ended;
   for (const auto& [id, claim] : claims.input_claims)
-    if (claim.target.kind == app::FocusTargetKind::LauncherOverlay) ended.push_back(id);
-  for (const std::uint64_t id : ended) app::end_input_claim(claims, workspace, id);
+    if (claim.target.kind == runtime::FocusTargetKind::LauncherOverlay) ended.push_back(id);
+  for (const std::uint64_t id : ended) workspace::end_input_claim(claims, workspace, id);
   if (agents.launcher.visible == kind) agents.launcher.close();
 }
 
@@ -83,26 +81,26 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
   }
 }
 
-void forget_launcher_location(const app::PanesState& panes, app::AgentsState& agents,
-                              app::ProjectCatalogState& catalog, const std::string& path,
-                              const app::AgentLocation& location, const RecentPanelContext& context) {
+void forget_launcher_location(const runtime::PanesState& panes, AgentsState& agents,
+                              project_catalog::ProjectCatalogState& catalog, const std::string& path,
+                              const AgentLocation& location, const RecentPanelContext& context) {
   stores::forget_recent_location(catalog.recent_location_store, location, path);
   if (agents.launcher.visible)
     refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
-void forget_launcher_session(const app::PanesState& panes, app::AgentsState& agents,
-                             app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                             const app::ForgetRecentSession& forget, const RecentPanelContext& context) {
+void forget_launcher_session(const runtime::PanesState& panes, AgentsState& agents,
+                             project_catalog::ProjectCatalogState& catalog,
+                             runtime::StatusNoticeState& notice, const ForgetRecentSession& forget,
+                             const RecentPanelContext& context) {
   const bool saved =
       stores::forget_recent_launches(agents.recent_launch_store, [&](const stores::RecentLaunch& e) {
         return e.session_id == forget.session_id && e.project_id == forget.project_id &&
-               e.project_name == forget.project_name &&
-               app_boot::launched_agent_kind(e.agent) == forget.agent;
+               e.project_name == forget.project_name && launched_agent_kind(e.agent) == forget.agent;
       });
   if (!saved) show_status_notice(notice, "forget failed: the recent sessions could not be saved");
   if (agents.launcher.visible)
     refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

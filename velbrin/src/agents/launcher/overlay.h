@@ -10,55 +10,56 @@
 #include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/overlay_request.h"
-#include "app_runtime/status_notice.h"
-#include "app_runtime/task.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/overlay_request.h"
+#include "runtime/status_notice.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // Requests the launcher of `new_session`'s kind in the target window, or closes it when that kind
 // is already shown. The project rows are folded either way.
-app::Task toggle_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
-                                  const app::WorkspaceState& workspace, bool new_session,
-                                  const OverlayRequest& request);
+runtime::Task toggle_launcher_overlay(AgentsState& agents, runtime::InputClaimsState& claims,
+                                      const workspace::WorkspaceState& workspace, bool new_session,
+                                      const runtime::OverlayRequest& request);
 
 // Shows the launcher of the kind with its project rows folded.
-app::Task show_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
-                                app::ProjectCatalogState& catalog, app::LauncherKind kind,
-                                const RecentPanelContext& context);
+runtime::Task show_launcher_overlay(const runtime::PanesState& panes, AgentsState& agents,
+                                    project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
+                                    const RecentPanelContext& context);
 
 // Closes a launcher that is shown with its rows built; anything else is left alone.
-void close_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
-                            const app::WorkspaceState& workspace);
+void close_launcher_overlay(AgentsState& agents, runtime::InputClaimsState& claims,
+                            const workspace::WorkspaceState& workspace);
 
 // A launch from the launcher closes it whatever it shows, ending its input claims.
-void close_launcher_for_launch(app::AgentsState& agents, app::InputClaimsState& claims,
-                               const app::WorkspaceState& workspace);
+void close_launcher_for_launch(AgentsState& agents, runtime::InputClaimsState& claims,
+                               const workspace::WorkspaceState& workspace);
 
 // The open step: the kind becomes shown and its rows are built.
-void open_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
-                           app::ProjectCatalogState& catalog, app::LauncherKind kind,
+void open_launcher_overlay(const runtime::PanesState& panes, AgentsState& agents,
+                           project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
                            const RecentPanelContext& context);
 
 // Gives up the launcher's focus target: the claims of the launcher kind end and a launcher still
 // showing `kind` closes.
-void release_launcher_focus(app::AgentsState& agents, app::InputClaimsState& claims,
-                            const app::WorkspaceState& workspace, app::LauncherKind kind);
+void release_launcher_focus(AgentsState& agents, runtime::InputClaimsState& claims,
+                            const workspace::WorkspaceState& workspace, LauncherKind kind);
 
 // Folds the row when `key` is the unfolded one, else unfolds `key` instead.
 void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key);
 
 // Forgets a recent location and rebuilds the rows of a shown launcher.
-void forget_launcher_location(const app::PanesState& panes, app::AgentsState& agents,
-                              app::ProjectCatalogState& catalog, const std::string& path,
-                              const app::AgentLocation& location, const RecentPanelContext& context);
+void forget_launcher_location(const runtime::PanesState& panes, AgentsState& agents,
+                              project_catalog::ProjectCatalogState& catalog, const std::string& path,
+                              const AgentLocation& location, const RecentPanelContext& context);
 
 // Forgets the stored launches a recent-session row stands for and rebuilds the rows of a shown
 // launcher. When the store cannot be written the row stays and the status bar says so.
-void forget_launcher_session(const app::PanesState& panes, app::AgentsState& agents,
-                             app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                             const app::ForgetRecentSession& forget, const RecentPanelContext& context);
+void forget_launcher_session(const runtime::PanesState& panes, AgentsState& agents,
+                             project_catalog::ProjectCatalogState& catalog,
+                             runtime::StatusNoticeState& notice, const ForgetRecentSession& forget,
+                             const RecentPanelContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

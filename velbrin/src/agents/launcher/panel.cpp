@@ -19,7 +19,7 @@
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +31,7 @@ bool plain_file_name(std::string_view id) {
 }
 
 // The launch's catalog project when it lies on this machine.
-const projects::CatalogProjectEntry* local_project(const app::ProjectCatalogState& catalog,
+const projects::CatalogProjectEntry* local_project(const project_catalog::ProjectCatalogState& catalog,
                                                    const stores::RecentLaunch& launch) {
   const projects::CatalogProjectEntry* project =
       launch_catalog_entry(catalog.project_entries, launch.project_id, launch.project_name);
@@ -40,7 +40,7 @@ const projects::CatalogProjectEntry* local_project(const app::ProjectCatalogStat
 }
 
 // The Claude Code transcript of a launch in a local catalog project, when it can have one.
-std::optional<fs::path> launch_transcript_path(const app::ProjectCatalogState& catalog,
+std::optional<fs::path> launch_transcript_path(const project_catalog::ProjectCatalogState& catalog,
                                                const stores::RecentLaunch& launch,
                                                const std::optional<fs::path>& claude_dir) {
   if (launch.agent != "claude" || !claude_dir || !plain_file_name(launch.session_id)) return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<fs::path> launch_transcript_path(const app::ProjectCatalogState& c
 }
 
 // The Codex rollout of a launch in a local catalog project, found by its session id.
-std::optional<fs::path> launch_rollout_path(const app::ProjectCatalogState& catalog,
+std::optional<fs::path> launch_rollout_path(const project_catalog::ProjectCatalogState& catalog,
                                             const stores::RecentLaunch& launch,
                                             const RecentPanelContext& context) {
   if (launch.agent != "codex" || !context.codex_home || context.codex_rollouts == nullptr)
@@ -67,7 +67,7 @@ bool transcript_deleted(const fs::path& transcript) {
 }
 
 // Drops the launches whose sessions were deleted; true when one was dropped.
-bool prune_deleted_launches(const app::ProjectCatalogState& catalog,
+bool prune_deleted_launches(const project_catalog::ProjectCatalogState& catalog,
                             std::vector<stores::RecentLaunch>& launches,
                             const std::optional<fs::path>& claude_dir) {
   const auto removed = std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
@@ -102,7 +102,7 @@ void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& regist
 // A running session takes its name from the live pane; its other values come from its
 // transcript when it has one, else from its Codex rollout, else its task is the session's prompt
 // title and the rest what the status polls last said.
-FreshValues fresh_values(const app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+FreshValues fresh_values(const AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
                          std::optional<dock::PaneId> running, const stores::RecentLaunch& launch,
                          const RecentPanelContext& context) {
   FreshValues fresh;
@@ -164,7 +164,7 @@ SessionSummary summary_of(const stores::RecentLaunch& launch) {
       .name = launch.name,
       .ai_title = launch.ai_title,
       .ts_ms = launch.ts_ms,
-      .agent = app_boot::launched_agent_kind(launch.agent),
+      .agent = launched_agent_kind(launch.agent),
   };
   if (launch.context_used && launch.context_limit) {
     summary.context_known = true;
@@ -174,19 +174,19 @@ SessionSummary summary_of(const stores::RecentLaunch& launch) {
   return summary;
 }
 
-app::AgentKind remembered_agent(const app::LastAgentByProject& choice,
-                                const projects::CatalogProjectEntry& entry) {
+session::AgentKind remembered_agent(const app_boot::LastAgentByProject& choice,
+                                    const projects::CatalogProjectEntry& entry) {
   if (const auto by_id = choice.find(entry.id); by_id != choice.end()) return by_id->second;
   if (const auto by_name = choice.find(entry.name); by_name != choice.end()) return by_name->second;
-  return app::AgentKind::ClaudeCode;
+  return session::AgentKind::ClaudeCode;
 }
 
 }  // namespace
 
-RecentPanelContext current_recent_panel_context(app::AgentsState& agents, bool isolated) {
+RecentPanelContext current_recent_panel_context(AgentsState& agents, bool isolated) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  pane_table::ClaudeFolders claude = pane_table::claude_folders_from_environment();
+  ClaudeFolders claude = claude_folders_from_environment();
   const char* codex_variable = std::getenv("CODEX_HOME");
   std::optional<fs::path> codex_home = project_view::codex_home_dir(
       codex_variable ? std::optional<std::string>(codex_variable) : std::nullopt, claude.home);
@@ -209,25 +209,25 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
   return found == catalog.end() ? nullptr : &*found;
 }
 
-std::vector<app::RecentLocationRow> recent_location_rows(app::ProjectCatalogState& catalog) {
+std::vector<RecentLocationRow> recent_location_rows(project_catalog::ProjectCatalogState& catalog) {
   catalog.recent_locations = stores::load_recent_locations(catalog.recent_location_store);
-  std::vector<app::RecentLocationRow> rows;
+  std::vector<RecentLocationRow> rows;
   for (const stores::RecentLocation& location : catalog.recent_locations) {
     std::error_code error;
     const bool local = std::holds_alternative<projects::target::Local>(location.target);
     rows.push_back({.path = location.path,
                     .target = location.target,
                     .missing = local && !fs::is_directory(location.path, error),
-                    .agent = app_boot::launched_agent_kind(location.agent)});
+                    .agent = launched_agent_kind(location.agent)});
   }
   return rows;
 }
 
-app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
-                                     const std::vector<app::RecentLocationRow>& locations,
-                                     const std::vector<projects::CatalogProjectEntry>& catalog,
-                                     const app::LastAgentByProject& agent_choice, std::int64_t now_ms) {
-  app::LauncherPanel panel;
+LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
+                                const std::vector<RecentLocationRow>& locations,
+                                const std::vector<projects::CatalogProjectEntry>& catalog,
+                                const app_boot::LastAgentByProject& agent_choice, std::int64_t now_ms) {
+  LauncherPanel panel;
   for (const SessionSummary& summary : sessions) {
     const projects::CatalogProjectEntry* entry =
         launch_catalog_entry(catalog, summary.project_id, summary.project_name);
@@ -246,31 +246,31 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
         .agent = summary.agent,
     });
   }
-  for (app::RecentLocationRow row : locations) {
+  for (RecentLocationRow row : locations) {
     row.label = std::string(project_view::path_last_component(row.path));
-    row.agent_choices = app::kLauncherAgentChoices;
+    row.agent_choices = kLauncherAgentChoices;
     row.target_label = project_target_label(row.target);
     panel.locations.push_back(std::move(row));
   }
   for (const projects::CatalogProjectEntry& entry : catalog) {
     panel.projects.push_back({.id = entry.id,
                               .name = entry.name,
-                              .agent_choices = app::kLauncherAgentChoices,
+                              .agent_choices = kLauncherAgentChoices,
                               .target_label = project_target_label(entry.target),
                               .default_agent = remembered_agent(agent_choice, entry)});
   }
   return panel;
 }
 
-std::optional<app::LauncherPanel> recent_sessions_panel(const app::PanesState& panes,
-                                                        const app::AgentsState& agents,
-                                                        app::ProjectCatalogState& catalog,
-                                                        const RecentPanelContext& context) {
+std::optional<LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
+                                                   const AgentsState& agents,
+                                                   project_catalog::ProjectCatalogState& catalog,
+                                                   const RecentPanelContext& context) {
   if (context.isolated) return std::nullopt;
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   bool changed = prune_deleted_launches(catalog, launches, context.claude_config_dir);
   const std::unordered_map<std::string, dock::PaneId> running =
-      pane_table::running_session_panes(panes, agents, context.claude_config_dir);
+      running_session_panes(panes, agents, context.claude_config_dir);
   std::vector<SessionSummary> summaries;
   for (stores::RecentLaunch& launch : launches) {
     const auto pane = running.find(launch.session_id);
@@ -285,23 +285,24 @@ std::optional<app::LauncherPanel> recent_sessions_panel(const app::PanesState& p
                            agents.last_agent_by_project, context.now_ms);
 }
 
-void refresh_recent_sessions(const app::PanesState& panes, app::AgentsState& agents,
-                             app::ProjectCatalogState& catalog, const RecentPanelContext& context) {
-  if (std::optional<app::LauncherPanel> rows = recent_sessions_panel(panes, agents, catalog, context))
+void refresh_recent_sessions(const runtime::PanesState& panes, AgentsState& agents,
+                             project_catalog::ProjectCatalogState& catalog,
+                             const RecentPanelContext& context) {
+  if (std::optional<LauncherPanel> rows = recent_sessions_panel(panes, agents, catalog, context))
     agents.launcher.rows = std::move(rows);
 }
 
-void refresh_recent_panel(const app::PanesState& panes, app::AgentsState& agents,
-                          app::ProjectCatalogState& catalog, app::LauncherKind kind,
+void refresh_recent_panel(const runtime::PanesState& panes, AgentsState& agents,
+                          project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
                           const RecentPanelContext& context) {
-  if (kind == app::LauncherKind::Recent) {
+  if (kind == LauncherKind::Recent) {
     refresh_recent_sessions(panes, agents, catalog, context);
     // The isolated GUI keeps the stores as they are, but an open launcher still needs rows.
-    if (!agents.launcher.rows) agents.launcher.rows = app::LauncherPanel{};
+    if (!agents.launcher.rows) agents.launcher.rows = LauncherPanel{};
     return;
   }
   agents.launcher.rows = build_recent_view({}, recent_location_rows(catalog), catalog.project_entries,
                                            agents.last_agent_by_project, context.now_ms);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -14,12 +14,12 @@
 
 #include "agents/launcher/state.h"
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
 #include "project_catalog/state.h"
 #include "project_view/codex/codex_rollout_index.h"
 #include "projects/project_groups.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // What a refresh needs from outside the slices it takes.
 struct RecentPanelContext {
@@ -34,7 +34,7 @@ struct RecentPanelContext {
 
 // The context of this process: its home, Claude Code and Codex folders, the agents' rollout index
 // and the clock.
-RecentPanelContext current_recent_panel_context(app::AgentsState& agents, bool isolated);
+RecentPanelContext current_recent_panel_context(AgentsState& agents, bool isolated);
 
 // One stored launch with its freshest values.
 struct SessionSummary {
@@ -48,7 +48,7 @@ struct SessionSummary {
   std::optional<std::string> name;
   std::optional<std::string> ai_title;
   std::int64_t ts_ms = 0;
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
 };
 
 // The catalog project a recent launch belongs to: the one of its project id, or for a launch
@@ -59,27 +59,28 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
 
 // Reloads recent_locations.json into the project catalog's slice and returns its rows (without
 // labels yet).
-std::vector<app::RecentLocationRow> recent_location_rows(app::ProjectCatalogState& catalog);
+std::vector<RecentLocationRow> recent_location_rows(project_catalog::ProjectCatalogState& catalog);
 
-app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
-                                     const std::vector<app::RecentLocationRow>& locations,
-                                     const std::vector<projects::CatalogProjectEntry>& catalog,
-                                     const app::LastAgentByProject& agent_choice, std::int64_t now_ms);
+LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
+                                const std::vector<RecentLocationRow>& locations,
+                                const std::vector<projects::CatalogProjectEntry>& catalog,
+                                const app_boot::LastAgentByProject& agent_choice, std::int64_t now_ms);
 
 // Refreshes the stored launches (saving them back when they changed) and builds the rows of the
 // recent-sessions launcher without keeping them; none in the isolated GUI, which leaves the stores.
-std::optional<app::LauncherPanel> recent_sessions_panel(const app::PanesState& panes,
-                                                        const app::AgentsState& agents,
-                                                        app::ProjectCatalogState& catalog,
-                                                        const RecentPanelContext& context);
+std::optional<LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
+                                                   const AgentsState& agents,
+                                                   project_catalog::ProjectCatalogState& catalog,
+                                                   const RecentPanelContext& context);
 
 // The same rows, kept as the launcher's.
-void refresh_recent_sessions(const app::PanesState& panes, app::AgentsState& agents,
-                             app::ProjectCatalogState& catalog, const RecentPanelContext& context);
+void refresh_recent_sessions(const runtime::PanesState& panes, AgentsState& agents,
+                             project_catalog::ProjectCatalogState& catalog,
+                             const RecentPanelContext& context);
 
 // Rebuilds the rows for the launcher of that kind.
-void refresh_recent_panel(const app::PanesState& panes, app::AgentsState& agents,
-                          app::ProjectCatalogState& catalog, app::LauncherKind kind,
+void refresh_recent_panel(const runtime::PanesState& panes, AgentsState& agents,
+                          project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
                           const RecentPanelContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -5,10 +5,10 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 
-void record_recent_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
-                          const pane_table::PaneProject& project, app::AgentKind agent,
+void record_recent_launch(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+                          const pane_table::PaneProject& project, session::AgentKind agent,
                           const std::string& session_id, std::optional<std::string> task) {
   if (session_id.empty()) return;
   const std::optional<std::string> project_id =
@@ -27,4 +27,4 @@ void record_recent_launch(app::AgentsState& agents, const app::ProjectCatalogSta
   agents.last_agent_by_project.insert_or_assign(*project_id, agent);
 }
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

@@ -9,14 +9,14 @@
 #include "pane_table/pane_project.h"
 #include "project_catalog/state.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 
 // When the project is still in the catalog as given (same name, folder and target) and the id is
 // not empty: the session becomes the project's newest recent launch, under the catalog project's
 // identifier, and the agent becomes the project's last one, keyed by that identifier as the
 // launcher keys it. `task`: the session's task title, when it has one.
-void record_recent_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
-                          const pane_table::PaneProject& project, app::AgentKind agent,
+void record_recent_launch(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+                          const pane_table::PaneProject& project, session::AgentKind agent,
                           const std::string& session_id, std::optional<std::string> task = std::nullopt);
 
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

@@ -8,9 +8,9 @@
 #include "panes/session_lists.h"
 #include "project_view/claude_process_session.h"
 
-namespace velbrin::pane_table {
+namespace velbrin::agents {
 
-std::optional<std::string> polled_session_id(const app::AgentsState& agents, dock::PaneId pane) {
+std::optional<std::string> polled_session_id(const AgentsState& agents, dock::PaneId pane) {
   if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
   if (const auto status = agents.pane_status.find(pane);
@@ -28,22 +28,22 @@ ClaudeFolders claude_folders_from_environment() {
   return {std::move(home), std::move(config_dir)};
 }
 
-std::vector<std::string> pane_session_ids(const app::AgentsState& agents, dock::PaneId pane,
-                                          const PaneSession& session,
+std::vector<std::string> pane_session_ids(const AgentsState& agents, dock::PaneId pane,
+                                          const pane_table::PaneSession& session,
                                           const std::optional<std::filesystem::path>& claude_config_dir) {
   std::vector<std::string> ids;
   const auto add = [&](const std::optional<std::string>& id) {
     if (id && !id->empty() && std::ranges::find(ids, *id) == ids.end()) ids.push_back(*id);
   };
-  add(handlers::pane_agent_session_id(session, claude_config_dir));
+  add(panes::pane_agent_session_id(session, claude_config_dir));
   add(polled_session_id(agents, pane));
-  add(handlers::codex_bound_session_id(agents, pane));
+  add(codex_bound_session_id(agents, pane));
   add(session.launch_session_id);
   return ids;
 }
 
 std::unordered_map<std::string, dock::PaneId> running_session_panes(
-    const app::PanesState& panes, const app::AgentsState& agents,
+    const runtime::PanesState& panes, const AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir) {
   std::unordered_map<std::string, dock::PaneId> running;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
@@ -53,4 +53,4 @@ std::unordered_map<std::string, dock::PaneId> running_session_panes(
   return running;
 }
 
-}  // namespace velbrin::pane_table
+}  // namespace velbrin::agents

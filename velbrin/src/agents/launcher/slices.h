@@ -4,16 +4,16 @@
 // new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/look_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/secrets_state.h"
+#include "runtime/status_notice.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 struct LaunchSlices {
   // The root hands in its whole state, which holds every slice.
@@ -29,15 +29,15 @@ struct LaunchSlices {
         model_providers(root),
         secrets(root) {}
 
-  app::PanesState& panes;
-  app::AgentsState& agents;
-  app::WorkspaceState& workspace;
-  app::ProjectCatalogState& catalog;
-  app::InputClaimsState& claims;
-  app::StatusNoticeState& notice;
-  const app::LookState& look;
-  const app::ModelProvidersState& model_providers;
-  const app::SecretsState& secrets;
+  runtime::PanesState& panes;
+  AgentsState& agents;
+  workspace::WorkspaceState& workspace;
+  project_catalog::ProjectCatalogState& catalog;
+  runtime::InputClaimsState& claims;
+  runtime::StatusNoticeState& notice;
+  const runtime::LookState& look;
+  const model_providers::ModelProvidersState& model_providers;
+  const runtime::SecretsState& secrets;
 };
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 enum class LauncherKind : std::uint8_t { Recent = 0, New = 1 };
 
 // Every row offers the three agents in this order.
-inline const std::vector<AgentKind> kLauncherAgentChoices{AgentKind::ClaudeCode, AgentKind::Codex,
-                                                          AgentKind::OpenCode};
+inline const std::vector<session::AgentKind> kLauncherAgentChoices{
+    session::AgentKind::ClaudeCode, session::AgentKind::Codex, session::AgentKind::OpenCode};
 
 // One recent agent launch, with what its session files or its live pane last said.
 struct RecentSessionRow {
@@ -34,7 +34,7 @@ struct RecentSessionRow {
   std::optional<std::string> name;
   std::optional<std::string> ai_title;
   std::optional<std::string> target_label;  // none for local projects and unknown projects
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const RecentSessionRow&, const RecentSessionRow&) = default;
 };
 
@@ -42,11 +42,11 @@ struct RecentSessionRow {
 struct RecentLocationRow {
   std::string label;  // the folder's own name
   std::string path;   // also the row's expansion key
-  std::vector<AgentKind> agent_choices;
+  std::vector<session::AgentKind> agent_choices;
   std::optional<std::string> target_label;
   AgentLocation target;
   bool missing = false;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const RecentLocationRow&, const RecentLocationRow&) = default;
 };
 
@@ -54,9 +54,9 @@ struct RecentLocationRow {
 struct LauncherProjectRow {
   std::string id;  // also the row's expansion key
   std::string name;
-  std::vector<AgentKind> agent_choices;
+  std::vector<session::AgentKind> agent_choices;
   std::optional<std::string> target_label;
-  AgentKind default_agent = AgentKind::ClaudeCode;
+  session::AgentKind default_agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LauncherProjectRow&, const LauncherProjectRow&) = default;
 };
 
@@ -87,4 +87,4 @@ struct LauncherOverlay {
   friend bool operator==(const LauncherOverlay&, const LauncherOverlay&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

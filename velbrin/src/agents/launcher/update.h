@@ -5,21 +5,21 @@
 
 #include "agents/launcher/messages.h"
 #include "agents/launcher/slices.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/overlay_request.h"
-#include "app_runtime/task.h"
 #include "panes/pane_grids.h"
+#include "runtime/message_family.h"
+#include "runtime/overlay_request.h"
+#include "runtime/task.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // What the family takes from the update besides the slices.
 struct LauncherContext {
   bool isolated = false;
-  handlers::OverlayRequest overlay;  // opens the launcher through the native surface's barrier
-  view::WindowContentView content;   // sizes the panes a launch starts
+  runtime::OverlayRequest overlay;   // opens the launcher through the native surface's barrier
+  panes::WindowContentView content;  // sizes the panes a launch starts
 };
 
-Task update_launcher(const handlers::LaunchSlices& slices, FamilyMessage<LauncherMessages>& message,
-                     const LauncherContext& context);
+runtime::Task update_launcher(const LaunchSlices& slices, runtime::FamilyMessage<LauncherMessages>& message,
+                              const LauncherContext& context);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

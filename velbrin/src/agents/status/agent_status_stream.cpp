@@ -1,8 +1,8 @@
 #include "agents/status/agent_status_stream.h"
 
-#include "app_runtime/stream_key.h"
+#include "runtime/stream_key.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 namespace {
 std::atomic<std::uint64_t> remote_status_sequence{1};
@@ -11,16 +11,18 @@ std::atomic<std::uint64_t> remote_status_sequence{1};
 std::uint64_t next_remote_status_sequence() { return remote_status_sequence.fetch_add(1); }
 
 std::string agent_status_stream_key(const RemoteAgentWatch& watch) {
-  StreamKey key("remote-agent-status");
+  runtime::StreamKey key("remote-agent-status");
   key.list(watch.targets.size());
   for (const RemoteStatusTarget& target : watch.targets) {
     key.number(target.session_index);
-    key.optional(target.agent,
-                 [](StreamKey& k, app::AgentKind kind) { k.number(static_cast<std::uint8_t>(kind)); });
+    key.optional(target.agent, [](runtime::StreamKey& k, session::AgentKind kind) {
+      k.number(static_cast<std::uint8_t>(kind));
+    });
     key.text(target.destination);
-    key.optional(target.port, [](StreamKey& k, std::uint16_t port) { k.number(port); });
+    key.optional(target.port, [](runtime::StreamKey& k, std::uint16_t port) { k.number(port); });
     key.text(target.project_path).text(target.session_id).text(target.model);
-    key.optional(target.opencode_title, [](StreamKey& k, const std::string& title) { k.text(title); });
+    key.optional(target.opencode_title,
+                 [](runtime::StreamKey& k, const std::string& title) { k.text(title); });
     key.list(target.parameters.size());
     for (const auto& [name, value] : target.parameters) key.text(name).text(value);
   }
@@ -28,4 +30,4 @@ std::string agent_status_stream_key(const RemoteAgentWatch& watch) {
   return std::move(key).take();
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -13,18 +13,18 @@
 #include <utility>
 #include <vector>
 
-#include "app_runtime/ids.h"
-#include "app_runtime/polling_loop.h"
-#include "app_runtime/subscription.h"
+#include "runtime/ids.h"
+#include "runtime/polling_loop.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 inline constexpr std::chrono::seconds kRemoteStatusPeriod{180};
 
 // One watched session on an SSH host, with what the remote helper is asked.
 struct RemoteStatusTarget {
   std::uint64_t session_index = 0;
-  std::optional<app::AgentKind> agent;
+  std::optional<session::AgentKind> agent;
   std::string destination;
   std::optional<std::uint16_t> port;
   std::string project_path;
@@ -80,7 +80,7 @@ SessionStatuses<Status> merge_remote_status(const std::vector<RemoteStatusTarget
         if (!status.usage) status.usage = old->usage;
         if (!status.model) status.model = old->model;
         if (!status.effort) status.effort = old->effort;
-        if (target.agent == app::AgentKind::ClaudeCode && !status.tokens) status.tokens = old->tokens;
+        if (target.agent == session::AgentKind::ClaudeCode && !status.tokens) status.tokens = old->tokens;
       }
       merged.emplace_back(target.session_index, std::move(status));
     } else if (old != nullptr) {
@@ -105,7 +105,7 @@ class AgentStatusPolicy {
   static constexpr std::string_view kName = "remote agent status";
 
   AgentStatusPolicy(RemoteAgentWatch watch, RemoteStatusJob<Status> job,
-                    std::function<app::AppMessage(Report)> wrap)
+                    std::function<runtime::AppMessage(Report)> wrap)
       : watch_(std::move(watch)), job_(std::move(job)), wrap_(std::move(wrap)) {}
 
   Tick prepare() { return next_remote_status_sequence(); }
@@ -116,27 +116,27 @@ class AgentStatusPolicy {
     return Report{watch_.targets, watch_.stamp, std::move(merged), sequence};
   }
   const Result& compared(const Item& item) { return item.statuses; }
-  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  runtime::AppMessage message(Item item) { return wrap_(std::move(item)); }
   // Starts as an empty list, so a first merged list without entries is not sent.
   std::optional<Result> initial_last_sent() { return Result{}; }
 
  private:
   RemoteAgentWatch watch_;
   RemoteStatusJob<Status> job_;
-  std::function<app::AppMessage(Report)> wrap_;
+  std::function<runtime::AppMessage(Report)> wrap_;
 };
 
 // `job` asks the remote helpers (the dock statistics job); `wrap` makes the report a message.
 template <class Status>
-app::Subscription agent_status_stream_subscription(
+runtime::Subscription agent_status_stream_subscription(
     RemoteAgentWatch watch, RemoteStatusJob<Status> job,
-    std::function<app::AppMessage(RemoteAgentStatusReport<Status>)> wrap) {
+    std::function<runtime::AppMessage(RemoteAgentStatusReport<Status>)> wrap) {
   std::string key = agent_status_stream_key(watch);
-  return app::stream_subscription(
+  return runtime::stream_subscription(
       std::move(key),
-      polling_stream_body(AgentStatusPolicy<Status>(std::move(watch), std::move(job), std::move(wrap)),
-                          kRemoteStatusPeriod),
+      runtime::polling_stream_body(
+          AgentStatusPolicy<Status>(std::move(watch), std::move(job), std::move(wrap)), kRemoteStatusPeriod),
       1);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

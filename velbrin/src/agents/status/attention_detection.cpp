@@ -7,11 +7,10 @@
 #include "session/busy_markers.h"
 #include "vt/output_feed.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-using app::AttentionState;
-namespace code = app::attention_code;
+namespace code = attention_code;
 using pane_table::SessionKind;
 
 // A live status reporting activity this recently counts as working.
@@ -26,10 +25,10 @@ struct LiveReading {
 
 enum class TitleState : std::uint8_t { Busy, Attention, Quiet };
 
-std::optional<LiveReading> live_reading(const app::AgentsState& agents, dock::PaneId pane) {
+std::optional<LiveReading> live_reading(const AgentsState& agents, dock::PaneId pane) {
   if (const auto status = agents.pane_status.find(pane);
-      status != agents.pane_status.end() && status->second.stamp.code != app::kNoStampCode) {
-    const app::StatusStamp& stamp = status->second.stamp;
+      status != agents.pane_status.end() && status->second.stamp.code != kNoStampCode) {
+    const StatusStamp& stamp = status->second.stamp;
     return LiveReading{stamp.code, stamp.value, stamp.tag, stamp.payload};
   }
   if (const auto script = agents.script_status.find(pane); script != agents.script_status.end())
@@ -78,15 +77,15 @@ ScreenReading read_screen(session::Terminal& terminal, SessionKind kind) {
   return reading;
 }
 
-std::optional<TitleState> claude_title_state(const app::AgentsState& agents, dock::PaneId pane) {
+std::optional<TitleState> claude_title_state(const AgentsState& agents, dock::PaneId pane) {
   const auto found = agents.claude_activity.find(pane);
   if (found == agents.claude_activity.end()) return std::nullopt;
   switch (found->second) {
-    case app::ClaudeActivity::Busy:
+    case ClaudeActivity::Busy:
       return TitleState::Busy;
-    case app::ClaudeActivity::Attention:
+    case ClaudeActivity::Attention:
       return TitleState::Attention;
-    case app::ClaudeActivity::Quiet:
+    case ClaudeActivity::Quiet:
       return TitleState::Quiet;
   }
   return std::nullopt;
@@ -97,13 +96,12 @@ std::optional<AttentionState> ended_state(const pane_table::PaneSession& session
     if (const auto* exited = std::get_if<vt::SessionExited>(&*session.end_state)) {
       if (!exited->exit_code || *exited->exit_code == 0) return AttentionState{code::kExitedClean, 0, 0};
       const auto exit_code = static_cast<std::uint32_t>(*exited->exit_code);
-      if (exit_code >= 65536) return AttentionState{code::kExitedOther, 0, app::kExitRecordTag};
-      return AttentionState{code::kExitedWithCode, static_cast<std::uint16_t>(exit_code),
-                            app::kExitRecordTag};
+      if (exit_code >= 65536) return AttentionState{code::kExitedOther, 0, kExitRecordTag};
+      return AttentionState{code::kExitedWithCode, static_cast<std::uint16_t>(exit_code), kExitRecordTag};
     }
     if (std::holds_alternative<vt::SessionSshDisconnected>(*session.end_state))
-      return AttentionState{code::kExitedOther, 0, app::kRemoteEndedTag};
-    return AttentionState{code::kExitedOther, 0, app::kExitRecordTag};
+      return AttentionState{code::kExitedOther, 0, kRemoteEndedTag};
+    return AttentionState{code::kExitedOther, 0, kExitRecordTag};
   }
   // Exited before its code was collected.
   if (session.exited->load()) return AttentionState{code::kExitedClean, 0, 0};
@@ -129,7 +127,7 @@ AttentionState running_state(const std::optional<LiveReading>& live, std::option
   return state;
 }
 
-AttentionState session_attention(const app::AgentsState& agents, dock::PaneId pane,
+AttentionState session_attention(const AgentsState& agents, dock::PaneId pane,
                                  const pane_table::PaneSession& session, std::int64_t now_ms) {
   const std::optional<LiveReading> live = live_reading(agents, pane);
   const bool bell = session.bell->load();
@@ -147,14 +145,14 @@ bool same_states(const std::unordered_map<dock::PaneId, AttentionState>& before,
   if (before.size() != after.size()) return false;
   for (const auto& [pane, state] : before) {
     const auto found = after.find(pane);
-    if (found == after.end() || !app::same_attention(state, found->second)) return false;
+    if (found == after.end() || !same_attention(state, found->second)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes, std::int64_t now_ms) {
+bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes, std::int64_t now_ms) {
   std::unordered_map<dock::PaneId, AttentionState> states;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession& session = *panes.panes.find(pane);
@@ -166,16 +164,16 @@ bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& pan
   return changed;
 }
 
-bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes) {
+bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return detect_agent_attention(agents, panes,
                                 std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-bool any_session_working(const app::AgentsState& agents) {
+bool any_session_working(const AgentsState& agents) {
   for (const auto& [pane, state] : agents.attention_states)
-    if (state.code == app::attention_code::kWorking) return true;
+    if (state.code == attention_code::kWorking) return true;
   return false;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

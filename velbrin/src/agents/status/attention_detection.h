@@ -6,18 +6,18 @@
 #include <cstdint>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // The spinner glyphs an agent puts in its title while it works.
 inline constexpr std::u8string_view kSpinnerGlyphs = u8"⠋⠙⠹⠸⠼⠴⠦⠧⠇⠏";
 
 // Replaces `attention_states` (one entry per live agent session) and reports whether the views
 // see a change. `now_ms`: the current time in Unix milliseconds.
-bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes, std::int64_t now_ms);
-bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes);
+bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes, std::int64_t now_ms);
+bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes);
 
-bool any_session_working(const app::AgentsState& agents);
+bool any_session_working(const AgentsState& agents);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

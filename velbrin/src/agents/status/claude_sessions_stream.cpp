@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "app_paths/app_paths.h"
-#include "app_runtime/stream_key.h"
 #include "project_view/claude_process_session.h"
+#include "runtime/stream_key.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 std::uint8_t claude_state_code(std::string_view status) {
   if (status == "busy") return kClaudeBusy;
@@ -43,21 +43,21 @@ std::vector<ClaudeLiveState> claude_live_state_job(std::vector<ClaudeSessionWatc
 }
 
 std::string claude_sessions_stream_key(const std::vector<ClaudeSessionWatch>& watches) {
-  StreamKey key("claude-sessions");
+  runtime::StreamKey key("claude-sessions");
   key.list(watches.size());
   for (const ClaudeSessionWatch& watch : watches) key.number(watch.session_index).number(watch.pid);
   return std::move(key).take();
 }
 
-app::Subscription claude_sessions_stream_subscription(
+runtime::Subscription claude_sessions_stream_subscription(
     std::vector<ClaudeSessionWatch> watches,
-    std::function<app::AppMessage(std::vector<ClaudeLiveState>)> wrap, ClaudeLiveStateJob job) {
+    std::function<runtime::AppMessage(std::vector<ClaudeLiveState>)> wrap, ClaudeLiveStateJob job) {
   std::string key = claude_sessions_stream_key(watches);
-  return app::stream_subscription(
+  return runtime::stream_subscription(
       std::move(key),
-      polling_stream_body(ClaudeSessionsPolicy(std::move(watches), std::move(job), std::move(wrap)),
-                          kClaudeSessionsPeriod),
+      runtime::polling_stream_body(ClaudeSessionsPolicy(std::move(watches), std::move(job), std::move(wrap)),
+                                   kClaudeSessionsPeriod),
       1);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -13,10 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/polling_loop.h"
-#include "app_runtime/subscription.h"
+#include "runtime/polling_loop.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 inline constexpr std::chrono::milliseconds kClaudeSessionsPeriod{150};
 
@@ -56,14 +56,14 @@ std::string claude_sessions_stream_key(const std::vector<ClaudeSessionWatch>& wa
 inline constexpr char kClaudeSessionsStreamName[] = "Claude Code live state";
 
 // A failed poll reports no sessions; the next good one reports them all again.
-using ClaudeSessionsPolicy = DirectPolicy<OnFailure::ReportEmpty, kClaudeSessionsStreamName,
-                                          std::vector<ClaudeSessionWatch>, ClaudeLiveStateJob>;
+using ClaudeSessionsPolicy = runtime::DirectPolicy<runtime::OnFailure::ReportEmpty, kClaudeSessionsStreamName,
+                                                   std::vector<ClaudeSessionWatch>, ClaudeLiveStateJob>;
 
-app::Subscription claude_sessions_stream_subscription(
+runtime::Subscription claude_sessions_stream_subscription(
     std::vector<ClaudeSessionWatch> watches,
-    std::function<app::AppMessage(std::vector<ClaudeLiveState>)> wrap,
+    std::function<runtime::AppMessage(std::vector<ClaudeLiveState>)> wrap,
     ClaudeLiveStateJob job = [](std::vector<ClaudeSessionWatch> watches) {
       return claude_live_state_job(std::move(watches));
     });
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "agents/status/claude_sessions_stream.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/subscription.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // Every live Claude Code pane whose child reports a process id, in slot order.
-std::vector<app_streams::ClaudeSessionWatch> claude_session_watches(const PanesState& panes);
+std::vector<ClaudeSessionWatch> claude_session_watches(const runtime::PanesState& panes);
 
 // One signal per polled state; an unknown state word carries no state.
-AppMessage claude_session_signals(std::vector<app_streams::ClaudeLiveState> states);
+runtime::AppMessage claude_session_signals(std::vector<ClaudeLiveState> states);
 
 // None in an isolated session or while no pane is watched.
-std::optional<Subscription> claude_live_state_row(const PanesState& panes, bool isolated);
+std::optional<runtime::Subscription> claude_live_state_row(const runtime::PanesState& panes, bool isolated);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,4 +34,4 @@ std::optional<project_view::CodexRolloutHead> own_codex_rollout(const fs::path& 
   return own;
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

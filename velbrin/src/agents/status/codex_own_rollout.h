@@ -10,11 +10,11 @@
 
 #include "project_view/codex/codex_rollout_head.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 // Of `open_files`, the rollouts under `home`'s sessions folder that are no sub-agent's; the one
 // begun last when there are several. None when the process holds none open.
 std::optional<project_view::CodexRolloutHead> own_codex_rollout(
     const std::filesystem::path& home, const std::vector<std::filesystem::path>& open_files);
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -2,10 +2,9 @@
 
 #include "remote/probe_timeout.h"
 
-namespace velbrin::remote_hosts {
+namespace velbrin::agents {
 namespace {
 
-using app_streams::RemoteStatusTarget;
 using Params = std::map<std::string, std::string>;
 
 constexpr int kWaitProbeTimeouts = 4;
@@ -13,23 +12,25 @@ constexpr int kWaitProbeTimeouts = 4;
 struct WorkItem {
   const RemoteStatusTarget* target = nullptr;
   Params params;
-  std::optional<std::pair<UsageHostKey, std::uint64_t>> request;  // the usage request it carries
+  std::optional<std::pair<remote_hosts::UsageHostKey, std::uint64_t>>
+      request;  // the usage request it carries
 };
 
 remote::RemoteDockStatsRequest request_of(const RemoteStatusTarget& target) {
   return {target.destination, target.port, target.project_path, target.session_id, target.model};
 }
 
-std::optional<UsageHostKey> key_of(const RemoteStatusTarget& target) {
-  return usage_host_key(target.destination, target.port, target.agent);
+std::optional<remote_hosts::UsageHostKey> key_of(const RemoteStatusTarget& target) {
+  return remote_hosts::usage_host_key(target.destination, target.port, target.agent);
 }
 
-std::vector<WorkItem> work_items(const std::vector<RemoteStatusTarget>& targets, UsagePlan& plan) {
+std::vector<WorkItem> work_items(const std::vector<RemoteStatusTarget>& targets,
+                                 remote_hosts::UsagePlan& plan) {
   std::vector<WorkItem> items;
   for (const RemoteStatusTarget& target : targets) {
     WorkItem item{&target, Params(target.parameters.begin(), target.parameters.end()), std::nullopt};
-    if (target.agent != app::AgentKind::OpenCode) {
-      const std::optional<UsageHostKey> key = key_of(target);
+    if (target.agent != session::AgentKind::OpenCode) {
+      const std::optional<remote_hosts::UsageHostKey> key = key_of(target);
       const auto started = key ? plan.started.find(*key) : plan.started.end();
       if (started != plan.started.end()) {
         item.request = *started;
@@ -52,15 +53,16 @@ DockStatsQuery helper_dock_stats_query(remote::HelperAccess access) {
 }
 
 UsageSharing process_usage_sharing() {
-  return UsageSharing{remote_usage_table(), [] { return UsageClock::now(); }, remote::remote_probe_timeout()};
+  return UsageSharing{remote_hosts::remote_usage_table(), [] { return remote_hosts::UsageClock::now(); },
+                      remote::remote_probe_timeout()};
 }
 
-app_streams::SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_job(
+SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_job(
     const std::vector<RemoteStatusTarget>& targets, const DockStatsQuery& query,
     const UsageSharing& sharing) {
-  std::vector<std::optional<UsageHostKey>> keys;
+  std::vector<std::optional<remote_hosts::UsageHostKey>> keys;
   for (const RemoteStatusTarget& target : targets) keys.push_back(key_of(target));
-  UsagePlan plan = sharing.table.classify(keys, sharing.now());
+  remote_hosts::UsagePlan plan = sharing.table.classify(keys, sharing.now());
 
   std::vector<std::pair<const RemoteStatusTarget*, remote::RemoteLiveStatus>> answered;
   for (WorkItem& item : work_items(targets, plan)) {
@@ -76,17 +78,18 @@ app_streams::SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_job(
                            sharing.now);
   }
 
-  app_streams::SessionStatuses<remote::RemoteLiveStatus> rows;
+  SessionStatuses<remote::RemoteLiveStatus> rows;
   for (auto& [target, status] : answered) {
-    if (const std::optional<UsageHostKey> key = key_of(*target)) status.usage = sharing.table.usage(*key);
+    if (const std::optional<remote_hosts::UsageHostKey> key = key_of(*target))
+      status.usage = sharing.table.usage(*key);
     rows.emplace_back(target->session_index, std::move(status));
   }
   return rows;
 }
 
-app_streams::SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_refresh_job(
+SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_refresh_job(
     const std::vector<RemoteStatusTarget>& targets, const DockStatsQuery& query) {
-  app_streams::SessionStatuses<remote::RemoteLiveStatus> rows;
+  SessionStatuses<remote::RemoteLiveStatus> rows;
   for (const RemoteStatusTarget& target : targets) {
     auto status = query(request_of(target), Params(target.parameters.begin(), target.parameters.end()));
     if (status) rows.emplace_back(target.session_index, std::move(*status));
@@ -94,4 +97,4 @@ app_streams::SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_refresh
   return rows;
 }
 
-}  // namespace velbrin::remote_hosts
+}  // namespace velbrin::agents

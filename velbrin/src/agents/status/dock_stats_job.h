@@ -15,7 +15,7 @@
 #include "remote/remote_dock_stats.h"
 #include "remote_hosts/remote_usage_table.h"
 
-namespace velbrin::remote_hosts {
+namespace velbrin::agents {
 
 using DockStatsQuery = std::function<std::optional<remote::RemoteLiveStatus>(
     const remote::RemoteDockStatsRequest& request, std::map<std::string, std::string> params)>;
@@ -26,8 +26,8 @@ DockStatsQuery helper_dock_stats_query(remote::HelperAccess access);
 // Where the shared usage lives, the monotonic clock, and the remote probe time-out (a run waits
 // at most four of them for another run's usage request).
 struct UsageSharing {
-  RemoteUsageTable& table;
-  std::function<UsageClock::time_point()> now;
+  remote_hosts::RemoteUsageTable& table;
+  std::function<remote_hosts::UsageClock::time_point()> now;
   std::chrono::seconds probe_timeout;
 };
 
@@ -38,12 +38,11 @@ UsageSharing process_usage_sharing();
 // Of the Claude Code and Codex sessions of one key only the first whose key is due asks for
 // usage ("skip_subscription" = "1" for the others, and for sessions of an unknown agent); every
 // answered session of a key leaves with the key's shared usage.
-app_streams::SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_job(
-    const std::vector<app_streams::RemoteStatusTarget>& targets, const DockStatsQuery& query,
-    const UsageSharing& sharing);
+SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_job(
+    const std::vector<RemoteStatusTarget>& targets, const DockStatsQuery& query, const UsageSharing& sharing);
 
 // Every session with its own parameters as given; nothing is shared.
-app_streams::SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_refresh_job(
-    const std::vector<app_streams::RemoteStatusTarget>& targets, const DockStatsQuery& query);
+SessionStatuses<remote::RemoteLiveStatus> remote_dock_stats_refresh_job(
+    const std::vector<RemoteStatusTarget>& targets, const DockStatsQuery& query);
 
-}  // namespace velbrin::remote_hosts
+}  // namespace velbrin::agents

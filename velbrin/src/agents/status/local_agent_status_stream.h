@@ -13,10 +13,10 @@
 
 #include "agents/status/local_status_target.h"
 #include "agents/status/usage_cache.h"
-#include "app_runtime/polling_loop.h"
-#include "app_runtime/subscription.h"
+#include "runtime/polling_loop.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 inline constexpr std::chrono::milliseconds kLocalStatusPeriod{4000};
 
@@ -54,10 +54,10 @@ class LocalAgentStatusPolicy {
   static constexpr std::string_view kName = "local agent status";
 
   LocalAgentStatusPolicy(std::vector<LocalStatusTarget> targets, LocalStatusJob<Status> job,
-                         std::function<app::AppMessage(Report)> wrap, UsageCache* cache)
+                         std::function<runtime::AppMessage(Report)> wrap, UsageCache* cache)
       : targets_(std::move(targets)), job_(std::move(job)), wrap_(std::move(wrap)), cache_(cache) {}
 
-  Tick prepare() { return cache_->plan_usage_refresh(targets_, Clock::now()); }
+  Tick prepare() { return cache_->plan_usage_refresh(targets_, runtime::Clock::now()); }
   Result run(const Tick& plan) { return job_(targets_, plan); }
   // The refresh instants recorded by the plan stay: the next fetch waits the full spacing.
   std::optional<Result> failed() { return std::nullopt; }
@@ -66,28 +66,29 @@ class LocalAgentStatusPolicy {
     return Report{std::move(batch.statuses), std::move(batch.claude_effort)};
   }
   const Report& compared(const Item& item) { return item; }
-  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  runtime::AppMessage message(Item item) { return wrap_(std::move(item)); }
   std::optional<Report> initial_last_sent() { return std::nullopt; }
 
  private:
   std::vector<LocalStatusTarget> targets_;
   LocalStatusJob<Status> job_;
-  std::function<app::AppMessage(Report)> wrap_;
+  std::function<runtime::AppMessage(Report)> wrap_;
   UsageCache* cache_;
 };
 
 // `job` polls the targets (the dock's local status poll); `wrap` makes the report a message.
 template <class Status>
-app::Subscription local_agent_status_stream_subscription(
+runtime::Subscription local_agent_status_stream_subscription(
     std::vector<LocalStatusTarget> targets, LocalStatusJob<Status> job,
-    std::function<app::AppMessage(LocalAgentStatusReport<Status>)> wrap, UsageCache& cache = usage_cache()) {
+    std::function<runtime::AppMessage(LocalAgentStatusReport<Status>)> wrap,
+    UsageCache& cache = usage_cache()) {
   std::string key = local_agent_status_stream_key(targets);
-  return app::stream_subscription(
+  return runtime::stream_subscription(
       std::move(key),
-      polling_stream_body(
+      runtime::polling_stream_body(
           LocalAgentStatusPolicy<Status>(std::move(targets), std::move(job), std::move(wrap), &cache),
           kLocalStatusPeriod),
       1);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -22,7 +22,7 @@
 #include "project_view/display_text.h"
 #include "project_view/file_windows.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,9 +46,9 @@ AccountUsage account_usage(const agent_usage::CodexUsage& usage) {
                       usage.week.reset_at};
 }
 
-std::optional<app::GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
+std::optional<GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
   if (!git) return std::nullopt;
-  app::GitFacts facts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
+  GitFacts facts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
   facts.insertions = git->insertions;
   facts.deletions = git->deletions;
   if (git->worktree) {
@@ -85,27 +85,25 @@ std::optional<ClaudeTranscript> claude_transcript(const LocalStatusTarget& targe
   return ClaudeTranscript{path, pv::claude_tail_model(path)};
 }
 
-void fill_claude(app::AgentLiveStatus& status, const std::optional<ClaudeTranscript>& transcript,
+void fill_claude(AgentLiveStatus& status, const std::optional<ClaudeTranscript>& transcript,
                  const std::string& model) {
   if (!transcript) {
-    status.tokens = app::TokenFigures{true, 0, pv::claude_context_window_tokens(model)};
+    status.tokens = TokenFigures{true, 0, pv::claude_context_window_tokens(model)};
     return;
   }
   if (const auto tokens = pv::claude_tail_context_tokens(transcript->path, model)) {
-    status.tokens = app::TokenFigures{true, tokens->used, tokens->window};
+    status.tokens = TokenFigures{true, tokens->used, tokens->window};
   }
   if (const auto turn = pv::claude_tail_turn_state(transcript->path)) {
-    status.stamp =
-        app::StatusStamp{turn->last_activity_ms,
-                         turn->failure ? static_cast<std::uint16_t>(*turn->failure) : app::kNoStampCode};
+    status.stamp = StatusStamp{turn->last_activity_ms,
+                               turn->failure ? static_cast<std::uint16_t>(*turn->failure) : kNoStampCode};
   }
   if (auto activity = pv::read_claude_transcript(transcript->path))
     status.activity = session_activity_of(std::move(*activity));
 }
 
-void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
-                const LocalStatusFolders& folders, pv::CodexRolloutRegistry& registry,
-                const std::string& candidate) {
+void fill_codex(AgentLiveStatus& status, const LocalStatusTarget& target, const LocalStatusFolders& folders,
+                pv::CodexRolloutRegistry& registry, const std::string& candidate) {
   if (!folders.codex_home) return;
   const fs::path& home = *folders.codex_home;
   const agent_usage::CodexConfig config = agent_usage::read_codex_config(home);
@@ -127,19 +125,19 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
   std::optional<pv::CodexThreadSettings> settings;
   if (rollout) {
     if (const auto usage = pv::read_codex_token_usage(rollout->path)) {
-      status.tokens = app::TokenFigures{true, usage->used_tokens, usage->context_window};
+      status.tokens = TokenFigures{true, usage->used_tokens, usage->context_window};
     } else {
-      status.tokens = app::TokenFigures{true, 0, config.context_window.value_or(kCodexDefaultContextWindow)};
+      status.tokens = TokenFigures{true, 0, config.context_window.value_or(kCodexDefaultContextWindow)};
     }
     if (auto activity = pv::read_codex_session_status(registry, rollout->path)) {
       status.activity = session_activity_of(std::move(*activity));
     }
     const bool looked_up = target.codex_launch && !target.codex_launch->rollout_id.empty();
-    status.session_ref = app::SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
-                                         written_by_pane || looked_up, written_by_pane};
+    status.session_ref = SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
+                                    written_by_pane || looked_up, written_by_pane};
     settings = pv::read_codex_thread_settings(rollout->path);
   } else if (config.context_window) {
-    status.tokens = app::TokenFigures{true, 0, *config.context_window};
+    status.tokens = TokenFigures{true, 0, *config.context_window};
   }
   // A launch's own model outranks config.toml's until the rollout names the one in force.
   const std::optional<std::string> launched = nonempty(target.model_hint);
@@ -152,13 +150,13 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
 
 }  // namespace
 
-app::UsageWindows usage_windows(const AccountUsage& usage) {
+UsageWindows usage_windows(const AccountUsage& usage) {
   auto ms = [](const std::optional<std::int64_t>& seconds) -> std::optional<std::int64_t> {
     if (!seconds) return std::nullopt;
     return *seconds * 1000;
   };
-  return app::UsageWindows{usage.five_hour_pct.value_or(0), ms(usage.five_hour_reset_at),
-                           usage.week_pct.value_or(0), ms(usage.week_reset_at)};
+  return UsageWindows{usage.five_hour_pct.value_or(0), ms(usage.five_hour_reset_at),
+                      usage.week_pct.value_or(0), ms(usage.week_reset_at)};
 }
 
 LocalStatusFolders LocalStatusFolders::current(bool isolated) {
@@ -168,10 +166,11 @@ LocalStatusFolders LocalStatusFolders::current(bool isolated) {
                             pv::codex_home_dir(variable("CODEX_HOME"), home_path), isolated};
 }
 
-LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
-    const std::vector<LocalStatusTarget>& targets, const UsageRefreshPlan& plan,
-    const LocalStatusFolders& folders, pv::CodexRolloutRegistry& registry) {
-  LocalStatusBatch<app::AgentLiveStatus> batch;
+LocalStatusBatch<AgentLiveStatus> poll_local_session_status(const std::vector<LocalStatusTarget>& targets,
+                                                            const UsageRefreshPlan& plan,
+                                                            const LocalStatusFolders& folders,
+                                                            pv::CodexRolloutRegistry& registry) {
+  LocalStatusBatch<AgentLiveStatus> batch;
   std::optional<AccountUsage> claude_usage = plan.claude_usage;
   std::optional<AccountUsage> codex_usage = plan.codex_usage;
   if (!folders.isolated && plan.refresh_claude && folders.claude_config_dir) {
@@ -189,7 +188,7 @@ LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
   std::vector<std::optional<ClaudeTranscript>> transcripts(targets.size());
   bool needs_state = false;
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    if (targets[i].kind != app::AgentKind::Codex) transcripts[i] = claude_transcript(targets[i], folders);
+    if (targets[i].kind != session::AgentKind::Codex) transcripts[i] = claude_transcript(targets[i], folders);
     const bool has_model = (transcripts[i] && transcripts[i]->model) || targets[i].model_hint;
     needs_state = needs_state || !has_model;
   }
@@ -204,12 +203,12 @@ LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
                                                          ? pv::claude_project_model(*state, target.cwd)
                                                          : std::nullopt;
     const std::string candidate = pv::first_nonempty_text(tail_model, target.model_hint, project_model);
-    app::AgentLiveStatus status;
+    AgentLiveStatus status;
     status.git = app_git(git_probe::probe_git_repo(target.cwd));
-    if (target.kind == app::AgentKind::Codex) {
+    if (target.kind == session::AgentKind::Codex) {
       if (codex_usage) status.usage = usage_windows(*codex_usage);
       fill_codex(status, target, folders, registry, candidate);
-    } else if (target.kind == app::AgentKind::ClaudeCode) {
+    } else if (target.kind == session::AgentKind::ClaudeCode) {
       if (claude_usage) status.usage = usage_windows(*claude_usage);
       fill_claude(status, transcripts[i], candidate);
       status.model = nonempty(candidate);
@@ -222,4 +221,4 @@ LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
   return batch;
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

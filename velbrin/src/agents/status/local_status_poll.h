@@ -14,7 +14,7 @@
 #include "agents/status/usage_cache.h"
 #include "project_view/codex/codex_rollout_index.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 // The context window assumed for a Codex session whose configuration names none.
 inline constexpr std::uint64_t kCodexDefaultContextWindow = 258'400;
@@ -29,10 +29,11 @@ struct LocalStatusFolders {
 };
 
 // The account usage as the dock shows it (reset times in Unix milliseconds).
-app::UsageWindows usage_windows(const AccountUsage& usage);
+UsageWindows usage_windows(const AccountUsage& usage);
 
-LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
-    const std::vector<LocalStatusTarget>& targets, const UsageRefreshPlan& plan,
-    const LocalStatusFolders& folders, project_view::CodexRolloutRegistry& registry);
+LocalStatusBatch<AgentLiveStatus> poll_local_session_status(const std::vector<LocalStatusTarget>& targets,
+                                                            const UsageRefreshPlan& plan,
+                                                            const LocalStatusFolders& folders,
+                                                            project_view::CodexRolloutRegistry& registry);
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -9,7 +9,7 @@
 
 #include "session/agent_kind.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 // What a Codex pane recorded at launch, to find its rollout among the others.
 struct CodexLaunch {
@@ -32,9 +32,9 @@ struct LocalStatusTarget {
   std::optional<std::string> model_hint;
   std::optional<CodexLaunch> codex_launch;  // Codex panes only
   std::optional<std::uint32_t> pid;
-  std::uint64_t key = 0;               // the session index, copied into the result
-  std::optional<app::AgentKind> kind;  // none for a pane without a known agent
+  std::uint64_t key = 0;                   // the session index, copied into the result
+  std::optional<session::AgentKind> kind;  // none for a pane without a known agent
   friend bool operator==(const LocalStatusTarget&, const LocalStatusTarget&) = default;
 };
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -6,11 +6,11 @@
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_target.h"
 #include "agents/status/status_records.h"
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "remote_hosts/session_status_records.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 struct PollLocalAgentStatus {
   static constexpr std::uint16_t kNumber = 75;
@@ -21,7 +21,7 @@ struct LocalAgentStatusLoaded {
   std::vector<PaneLiveStatus> statuses;
   std::optional<std::string> claude_effort;
   // The panes the poll looked at, and its place among all polls (later polls are greater).
-  std::vector<app_streams::LocalStatusTarget> targets;
+  std::vector<LocalStatusTarget> targets;
   std::uint64_t generation = 0;
   friend bool operator==(const LocalAgentStatusLoaded&, const LocalAgentStatusLoaded&) = default;
 };
@@ -65,15 +65,16 @@ struct OpenCodeStatusLoaded {
   static constexpr std::uint16_t kNumber = 84;
   std::vector<std::pair<std::uint64_t, OpenCodeSessionStatus>> statuses;
   // The sessions the poll looked for, and its place among all polls (later polls are greater).
-  std::vector<app_streams::OpenCodeTarget> targets;
+  std::vector<OpenCodeTarget> targets;
   std::uint64_t generation = 0;
   friend bool operator==(const OpenCodeStatusLoaded&, const OpenCodeStatusLoaded&) = default;
 };
 
 // The family's variants, in catalogue order.
 using AgentStatusMessages =
-    MessageTypeList<PollLocalAgentStatus, LocalAgentStatusLoaded, RefreshRemoteDockStats,
-                    RemoteDockStatsLoaded, PollCodexDockStats, CodexDockStatsLoaded, ClaudeSessionFilesLoaded,
-                    PollRemoteSessionStatus, RemoteSessionStatusLoaded, OpenCodeStatusLoaded>;
+    runtime::MessageTypeList<PollLocalAgentStatus, LocalAgentStatusLoaded, RefreshRemoteDockStats,
+                             RemoteDockStatsLoaded, PollCodexDockStats, CodexDockStatsLoaded,
+                             ClaudeSessionFilesLoaded, PollRemoteSessionStatus, RemoteSessionStatusLoaded,
+                             OpenCodeStatusLoaded>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "agents/status/opencode_target.h"
-#include "app_runtime/polling_loop.h"
-#include "app_runtime/subscription.h"
+#include "runtime/polling_loop.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 inline constexpr std::chrono::milliseconds kOpenCodeSessionsPeriod{2000};
 
@@ -45,20 +45,22 @@ inline constexpr char kOpenCodeSessionsStreamName[] = "OpenCode status";
 
 // A failed poll reports no sessions; the next good one reports them all again.
 template <class Status>
-using OpenCodeSessionsPolicy = DirectPolicy<OnFailure::ReportEmpty, kOpenCodeSessionsStreamName,
-                                            std::vector<OpenCodeTarget>, OpenCodeStatusJob<Status>>;
+using OpenCodeSessionsPolicy =
+    runtime::DirectPolicy<runtime::OnFailure::ReportEmpty, kOpenCodeSessionsStreamName,
+                          std::vector<OpenCodeTarget>, OpenCodeStatusJob<Status>>;
 
 // `job` reads the statuses (built with `opencode_status_job`); `wrap` makes the list a message.
 template <class Status>
-app::Subscription opencode_sessions_stream_subscription(
+runtime::Subscription opencode_sessions_stream_subscription(
     std::vector<OpenCodeTarget> targets, OpenCodeStatusJob<Status> job,
-    std::function<app::AppMessage(OpenCodeStatuses<Status>)> wrap) {
+    std::function<runtime::AppMessage(OpenCodeStatuses<Status>)> wrap) {
   std::string key = opencode_sessions_stream_key(targets);
-  return app::stream_subscription(
+  return runtime::stream_subscription(
       std::move(key),
-      polling_stream_body(OpenCodeSessionsPolicy<Status>(std::move(targets), std::move(job), std::move(wrap)),
-                          kOpenCodeSessionsPeriod),
+      runtime::polling_stream_body(
+          OpenCodeSessionsPolicy<Status>(std::move(targets), std::move(job), std::move(wrap)),
+          kOpenCodeSessionsPeriod),
       1);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

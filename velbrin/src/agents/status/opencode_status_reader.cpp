@@ -2,10 +2,10 @@
 
 #include "app_paths/app_paths.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
-app::OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status) {
-  app::OpenCodeSessionStatus converted;
+OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status) {
+  OpenCodeSessionStatus converted;
   converted.used_tokens = status.used_tokens;
   converted.limit_tokens = status.limit_tokens;
   converted.session_id = std::move(status.session_id);
@@ -13,28 +13,28 @@ app::OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStat
   converted.effort = std::move(status.effort);
   if (status.activity) {
     converted.activity =
-        app::SessionActivity{std::move(status.activity->summary), std::move(status.activity->task),
-                             std::move(status.activity->action), false};
+        SessionActivity{std::move(status.activity->summary), std::move(status.activity->task),
+                        std::move(status.activity->action), false};
   }
   converted.updated_at_ms = status.updated_at_ms;
   return converted;
 }
 
-std::optional<app::OpenCodeSessionStatus> load_opencode_target(const project_view::OpenCodePaths& paths,
-                                                               const OpenCodeTarget& target) {
+std::optional<OpenCodeSessionStatus> load_opencode_target(const project_view::OpenCodePaths& paths,
+                                                          const OpenCodeTarget& target) {
   std::optional<project_view::OpenCodeSessionStatus> status = project_view::load_opencode_session_status(
       paths, target.directory, target.session_id.value_or(""), target.title, target.launched_at_ms);
   if (!status) return std::nullopt;
   return app_opencode_status(std::move(*status));
 }
 
-OpenCodeStatuses<app::OpenCodeSessionStatus> read_opencode_statuses(std::vector<OpenCodeTarget> targets) {
+OpenCodeStatuses<OpenCodeSessionStatus> read_opencode_statuses(std::vector<OpenCodeTarget> targets) {
   auto resolve = [] {
     const std::optional<std::string> home = user_folder_environment().home;
     return project_view::opencode_paths(project_view::OpenCodeEnvironment::current(
         home ? std::optional<std::filesystem::path>(*home) : std::nullopt));
   };
-  return opencode_status_job<app::OpenCodeSessionStatus>(targets, resolve, load_opencode_target);
+  return opencode_status_job<OpenCodeSessionStatus>(targets, resolve, load_opencode_target);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -9,13 +9,13 @@
 #include "agents/status/status_records.h"
 #include "project_view/opencode/opencode_store.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
-app::OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status);
+OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status);
 
-std::optional<app::OpenCodeSessionStatus> load_opencode_target(const project_view::OpenCodePaths& paths,
-                                                               const OpenCodeTarget& target);
+std::optional<OpenCodeSessionStatus> load_opencode_target(const project_view::OpenCodePaths& paths,
+                                                          const OpenCodeTarget& target);
 
-OpenCodeStatuses<app::OpenCodeSessionStatus> read_opencode_statuses(std::vector<OpenCodeTarget> targets);
+OpenCodeStatuses<OpenCodeSessionStatus> read_opencode_statuses(std::vector<OpenCodeTarget> targets);
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

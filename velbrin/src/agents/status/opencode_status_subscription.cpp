@@ -6,13 +6,12 @@
 #include "agents/status/opencode_status_reader.h"
 #include "agents/status/watch_targets.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
-AppMessage opencode_statuses_loaded(std::vector<app_streams::OpenCodeTarget> targets,
-                                    app_streams::OpenCodeStatuses<OpenCodeSessionStatus> polled) {
-  OpenCodeStatusLoaded loaded{.targets = std::move(targets),
-                              .generation = app_streams::next_remote_status_sequence()};
+runtime::AppMessage opencode_statuses_loaded(std::vector<OpenCodeTarget> targets,
+                                             OpenCodeStatuses<OpenCodeSessionStatus> polled) {
+  OpenCodeStatusLoaded loaded{.targets = std::move(targets), .generation = next_remote_status_sequence()};
   for (auto& [index, status] : polled) {
     if (status) loaded.statuses.emplace_back(index, std::move(*status));
   }
@@ -21,16 +20,15 @@ AppMessage opencode_statuses_loaded(std::vector<app_streams::OpenCodeTarget> tar
 
 }  // namespace
 
-std::optional<Subscription> opencode_status_row(const AgentsState& agents, const PanesState& panes,
-                                                bool isolated) {
+std::optional<runtime::Subscription> opencode_status_row(const AgentsState& agents,
+                                                         const runtime::PanesState& panes, bool isolated) {
   if (isolated) return std::nullopt;
-  std::vector<app_streams::OpenCodeTarget> records = handlers::opencode_discovery_records(agents, panes);
+  std::vector<OpenCodeTarget> records = opencode_discovery_records(agents, panes);
   if (records.empty()) return std::nullopt;
-  return app_streams::opencode_sessions_stream_subscription<OpenCodeSessionStatus>(
-      records, app_streams::read_opencode_statuses,
-      [records](app_streams::OpenCodeStatuses<OpenCodeSessionStatus> polled) {
+  return opencode_sessions_stream_subscription<OpenCodeSessionStatus>(
+      records, read_opencode_statuses, [records](OpenCodeStatuses<OpenCodeSessionStatus> polled) {
         return opencode_statuses_loaded(records, std::move(polled));
       });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

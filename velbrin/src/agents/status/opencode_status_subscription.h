@@ -9,14 +9,14 @@
 
 #include "agents/state.h"
 #include "agents/status/opencode_target.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/subscription.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // None in an isolated session or while no OpenCode session is looked for.
-std::optional<Subscription> opencode_status_row(const AgentsState& agents, const PanesState& panes,
-                                                bool isolated);
+std::optional<runtime::Subscription> opencode_status_row(const AgentsState& agents,
+                                                         const runtime::PanesState& panes, bool isolated);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

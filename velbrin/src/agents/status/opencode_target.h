@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 struct OpenCodeTarget {
   std::uint64_t session_index = 0;
@@ -17,4 +17,4 @@ struct OpenCodeTarget {
   friend bool operator==(const OpenCodeTarget&, const OpenCodeTarget&) = default;
 };
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -1,6 +1,6 @@
 #include "agents/status/poll_acceptance.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 template <class Target>
@@ -14,15 +14,15 @@ bool accept(std::uint64_t& last_generation, std::uint64_t generation, const std:
 }  // namespace
 
 bool accept_opencode_poll(std::uint64_t& last_generation, std::uint64_t generation,
-                          const std::vector<app_streams::OpenCodeTarget>& request,
-                          const std::vector<app_streams::OpenCodeTarget>& current) {
+                          const std::vector<OpenCodeTarget>& request,
+                          const std::vector<OpenCodeTarget>& current) {
   return accept(last_generation, generation, request, current);
 }
 
 bool accept_codex_poll(std::uint64_t& last_generation, std::uint64_t generation,
-                       const std::vector<app_streams::LocalStatusTarget>& request,
-                       const std::vector<app_streams::LocalStatusTarget>& current) {
+                       const std::vector<LocalStatusTarget>& request,
+                       const std::vector<LocalStatusTarget>& current) {
   return !current.empty() && accept(last_generation, generation, request, current);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

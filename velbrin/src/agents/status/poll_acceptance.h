@@ -10,16 +10,16 @@
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_target.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 bool accept_opencode_poll(std::uint64_t& last_generation, std::uint64_t generation,
-                          const std::vector<app_streams::OpenCodeTarget>& request,
-                          const std::vector<app_streams::OpenCodeTarget>& current);
+                          const std::vector<OpenCodeTarget>& request,
+                          const std::vector<OpenCodeTarget>& current);
 
 // For the Codex bindings a local poll advances: `request` and `current` are the Codex targets
 // of the polled and the current watch list; with no Codex pane watched nothing is taken.
 bool accept_codex_poll(std::uint64_t& last_generation, std::uint64_t generation,
-                       const std::vector<app_streams::LocalStatusTarget>& request,
-                       const std::vector<app_streams::LocalStatusTarget>& current);
+                       const std::vector<LocalStatusTarget>& request,
+                       const std::vector<LocalStatusTarget>& current);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -11,17 +11,18 @@
 #include "panes/session_rows.h"
 #include "panes/share_metadata.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-void refresh_attention_and_rows(app::AgentsState& agents, const app::PanesState& panes,
-                                const app::WorkspaceState& workspace,
-                                const app::ModelProvidersState& model_providers) {
+void refresh_attention_and_rows(AgentsState& agents, const runtime::PanesState& panes,
+                                const workspace::WorkspaceState& workspace,
+                                const model_providers::ModelProvidersState& model_providers) {
   detect_agent_attention(agents, panes);
-  if (agent_dock_shown(workspace)) agents.session_rows = build_session_rows(panes, agents, model_providers);
+  if (panes::agent_dock_shown(workspace))
+    agents.session_rows = panes::build_session_rows(panes, agents, model_providers);
 }
 
-bool live_opencode_pane(const app::PanesState& panes, dock::PaneId pane) {
+bool live_opencode_pane(const runtime::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   return session && session->kind == pane_table::SessionKind::OpenCode;
 }
@@ -37,34 +38,33 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 
 }  // namespace
 
-void show_status_changes(app::AgentsState& agents, const app::PanesState& panes,
-                         const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                         const app::ModelProvidersState& model_providers) {
-  pane_table::record_recent_launches(agents, panes, catalog, pane_table::claude_folders_from_environment());
-  if (agent_dock_shown(workspace)) {
-    refresh_session_views(panes, agents, model_providers);
+void show_status_changes(AgentsState& agents, const runtime::PanesState& panes,
+                         const workspace::WorkspaceState& workspace,
+                         const project_catalog::ProjectCatalogState& catalog,
+                         const model_providers::ModelProvidersState& model_providers) {
+  record_recent_launches(agents, panes, catalog, claude_folders_from_environment());
+  if (panes::agent_dock_shown(workspace)) {
+    panes::refresh_session_views(panes, agents, model_providers);
   } else {
-    publish_share_metadata(panes, agents);
+    panes::publish_share_metadata(panes, agents);
   }
 }
 
-IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
+IdentityMerge merge_session_identity(const std::optional<TrackedSessionIdentity>& tracked,
                                      const std::optional<std::string>& session_id,
                                      const std::optional<std::string>& title) {
   if (!session_id) return {std::nullopt, tracked};
-  if (!tracked) return {title, app::TrackedSessionIdentity{*session_id, std::nullopt}};
-  if (tracked->session_id != *session_id)
-    return {std::nullopt, app::TrackedSessionIdentity{*session_id, title}};
-  if (!title) return {std::nullopt, app::TrackedSessionIdentity{*session_id, tracked->title}};
+  if (!tracked) return {title, TrackedSessionIdentity{*session_id, std::nullopt}};
+  if (tracked->session_id != *session_id) return {std::nullopt, TrackedSessionIdentity{*session_id, title}};
+  if (!title) return {std::nullopt, TrackedSessionIdentity{*session_id, tracked->title}};
   if (title == tracked->title) return {std::nullopt, tracked};
-  return {title, app::TrackedSessionIdentity{*session_id, std::nullopt}};
+  return {title, TrackedSessionIdentity{*session_id, std::nullopt}};
 }
 
-app::Task apply_opencode_statuses(
-    app::AgentsState& agents, const app::PanesState& panes, const app::WorkspaceState& workspace,
-    const app::ModelProvidersState& model_providers,
-    const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
-    std::uint64_t sequence) {
+runtime::Task apply_opencode_statuses(
+    AgentsState& agents, const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+    const model_providers::ModelProvidersState& model_providers,
+    const std::vector<std::pair<std::uint64_t, OpenCodeSessionStatus>>& statuses, std::uint64_t sequence) {
   bool changed = false;
   for (const auto& [index, status] : statuses) {
     const dock::PaneId pane{index};
@@ -77,10 +77,10 @@ app::Task apply_opencode_statuses(
   return {};
 }
 
-app::Task handle_opencode_status_loaded(app::AgentsState& agents, const app::PanesState& panes,
-                                        const app::WorkspaceState& workspace,
-                                        const app::ModelProvidersState& model_providers,
-                                        const app::OpenCodeStatusLoaded& loaded) {
+runtime::Task handle_opencode_status_loaded(AgentsState& agents, const runtime::PanesState& panes,
+                                            const workspace::WorkspaceState& workspace,
+                                            const model_providers::ModelProvidersState& model_providers,
+                                            const OpenCodeStatusLoaded& loaded) {
   if (!accept_opencode_poll(agents.opencode_poll_generation, loaded.generation, loaded.targets,
                             opencode_discovery_records(agents, panes)))
     return {};
@@ -88,14 +88,14 @@ app::Task handle_opencode_status_loaded(app::AgentsState& agents, const app::Pan
                                  loaded.generation);
 }
 
-app::Task apply_claude_session_signals(app::AgentsState& agents, const app::PanesState& panes,
-                                       const app::WorkspaceState& workspace,
-                                       const app::ModelProvidersState& model_providers,
-                                       const std::vector<app::ClaudeSessionSignal>& signals) {
-  for (const app::ClaudeSessionSignal& signal : signals) {
+runtime::Task apply_claude_session_signals(AgentsState& agents, const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace,
+                                           const model_providers::ModelProvidersState& model_providers,
+                                           const std::vector<ClaudeSessionSignal>& signals) {
+  for (const ClaudeSessionSignal& signal : signals) {
     const dock::PaneId pane{signal.pane};
-    if (signal.state && *signal.state <= static_cast<std::uint8_t>(app::ClaudeActivity::Quiet)) {
-      agents.claude_activity[pane] = static_cast<app::ClaudeActivity>(*signal.state);
+    if (signal.state && *signal.state <= static_cast<std::uint8_t>(ClaudeActivity::Quiet)) {
+      agents.claude_activity[pane] = static_cast<ClaudeActivity>(*signal.state);
     } else {
       agents.claude_activity.erase(pane);
     }
@@ -114,4 +114,4 @@ app::Task apply_claude_session_signals(app::AgentsState& agents, const app::Pane
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

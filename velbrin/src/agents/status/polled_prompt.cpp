@@ -7,13 +7,13 @@
 #include "base/unicode_text.h"
 #include "panes/session_rows.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-bool settle_polled_prompt(app::AgentsState& agents, dock::PaneId pane,
-                          const std::optional<app::SessionActivity>& activity, std::uint64_t sequence) {
+bool settle_polled_prompt(AgentsState& agents, dock::PaneId pane,
+                          const std::optional<SessionActivity>& activity, std::uint64_t sequence) {
   const auto found = agents.prompt_titles.find(pane);
   if (found == agents.prompt_titles.end()) return false;
-  app::PromptTitleState& state = found->second;
+  PromptTitleState& state = found->second;
   PolledPrompt prompt{.sequence = sequence};
   if (activity && activity->task) {
     std::string text(trim_unicode_white_space(*activity->task));
@@ -21,8 +21,8 @@ bool settle_polled_prompt(app::AgentsState& agents, dock::PaneId pane,
   }
   prompt.settled = prompt.text && state.pending_set && state.pending == prompt.text;
   const std::optional<std::string> before = state.shown;
-  update_prompt_title(&state, prompt, file_time_of(std::chrono::system_clock::now()));
+  update_prompt_title(&state, prompt, panes::file_time_of(std::chrono::system_clock::now()));
   return state.shown != before;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -9,12 +9,12 @@
 #include "agents/state.h"
 #include "agents/status/status_records.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // `sequence`: the poll's place among all polls (later polls are greater). The prompt settles the
 // title at once when it is the very line typed with Enter. A prompt that the last Enter replaced
 // counts as none: the agent has not taken the new line yet. Whether the shown title changed.
-bool settle_polled_prompt(app::AgentsState& agents, dock::PaneId pane,
-                          const std::optional<app::SessionActivity>& activity, std::uint64_t sequence);
+bool settle_polled_prompt(AgentsState& agents, dock::PaneId pane,
+                          const std::optional<SessionActivity>& activity, std::uint64_t sequence);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

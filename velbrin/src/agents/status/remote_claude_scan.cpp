@@ -7,7 +7,7 @@
 #include "app_paths/app_paths.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::string_view kClaudeAgent = "claude";
@@ -20,7 +20,7 @@ std::optional<remote_hosts::RemotePlace> remote_claude_place(
       launch_catalog_entry(entries, launch.project_id, launch.project_name);
   if (entry == nullptr) return std::nullopt;
   const pane_table::LaunchTarget target =
-      actions::launch_target_for_project(pane_table::PaneProject{entry->name, entry->path, entry->target});
+      launch_target_for_project(pane_table::PaneProject{entry->name, entry->path, entry->target});
   const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&target);
   if (ssh == nullptr) return std::nullopt;
   return remote_hosts::RemotePlace{ssh->destination, ssh->port, ssh->folder};
@@ -28,8 +28,8 @@ std::optional<remote_hosts::RemotePlace> remote_claude_place(
 
 }  // namespace
 
-RemoteClaudeScan remote_claude_scan(const app::AgentsState& agents,
-                                    const app::ProjectCatalogState& project_catalog) {
+RemoteClaudeScan remote_claude_scan(const AgentsState& agents,
+                                    const project_catalog::ProjectCatalogState& project_catalog) {
   const std::vector<projects::CatalogProjectEntry>& entries = project_catalog.project_entries;
   RemoteClaudeScan scan;
   for (const stores::RecentLaunch& launch : stores::load_recent_launches(agents.recent_launch_store)) {
@@ -41,25 +41,25 @@ RemoteClaudeScan remote_claude_scan(const app::AgentsState& agents,
   return scan;
 }
 
-app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectCatalogState& project_catalog,
-                                   bool isolated) {
+runtime::Task start_remote_claude_scan(AgentsState& agents,
+                                       const project_catalog::ProjectCatalogState& project_catalog,
+                                       bool isolated) {
   ensure_app_paths();
   if (isolated || agents.remote_claude_scan) return {};
   RemoteClaudeScan scan = remote_claude_scan(agents, project_catalog);
   if (scan.places.empty()) return {};
   agents.remote_claude_scan = std::move(scan.folders);
-  return app::job_task(
+  return runtime::job_task(
       [places = std::move(scan.places)] {
-        return app::AppMessage(app::RemoteClaudeTranscriptsListed{
+        return runtime::AppMessage(RemoteClaudeTranscriptsListed{
             remote_hosts::remote_claude_session_files(places, remote_hosts::process_script_runner())});
       },
-      app::AppMessage(app::RemoteClaudeTranscriptsListed{}));
+      runtime::AppMessage(RemoteClaudeTranscriptsListed{}));
 }
 
-void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState& agents,
-                                  app::ProjectCatalogState& catalog,
-                                  const app::RemoteTranscriptListing& listing,
-                                  const RecentPanelContext& context) {
+void prune_recent_claude_launches(const runtime::PanesState& panes, AgentsState& agents,
+                                  project_catalog::ProjectCatalogState& catalog,
+                                  const RemoteTranscriptListing& listing, const RecentPanelContext& context) {
   std::map<std::string, std::string> gone;  // session id to the folder that lacks its transcript
   if (agents.remote_claude_scan) gone = std::move(*agents.remote_claude_scan);
   agents.remote_claude_scan.reset();
@@ -85,4 +85,4 @@ void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState
     refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -10,11 +10,11 @@
 
 #include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/task.h"
 #include "remote_hosts/remote_claude_files.h"
+#include "runtime/app_message.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // What one scan asks: the distinct SSH places (destination, port, folder) of the recent Claude
 // Code launches of catalog projects, first occurrence first, and the folder of each such launch
@@ -24,19 +24,19 @@ struct RemoteClaudeScan {
   std::vector<remote_hosts::RemotePlace> places;
   std::map<std::string, std::string> folders;
 };
-RemoteClaudeScan remote_claude_scan(const app::AgentsState& agents,
-                                    const app::ProjectCatalogState& project_catalog);
+RemoteClaudeScan remote_claude_scan(const AgentsState& agents,
+                                    const project_catalog::ProjectCatalogState& project_catalog);
 
 // One listing at a time; none in an isolated session or when no such place exists.
-app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectCatalogState& project_catalog,
-                                   bool isolated);
+runtime::Task start_remote_claude_scan(AgentsState& agents,
+                                       const project_catalog::ProjectCatalogState& project_catalog,
+                                       bool isolated);
 
 // Ends the scan: drops the Claude Code launches it checked whose listed folder lacks their
 // transcript; a folder the listing does not name keeps its launches. The store is read only when
 // a transcript is missing, and written, and a shown launcher refreshed, only when something goes.
-void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState& agents,
-                                  app::ProjectCatalogState& catalog,
-                                  const app::RemoteTranscriptListing& listing,
-                                  const RecentPanelContext& context);
+void prune_recent_claude_launches(const runtime::PanesState& panes, AgentsState& agents,
+                                  project_catalog::ProjectCatalogState& catalog,
+                                  const RemoteTranscriptListing& listing, const RecentPanelContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

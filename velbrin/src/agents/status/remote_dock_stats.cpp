@@ -16,7 +16,7 @@
 #include "remote_hosts/dock_stats_params.h"
 #include "remote_hosts/helper_wiring.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 using pane_table::PaneSession;
@@ -24,7 +24,7 @@ using pane_table::PaneSession;
 // Asks the helper for this one answer without starting its own watch of the session.
 constexpr std::string_view kSkipSubscription = "skip_subscription";
 
-std::string session_id_of(const app::AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
+std::string session_id_of(const AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
   // After a conversation reset the Codex pane is looked for afresh.
   if (const auto binding = agents.codex_watch_table.find(pane);
       binding != agents.codex_watch_table.end() && binding->second.prefer_bound)
@@ -35,14 +35,14 @@ std::string session_id_of(const app::AgentsState& agents, dock::PaneId pane, con
   return codex_bound_session_id(agents, pane).value_or("");
 }
 
-remote_hosts::DockStatsParams target_params(const app::AgentsState& agents, dock::PaneId pane,
+remote_hosts::DockStatsParams target_params(const AgentsState& agents, dock::PaneId pane,
                                             const PaneSession& session,
                                             const std::optional<std::string>& title) {
   const auto record = agents.codex_watch_table.find(pane);
   remote_hosts::DockStatsParams params = remote_hosts::dock_stats_params(
       session.agent,
       record == agents.codex_watch_table.end() ? std::nullopt : std::optional(record->second.launch));
-  if (session.agent != app::AgentKind::OpenCode) return params;
+  if (session.agent != session::AgentKind::OpenCode) return params;
   params["opencode_not_before_ms"] = std::to_string(unix_ms(session.created_at));
   return remote_hosts::opencode_title_params(params, title);
 }
@@ -59,9 +59,9 @@ std::optional<std::string> nonempty(const std::string& text) {
   return text;
 }
 
-bool merge_into(app::AgentsState& agents, dock::PaneId pane, app::AgentLiveStatus fresh) {
+bool merge_into(AgentsState& agents, dock::PaneId pane, AgentLiveStatus fresh) {
   if (const auto previous = agents.pane_status.find(pane); previous != agents.pane_status.end()) {
-    const app::AgentLiveStatus& old = previous->second;
+    const AgentLiveStatus& old = previous->second;
     if (!fresh.tokens.present) fresh.tokens = old.tokens;
     if (!fresh.usage) fresh.usage = old.usage;
     if (!fresh.git) fresh.git = old.git;
@@ -73,14 +73,14 @@ bool merge_into(app::AgentsState& agents, dock::PaneId pane, app::AgentLiveStatu
 
 }  // namespace
 
-std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::AgentsState& agents,
-                                                                  const app::PanesState& panes) {
-  std::vector<app_streams::RemoteStatusTarget> targets;
+std::vector<RemoteStatusTarget> remote_watch_targets(const AgentsState& agents,
+                                                     const runtime::PanesState& panes) {
+  std::vector<RemoteStatusTarget> targets;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const PaneSession& session = *panes.panes.find(pane);
     const pane_table::launch_target::Ssh* ssh = ssh_place(session);
     if (ssh == nullptr) continue;
-    app_streams::RemoteStatusTarget target;
+    RemoteStatusTarget target;
     target.session_index = pane.value;
     target.agent = session.agent;
     target.destination = ssh->destination;
@@ -88,7 +88,7 @@ std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::Age
     target.project_path = ssh->folder;
     target.session_id = session_id_of(agents, pane, session);
     target.model = profile_model(panes, session).value_or("");
-    if (session.agent == app::AgentKind::OpenCode) {
+    if (session.agent == session::AgentKind::OpenCode) {
       if (std::string title = screen_title(session); !title.empty()) target.opencode_title = std::move(title);
     }
     const remote_hosts::DockStatsParams params = target_params(agents, pane, session, target.opencode_title);
@@ -98,11 +98,11 @@ std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::Age
   return targets;
 }
 
-app_streams::RemoteAgentWatch remote_agent_watch(const app::AgentsState& agents, const app::PanesState& panes,
-                                                 bool dock_shown) {
-  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
+RemoteAgentWatch remote_agent_watch(const AgentsState& agents, const runtime::PanesState& panes,
+                                    bool dock_shown) {
+  std::vector<RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
   if (!dock_shown) {
-    std::erase_if(targets, [&](const app_streams::RemoteStatusTarget& target) {
+    std::erase_if(targets, [&](const RemoteStatusTarget& target) {
       const PaneSession* session = panes.panes.find(dock::PaneId{target.session_index});
       return session == nullptr || !pane_shared(*session);
     });
@@ -110,11 +110,11 @@ app_streams::RemoteAgentWatch remote_agent_watch(const app::AgentsState& agents,
   return {std::move(targets), agents.dock_stats_generation};
 }
 
-app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatch& watch) {
-  app::DockStatsWatchList list{{}, watch.stamp};
-  for (const app_streams::RemoteStatusTarget& target : watch.targets) {
+DockStatsWatchList dock_stats_watch_list(const RemoteAgentWatch& watch) {
+  DockStatsWatchList list{{}, watch.stamp};
+  for (const RemoteStatusTarget& target : watch.targets) {
     list.targets.push_back(
-        {target.session_index, target.agent.value_or(app::AgentKind::ClaudeCode),
+        {target.session_index, target.agent.value_or(session::AgentKind::ClaudeCode),
          ssh_host(target.destination, target.port), target.project_path, nonempty(target.session_id),
          nonempty(target.model),
          std::map<std::string, std::string>(target.parameters.begin(), target.parameters.end())});
@@ -122,8 +122,8 @@ app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatc
   return list;
 }
 
-app::GitFacts git_facts(const helper_wire::GitInfoWire& git) {
-  app::GitFacts facts{git.branch, git.changed, git.ahead, git.behind, git.worktree.has_value()};
+GitFacts git_facts(const helper_wire::GitInfoWire& git) {
+  GitFacts facts{git.branch, git.changed, git.ahead, git.behind, git.worktree.has_value()};
   facts.insertions = git.insertions;
   facts.deletions = git.deletions;
   if (git.worktree) {
@@ -133,34 +133,32 @@ app::GitFacts git_facts(const helper_wire::GitInfoWire& git) {
   return facts;
 }
 
-app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status) {
-  app::AgentLiveStatus live;
-  if (status.tokens) live.tokens = app::TokenFigures{true, status.tokens->first, status.tokens->second};
+AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status) {
+  AgentLiveStatus live;
+  if (status.tokens) live.tokens = TokenFigures{true, status.tokens->first, status.tokens->second};
   if (status.usage) {
     const auto ms = [](const std::optional<std::int64_t>& seconds) -> std::optional<std::int64_t> {
       if (!seconds) return std::nullopt;
       return *seconds * 1000;
     };
-    live.usage = app::UsageWindows{status.usage->five_hour_pct.value_or(0), ms(status.usage->reset_5h),
-                                   status.usage->week_pct.value_or(0), ms(status.usage->reset_week)};
+    live.usage = UsageWindows{status.usage->five_hour_pct.value_or(0), ms(status.usage->reset_5h),
+                              status.usage->week_pct.value_or(0), ms(status.usage->reset_week)};
   }
   if (status.git) live.git = git_facts(*status.git);
   if (status.activity)
-    live.activity =
-        app::SessionActivity{status.activity->title, status.activity->task, status.activity->action};
+    live.activity = SessionActivity{status.activity->title, status.activity->task, status.activity->action};
   if (status.codex_rollout)
-    live.session_ref = app::SessionRef{status.codex_rollout->first, status.codex_rollout->second};
+    live.session_ref = SessionRef{status.codex_rollout->first, status.codex_rollout->second};
   if (status.opencode_session)
-    live.session_ref = app::SessionRef{status.opencode_session->first, status.opencode_session->second};
+    live.session_ref = SessionRef{status.opencode_session->first, status.opencode_session->second};
   live.model = status.model;
   live.effort = status.effort;
   if (status.last_activity_ms) live.stamp.value = *status.last_activity_ms;
   return live;
 }
 
-app::AppMessage remote_dock_stats_message(
-    app_streams::RemoteAgentStatusReport<remote::RemoteLiveStatus> report) {
-  app::RemoteDockStatsLoaded loaded;
+runtime::AppMessage remote_dock_stats_message(RemoteAgentStatusReport<remote::RemoteLiveStatus> report) {
+  RemoteDockStatsLoaded loaded;
   loaded.watch_list = dock_stats_watch_list({report.targets, report.stamp});
   for (const auto& [index, status] : report.statuses)
     loaded.statuses.emplace_back(index, app_live_status(status));
@@ -168,26 +166,27 @@ app::AppMessage remote_dock_stats_message(
   return loaded;
 }
 
-bool merge_remote_dock_answers(app::AgentsState& agents, const app::PanesState& panes,
-                               const std::vector<app::PaneLiveStatus>& answers,
+bool merge_remote_dock_answers(AgentsState& agents, const runtime::PanesState& panes,
+                               const std::vector<PaneLiveStatus>& answers,
                                const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force) {
-  std::vector<app::PaneLiveStatus> fresh;
-  std::vector<app::PaneLiveStatus> taken;
-  for (const app::PaneLiveStatus& answer : answers) {
+  std::vector<PaneLiveStatus> fresh;
+  std::vector<PaneLiveStatus> taken;
+  for (const PaneLiveStatus& answer : answers) {
     const dock::PaneId pane{answer.first};
     if (!polled.contains(pane) || panes.panes.find(pane) == nullptr) continue;
     if (claim_status_seq(agents.status_seq, pane, sequence)) {
       fresh.push_back(answer);
     } else if (force) {
       // A newer poll already spoke for the pane's session: keep what it found.
-      app::PaneLiveStatus kept = answer;
+      PaneLiveStatus kept = answer;
       const auto previous = agents.pane_status.find(pane);
       kept.second.session_ref =
           previous == agents.pane_status.end() ? std::nullopt : previous->second.session_ref;
       taken.push_back(std::move(kept));
     }
   }
-  bool changed = apply_codex_bindings(agents, panes, fresh, file_time_of(std::chrono::system_clock::now()));
+  bool changed =
+      apply_codex_bindings(agents, panes, fresh, panes::file_time_of(std::chrono::system_clock::now()));
   taken.insert(taken.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   for (auto& [index, status] : taken) {
     const dock::PaneId pane{index};
@@ -197,46 +196,44 @@ bool merge_remote_dock_answers(app::AgentsState& agents, const app::PanesState& 
   return changed;
 }
 
-app::Task refresh_remote_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
-                                    const app::WorkspaceState& workspace, bool isolated) {
+runtime::Task refresh_remote_dock_stats(AgentsState& agents, const runtime::PanesState& panes,
+                                        const workspace::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
-  const bool dock_shown = agent_dock_shown(workspace);
-  const app_streams::RemoteAgentWatch watch = remote_agent_watch(agents, panes, dock_shown);
+  const bool dock_shown = panes::agent_dock_shown(workspace);
+  const RemoteAgentWatch watch = remote_agent_watch(agents, panes, dock_shown);
   if (watch.targets.empty() || agents.dock_stats_pending == dock_stats_watch_list(watch)) return {};
   ++agents.dock_stats_generation;
   agents.dock_stats_pending = dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
   return {};
 }
 
-app::Task apply_remote_dock_stats_poll(app::AgentsState& agents, const app::PanesState& panes,
-                                       const app::WorkspaceState& workspace,
-                                       const app::ProjectCatalogState& catalog,
-                                       const app::ModelProvidersState& model_providers,
-                                       const app::RemoteDockStatsLoaded& loaded) {
-  const bool dock_shown = agent_dock_shown(workspace);
-  const app::DockStatsWatchList current =
-      dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
+runtime::Task apply_remote_dock_stats_poll(AgentsState& agents, const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace,
+                                           const project_catalog::ProjectCatalogState& catalog,
+                                           const model_providers::ModelProvidersState& model_providers,
+                                           const RemoteDockStatsLoaded& loaded) {
+  const bool dock_shown = panes::agent_dock_shown(workspace);
+  const DockStatsWatchList current = dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
   if (agents.dock_stats_pending == loaded.watch_list) agents.dock_stats_pending.reset();
   // A poll made before the watch changed, or one older than the last taken, is dropped whole.
   if (loaded.watch_list != current || agents.dock_stats_seq >= loaded.sequence) return {};
   agents.dock_stats_seq = loaded.sequence;
   std::set<dock::PaneId> polled;
-  for (const app::DockStatsTarget& target : loaded.watch_list.targets)
-    polled.insert(dock::PaneId{target.pane});
+  for (const DockStatsTarget& target : loaded.watch_list.targets) polled.insert(dock::PaneId{target.pane});
   if (merge_remote_dock_answers(agents, panes, loaded.statuses, polled, loaded.sequence, true))
     show_status_changes(agents, panes, workspace, catalog, model_providers);
   return {};
 }
 
-std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::AgentsState& agents,
-                                                                      const app::PanesState& panes) {
-  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
-  std::erase_if(targets, [&](const app_streams::RemoteStatusTarget& target) {
-    return target.agent != app::AgentKind::Codex ||
+std::vector<RemoteStatusTarget> codex_dock_stats_targets(const AgentsState& agents,
+                                                         const runtime::PanesState& panes) {
+  std::vector<RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
+  std::erase_if(targets, [&](const RemoteStatusTarget& target) {
+    return target.agent != session::AgentKind::Codex ||
            !lacks_token_figures(agents.pane_status, dock::PaneId{target.session_index});
   });
-  for (app_streams::RemoteStatusTarget& target : targets) {
+  for (RemoteStatusTarget& target : targets) {
     remote_hosts::DockStatsParams params(target.parameters.begin(), target.parameters.end());
     params.insert_or_assign(std::string(kSkipSubscription), std::string("1"));
     target.parameters.assign(params.begin(), params.end());
@@ -244,36 +241,36 @@ std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app:
   return targets;
 }
 
-app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes) {
+runtime::Task poll_codex_dock_stats(AgentsState& agents, const runtime::PanesState& panes) {
   if (agents.codex_dock_stats_in_flight) return {};
-  std::vector<app_streams::RemoteStatusTarget> targets = codex_dock_stats_targets(agents, panes);
+  std::vector<RemoteStatusTarget> targets = codex_dock_stats_targets(agents, panes);
   if (targets.empty()) return {};
   agents.codex_dock_stats_in_flight = true;
-  const std::uint64_t request = app_streams::next_remote_status_sequence();
-  return app::job_task(
+  const std::uint64_t request = next_remote_status_sequence();
+  return runtime::job_task(
       [targets = std::move(targets), request] {
-        app::CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
-        for (const auto& [index, status] : remote_hosts::remote_dock_stats_refresh_job(
-                 targets, remote_hosts::helper_dock_stats_query(remote_hosts::process_helper_access())))
+        CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
+        for (const auto& [index, status] : remote_dock_stats_refresh_job(
+                 targets, helper_dock_stats_query(remote_hosts::process_helper_access())))
           loaded.statuses.emplace_back(index, app_live_status(status));
-        return app::AppMessage(std::move(loaded));
+        return runtime::AppMessage(std::move(loaded));
       },
-      [request](const app::JoinFailure&) {
-        return app::AppMessage(app::CodexDockStatsLoaded{{}, {}, request});
+      [request](const runtime::JoinFailure&) {
+        return runtime::AppMessage(CodexDockStatsLoaded{{}, {}, request});
       });
 }
 
-app::Task apply_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
-                                 const app::WorkspaceState& workspace,
-                                 const app::ProjectCatalogState& catalog,
-                                 const app::ModelProvidersState& model_providers,
-                                 const app::CodexDockStatsLoaded& loaded) {
+runtime::Task apply_codex_dock_stats(AgentsState& agents, const runtime::PanesState& panes,
+                                     const workspace::WorkspaceState& workspace,
+                                     const project_catalog::ProjectCatalogState& catalog,
+                                     const model_providers::ModelProvidersState& model_providers,
+                                     const CodexDockStatsLoaded& loaded) {
   agents.codex_dock_stats_in_flight = false;
-  const std::vector<app::DockStatsTarget> current =
+  const std::vector<DockStatsTarget> current =
       dock_stats_watch_list({codex_dock_stats_targets(agents, panes), 0}).targets;
   // Panes that have gone, changed their agent or host, or got their figures meanwhile are left out.
   std::set<dock::PaneId> polled;
-  for (const app::DockStatsTarget& target : loaded.targets) {
+  for (const DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
   if (merge_remote_dock_answers(agents, panes, loaded.statuses, polled, loaded.request, false))
@@ -281,4 +278,4 @@ app::Task apply_codex_dock_stats(app::AgentsState& agents, const app::PanesState
   return {};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -9,68 +9,67 @@
 #include "agents/state.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/messages.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
 #include "remote/remote_dock_stats.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // One target per pane on an SSH host (joined panes excepted), in slot order, with the dock_stats
 // parameters of its agent.
-std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::AgentsState& agents,
-                                                                  const app::PanesState& panes);
+std::vector<RemoteStatusTarget> remote_watch_targets(const AgentsState& agents,
+                                                     const runtime::PanesState& panes);
 
 // The targets that matter now (every one while the dock shows, else the shared panes'), stamped
 // with the current generation.
-app_streams::RemoteAgentWatch remote_agent_watch(const app::AgentsState& agents, const app::PanesState& panes,
-                                                 bool dock_shown);
+RemoteAgentWatch remote_agent_watch(const AgentsState& agents, const runtime::PanesState& panes,
+                                    bool dock_shown);
 
 // The watch as the poll's message carries it.
-app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatch& watch);
+DockStatsWatchList dock_stats_watch_list(const RemoteAgentWatch& watch);
 
-app::GitFacts git_facts(const helper_wire::GitInfoWire& git);
-app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
+GitFacts git_facts(const helper_wire::GitInfoWire& git);
+AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
 
 // Answers for the polled panes that still exist and no newer poll has answered: their Codex
 // rollouts advance the bindings and each merges into the pane's status, keeping what it lacks.
 // With `force` an answer older than the pane's last one is merged too, but its session stays the
 // one the newer poll found. `sequence`: the poll's place among all polls. Whether anything stored
 // changed.
-bool merge_remote_dock_answers(app::AgentsState& agents, const app::PanesState& panes,
-                               const std::vector<app::PaneLiveStatus>& answers,
+bool merge_remote_dock_answers(AgentsState& agents, const runtime::PanesState& panes,
+                               const std::vector<PaneLiveStatus>& answers,
                                const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force);
 
 // The message a poll of the watch becomes.
-app::AppMessage remote_dock_stats_message(
-    app_streams::RemoteAgentStatusReport<remote::RemoteLiveStatus> report);
+runtime::AppMessage remote_dock_stats_message(RemoteAgentStatusReport<remote::RemoteLiveStatus> report);
 
 // Codex panes on SSH hosts that have no token figures yet (none, or 0 used), for a one-shot poll.
-std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::AgentsState& agents,
-                                                                      const app::PanesState& panes);
+std::vector<RemoteStatusTarget> codex_dock_stats_targets(const AgentsState& agents,
+                                                         const runtime::PanesState& panes);
 
 // One request at a time: none while one is out or when no Codex pane lacks its figures.
-app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes);
+runtime::Task poll_codex_dock_stats(AgentsState& agents, const runtime::PanesState& panes);
 
 // Ends the request and merges the answers for targets that are still current.
-app::Task apply_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
-                                 const app::WorkspaceState& workspace,
-                                 const app::ProjectCatalogState& catalog,
-                                 const app::ModelProvidersState& model_providers,
-                                 const app::CodexDockStatsLoaded& loaded);
+runtime::Task apply_codex_dock_stats(AgentsState& agents, const runtime::PanesState& panes,
+                                     const workspace::WorkspaceState& workspace,
+                                     const project_catalog::ProjectCatalogState& catalog,
+                                     const model_providers::ModelProvidersState& model_providers,
+                                     const CodexDockStatsLoaded& loaded);
 
 // A new generation restarts the poll at once; nothing in an isolated session or with nothing to watch.
-app::Task refresh_remote_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
-                                    const app::WorkspaceState& workspace, bool isolated);
+runtime::Task refresh_remote_dock_stats(AgentsState& agents, const runtime::PanesState& panes,
+                                        const workspace::WorkspaceState& workspace, bool isolated);
 
 // Accepts a poll made for the current watch with a newer sequence number, then merges it.
-app::Task apply_remote_dock_stats_poll(app::AgentsState& agents, const app::PanesState& panes,
-                                       const app::WorkspaceState& workspace,
-                                       const app::ProjectCatalogState& catalog,
-                                       const app::ModelProvidersState& model_providers,
-                                       const app::RemoteDockStatsLoaded& loaded);
+runtime::Task apply_remote_dock_stats_poll(AgentsState& agents, const runtime::PanesState& panes,
+                                           const workspace::WorkspaceState& workspace,
+                                           const project_catalog::ProjectCatalogState& catalog,
+                                           const model_providers::ModelProvidersState& model_providers,
+                                           const RemoteDockStatsLoaded& loaded);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -19,19 +19,18 @@
 #include "remote_hosts/session_status_job.h"
 #include "session/session_reader.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 using pane_table::PaneSession;
 
-std::string polled_or_launch_id(const app::AgentsState& agents, dock::PaneId pane,
-                                const PaneSession& session) {
+std::string polled_or_launch_id(const AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
   if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
   return session.launch_session_id.value_or("");
 }
 
-std::optional<remote::ClaudeRemoteTarget> claude_target(const app::AgentsState& agents, dock::PaneId pane,
+std::optional<remote::ClaudeRemoteTarget> claude_target(const AgentsState& agents, dock::PaneId pane,
                                                         const PaneSession& session,
                                                         const pane_table::launch_target::Ssh& ssh) {
   remote::ClaudeRemoteTarget target{.host = ssh.destination,
@@ -48,7 +47,7 @@ std::optional<remote::ClaudeRemoteTarget> claude_target(const app::AgentsState& 
   return target;
 }
 
-remote_hosts::HelperStatusTarget helper_target(const app_streams::RemoteStatusTarget& target) {
+remote_hosts::HelperStatusTarget helper_target(const RemoteStatusTarget& target) {
   return {target.destination,
           target.project_path,
           target.session_id,
@@ -58,15 +57,15 @@ remote_hosts::HelperStatusTarget helper_target(const app_streams::RemoteStatusTa
           target.port};
 }
 
-std::optional<app::ClaudeActivity> claude_activity(std::optional<remote::AgentActivity> activity) {
+std::optional<ClaudeActivity> claude_activity(std::optional<remote::AgentActivity> activity) {
   if (!activity) return std::nullopt;
   switch (*activity) {
     case remote::AgentActivity::Busy:
-      return app::ClaudeActivity::Busy;
+      return ClaudeActivity::Busy;
     case remote::AgentActivity::Waiting:
-      return app::ClaudeActivity::Attention;
+      return ClaudeActivity::Attention;
     case remote::AgentActivity::Idle:
-      return app::ClaudeActivity::Quiet;
+      return ClaudeActivity::Quiet;
   }
   return std::nullopt;
 }
@@ -74,8 +73,7 @@ std::optional<app::ClaudeActivity> claude_activity(std::optional<remote::AgentAc
 // The reading completed from the pane's previous status: what this poll could not see stays,
 // but nothing of an earlier session carries over to a new one except the account's usage and
 // the folder's git facts.
-app::AgentLiveStatus completed(app::AgentLiveStatus fresh, const app::AgentLiveStatus* previous,
-                               bool other_session) {
+AgentLiveStatus completed(AgentLiveStatus fresh, const AgentLiveStatus* previous, bool other_session) {
   if (previous == nullptr) return fresh;
   if (!fresh.usage) fresh.usage = previous->usage;
   if (!fresh.git) fresh.git = previous->git;
@@ -92,7 +90,7 @@ struct Spread {
   bool session_changed = false;
 };
 
-Spread spread_statuses(app::AgentsState& agents, const app::PanesState& panes,
+Spread spread_statuses(AgentsState& agents, const runtime::PanesState& panes,
                        const remote_hosts::RemoteStatusPolled& polled) {
   Spread spread;
   for (const remote::RemoteSessionStatus& status : polled.batch.statuses) {
@@ -102,28 +100,28 @@ Spread spread_statuses(app::AgentsState& agents, const app::PanesState& panes,
     const auto known = agents.pane_live_session_id.find(pane);
     const bool other_session = status.session_id && (known == agents.pane_live_session_id.end() ||
                                                      known->second != *status.session_id);
-    app::AgentLiveStatus fresh = live_status_of(status);
+    AgentLiveStatus fresh = live_status_of(status);
     spread.changed = settle_polled_prompt(agents, pane, fresh.activity, polled.sequence) || spread.changed;
-    if (session->agent == app::AgentKind::Codex && status.session_id) {
+    if (session->agent == session::AgentKind::Codex && status.session_id) {
       // The script reports no rollout size: a rollout it picked is bound through the remote
       // helper's answers, which do; one it looked up by the pane's own id binds at once.
       const auto target =
           std::ranges::find(polled.job.codex_targets, status.key, &remote::CodexRemoteTarget::key);
       const bool looked_up =
           target != polled.job.codex_targets.end() && target->session_id == *status.session_id;
-      fresh.session_ref = app::SessionRef{*status.session_id, 0, std::nullopt, looked_up};
+      fresh.session_ref = SessionRef{*status.session_id, 0, std::nullopt, looked_up};
       const auto binding = agents.codex_watch_table.find(pane);
       if (looked_up && binding != agents.codex_watch_table.end())
-        spread.changed =
-            update_codex_binding(binding->second, fresh, file_time_of(std::chrono::system_clock::now())) ||
-            spread.changed;
+        spread.changed = update_codex_binding(binding->second, fresh,
+                                              panes::file_time_of(std::chrono::system_clock::now())) ||
+                         spread.changed;
     }
     const auto previous = agents.pane_status.find(pane);
     fresh = completed(std::move(fresh), previous == agents.pane_status.end() ? nullptr : &previous->second,
                       other_session);
     spread.changed = upsert_status_if_changed(agents.pane_status, pane, std::move(fresh)) || spread.changed;
-    const std::optional<app::ClaudeActivity> activity = claude_activity(status.activity);
-    if (session->agent == app::AgentKind::ClaudeCode && activity) {
+    const std::optional<ClaudeActivity> activity = claude_activity(status.activity);
+    if (session->agent == session::AgentKind::ClaudeCode && activity) {
       const auto [entry, added] = agents.claude_activity.try_emplace(pane, *activity);
       spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
     }
@@ -136,14 +134,14 @@ Spread spread_statuses(app::AgentsState& agents, const app::PanesState& panes,
 }
 
 // The remote helper's answers for Codex panes that still have no token figures.
-bool merge_helper_answers(app::AgentsState& agents, const app::PanesState& panes,
+bool merge_helper_answers(AgentsState& agents, const runtime::PanesState& panes,
                           const remote_hosts::RemoteStatusPolled& polled) {
   std::set<dock::PaneId> wanting;
   for (const remote_hosts::HelperStatusTarget& target : polled.job.helper_targets) {
     if (lacks_token_figures(agents.pane_status, dock::PaneId{target.key}))
       wanting.insert(dock::PaneId{target.key});
   }
-  std::vector<app::PaneLiveStatus> answers;
+  std::vector<PaneLiveStatus> answers;
   for (const auto& [key, answer] : polled.batch.helper_stats)
     answers.emplace_back(key, app_live_status(answer));
   return merge_remote_dock_answers(agents, panes, answers, wanting, polled.sequence, false);
@@ -151,11 +149,11 @@ bool merge_helper_answers(app::AgentsState& agents, const app::PanesState& panes
 
 }  // namespace
 
-remote_hosts::RemoteStatusJob session_status_job(const app::AgentsState& agents, const app::PanesState& panes,
-                                                 const app::WorkspaceState& workspace,
-                                                 const app::ScheduledInputState& schedule) {
+remote_hosts::RemoteStatusJob session_status_job(const AgentsState& agents, const runtime::PanesState& panes,
+                                                 const workspace::WorkspaceState& workspace,
+                                                 const scheduled_input::ScheduledInputState& schedule) {
   remote_hosts::RemoteStatusJob job;
-  const bool everyone = agent_dock_shown(workspace) || any_pane_shared(panes);
+  const bool everyone = panes::agent_dock_shown(workspace) || any_pane_shared(panes);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
   std::set<dock::PaneId> watched;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
@@ -164,11 +162,11 @@ remote_hosts::RemoteStatusJob session_status_job(const app::AgentsState& agents,
     if (ssh == nullptr || !session.agent || (!everyone && !awaited.contains(pane))) continue;
     watched.insert(pane);
     switch (*session.agent) {
-      case app::AgentKind::ClaudeCode:
+      case session::AgentKind::ClaudeCode:
         if (auto target = claude_target(agents, pane, session, *ssh))
           job.claude_targets.push_back(std::move(*target));
         break;
-      case app::AgentKind::Codex:
+      case session::AgentKind::Codex:
         job.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(agents, pane, session),
                                      .host = ssh->destination,
                                      .session_id = codex_rollout_id(agents, pane, session),
@@ -176,7 +174,7 @@ remote_hosts::RemoteStatusJob session_status_job(const app::AgentsState& agents,
                                      .key = pane.value,
                                      .port = ssh->port});
         break;
-      case app::AgentKind::OpenCode:
+      case session::AgentKind::OpenCode:
         job.opencode_targets.push_back({.host = ssh->destination,
                                         .session_id = polled_or_launch_id(agents, pane, session),
                                         .project_path = ssh->folder,
@@ -187,29 +185,28 @@ remote_hosts::RemoteStatusJob session_status_job(const app::AgentsState& agents,
         break;
     }
   }
-  for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes)) {
+  for (const RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes)) {
     if (watched.contains(dock::PaneId{target.session_index}))
       job.helper_targets.push_back(helper_target(target));
   }
   return job;
 }
 
-remote_hosts::RemoteStatusWatch session_status_watch(const app::AgentsState& agents,
-                                                     const app::PanesState& panes,
-                                                     const app::WorkspaceState& workspace,
-                                                     const app::ScheduledInputState& schedule) {
+remote_hosts::RemoteStatusWatch session_status_watch(const AgentsState& agents,
+                                                     const runtime::PanesState& panes,
+                                                     const workspace::WorkspaceState& workspace,
+                                                     const scheduled_input::ScheduledInputState& schedule) {
   return {session_status_job(agents, panes, workspace, schedule),
           std::max<std::uint64_t>(agents.remote_status_secs, 1)};
 }
 
-app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
-  app::AgentLiveStatus live;
-  if (status.tokens) live.tokens = app::TokenFigures{true, status.tokens->first, status.tokens->second};
+AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
+  AgentLiveStatus live;
+  if (status.tokens) live.tokens = TokenFigures{true, status.tokens->first, status.tokens->second};
   if (status.git) live.git = git_facts(*status.git);
   if (status.title || status.session_name || status.last_prompt || status.last_action || status.activity) {
-    live.activity =
-        app::SessionActivity{status.title ? status.title : status.session_name, status.last_prompt,
-                             status.last_action, status.activity == remote::AgentActivity::Busy};
+    live.activity = SessionActivity{status.title ? status.title : status.session_name, status.last_prompt,
+                                    status.last_action, status.activity == remote::AgentActivity::Busy};
   }
   live.model = status.model;
   live.effort = status.effort;
@@ -220,33 +217,34 @@ app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
   return live;
 }
 
-app::Task poll_remote_session_status_once(app::AgentsState& agents, const app::PanesState& panes,
-                                          const app::WorkspaceState& workspace,
-                                          const app::ScheduledInputState& schedule, bool isolated) {
+runtime::Task poll_remote_session_status_once(AgentsState& agents, const runtime::PanesState& panes,
+                                              const workspace::WorkspaceState& workspace,
+                                              const scheduled_input::ScheduledInputState& schedule,
+                                              bool isolated) {
   ensure_app_paths();
   if (isolated || agents.remote_status_in_flight) return {};
   remote_hosts::RemoteStatusJob job = session_status_job(agents, panes, workspace, schedule);
   if (job.empty()) return {};
   agents.remote_status_in_flight = true;
-  const std::uint64_t sequence = app_streams::next_remote_status_sequence();
-  return app::job_task(
+  const std::uint64_t sequence = next_remote_status_sequence();
+  return runtime::job_task(
       [job = std::move(job), sequence] {
         remote_hosts::RemoteStatusBatch batch =
             remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
-        return app::AppMessage(app::RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
+        return runtime::AppMessage(RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
       },
-      [sequence](const app::JoinFailure&) {
+      [sequence](const runtime::JoinFailure&) {
         // Made for no job, so it only ends the poll.
-        return app::AppMessage(app::RemoteSessionStatusLoaded{{{}, {}, sequence, true}});
+        return runtime::AppMessage(RemoteSessionStatusLoaded{{{}, {}, sequence, true}});
       });
 }
 
-app::Task apply_remote_session_status(app::AgentsState& agents, const app::PanesState& panes,
-                                      const app::WorkspaceState& workspace,
-                                      const app::ScheduledInputState& schedule,
-                                      const app::ProjectCatalogState& catalog,
-                                      const app::ModelProvidersState& model_providers,
-                                      const app::RemoteSessionStatusLoaded& loaded) {
+runtime::Task apply_remote_session_status(AgentsState& agents, const runtime::PanesState& panes,
+                                          const workspace::WorkspaceState& workspace,
+                                          const scheduled_input::ScheduledInputState& schedule,
+                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const model_providers::ModelProvidersState& model_providers,
+                                          const RemoteSessionStatusLoaded& loaded) {
   const remote_hosts::RemoteStatusPolled& polled = loaded.polled;
   if (polled.on_demand) agents.remote_status_in_flight = false;
   // Overtaken, or made for another job (a pane came or went, an id was learnt): dropped whole.
@@ -265,12 +263,12 @@ app::Task apply_remote_session_status(app::AgentsState& agents, const app::Panes
   if (spread.changed || helper_changed) {
     show_status_changes(agents, panes, workspace, catalog, model_providers);
   }
-  app::Task next;
-  if (spread.session_changed) next = app::task_done(app::RefreshRemoteDockStats{});
+  runtime::Task next;
+  if (spread.session_changed) next = runtime::task_done(RefreshRemoteDockStats{});
   // A Codex session the discovery found but whose figures are still missing is asked directly.
   if (!codex_dock_stats_targets(agents, panes).empty())
-    next = app::batch_two_tasks(std::move(next), app::task_done(app::PollCodexDockStats{}));
+    next = runtime::batch_two_tasks(std::move(next), runtime::task_done(PollCodexDockStats{}));
   return next;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -1,18 +1,18 @@
 #include "agents/status/session_activity_of.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
-app::SubAgentState state_of(project_view::AgentThreadState state) {
+SubAgentState state_of(project_view::AgentThreadState state) {
   switch (state) {
     case project_view::AgentThreadState::Running:
-      return app::SubAgentState::Running;
+      return SubAgentState::Running;
     case project_view::AgentThreadState::Completed:
-      return app::SubAgentState::Done;
+      return SubAgentState::Done;
     case project_view::AgentThreadState::Aborted:
       break;
   }
-  return app::SubAgentState::Stopped;
+  return SubAgentState::Stopped;
 }
 
 std::optional<std::string> named(const std::string& text) {
@@ -20,8 +20,8 @@ std::optional<std::string> named(const std::string& text) {
   return text;
 }
 
-app::SubAgentEntry entry_of(project_view::AgentThreadStatus thread) {
-  app::SubAgentEntry entry;
+SubAgentEntry entry_of(project_view::AgentThreadStatus thread) {
+  SubAgentEntry entry;
   entry.label = thread.task.value_or(thread.name);
   entry.kind = thread.role ? std::move(thread.role) : named(thread.name);
   entry.detail = std::move(thread.action);
@@ -31,9 +31,9 @@ app::SubAgentEntry entry_of(project_view::AgentThreadStatus thread) {
 
 }  // namespace
 
-app::SessionActivity session_activity_of(project_view::SessionActivity activity) {
-  app::SessionActivity kept{std::move(activity.summary), std::move(activity.task), std::move(activity.action),
-                            false};
+SessionActivity session_activity_of(project_view::SessionActivity activity) {
+  SessionActivity kept{std::move(activity.summary), std::move(activity.task), std::move(activity.action),
+                       false};
   for (project_view::AgentThreadStatus& thread : activity.subagents)
     kept.subagents.push_back(entry_of(std::move(thread)));
   kept.spawned_agents = std::move(activity.launched_agents);
@@ -41,4 +41,4 @@ app::SessionActivity session_activity_of(project_view::SessionActivity activity)
   return kept;
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -5,10 +5,10 @@
 #include "agents/status/status_records.h"
 #include "project_view/session_activity.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 // Each sub-agent is labelled by its task (else its name), typed by its role (else its name) and
 // detailed by what it does now.
-app::SessionActivity session_activity_of(project_view::SessionActivity activity);
+SessionActivity session_activity_of(project_view::SessionActivity activity);
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

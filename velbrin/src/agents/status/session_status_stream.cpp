@@ -1,11 +1,11 @@
 #include "agents/status/session_status_stream.h"
 
-#include "app_runtime/stream_key.h"
+#include "runtime/stream_key.h"
 
-namespace velbrin::remote_hosts {
+namespace velbrin::agents {
 namespace {
 
-using app_streams::StreamKey;
+using runtime::StreamKey;
 
 void write_port(StreamKey& key, const std::optional<std::uint16_t>& port) {
   key.optional(port, [](StreamKey& k, std::uint16_t value) { k.number(value); });
@@ -18,7 +18,7 @@ void write_map(StreamKey& key, const std::map<std::string, std::string>& map) {
 
 }  // namespace
 
-std::string session_status_stream_key(const RemoteStatusWatch& watch) {
+std::string session_status_stream_key(const remote_hosts::RemoteStatusWatch& watch) {
   StreamKey key("remote-session-status");
   key.list(watch.job.claude_targets.size());
   for (const auto& target : watch.job.claude_targets) {
@@ -55,15 +55,16 @@ std::string session_status_stream_key(const RemoteStatusWatch& watch) {
   return std::move(key).take();
 }
 
-app::Subscription session_status_subscription(RemoteStatusWatch watch, SessionStatusJob job,
-                                              std::function<app::AppMessage(RemoteStatusPolled)> wrap) {
+runtime::Subscription session_status_subscription(
+    remote_hosts::RemoteStatusWatch watch, SessionStatusJob job,
+    std::function<runtime::AppMessage(remote_hosts::RemoteStatusPolled)> wrap) {
   std::string key = session_status_stream_key(watch);
   const std::chrono::seconds period(watch.period_secs);
-  return app::stream_subscription(
+  return runtime::stream_subscription(
       std::move(key),
-      app_streams::polling_stream_body(SessionStatusPolicy(std::move(watch), std::move(job), std::move(wrap)),
-                                       period),
+      runtime::polling_stream_body(SessionStatusPolicy(std::move(watch), std::move(job), std::move(wrap)),
+                                   period),
       1);
 }
 
-}  // namespace velbrin::remote_hosts
+}  // namespace velbrin::agents

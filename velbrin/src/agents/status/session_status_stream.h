@@ -10,48 +10,50 @@
 #include <string>
 
 #include "agents/status/agent_status_stream.h"
-#include "app_runtime/polling_loop.h"
-#include "app_runtime/subscription.h"
 #include "remote_hosts/session_status_merge.h"
+#include "runtime/polling_loop.h"
+#include "runtime/subscription.h"
 
-namespace velbrin::remote_hosts {
+namespace velbrin::agents {
 
-std::string session_status_stream_key(const RemoteStatusWatch& watch);
+std::string session_status_stream_key(const remote_hosts::RemoteStatusWatch& watch);
 
-using SessionStatusJob = std::function<RemoteStatusBatch(const RemoteStatusJob&)>;
+using SessionStatusJob = std::function<remote_hosts::RemoteStatusBatch(const remote_hosts::RemoteStatusJob&)>;
 
 class SessionStatusPolicy {
  public:
   using Tick = std::uint64_t;  // the poll's sequence number
-  using Result = RemoteStatusBatch;
-  using Item = RemoteStatusPolled;
+  using Result = remote_hosts::RemoteStatusBatch;
+  using Item = remote_hosts::RemoteStatusPolled;
   static constexpr std::string_view kName = "remote session status";
 
-  SessionStatusPolicy(RemoteStatusWatch watch, SessionStatusJob job,
-                      std::function<app::AppMessage(RemoteStatusPolled)> wrap)
+  SessionStatusPolicy(remote_hosts::RemoteStatusWatch watch, SessionStatusJob job,
+                      std::function<runtime::AppMessage(remote_hosts::RemoteStatusPolled)> wrap)
       : watch_(std::move(watch)), job_(std::move(job)), wrap_(std::move(wrap)) {}
 
-  Tick prepare() { return app_streams::next_remote_status_sequence(); }
+  Tick prepare() { return next_remote_status_sequence(); }
   Result run(const Tick&) { return job_(watch_.job); }
   // A job that failed changes nothing; the next tick polls again.
   std::optional<Result> failed() { return std::nullopt; }
-  Item complete(Result fresh, Tick&& sequence, const std::optional<RemoteStatusBatch>& previous) {
-    return {watch_.job, merge_remote_status_batch(std::move(fresh), previous), sequence, false};
+  Item complete(Result fresh, Tick&& sequence,
+                const std::optional<remote_hosts::RemoteStatusBatch>& previous) {
+    return {watch_.job, remote_hosts::merge_remote_status_batch(std::move(fresh), previous), sequence, false};
   }
-  const RemoteStatusBatch& compared(const Item& item) { return item.batch; }
-  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  const remote_hosts::RemoteStatusBatch& compared(const Item& item) { return item.batch; }
+  runtime::AppMessage message(Item item) { return wrap_(std::move(item)); }
   // The first batch of a loop is always posted.
-  std::optional<RemoteStatusBatch> initial_last_sent() { return std::nullopt; }
+  std::optional<remote_hosts::RemoteStatusBatch> initial_last_sent() { return std::nullopt; }
 
  private:
-  RemoteStatusWatch watch_;
+  remote_hosts::RemoteStatusWatch watch_;
   SessionStatusJob job_;
-  std::function<app::AppMessage(RemoteStatusPolled)> wrap_;
+  std::function<runtime::AppMessage(remote_hosts::RemoteStatusPolled)> wrap_;
 };
 
 // `job` is `poll_remote_session_status` over the process roads in the app; `wrap` makes the
 // polled batch a message.
-app::Subscription session_status_subscription(RemoteStatusWatch watch, SessionStatusJob job,
-                                              std::function<app::AppMessage(RemoteStatusPolled)> wrap);
+runtime::Subscription session_status_subscription(
+    remote_hosts::RemoteStatusWatch watch, SessionStatusJob job,
+    std::function<runtime::AppMessage(remote_hosts::RemoteStatusPolled)> wrap);
 
-}  // namespace velbrin::remote_hosts
+}  // namespace velbrin::agents

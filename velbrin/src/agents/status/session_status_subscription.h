@@ -7,16 +7,18 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/subscription.h"
+#include "runtime/panes_state.h"
+#include "runtime/subscription.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // None in an isolated session or while no pane on an SSH host is watched.
-std::optional<Subscription> session_status_row(const AgentsState& agents, const PanesState& panes,
-                                               const WorkspaceState& workspace,
-                                               const ScheduledInputState& schedule, bool isolated);
+std::optional<runtime::Subscription> session_status_row(const AgentsState& agents,
+                                                        const runtime::PanesState& panes,
+                                                        const workspace::WorkspaceState& workspace,
+                                                        const scheduled_input::ScheduledInputState& schedule,
+                                                        bool isolated);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

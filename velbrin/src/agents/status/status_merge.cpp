@@ -1,8 +1,8 @@
 #include "agents/status/status_merge.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, app::AgentLiveStatus status) {
+bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, AgentLiveStatus status) {
   const auto found = statuses.find(pane);
   if (found != statuses.end() && found->second == status) return false;
   statuses.insert_or_assign(pane, std::move(status));
@@ -23,22 +23,21 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane) {
 }
 
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
-                           PaneStatusMap& statuses, dock::PaneId pane,
-                           const app::OpenCodeSessionStatus& polled) {
+                           PaneStatusMap& statuses, dock::PaneId pane, const OpenCodeSessionStatus& polled) {
   const auto bound = session_ids.find(pane);
   const bool session_changed = bound != session_ids.end() && bound->second != polled.session_id;
   const bool recorded = bound == session_ids.end() || session_changed;
   if (recorded) session_ids.insert_or_assign(pane, polled.session_id);
 
   const auto stored = statuses.find(pane);
-  app::AgentLiveStatus merged = stored != statuses.end() ? stored->second : app::AgentLiveStatus{};
+  AgentLiveStatus merged = stored != statuses.end() ? stored->second : AgentLiveStatus{};
   if (session_changed) {
     merged.activity.reset();
     merged.model.reset();
     merged.effort.reset();
   }
   if (polled.used_tokens) {
-    merged.tokens = app::TokenFigures{true, *polled.used_tokens, polled.limit_tokens};
+    merged.tokens = TokenFigures{true, *polled.used_tokens, polled.limit_tokens};
   } else if (session_changed) {
     merged.tokens = {};
   }
@@ -49,4 +48,4 @@ bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& sessio
   return upsert_status_if_changed(statuses, pane, std::move(merged)) || recorded;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

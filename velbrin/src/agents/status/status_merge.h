@@ -8,14 +8,14 @@
 #include <unordered_map>
 
 #include "agents/status/status_records.h"
-#include "app_runtime/ids.h"
+#include "runtime/ids.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
-using PaneStatusMap = std::unordered_map<dock::PaneId, app::AgentLiveStatus>;
+using PaneStatusMap = std::unordered_map<dock::PaneId, AgentLiveStatus>;
 
 // Whether the map changed.
-bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, app::AgentLiveStatus status);
+bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, AgentLiveStatus status);
 
 // Polls finish out of order: a poll's result is fresh for a pane only when its sequence number is
 // above the last one applied there, which it then becomes. A pane without one has seen 0.
@@ -29,7 +29,6 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane);
 // changed loses the previous session's usage and texts even when the new status lacks them.
 // Whether the binding or the stored status changed.
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
-                           PaneStatusMap& statuses, dock::PaneId pane,
-                           const app::OpenCodeSessionStatus& polled);
+                           PaneStatusMap& statuses, dock::PaneId pane, const OpenCodeSessionStatus& polled);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "app_runtime/ids.h"
 #include "projects/project_target.h"
+#include "runtime/ids.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 struct TokenFigures {
   bool present = false;
@@ -128,7 +128,7 @@ using PaneLiveStatus = std::pair<std::uint64_t, AgentLiveStatus>;
 // One agent pane on an SSH host and what the remote helper's dock_stats request needs.
 struct DockStatsTarget {
   std::uint64_t pane = 0;
-  AgentKind agent = AgentKind::ClaudeCode;
+  session::AgentKind agent = session::AgentKind::ClaudeCode;
   projects::target::Ssh host;
   std::string folder;
   std::optional<std::string> session_id;
@@ -164,4 +164,4 @@ struct OpenCodeSessionStatus {
   friend bool operator==(const OpenCodeSessionStatus&, const OpenCodeSessionStatus&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

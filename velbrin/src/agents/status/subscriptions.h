@@ -9,25 +9,26 @@
 
 #include "agents/state.h"
 #include "agents/status/local_status_target.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/subscription.h"
+#include "runtime/app_message.h"
+#include "runtime/panes_state.h"
+#include "runtime/subscription.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
 // The local targets the subscription polls; empty when none is wanted now.
-std::vector<app_streams::LocalStatusTarget> local_status_watch(const AgentsState& agents,
-                                                               const PanesState& panes,
-                                                               const WorkspaceState& workspace,
-                                                               const ScheduledInputState& schedule,
-                                                               bool isolated);
+std::vector<LocalStatusTarget> local_status_watch(const AgentsState& agents, const runtime::PanesState& panes,
+                                                  const workspace::WorkspaceState& workspace,
+                                                  const scheduled_input::ScheduledInputState& schedule,
+                                                  bool isolated);
 
-std::optional<Subscription> local_agent_status_row(const AgentsState& agents, const PanesState& panes,
-                                                   const WorkspaceState& workspace,
-                                                   const ScheduledInputState& schedule, bool isolated);
-std::optional<Subscription> remote_agent_status_row(const AgentsState& agents, const PanesState& panes,
-                                                    const WorkspaceState& workspace, bool isolated);
+std::optional<runtime::Subscription> local_agent_status_row(
+    const AgentsState& agents, const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+    const scheduled_input::ScheduledInputState& schedule, bool isolated);
+std::optional<runtime::Subscription> remote_agent_status_row(const AgentsState& agents,
+                                                             const runtime::PanesState& panes,
+                                                             const workspace::WorkspaceState& workspace,
+                                                             bool isolated);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -5,19 +5,21 @@
 
 #include "agents/state.h"
 #include "agents/status/messages.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/panes_state.h"
-#include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
+#include "runtime/message_family.h"
+#include "runtime/panes_state.h"
+#include "runtime/task.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 
-Task update_agent_status(AgentsState& agents, const PanesState& panes, const WorkspaceState& workspace,
-                         const ScheduledInputState& schedule, const ProjectCatalogState& catalog,
-                         const ModelProvidersState& model_providers,
-                         FamilyMessage<AgentStatusMessages>& message, bool isolated);
+runtime::Task update_agent_status(AgentsState& agents, const runtime::PanesState& panes,
+                                  const workspace::WorkspaceState& workspace,
+                                  const scheduled_input::ScheduledInputState& schedule,
+                                  const project_catalog::ProjectCatalogState& catalog,
+                                  const model_providers::ModelProvidersState& model_providers,
+                                  runtime::FamilyMessage<AgentStatusMessages>& message, bool isolated);
 
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 namespace {
 
-bool has_kind(std::span<const LocalStatusTarget> targets, app::AgentKind kind) {
+bool has_kind(std::span<const LocalStatusTarget> targets, session::AgentKind kind) {
   return std::any_of(targets.begin(), targets.end(),
                      [kind](const LocalStatusTarget& t) { return t.kind == kind; });
 }
 
 // Records `now` and answers true when the agent is due.
-bool decide(std::optional<app_runtime::Clock::time_point>& refreshed_at, bool wanted,
-            app_runtime::Clock::time_point now) {
+bool decide(std::optional<runtime::Clock::time_point>& refreshed_at, bool wanted,
+            runtime::Clock::time_point now) {
   if (!wanted) return false;
   if (refreshed_at && now - *refreshed_at < kUsageRefreshSpacing) return false;
   refreshed_at = now;
@@ -22,9 +22,9 @@ bool decide(std::optional<app_runtime::Clock::time_point>& refreshed_at, bool wa
 }  // namespace
 
 UsageRefreshPlan UsageCache::plan_usage_refresh(std::span<const LocalStatusTarget> targets,
-                                                app_runtime::Clock::time_point now) {
-  const bool claude_wanted = has_kind(targets, app::AgentKind::ClaudeCode);
-  const bool codex_wanted = has_kind(targets, app::AgentKind::Codex);
+                                                runtime::Clock::time_point now) {
+  const bool claude_wanted = has_kind(targets, session::AgentKind::ClaudeCode);
+  const bool codex_wanted = has_kind(targets, session::AgentKind::Codex);
   std::lock_guard lock(mutex_);
   UsageRefreshPlan plan{claude_usage_, codex_usage_, false, false};
   plan.refresh_claude = decide(claude_refreshed_at_, claude_wanted, now);
@@ -39,10 +39,10 @@ void UsageCache::store_refreshed_usage(const std::optional<AccountUsage>& claude
   if (codex) codex_usage_ = codex;
 }
 
-std::optional<AccountUsage> UsageCache::cached(app::AgentKind kind) {
+std::optional<AccountUsage> UsageCache::cached(session::AgentKind kind) {
   std::lock_guard lock(mutex_);
-  if (kind == app::AgentKind::ClaudeCode) return claude_usage_;
-  if (kind == app::AgentKind::Codex) return codex_usage_;
+  if (kind == session::AgentKind::ClaudeCode) return claude_usage_;
+  if (kind == session::AgentKind::Codex) return codex_usage_;
   return std::nullopt;
 }
 
@@ -52,7 +52,7 @@ UsageCache& usage_cache() {
 }
 
 UsageRefreshPlan plan_usage_refresh(std::span<const LocalStatusTarget> targets,
-                                    app_runtime::Clock::time_point now) {
+                                    runtime::Clock::time_point now) {
   return usage_cache().plan_usage_refresh(targets, now);
 }
 
@@ -61,4 +61,4 @@ void store_refreshed_usage(const std::optional<AccountUsage>& claude,
   usage_cache().store_refreshed_usage(claude, codex);
 }
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

@@ -11,9 +11,9 @@
 #include <span>
 
 #include "agents/status/local_status_target.h"
-#include "app_runtime/tick_schedule.h"
+#include "runtime/tick_schedule.h"
 
-namespace velbrin::app_streams {
+namespace velbrin::agents {
 
 // The usage windows of one agent account: percentages used and reset times (Unix seconds).
 struct AccountUsage {
@@ -33,34 +33,34 @@ struct UsageRefreshPlan {
   friend bool operator==(const UsageRefreshPlan&, const UsageRefreshPlan&) = default;
 };
 
-inline constexpr app_runtime::Clock::duration kUsageRefreshSpacing = std::chrono::seconds(120);
+inline constexpr runtime::Clock::duration kUsageRefreshSpacing = std::chrono::seconds(120);
 
 class UsageCache {
  public:
   // An agent is due when some target is of its kind and no decision was recorded, or the last
   // one is at least 120 s old; a due agent's decision instant becomes `now`.
   UsageRefreshPlan plan_usage_refresh(std::span<const LocalStatusTarget> targets,
-                                      app_runtime::Clock::time_point now);
+                                      runtime::Clock::time_point now);
   // Replaces each cached value that was fetched; the other stays.
   void store_refreshed_usage(const std::optional<AccountUsage>& claude,
                              const std::optional<AccountUsage>& codex);
   // The agent's usage as last stored; none before the first fetch and for other agents.
-  std::optional<AccountUsage> cached(app::AgentKind kind);
+  std::optional<AccountUsage> cached(session::AgentKind kind);
 
  private:
   std::mutex mutex_;  // held only while deciding or storing, never during a fetch
   std::optional<AccountUsage> claude_usage_;
   std::optional<AccountUsage> codex_usage_;
-  std::optional<app_runtime::Clock::time_point> claude_refreshed_at_;
-  std::optional<app_runtime::Clock::time_point> codex_refreshed_at_;
+  std::optional<runtime::Clock::time_point> claude_refreshed_at_;
+  std::optional<runtime::Clock::time_point> codex_refreshed_at_;
 };
 
 // The process's cache, created on first use and kept for the life of the process.
 UsageCache& usage_cache();
 
 UsageRefreshPlan plan_usage_refresh(std::span<const LocalStatusTarget> targets,
-                                    app_runtime::Clock::time_point now);
+                                    runtime::Clock::time_point now);
 void store_refreshed_usage(const std::optional<AccountUsage>& claude,
                            const std::optional<AccountUsage>& codex);
 
-}  // namespace velbrin::app_streams
+}  // namespace velbrin::agents

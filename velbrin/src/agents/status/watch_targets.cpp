@@ -10,7 +10,7 @@
 #include "scheduled_input/scheduled_binding.h"
 #include "share_state/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 using pane_table::PaneSession;
@@ -28,15 +28,15 @@ std::optional<std::string> nonempty(const std::optional<std::string>& text) {
 }
 
 bool local_codex_pane(const PaneSession& session) {
-  return session.agent == app::AgentKind::Codex && runs_here(session);
+  return session.agent == session::AgentKind::Codex && runs_here(session);
 }
 
 // Two Codex sessions in one folder: each follows only its own rollout. Another pane's known
 // rollout, or a closed pane's, is never this one's, a rollout begun after a later launch in the
 // folder that has yet to find its own belongs to that launch, and while an earlier launch has
 // yet to find its own, this one takes the rollout begun first after it.
-void keep_to_own_rollout(const app::AgentsState& agents, const app::PanesState& panes, dock::PaneId pane,
-                         const PaneSession& session, app_streams::CodexLaunch& launch) {
+void keep_to_own_rollout(const AgentsState& agents, const runtime::PanesState& panes, dock::PaneId pane,
+                         const PaneSession& session, CodexLaunch& launch) {
   launch.claimed_ids.insert(agents.closed_codex_rollouts.begin(), agents.closed_codex_rollouts.end());
   for (const dock::PaneId other : panes.panes.live_panes()) {
     const PaneSession& rival = *panes.panes.find(other);
@@ -54,11 +54,10 @@ void keep_to_own_rollout(const app::AgentsState& agents, const app::PanesState& 
   }
 }
 
-std::optional<app_streams::CodexLaunch> codex_launch(const app::AgentsState& agents,
-                                                     const app::PanesState& panes, dock::PaneId pane,
-                                                     const PaneSession& session) {
-  if (session.agent != app::AgentKind::Codex) return std::nullopt;
-  app_streams::CodexLaunch launch{
+std::optional<CodexLaunch> codex_launch(const AgentsState& agents, const runtime::PanesState& panes,
+                                        dock::PaneId pane, const PaneSession& session) {
+  if (session.agent != session::AgentKind::Codex) return std::nullopt;
+  CodexLaunch launch{
       codex_rollout_id(agents, pane, session), codex_launched_at_ms(agents, pane, session), {}};
   if (const auto record = agents.codex_watch_table.find(pane); record != agents.codex_watch_table.end())
     launch.baseline_ids = record->second.launch.baseline_ids;
@@ -73,7 +72,7 @@ const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
   return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
 }
 
-std::optional<std::string> profile_model(const app::PanesState& panes, const PaneSession& session) {
+std::optional<std::string> profile_model(const runtime::PanesState& panes, const PaneSession& session) {
   if (session.profile_id.empty()) return std::nullopt;
   const auto& profiles = panes.launch_profiles.profiles;
   const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
@@ -95,37 +94,37 @@ std::string screen_title(const PaneSession& session) {
 bool pane_shared(const PaneSession& session) {
   if (session.share_starting) return true;
   if (!session.share_host || !session.share) return false;
-  const live_share::SharingSnapshot snapshot = live_share::live_share_state_snapshot(session.share);
-  return !std::holds_alternative<live_share::sharing_status::Ended>(snapshot.status);
+  const share_state::SharingSnapshot snapshot = share_state::live_share_state_snapshot(session.share);
+  return !std::holds_alternative<share_state::sharing_status::Ended>(snapshot.status);
 }
 
-bool any_pane_shared(const app::PanesState& panes) {
+bool any_pane_shared(const runtime::PanesState& panes) {
   return std::ranges::any_of(panes.panes.live_panes(),
                              [&](dock::PaneId pane) { return pane_shared(*panes.panes.find(pane)); });
 }
 
-std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::ScheduledInputState& schedule,
-                                                         const app::PanesState& panes,
-                                                         const app::WorkspaceState& workspace) {
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::ScheduledInputState& schedule,
+                                                         const runtime::PanesState& panes,
+                                                         const workspace::WorkspaceState& workspace) {
   const std::vector<dock::PaneId> awaited =
       scheduled_input::readiness_watch_sessions(schedule, panes, workspace);
   return {awaited.begin(), awaited.end()};
 }
 
-std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::AgentsState& agents,
-                                                                const app::PanesState& panes) {
-  std::vector<app_streams::LocalStatusTarget> targets;
+std::vector<LocalStatusTarget> agent_watch_targets(const AgentsState& agents,
+                                                   const runtime::PanesState& panes) {
+  std::vector<LocalStatusTarget> targets;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const PaneSession& session = *panes.panes.find(pane);
     if (!runs_here(session)) continue;
-    app_streams::LocalStatusTarget target;
+    LocalStatusTarget target;
     target.cwd = session.cwd.value_or("");
     target.session_id = nonempty(session.launch_session_id);
     // The model the pane was launched with, before the agent's own files name one.
     target.model_hint = agent_launch::launched_model(session.launch_args);
     if (!target.model_hint) target.model_hint = profile_model(panes, session);
     target.codex_launch = codex_launch(agents, panes, pane, session);
-    if ((session.agent == app::AgentKind::ClaudeCode || session.agent == app::AgentKind::Codex) &&
+    if ((session.agent == session::AgentKind::ClaudeCode || session.agent == session::AgentKind::Codex) &&
         session.child)
       target.pid = session.child->process_id();
     target.key = pane.value;
@@ -135,11 +134,11 @@ std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::Agent
   return targets;
 }
 
-std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
-    const app::PanesState& panes, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
-    const std::set<dock::PaneId>& also) {
+std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState& panes,
+                                                      std::vector<LocalStatusTarget> targets, bool dock_shown,
+                                                      const std::set<dock::PaneId>& also) {
   if (dock_shown) return targets;
-  std::erase_if(targets, [&](const app_streams::LocalStatusTarget& target) {
+  std::erase_if(targets, [&](const LocalStatusTarget& target) {
     const dock::PaneId pane{target.key};
     const PaneSession* session = panes.panes.find(pane);
     return session == nullptr || (!pane_shared(*session) && !also.contains(pane));
@@ -147,20 +146,20 @@ std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
   return targets;
 }
 
-std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::AgentsState& agents,
-                                                                  const app::PanesState& panes,
-                                                                  const app::WorkspaceState& workspace,
-                                                                  const app::ScheduledInputState& schedule) {
-  const bool dock_shown = agent_dock_shown(workspace);
+std::vector<LocalStatusTarget> watched_local_targets(const AgentsState& agents,
+                                                     const runtime::PanesState& panes,
+                                                     const workspace::WorkspaceState& workspace,
+                                                     const scheduled_input::ScheduledInputState& schedule) {
+  const bool dock_shown = panes::agent_dock_shown(workspace);
   const bool wanted = dock_shown || any_pane_shared(panes);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
   if (!wanted && awaited.empty()) return {};
   return relevant_local_targets(panes, agent_watch_targets(agents, panes), dock_shown, awaited);
 }
 
-std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::AgentsState& agents,
-                                                                    const app::PanesState& panes) {
-  std::vector<app_streams::OpenCodeTarget> records;
+std::vector<OpenCodeTarget> opencode_discovery_records(const AgentsState& agents,
+                                                       const runtime::PanesState& panes) {
+  std::vector<OpenCodeTarget> records;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const PaneSession& session = *panes.panes.find(pane);
     if (session.kind != pane_table::SessionKind::OpenCode || agents.opencode_session_ids.contains(pane))
@@ -174,4 +173,4 @@ std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::A
   return records;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -13,18 +13,18 @@
 #include "agents/state.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_sessions_stream.h"
-#include "app_runtime/panes_state.h"
+#include "runtime/panes_state.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 
 // The SSH host the pane's own session runs on: none for a pane on this machine or in WSL, and
 // none for a joined pane, which shows another machine's session.
 const pane_table::launch_target::Ssh* ssh_place(const pane_table::PaneSession& session);
 
 // The model the pane's launch profile names; none without a profile, or when it names none.
-std::optional<std::string> profile_model(const app::PanesState& panes,
+std::optional<std::string> profile_model(const runtime::PanesState& panes,
                                          const pane_table::PaneSession& session);
 
 // Unix milliseconds, 0 before 1970.
@@ -35,33 +35,33 @@ std::string screen_title(const pane_table::PaneSession& session);
 
 // The pane is being shared: its share is starting, or its room has not ended.
 bool pane_shared(const pane_table::PaneSession& session);
-bool any_pane_shared(const app::PanesState& panes);
+bool any_pane_shared(const runtime::PanesState& panes);
 
 // Panes that a scheduled input waits on until their agent is ready.
-std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::ScheduledInputState& schedule,
-                                                         const app::PanesState& panes,
-                                                         const app::WorkspaceState& workspace);
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::ScheduledInputState& schedule,
+                                                         const runtime::PanesState& panes,
+                                                         const workspace::WorkspaceState& workspace);
 
 // One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
-std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::AgentsState& agents,
-                                                                const app::PanesState& panes);
+std::vector<LocalStatusTarget> agent_watch_targets(const AgentsState& agents,
+                                                   const runtime::PanesState& panes);
 
 // The targets the local status subscription polls: while the Agent Dock shows every one, else
 // those of shared panes and of panes a scheduled input waits on; empty when none is wanted.
-std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::AgentsState& agents,
-                                                                  const app::PanesState& panes,
-                                                                  const app::WorkspaceState& workspace,
-                                                                  const app::ScheduledInputState& schedule);
+std::vector<LocalStatusTarget> watched_local_targets(const AgentsState& agents,
+                                                     const runtime::PanesState& panes,
+                                                     const workspace::WorkspaceState& workspace,
+                                                     const scheduled_input::ScheduledInputState& schedule);
 
 // While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.
-std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
-    const app::PanesState& panes, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
-    const std::set<dock::PaneId>& also);
+std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState& panes,
+                                                      std::vector<LocalStatusTarget> targets, bool dock_shown,
+                                                      const std::set<dock::PaneId>& also);
 
 // In slot order, one record per live OpenCode pane whose OpenCode session is not known yet: its
 // project folder (else its own folder), the resumed session id, the terminal title and the launch
 // time, for the OpenCode status poll.
-std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::AgentsState& agents,
-                                                                    const app::PanesState& panes);
+std::vector<OpenCodeTarget> opencode_discovery_records(const AgentsState& agents,
+                                                       const runtime::PanesState& panes);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -7,7 +7,7 @@
 #include "relay/control_codes.h"
 #include "relay/sealed_frame.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 using relay_link::BrokerMessage;
@@ -354,4 +354,4 @@ expected<void, std::string> close_bridge_room(HostBridge& bridge) {
   return send_broker_control(bridge.link, control::HostClose{{bridge.room_id}});
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -27,7 +27,7 @@
 #include "relay/sealed_route.h"
 #include "relay_link/broker_socket.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 inline constexpr std::chrono::seconds kBridgeConnectTimeout{10};
 inline constexpr std::chrono::milliseconds kBridgeIdlePing{500};
@@ -126,4 +126,4 @@ expected<std::optional<BridgeEvent>, std::string> next_executor_bridge_event_unt
 expected<bool, std::string> probe_bridge_room(HostBridge& bridge);
 expected<void, std::string> close_bridge_room(HostBridge& bridge);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 namespace bridge_status {
 struct Waiting {
@@ -73,4 +73,4 @@ class BridgeStatusChannel {
 
 using SharedBridgeStatus = std::shared_ptr<BridgeStatusChannel>;
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -4,7 +4,7 @@
 #include "bridge/engine/executor_engine.h"
 #include "client_executor/executor_error.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 std::string run_desktop_executor(ExecutorBridge& bridge,
@@ -50,4 +50,4 @@ expected<std::unique_ptr<DesktopExecutorHandle>, std::string> start_desktop_exec
                                                  std::move(task));
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

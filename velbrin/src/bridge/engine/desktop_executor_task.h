@@ -16,7 +16,7 @@
 #include "relay/invite.h"
 #include "relay_link/wakeup.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 inline constexpr std::chrono::milliseconds kDesktopRunTimeBound{300000};
 
@@ -46,4 +46,4 @@ expected<std::unique_ptr<DesktopExecutorHandle>, std::string> start_desktop_exec
     const relay::Invite& invite, std::vector<client_executor::ClientTarget> targets,
     client_executor::ClientExecutorPolicy commands, client_executor::ClientExecutorFilePolicy files);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 struct InviteText {
   std::string text;  // untrimmed
@@ -28,4 +28,4 @@ struct AgentBridgeExecutorArgs {
   friend bool operator==(const AgentBridgeExecutorArgs&, const AgentBridgeExecutorArgs&) = default;
 };
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -11,7 +11,7 @@
 #include "client_executor/executor_error.h"
 #include "relay/host_room.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 namespace payload = relay::payload;
@@ -286,4 +286,4 @@ expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
   return {};
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

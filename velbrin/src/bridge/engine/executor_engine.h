@@ -16,7 +16,7 @@
 #include "bridge/engine/bridge_room.h"
 #include "client_executor/executor.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 enum class RoomServed { Closed, Stopped, Unexpected };
 
@@ -36,4 +36,4 @@ expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
                                                 client_executor::ClientExecutor executor,
                                                 std::chrono::milliseconds max_run_time);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

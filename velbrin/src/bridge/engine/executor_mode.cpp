@@ -18,7 +18,7 @@
 #include "client_executor/ssh_policy.h"
 #include "relay/secure_memory.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 constexpr std::string_view kTag = "agent-bridge-executor";
@@ -159,4 +159,4 @@ int run_agent_bridge_executor(const AgentBridgeExecutorArgs& options) {
   return 2;
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -11,7 +11,7 @@
 #include "base/expected.h"
 #include "bridge/engine/executor_args.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 inline constexpr std::size_t kInviteLimit = 8192;
 inline constexpr std::uintmax_t kPolicyFileLimit = 131072;
@@ -28,4 +28,4 @@ expected<std::string, std::string> read_invite_line(int input);
 expected<std::string, std::string> read_bridge_policy_file(const std::filesystem::path& path,
                                                            std::string_view label);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -21,7 +21,7 @@
 #include "relay/identifiers.h"
 #include "relay/invite.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 using namespace std::chrono_literals;
@@ -229,4 +229,4 @@ expected<std::unique_ptr<HostBridgeHandle>, std::string> start_host_bridge(const
                                             std::move(status), std::move(task));
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -16,7 +16,7 @@
 #include "relay/secure_memory.h"
 #include "relay_link/wakeup.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 inline constexpr std::size_t kAttachmentLineLimit = 512;
 inline constexpr std::chrono::seconds kAttachmentAuthTimeout{10};
@@ -96,4 +96,4 @@ expected<std::unique_ptr<HostBridgeHandle>, std::string> start_host_bridge(const
 expected<void, std::string> authenticate_attachment(int fd, std::string_view secret,
                                                     std::chrono::steady_clock::time_point deadline);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -5,7 +5,7 @@
 #include "relay/capability_session.h"
 #include "relay/control_codes.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 using Kind = net::WebSocketEvent::Kind;
@@ -323,4 +323,4 @@ expected<agent_bridge_mcp::BridgeBinding, std::string> await_bridge_executor(Bri
   }
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

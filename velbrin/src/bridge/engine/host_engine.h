@@ -19,7 +19,7 @@
 #include "bridge/engine/bridge_room.h"
 #include "relay/host_room.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
  public:
@@ -102,4 +102,4 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
 // Blocks until the executor is bound.
 expected<agent_bridge_mcp::BridgeBinding, std::string> await_bridge_executor(BridgeHostEngine& engine);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

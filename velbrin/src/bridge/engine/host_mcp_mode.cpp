@@ -7,7 +7,7 @@
 #include "bridge/engine/bridge_room.h"
 #include "bridge/engine/host_engine.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 constexpr std::string_view kTag = "agent-bridge-mcp";
@@ -37,4 +37,4 @@ int run_agent_bridge_mcp(const std::string& broker_url, bool allow_loopback) {
   return 2;
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -7,7 +7,7 @@
 
 #include "base/expected.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 // The process's exit code: 0 when the agent closed its input, 2 after a failure.
 int run_agent_bridge_mcp(const std::string& broker_url, bool allow_loopback);
@@ -15,4 +15,4 @@ int run_agent_bridge_mcp(const std::string& broker_url, bool allow_loopback);
 // Success when the agent closed its input; the failure text otherwise.
 expected<void, std::string> run_bridge_host_stdio(const std::string& broker_url, bool allow_loopback);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -15,7 +15,7 @@
 #include "client_executor/capability_builders.h"
 #include "client_executor/executor_error.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,4 +199,4 @@ expected<std::string, std::string> run_route_self_test() {
   return outcome;
 }
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

@@ -11,7 +11,7 @@
 #include "base/expected.h"
 #include "relay/host_room.h"
 
-namespace velbrin::agent_bridge {
+namespace velbrin::bridge {
 
 // The command the self-test's executor approves and the host asks for.
 std::vector<std::string> bridge_self_test_command();
@@ -22,4 +22,4 @@ expected<std::string, std::string> run_route_self_test();
 // The outcome line for an execute result of the self-test's request.
 std::string judge_self_test_outcome(const relay::ExecuteCallResult& result);
 
-}  // namespace velbrin::agent_bridge
+}  // namespace velbrin::bridge

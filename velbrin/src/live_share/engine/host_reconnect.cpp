@@ -56,8 +56,8 @@ class HostReconnect {
 
  private:
   void announce(std::uint32_t attempt, const std::string& message) {
-    in_.sharing->record.apply([&](SharingState& s) {
-      s.status = sharing_status::Reconnecting{attempt, message};
+    in_.sharing->record.apply([&](share_state::SharingState& s) {
+      s.status = share_state::sharing_status::Reconnecting{attempt, message};
       s.connected_viewers = 0;
       s.active_viewers = 0;
       s.attachment.reset();

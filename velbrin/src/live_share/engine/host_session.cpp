@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "live_share/engine/host_framing.h"
 #include "live_share/engine/host_reconnect.h"
@@ -12,6 +11,7 @@
 #include "live_share/engine/snapshot_export.h"
 #include "live_share/engine/texts.h"
 #include "relay/sealed_frame.h"
+#include "runtime/blocking_pool.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -50,7 +50,7 @@ class HostSession {
       in_.connection = std::move(*resumed);
       // The joiners the room had are new ones now: nothing they started carries over.
       transfers_.forget_all();
-      set_sharing_status(in_.sharing, sharing_status::Live{});
+      share_state::set_sharing_status(in_.sharing, share_state::sharing_status::Live{});
     }
   }
 
@@ -147,7 +147,8 @@ class HostSession {
 
   std::optional<Ending> on_control(const control::PresenceChanged& presence) {
     if (presence.sid != in_.room.sid) return foreign();
-    set_viewer_counts(in_.sharing, presence.clients.size(), relay::active_client_count(presence));
+    share_state::set_viewer_counts(in_.sharing, presence.clients.size(),
+                                   relay::active_client_count(presence));
     return std::nullopt;
   }
 
@@ -186,7 +187,7 @@ class HostSession {
                                     in_.room.label, in_.room.allow_insecure_loopback);
     if (!invite)
       return Ending{fmt::format("could not build Live Share invite: {}", invite.error().text()), true};
-    set_sharing_invite(in_.sharing, std::move(*invite));
+    share_state::set_sharing_invite(in_.sharing, std::move(*invite));
     return std::nullopt;
   }
 
@@ -250,8 +251,8 @@ class HostSession {
 
   void finish(const std::string& reason) {
     session::detach_host_relay(*in_.terminal, in_.room.generation);
-    in_.sharing->record.apply([&](SharingState& s) {
-      s.status = sharing_status::Ended{reason};
+    in_.sharing->record.apply([&](share_state::SharingState& s) {
+      s.status = share_state::sharing_status::Ended{reason};
       s.connected_viewers = 0;
       s.active_viewers = 0;
     });
@@ -266,7 +267,7 @@ class HostSession {
   relay::RouteSequenceMap received_;
   bool revoke_pending_ = false;
   bool metadata_pending_ = false;
-  app_runtime::BlockingPool snapshots_{1};  // last: joined first
+  runtime::BlockingPool snapshots_{1};  // last: joined first
 };
 
 }  // namespace

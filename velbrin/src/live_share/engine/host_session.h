@@ -10,10 +10,10 @@
 #include <string>
 #include <variant>
 
-#include "app_runtime/bounded_queue.h"
 #include "live_share/engine/broker_connection.h"
 #include "live_share/engine/host_transfer_jobs.h"
 #include "pty_input/session_writer.h"
+#include "runtime/bounded_queue.h"
 #include "session/terminal.h"
 #include "share_state/guarded.h"
 #include "share_state/state.h"
@@ -33,7 +33,7 @@ struct StopSharing {};
 }  // namespace sharing_command
 using SharingCommand = std::variant<sharing_command::RevokeInvite, sharing_command::MetadataUpdate,
                                     sharing_command::StopSharing>;
-using SharingCommandQueue = std::shared_ptr<app_runtime::BoundedQueue<SharingCommand>>;
+using SharingCommandQueue = std::shared_ptr<runtime::BoundedQueue<SharingCommand>>;
 
 // What room creation hands to the host loop and a reconnect reuses.
 struct HostRoomContext {
@@ -48,7 +48,7 @@ struct HostRoomContext {
   std::uint32_t attachment_window = 0;
 };
 
-using SharedSessionMetadata = std::shared_ptr<Guarded<relay::payload::SessionMetadata>>;
+using SharedSessionMetadata = std::shared_ptr<share_state::Guarded<relay::payload::SessionMetadata>>;
 
 struct HostSessionInputs {
   BrokerConnection connection;
@@ -59,10 +59,10 @@ struct HostSessionInputs {
   session::HostRelaySender relay_sender;
   session::HostRelayReceiver relay_receiver;
   SharingCommandQueue commands;
-  SharedSharingState sharing;
+  share_state::SharedSharingState sharing;
   HostSessionPlace place;                   // where joiners' attachments and fetched files live
   std::shared_ptr<std::atomic<bool>> bell;  // cleared by joiner input; may be absent
-  SharedWakeup wakeup;  // told of each broker message and relay event
+  SharedWakeup wakeup;                      // told of each broker message and relay event
 };
 
 // Runs until sharing ends; how it ended is the Ended status left in the sharing state.

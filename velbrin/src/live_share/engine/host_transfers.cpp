@@ -54,8 +54,9 @@ std::optional<std::string> HostTransfers::on_offer(const relay::ShareId& client,
       offer.transfer_id, safe_transfer_file_name(offer.name), offer.size, *chunks, 0, {}, {}};
   transfer.bytes.reserve(std::min(offer.size, kMaxTransferFileBytes));
   const auto credit = credit_window(transfer, context_.window);
-  set_host_attachment_progress(context_.sharing,
-                               AttachmentProgress{transfer.name, attachment_stage::Sending{}, 0, offer.size});
+  share_state::set_host_attachment_progress(
+      context_.sharing, share_state::AttachmentProgress{
+                            transfer.name, share_state::attachment_stage::Sending{}, 0, offer.size});
   incoming_.insert_or_assign(client, std::move(transfer));
   return failure_of(send_transfer(send, client, payload::TransferCredit{offer.transfer_id, 0, credit}));
 }
@@ -70,9 +71,10 @@ std::optional<std::string> HostTransfers::on_chunk(const relay::ShareId& client,
     return std::string("Live Share joiner changed attachment transfer ID");
   if (auto accepted = accept_chunk(transfer, chunk, "attachment chunk sequence is exhausted"); !accepted)
     return accepted.error();
-  set_host_attachment_progress(
+  share_state::set_host_attachment_progress(
       context_.sharing,
-      AttachmentProgress{transfer.name, attachment_stage::Sending{}, transfer.bytes.size(), transfer.size});
+      share_state::AttachmentProgress{transfer.name, share_state::attachment_stage::Sending{},
+                                      transfer.bytes.size(), transfer.size});
   return failure_of(send_transfer(send, client,
                                   payload::TransferCredit{transfer.transfer_id, transfer.next,
                                                           credit_window(transfer, context_.window)}));
@@ -89,15 +91,17 @@ std::optional<std::string> HostTransfers::on_finish(const relay::ShareId& client
     return std::string("Live Share joiner finished the wrong attachment");
   if (auto failure = finish_failure(transfer, finish)) {
     auto sent = send_transfer(send, client, payload::TransferResult{transfer.transfer_id, *failure});
-    set_host_attachment_progress(
-        context_.sharing, AttachmentProgress{transfer.name, StageFailed{attachment_abort_text(*failure)},
-                                             transfer.bytes.size(), transfer.size});
+    share_state::set_host_attachment_progress(
+        context_.sharing, share_state::AttachmentProgress{
+                              transfer.name, share_state::StageFailed{attachment_abort_text(*failure)},
+                              transfer.bytes.size(), transfer.size});
     return failure_of(sent);
   }
   staging_.insert(key(client, transfer.transfer_id));
-  set_host_attachment_progress(
+  share_state::set_host_attachment_progress(
       context_.sharing,
-      AttachmentProgress{transfer.name, attachment_stage::Verifying{}, transfer.size, transfer.size});
+      share_state::AttachmentProgress{transfer.name, share_state::attachment_stage::Verifying{},
+                                      transfer.size, transfer.size});
   jobs_.submit([inbox = inbox_, place = context_.place, input = context_.input,
                 attachment = ReceivedAttachment{transfer.name, std::move(transfer.bytes),
                                                 transfer.transfer_id, client}]() mutable {
@@ -116,11 +120,13 @@ std::optional<std::string> HostTransfers::on_staged(StagingResult result, const 
            : send_transfer(send, result.client_id,
                            payload::TransferResult{result.transfer_id, std::get<Reason>(result.outcome)});
   if (!sent) return sent.error();
-  AttachmentStage stage = attachment_stage::Done{};
+  share_state::AttachmentStage stage = share_state::attachment_stage::Done{};
   if (!path)
-    stage = StageFailed{result.detail.value_or(attachment_abort_text(std::get<Reason>(result.outcome)))};
-  set_host_attachment_progress(context_.sharing,
-                               AttachmentProgress{result.name, std::move(stage), result.size, result.size});
+    stage = share_state::StageFailed{
+        result.detail.value_or(attachment_abort_text(std::get<Reason>(result.outcome)))};
+  share_state::set_host_attachment_progress(
+      context_.sharing,
+      share_state::AttachmentProgress{result.name, std::move(stage), result.size, result.size});
   return std::nullopt;
 }
 
@@ -134,8 +140,9 @@ std::optional<std::string> HostTransfers::on_fetch_request(const relay::ShareId&
                                                            payload::FileFetchRequest request) {
   if (has_any_transfer(client)) return std::string("Live Share joiner started overlapping file transfers");
   preparing_.insert(key(client, request.transfer_id));
-  set_host_file_fetch_progress(context_.sharing,
-                               FileFetchProgress{request.path, fetch_stage::Preparing{}, 0, 0});
+  share_state::set_host_file_fetch_progress(
+      context_.sharing,
+      share_state::FileFetchProgress{request.path, share_state::fetch_stage::Preparing{}, 0, 0});
   // The request carries the terminal's path kinds shifted down by one: web links are never sent.
   const auto kind = static_cast<pathlink::LinkKind>(static_cast<std::uint8_t>(request.link_kind) + 1);
   jobs_.submit([inbox = inbox_, place = context_.place,
@@ -154,17 +161,18 @@ std::optional<std::string> HostTransfers::on_prepared(FileWorkerResult result,
   if (!result.outcome) {
     auto sent = send_transfer(send, result.client_id,
                               payload::FileFetchOffer{result.transfer_id, result.outcome.error().code});
-    set_host_file_fetch_progress(
-        context_.sharing,
-        FileFetchProgress{result.requested, StageFailed{result.outcome.error().text}, 0, 0});
+    share_state::set_host_file_fetch_progress(
+        context_.sharing, share_state::FileFetchProgress{
+                              result.requested, share_state::StageFailed{result.outcome.error().text}, 0, 0});
     return failure_of(sent);
   }
   auto& prepared = *result.outcome;
   OutgoingTransfer transfer{result.transfer_id, prepared.name, std::move(prepared.bytes), prepared.sha256,
                             prepared.chunk_count};
   const relay::FileOffer offer{transfer.size(), transfer.name, std::nullopt};
-  set_host_file_fetch_progress(context_.sharing,
-                               FileFetchProgress{transfer.name, fetch_stage::Offered{}, 0, transfer.size()});
+  share_state::set_host_file_fetch_progress(
+      context_.sharing,
+      share_state::FileFetchProgress{transfer.name, share_state::fetch_stage::Offered{}, 0, transfer.size()});
   outgoing_.insert_or_assign(result.client_id, std::move(transfer));
   return failure_of(
       send_transfer(send, result.client_id, payload::FileFetchOffer{result.transfer_id, offer}));
@@ -179,12 +187,13 @@ std::optional<std::string> HostTransfers::on_credit(const relay::ShareId& client
   auto end = accept_credit(transfer, credit, context_.window, kFetchCreditTexts);
   if (!end) return end.error();
   return failure_of(send_granted_chunks(transfer, *end, client, send, [&] {
-    FileFetchStage stage = fetch_stage::Sending{};
-    if (transfer.finish_sent) stage = fetch_stage::Verifying{};
-    set_host_file_fetch_progress(
+    share_state::FileFetchStage stage = share_state::fetch_stage::Sending{};
+    if (transfer.finish_sent) stage = share_state::fetch_stage::Verifying{};
+    share_state::set_host_file_fetch_progress(
         context_.sharing,
-        FileFetchProgress{transfer.name, std::move(stage),
-                          transfer.finish_sent ? transfer.size() : transfer.sent_bytes(), transfer.size()});
+        share_state::FileFetchProgress{transfer.name, std::move(stage),
+                                       transfer.finish_sent ? transfer.size() : transfer.sent_bytes(),
+                                       transfer.size()});
   }));
 }
 
@@ -199,10 +208,11 @@ std::optional<std::string> HostTransfers::on_result(const relay::ShareId& client
     return std::string("Live Share joiner returned an invalid download reference");
   const OutgoingTransfer transfer = std::move(found->second);
   outgoing_.erase(found);
-  FileFetchStage stage = fetch_stage::Done{};
-  if (!text) stage = StageFailed{attachment_abort_text(std::get<Reason>(result.outcome))};
-  set_host_file_fetch_progress(
-      context_.sharing, FileFetchProgress{transfer.name, std::move(stage), transfer.size(), transfer.size()});
+  share_state::FileFetchStage stage = share_state::fetch_stage::Done{};
+  if (!text) stage = share_state::StageFailed{attachment_abort_text(std::get<Reason>(result.outcome))};
+  share_state::set_host_file_fetch_progress(
+      context_.sharing,
+      share_state::FileFetchProgress{transfer.name, std::move(stage), transfer.size(), transfer.size()});
   return std::nullopt;
 }
 
@@ -229,37 +239,38 @@ std::optional<std::string> HostTransfers::deliver_results(const SendTransferPayl
 }
 
 void HostTransfers::on_abort(const relay::control::AttachmentAborted& abort) {
-  const auto failed = StageFailed{attachment_abort_text(abort.reason)};
+  const auto failed = share_state::StageFailed{attachment_abort_text(abort.reason)};
   const auto transfer_key = key(abort.client_id, abort.transfer_id);
 
-  std::optional<AttachmentProgress> attachment_line;
+  std::optional<share_state::AttachmentProgress> attachment_line;
   if (auto found = incoming_.find(abort.client_id);
       found != incoming_.end() && found->second.transfer_id == abort.transfer_id) {
-    attachment_line =
-        AttachmentProgress{found->second.name, failed, found->second.bytes.size(), found->second.size};
+    attachment_line = share_state::AttachmentProgress{found->second.name, failed, found->second.bytes.size(),
+                                                      found->second.size};
     incoming_.erase(found);
   }
   if (staging_.erase(transfer_key) != 0 && !attachment_line)
-    attachment_line = AttachmentProgress{"attachment", failed, 0, 0};
-  if (attachment_line) set_host_attachment_progress(context_.sharing, std::move(attachment_line));
+    attachment_line = share_state::AttachmentProgress{"attachment", failed, 0, 0};
+  if (attachment_line)
+    share_state::set_host_attachment_progress(context_.sharing, std::move(attachment_line));
 
-  std::optional<FileFetchProgress> fetch_line;
+  std::optional<share_state::FileFetchProgress> fetch_line;
   if (auto found = outgoing_.find(abort.client_id);
       found != outgoing_.end() && found->second.transfer_id == abort.transfer_id) {
-    fetch_line =
-        FileFetchProgress{found->second.name, failed, found->second.sent_bytes(), found->second.size()};
+    fetch_line = share_state::FileFetchProgress{found->second.name, failed, found->second.sent_bytes(),
+                                                found->second.size()};
     outgoing_.erase(found);
   }
   if (preparing_.erase(transfer_key) != 0 && !fetch_line)
-    fetch_line = FileFetchProgress{"file", failed, 0, 0};
-  if (fetch_line) set_host_file_fetch_progress(context_.sharing, std::move(fetch_line));
+    fetch_line = share_state::FileFetchProgress{"file", failed, 0, 0};
+  if (fetch_line) share_state::set_host_file_fetch_progress(context_.sharing, std::move(fetch_line));
 }
 
 void HostTransfers::on_broker_refusal(relay::ControlErrorCode code) {
-  auto line = live_share_state_snapshot(context_.sharing)
-                  .attachment.value_or(AttachmentProgress{"attachment", {}, 0, 0});
-  line.stage = StageFailed{control_error_text(code)};
-  set_host_attachment_progress(context_.sharing, std::move(line));
+  auto line = share_state::live_share_state_snapshot(context_.sharing)
+                  .attachment.value_or(share_state::AttachmentProgress{"attachment", {}, 0, 0});
+  line.stage = share_state::StageFailed{control_error_text(code)};
+  share_state::set_host_attachment_progress(context_.sharing, std::move(line));
 }
 
 void HostTransfers::forget_joiner(const relay::ShareId& client) {

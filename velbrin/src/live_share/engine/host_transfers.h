@@ -17,17 +17,17 @@
 #include <utility>
 #include <variant>
 
-#include "app_runtime/blocking_pool.h"
 #include "live_share/engine/host_transfer_jobs.h"
 #include "live_share/engine/transfer_flow.h"
 #include "relay/control_message.h"
+#include "runtime/blocking_pool.h"
 #include "share_state/state.h"
 
 namespace velbrin::live_share {
 
 struct HostTransferContext {
   relay::ShareId room_id;
-  SharedSharingState sharing;
+  share_state::SharedSharingState sharing;
   HostSessionPlace place;
   SharedSessionInput input;
   std::uint32_t window = 1;  // the room's attachment window
@@ -87,7 +87,7 @@ class HostTransfers {
   std::set<Key> preparing_;
   std::unordered_map<relay::ShareId, OutgoingTransfer> outgoing_;
   std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
-  app_runtime::BlockingPool jobs_{1};  // last: joined first, while the tables still exist
+  runtime::BlockingPool jobs_{1};  // last: joined first, while the tables still exist
 };
 
 }  // namespace velbrin::live_share

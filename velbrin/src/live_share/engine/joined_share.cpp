@@ -3,7 +3,8 @@
 namespace velbrin::live_share {
 
 JoinedShare::JoinedShare(RelayHandle handle, RelayInputQueue input, SharedWakeup wakeup,
-                         std::shared_ptr<session::Terminal> terminal, JoinedSessionMetadata metadata)
+                         std::shared_ptr<session::Terminal> terminal,
+                         share_state::JoinedSessionMetadata metadata)
     : handle_(std::move(handle)),
       input_(std::move(input)),
       wakeup_(std::move(wakeup)),
@@ -34,13 +35,13 @@ std::shared_ptr<session::SessionWriter> JoinedShare::input_writer() const {
 }
 
 expected<std::unique_ptr<JoinedShare>, std::string> join_share(
-    const relay::Invite& invite, std::filesystem::path download_folder, RedrawHook redraw,
+    const relay::Invite& invite, std::filesystem::path download_folder, share_state::RedrawHook redraw,
     TerminalRedrawHook terminal_redraw, std::shared_ptr<std::atomic<bool>> metadata_changed) {
   SharedWakeup wakeup = std::make_shared<Wakeup>();
   auto room = join_share_room(invite, wakeup);
   if (!room) return fail(room.error());
   RelayHandle handle{make_relay_command_queue(),
-                     make_relay_state(room->bootstrap.metadata, std::move(redraw)),
+                     share_state::make_relay_state(room->bootstrap.metadata, std::move(redraw)),
                      make_file_transfer_state(), invite.sid};
   auto joined = std::make_unique<JoinedShare>(handle, make_relay_input_queue(), wakeup,
                                               room->bootstrap.terminal, room->bootstrap.metadata);

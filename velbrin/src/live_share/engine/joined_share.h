@@ -22,13 +22,13 @@ namespace velbrin::live_share {
 class JoinedShare {
  public:
   JoinedShare(RelayHandle handle, RelayInputQueue input, SharedWakeup wakeup,
-              std::shared_ptr<session::Terminal> terminal, JoinedSessionMetadata metadata);
+              std::shared_ptr<session::Terminal> terminal, share_state::JoinedSessionMetadata metadata);
   JoinedShare(const JoinedShare&) = delete;
   ~JoinedShare();
 
   const RelayHandle& handle() const { return handle_; }
   const std::shared_ptr<session::Terminal>& terminal() const { return terminal_; }
-  const JoinedSessionMetadata& metadata() const { return metadata_; }
+  const share_state::JoinedSessionMetadata& metadata() const { return metadata_; }
   // The pane's input: every write goes to the host through the relay.
   std::shared_ptr<session::SessionWriter> input_writer() const;
   RelayInputWriter relay_writer() const;
@@ -37,14 +37,15 @@ class JoinedShare {
 
  private:
   friend expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite&,
-                                                                        std::filesystem::path, RedrawHook,
+                                                                        std::filesystem::path,
+                                                                        share_state::RedrawHook,
                                                                         TerminalRedrawHook,
                                                                         std::shared_ptr<std::atomic<bool>>);
   RelayHandle handle_;
   RelayInputQueue input_;
   SharedWakeup wakeup_;
   std::shared_ptr<session::Terminal> terminal_;
-  JoinedSessionMetadata metadata_;
+  share_state::JoinedSessionMetadata metadata_;
   EngineThread engine_;
 };
 
@@ -53,7 +54,7 @@ class JoinedShare {
 // host's output or size changes the terminal; `metadata_changed` is set (before the redraw) when
 // the host's published metadata changed.
 expected<std::unique_ptr<JoinedShare>, std::string> join_share(
-    const relay::Invite& invite, std::filesystem::path download_folder, RedrawHook redraw,
+    const relay::Invite& invite, std::filesystem::path download_folder, share_state::RedrawHook redraw,
     TerminalRedrawHook terminal_redraw = {}, std::shared_ptr<std::atomic<bool>> metadata_changed = {});
 
 }  // namespace velbrin::live_share

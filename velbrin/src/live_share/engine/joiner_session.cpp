@@ -25,18 +25,18 @@ std::string_view text_of(const std::vector<std::uint8_t>& data) {
   return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
-JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
+share_state::JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
   const relay::SessionSummary& summary = *metadata.summary;
-  return JoinedSessionMetadata{.label = metadata.label,
-                               .caption = metadata.caption,
-                               .host = summary.location,
-                               .folder = summary.folder,
-                               .location_kind = summary.location_kind,
-                               .git = summary.git,
-                               .tokens = summary.tokens,
-                               .quota = summary.quota,
-                               .detail = summary.detail,
-                               .agent_session_id = summary.agent_session_id};
+  return share_state::JoinedSessionMetadata{.label = metadata.label,
+                                            .caption = metadata.caption,
+                                            .host = summary.location,
+                                            .folder = summary.folder,
+                                            .location_kind = summary.location_kind,
+                                            .git = summary.git,
+                                            .tokens = summary.tokens,
+                                            .quota = summary.quota,
+                                            .detail = summary.detail,
+                                            .agent_session_id = summary.agent_session_id};
 }
 
 // The terminal in the snapshot's state: a new one, or `existing` refreshed in place.
@@ -257,21 +257,23 @@ class JoinerSession {
   static constexpr std::chrono::seconds kKeepAliveInterval{20};
 
   bool disconnected() const {
-    return std::holds_alternative<relay_status::Disconnected>(relay_state_snapshot(in_.handle.relay).status);
+    return std::holds_alternative<share_state::relay_status::Disconnected>(
+        share_state::relay_state_snapshot(in_.handle.relay).status);
   }
 
   void end(const std::string& reason) {
     transfers_.drop_uploads();
     if (!carry_over_.empty()) {
       const auto& first = carry_over_.front().upload;
-      set_relay_attachment_progress(
+      share_state::set_relay_attachment_progress(
           in_.handle.relay,
-          AttachmentProgress{first.name,
-                             StageFailed{"relay disconnected; queued upload was not sent (" + reason + ")"},
-                             0, first.data.size()});
+          share_state::AttachmentProgress{
+              first.name,
+              share_state::StageFailed{"relay disconnected; queued upload was not sent (" + reason + ")"}, 0,
+              first.data.size()});
       carry_over_.clear();
     }
-    mark_relay_disconnected(in_.handle.relay, reason);
+    share_state::mark_relay_disconnected(in_.handle.relay, reason);
     in_.input->close();
   }
 
@@ -284,9 +286,9 @@ class JoinerSession {
     transfers_.interrupt_uploads(carry_over_);
     for (;;) {
       if (attempt < std::numeric_limits<std::uint32_t>::max()) ++attempt;
-      in_.handle.relay->record.apply([&](RelayState& s) {
-        if (!std::holds_alternative<relay_status::Disconnected>(s.status))
-          s.status = relay_status::Reconnecting{attempt, last_message};
+      in_.handle.relay->record.apply([&](share_state::RelayState& s) {
+        if (!std::holds_alternative<share_state::relay_status::Disconnected>(s.status))
+          s.status = share_state::relay_status::Reconnecting{attempt, last_message};
         s.attachment.reset();
         s.file_fetch.reset();
         s.viewers.reset();
@@ -309,9 +311,9 @@ class JoinerSession {
       if (room) {
         in_.room = std::move(*room);
         last_applied_ = in_.room.bootstrap.terminal_sequence;
-        store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata,
-                                     in_.metadata_changed.get());
-        set_relay_status(in_.handle.relay, relay_status::Connected{});
+        share_state::store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata,
+                                                  in_.metadata_changed.get());
+        share_state::set_relay_status(in_.handle.relay, share_state::relay_status::Connected{});
         transfers_.set_connection(in_.room.seal.client_id, in_.room.attachment_window);
         if (auto failed = transfers_.resume_uploads(std::exchange(carry_over_, {}), send_)) {
           transfers_.interrupt_uploads(carry_over_);
@@ -360,7 +362,7 @@ class JoinerSession {
 
   std::optional<std::string> send_input(std::vector<std::uint8_t> bytes) {
     // Typed before the room turned out to take no input: dropped unsent.
-    if (relay_view_only(in_.handle.relay)) return std::nullopt;
+    if (share_state::relay_view_only(in_.handle.relay)) return std::nullopt;
     const relay::route::TerminalInput route{static_cast<std::uint32_t>(bytes.size())};
     return failure_of(seal_joiner_payload(
         in_.room.connection, in_.room.sent_routes, in_.room.seal, route,
@@ -391,13 +393,14 @@ class JoinerSession {
     std::string text = close_reason_text(closed.reason);
     // Only a host that dropped out may come back; any other close ends the session here.
     if (closed.reason != relay::CloseReason::HostDisconnected)
-      mark_relay_disconnected(in_.handle.relay, text);
+      share_state::mark_relay_disconnected(in_.handle.relay, text);
     return text;
   }
   std::optional<std::string> on_control(const control::PresenceChanged& presence) {
     if (presence.sid != in_.room.seal.sid) return std::nullopt;
-    set_relay_viewers(in_.handle.relay,
-                      RelayViewers{presence.clients.size(), relay::active_client_count(presence)});
+    share_state::set_relay_viewers(
+        in_.handle.relay,
+        share_state::RelayViewers{presence.clients.size(), relay::active_client_count(presence)});
     return std::nullopt;
   }
   std::optional<std::string> on_control(const control::AttachmentAborted& aborted) {
@@ -409,7 +412,7 @@ class JoinerSession {
     if (is_attachment_refusal(error.code)) return transfers_.on_broker_refusal(error.code, send_);
     // The broker keeps a joiner whose input it refuses: the room only takes none.
     if (error.code == relay::ControlErrorCode::InputDisabled) {
-      mark_relay_view_only(in_.handle.relay);
+      share_state::mark_relay_view_only(in_.handle.relay);
       return std::nullopt;
     }
     return control_error_text(error.code);
@@ -441,8 +444,8 @@ class JoinerSession {
   std::optional<std::string> apply(relay::SealedPayload opened) {
     auto& terminal = *in_.room.bootstrap.terminal;
     if (auto* metadata = std::get_if<payload::SessionMetadata>(&opened)) {
-      store_relay_session_metadata(in_.handle.relay, metadata_from_payload(*metadata),
-                                   in_.metadata_changed.get());
+      share_state::store_relay_session_metadata(in_.handle.relay, metadata_from_payload(*metadata),
+                                                in_.metadata_changed.get());
     } else if (auto* output = std::get_if<payload::TerminalOutput>(&opened)) {
       if (auto fault = check_stream(output->terminal_seq)) return fault;
       // Output is a content redraw, paced like a local session's: the session state is unchanged.
@@ -452,7 +455,7 @@ class JoinerSession {
       // A grid this large is refused, and the share ends here rather than coming back to it.
       if (std::uint64_t{resize->columns} * resize->rows > kMaxJoinedGridCells) {
         const std::string text = oversized_terminal_text(resize->columns, resize->rows);
-        mark_relay_disconnected(in_.handle.relay, text);
+        share_state::mark_relay_disconnected(in_.handle.relay, text);
         return text;
       }
       if (session::resize_terminal_with_reflow(terminal, resize->columns, resize->rows))

@@ -22,7 +22,7 @@ namespace velbrin::live_share {
 
 struct JoinerBootstrap {
   std::shared_ptr<session::Terminal> terminal;
-  JoinedSessionMetadata metadata;
+  share_state::JoinedSessionMetadata metadata;
   relay::RouteSequenceMap received_routes;
   relay::ShareId snapshot_id;
   std::uint64_t terminal_sequence = 0;

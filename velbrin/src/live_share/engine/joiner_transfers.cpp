@@ -46,20 +46,22 @@ void JoinerTransfers::set_connection(const relay::ShareId& client_id, std::uint3
   window_ = window;
 }
 
-void JoinerTransfers::show_upload(const OutgoingTransfer& transfer, AttachmentStage stage,
+void JoinerTransfers::show_upload(const OutgoingTransfer& transfer, share_state::AttachmentStage stage,
                                   std::uint64_t done) {
-  set_relay_attachment_progress(context_.relay,
-                                AttachmentProgress{transfer.name, std::move(stage), done, transfer.size()});
+  share_state::set_relay_attachment_progress(
+      context_.relay,
+      share_state::AttachmentProgress{transfer.name, std::move(stage), done, transfer.size()});
 }
 
-void JoinerTransfers::show_fetch(const PendingFetch& fetch, FileFetchStage stage) {
+void JoinerTransfers::show_fetch(const PendingFetch& fetch, share_state::FileFetchStage stage) {
   if (!fetch.offered) {
-    set_relay_file_fetch_progress(context_.relay, FileFetchProgress{fetch.requested, std::move(stage), 0, 0});
+    share_state::set_relay_file_fetch_progress(
+        context_.relay, share_state::FileFetchProgress{fetch.requested, std::move(stage), 0, 0});
     return;
   }
-  set_relay_file_fetch_progress(
-      context_.relay, FileFetchProgress{fetch.offered->name, std::move(stage), fetch.offered->bytes.size(),
-                                        fetch.offered->size});
+  share_state::set_relay_file_fetch_progress(
+      context_.relay, share_state::FileFetchProgress{fetch.offered->name, std::move(stage),
+                                                     fetch.offered->bytes.size(), fetch.offered->size});
 }
 
 // ---- uploads ----
@@ -68,8 +70,9 @@ std::optional<std::string> JoinerTransfers::queue(std::vector<QueuedAttachment> 
                                                   const SendTransferPayload& send) {
   if (!active_ && !batch.empty()) {
     const auto& first = batch.front().upload;
-    set_relay_attachment_progress(
-        context_.relay, AttachmentProgress{first.name, attachment_stage::Queued{}, 0, first.data.size()});
+    share_state::set_relay_attachment_progress(
+        context_.relay, share_state::AttachmentProgress{first.name, share_state::attachment_stage::Queued{},
+                                                        0, first.data.size()});
   }
   for (auto& attachment : batch) queue_.push_back(std::move(attachment));
   return start_next_upload(send);
@@ -89,7 +92,7 @@ std::optional<std::string> JoinerTransfers::start_next_upload(const SendTransfer
   active_.emplace(ActiveUpload{OutgoingTransfer{*transfer_id, std::move(next.upload.name),
                                                 std::move(next.upload.data), sha256, *chunks},
                                std::move(next.reservation)});
-  show_upload(active_->transfer, attachment_stage::AwaitingCredit{}, 0);
+  show_upload(active_->transfer, share_state::attachment_stage::AwaitingCredit{}, 0);
   return failure_of(send_transfer(send, client_id_, std::move(offer)));
 }
 
@@ -101,9 +104,9 @@ std::optional<std::string> JoinerTransfers::on_credit(const payload::TransferCre
   if (!end) return end.error();
   return failure_of(send_granted_chunks(transfer, *end, client_id_, send, [&] {
     if (transfer.finish_sent) {
-      show_upload(transfer, attachment_stage::Verifying{}, transfer.size());
+      show_upload(transfer, share_state::attachment_stage::Verifying{}, transfer.size());
     } else {
-      show_upload(transfer, attachment_stage::Sending{}, transfer.sent_bytes());
+      show_upload(transfer, share_state::attachment_stage::Sending{}, transfer.sent_bytes());
     }
   }));
 }
@@ -114,15 +117,15 @@ std::optional<std::string> JoinerTransfers::on_result(const payload::TransferRes
   const auto& transfer = active_->transfer;
   if (result.transfer_id != transfer.transfer_id || !transfer.finish_sent)
     return std::string("Live Share host completed the wrong attachment");
-  AttachmentStage stage = attachment_stage::Done{};
+  share_state::AttachmentStage stage = share_state::attachment_stage::Done{};
   if (const auto* reason = std::get_if<Reason>(&result.outcome))
-    stage = StageFailed{attachment_abort_text(*reason)};
+    stage = share_state::StageFailed{attachment_abort_text(*reason)};
   show_upload(transfer, std::move(stage), transfer.size());
   active_.reset();
   return start_next_upload(send);
 }
 
-std::optional<std::string> JoinerTransfers::fail_active_upload(StageFailed failure,
+std::optional<std::string> JoinerTransfers::fail_active_upload(share_state::StageFailed failure,
                                                                const SendTransferPayload& send) {
   show_upload(active_->transfer, std::move(failure), active_->transfer.sent_bytes());
   active_.reset();
@@ -133,7 +136,7 @@ std::optional<std::string> JoinerTransfers::on_abort(const relay::control::Attac
                                                      const SendTransferPayload& send) {
   if (abort.client_id != client_id_) return std::nullopt;
   if (active_ && active_->transfer.transfer_id == abort.transfer_id)
-    return fail_active_upload(StageFailed{attachment_abort_text(abort.reason)}, send);
+    return fail_active_upload(share_state::StageFailed{attachment_abort_text(abort.reason)}, send);
   if (fetch_ && fetch_->transfer_id == abort.transfer_id)
     fail_pending_fetch(attachment_abort_text(abort.reason));
   return std::nullopt;
@@ -142,18 +145,19 @@ std::optional<std::string> JoinerTransfers::on_abort(const relay::control::Attac
 std::optional<std::string> JoinerTransfers::on_broker_refusal(relay::ControlErrorCode code,
                                                               const SendTransferPayload& send) {
   if (!active_) return std::nullopt;
-  return fail_active_upload(StageFailed{control_error_text(code)}, send);
+  return fail_active_upload(share_state::StageFailed{control_error_text(code)}, send);
 }
 
 void JoinerTransfers::interrupt_uploads(std::deque<QueuedAttachment>& carry_over) {
   if (active_) {
-    show_upload(active_->transfer, StageFailed{"transfer interrupted; retry this file explicitly"},
+    show_upload(active_->transfer,
+                share_state::StageFailed{"transfer interrupted; retry this file explicitly"},
                 active_->transfer.sent_bytes());
     active_.reset();
   }
   for (auto& waiting : queue_) carry_over.push_back(std::move(waiting));
   queue_.clear();
-  set_relay_attachment_progress(context_.relay, std::nullopt);
+  share_state::set_relay_attachment_progress(context_.relay, std::nullopt);
 }
 
 std::optional<std::string> JoinerTransfers::resume_uploads(std::deque<QueuedAttachment> waiting,
@@ -165,7 +169,7 @@ std::optional<std::string> JoinerTransfers::resume_uploads(std::deque<QueuedAtta
 void JoinerTransfers::drop_uploads() {
   active_.reset();
   queue_.clear();
-  set_relay_attachment_progress(context_.relay, std::nullopt);
+  share_state::set_relay_attachment_progress(context_.relay, std::nullopt);
 }
 
 // ---- file fetches ----
@@ -183,7 +187,8 @@ std::optional<std::string> JoinerTransfers::fetch(relay_command::FetchFile comma
   if (!transfer_id) return refuse("could not generate a file-fetch transfer ID");
   if (command.target_kind == 0) return refuse("web links cannot be fetched from a Live Share host");
   std::string path(command.path.begin(), command.path.end());
-  set_relay_file_fetch_progress(context_.relay, FileFetchProgress{path, fetch_stage::Requested{}, 0, 0});
+  share_state::set_relay_file_fetch_progress(
+      context_.relay, share_state::FileFetchProgress{path, share_state::fetch_stage::Requested{}, 0, 0});
   payload::FileFetchRequest request{*transfer_id, static_cast<relay::LinkKind>(command.target_kind - 1),
                                     path};
   fetch_.emplace(PendingFetch{std::move(command.reply),
@@ -196,7 +201,7 @@ std::optional<std::string> JoinerTransfers::fetch(relay_command::FetchFile comma
   return failure_of(send_transfer(send, client_id_, std::move(request)));
 }
 
-void JoinerTransfers::end_fetch(std::optional<FileFetchStage> stage, FetchReply reply) {
+void JoinerTransfers::end_fetch(std::optional<share_state::FileFetchStage> stage, FetchReply reply) {
   if (stage) show_fetch(*fetch_, std::move(*stage));
   auto requester = std::move(fetch_->reply);
   fetch_.reset();  // frees the fetch slot before the requester hears back, so it may ask again
@@ -204,7 +209,7 @@ void JoinerTransfers::end_fetch(std::optional<FileFetchStage> stage, FetchReply 
 }
 
 void JoinerTransfers::fail_pending_fetch(const std::string& text) {
-  if (fetch_) end_fetch(StageFailed{text}, fail(text));
+  if (fetch_) end_fetch(share_state::StageFailed{text}, fail(text));
 }
 
 std::optional<std::string> JoinerTransfers::on_offer(const payload::FileFetchOffer& answer,
@@ -238,7 +243,7 @@ std::optional<std::string> JoinerTransfers::on_offer(const payload::FileFetchOff
   const auto credit = credit_window(incoming, window_);
   fetch_->offered = std::move(incoming);
   fetch_->safe_name = std::move(safe_name);
-  show_fetch(*fetch_, fetch_stage::Receiving{});
+  show_fetch(*fetch_, share_state::fetch_stage::Receiving{});
   return failure_of(send_transfer(send, client_id_, payload::TransferCredit{answer.transfer_id, 0, credit}));
 }
 
@@ -251,7 +256,7 @@ std::optional<std::string> JoinerTransfers::on_chunk(const payload::TransferChun
   auto& incoming = *fetch_->offered;
   if (auto accepted = accept_chunk(incoming, chunk, "file-fetch chunk sequence is exhausted"); !accepted)
     return accepted.error();
-  show_fetch(*fetch_, fetch_stage::Receiving{});
+  show_fetch(*fetch_, share_state::fetch_stage::Receiving{});
   return failure_of(send_transfer(
       send, client_id_,
       payload::TransferCredit{incoming.transfer_id, incoming.next, credit_window(incoming, window_)}));
@@ -267,12 +272,13 @@ std::optional<std::string> JoinerTransfers::on_finish(const payload::TransferFin
   if (auto failure = finish_failure(incoming, finish)) {
     auto sent = send_transfer(send, client_id_, payload::TransferResult{incoming.transfer_id, *failure});
     const auto text = attachment_abort_text(*failure);
-    end_fetch(StageFailed{text}, fail(text));
+    end_fetch(share_state::StageFailed{text}, fail(text));
     return failure_of(sent);
   }
   fetch_->finished = true;
-  set_relay_file_fetch_progress(context_.relay, FileFetchProgress{incoming.name, fetch_stage::Verifying{},
-                                                                  incoming.size, incoming.size});
+  share_state::set_relay_file_fetch_progress(
+      context_.relay, share_state::FileFetchProgress{incoming.name, share_state::fetch_stage::Verifying{},
+                                                     incoming.size, incoming.size});
   jobs_.submit([channel = staging_, wakeup = context_.wakeup, folder = context_.download_folder,
                 room = context_.room_id, transfer_id = incoming.transfer_id, name = fetch_->safe_name,
                 bytes = std::move(incoming.bytes)] {
@@ -325,17 +331,19 @@ std::optional<std::string> JoinerTransfers::on_staged(StagedDownload staged,
       end_fetch(std::nullopt, fail(sent.error()));
       return sent.error();
     }
-    set_relay_file_fetch_progress(context_.relay,
-                                  FileFetchProgress{fetch_->offered->name, fetch_stage::Done{}, size, size});
+    share_state::set_relay_file_fetch_progress(
+        context_.relay,
+        share_state::FileFetchProgress{fetch_->offered->name, share_state::fetch_stage::Done{}, size, size});
     end_fetch(std::nullopt, std::move(*staged.outcome));
     return std::nullopt;
   }
   auto sent =
       send_transfer(send, client_id_, payload::TransferResult{staged.transfer_id, Reason::StagingFailed});
   if (!sent) return sent.error();
-  set_relay_file_fetch_progress(
+  share_state::set_relay_file_fetch_progress(
       context_.relay,
-      FileFetchProgress{fetch_->offered->name, StageFailed{staged.outcome.error()}, size, size});
+      share_state::FileFetchProgress{fetch_->offered->name, share_state::StageFailed{staged.outcome.error()},
+                                     size, size});
   end_fetch(std::nullopt, fail(staged.outcome.error()));
   return std::nullopt;
 }

@@ -16,17 +16,17 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/blocking_pool.h"
 #include "live_share/engine/relay_handle.h"
 #include "live_share/engine/transfer_flow.h"
 #include "relay/control_message.h"
 #include "relay_link/wakeup.h"
+#include "runtime/blocking_pool.h"
 #include "share_state/state.h"
 
 namespace velbrin::live_share {
 
 struct JoinerTransferContext {
-  SharedRelayState relay;
+  share_state::SharedRelayState relay;
   std::filesystem::path download_folder;
   relay::ShareId room_id;
   SharedWakeup wakeup;  // told when a staged download is ready
@@ -97,12 +97,13 @@ class JoinerTransfers {
   };
 
   std::optional<std::string> start_next_upload(const SendTransferPayload& send);
-  std::optional<std::string> fail_active_upload(StageFailed failure, const SendTransferPayload& send);
+  std::optional<std::string> fail_active_upload(share_state::StageFailed failure,
+                                                const SendTransferPayload& send);
   std::optional<std::string> on_staged(StagedDownload staged, const SendTransferPayload& send);
   // Shows the fetch's last line (when given), forgets the fetch and answers its requester.
-  void end_fetch(std::optional<FileFetchStage> stage, FetchReply reply);
-  void show_upload(const OutgoingTransfer& transfer, AttachmentStage stage, std::uint64_t done);
-  void show_fetch(const PendingFetch& fetch, FileFetchStage stage);
+  void end_fetch(std::optional<share_state::FileFetchStage> stage, FetchReply reply);
+  void show_upload(const OutgoingTransfer& transfer, share_state::AttachmentStage stage, std::uint64_t done);
+  void show_fetch(const PendingFetch& fetch, share_state::FileFetchStage stage);
 
   JoinerTransferContext context_;
   relay::ShareId client_id_;
@@ -111,7 +112,7 @@ class JoinerTransfers {
   std::optional<ActiveUpload> active_;
   std::optional<PendingFetch> fetch_;
   std::shared_ptr<StagingChannel> staging_ = std::make_shared<StagingChannel>();
-  app_runtime::BlockingPool jobs_{1};  // last: joined first
+  runtime::BlockingPool jobs_{1};  // last: joined first
 };
 
 }  // namespace velbrin::live_share

@@ -18,7 +18,8 @@ std::string broker_host_label(std::string_view invite_text) {
   return std::string(text.substr(0, text.find_first_of("/?#")));
 }
 
-stores::RecentLiveShare recent_share_record(const std::string& room_id, const JoinedSessionMetadata& metadata,
+stores::RecentLiveShare recent_share_record(const std::string& room_id,
+                                            const share_state::JoinedSessionMetadata& metadata,
                                             std::string_view invite_text,
                                             std::chrono::system_clock::time_point now) {
   const auto since_epoch =

@@ -18,7 +18,8 @@ namespace velbrin::live_share {
 // "host" or "host:port" of the broker URL in `invite_text`; "Live Share server" when it has none.
 std::string broker_host_label(std::string_view invite_text);
 
-stores::RecentLiveShare recent_share_record(const std::string& room_id, const JoinedSessionMetadata& metadata,
+stores::RecentLiveShare recent_share_record(const std::string& room_id,
+                                            const share_state::JoinedSessionMetadata& metadata,
                                             std::string_view invite_text,
                                             std::chrono::system_clock::time_point now);
 

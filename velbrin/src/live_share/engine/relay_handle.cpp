@@ -49,11 +49,11 @@ expected<void, std::string> reserve_batch(const FileTransferState& transfers, st
 }  // namespace
 
 RelayCommandQueue make_relay_command_queue() {
-  return std::make_shared<app_runtime::BoundedQueue<RelayCommand>>(kRelayCommandQueueCapacity);
+  return std::make_shared<runtime::BoundedQueue<RelayCommand>>(kRelayCommandQueueCapacity);
 }
 
 RelayInputQueue make_relay_input_queue() {
-  return std::make_shared<app_runtime::BoundedQueue<std::vector<std::uint8_t>>>(kRelayInputQueueCapacity);
+  return std::make_shared<runtime::BoundedQueue<std::vector<std::uint8_t>>>(kRelayInputQueueCapacity);
 }
 
 expected<void, std::string> close_live_share_relays(const RelayHandle& handle) {
@@ -64,7 +64,7 @@ expected<void, std::string> close_live_share_relays(const RelayHandle& handle) {
 
 expected<std::future<FetchReply>, std::string> request_relay_file_fetch(const RelayHandle& handle,
                                                                         FetchTarget target) {
-  if (!relay_connected(handle.relay)) return fail(std::string(kDisconnectedText));
+  if (!share_state::relay_connected(handle.relay)) return fail(std::string(kDisconnectedText));
   if (target.target_kind == 0)
     return fail(std::string("web links are opened locally, not fetched from the host"));
   if (target.path.empty() || target.path.size() > kMaxFetchPathBytes)
@@ -89,7 +89,7 @@ expected<std::future<FetchReply>, std::string> request_relay_file_fetch(const Re
 expected<void, std::string> queue_relay_attachments(const RelayHandle& handle,
                                                     std::vector<AttachmentUpload> files) {
   if (files.empty()) return {};
-  if (!relay_connected(handle.relay)) return fail(std::string(kDisconnectedText));
+  if (!share_state::relay_connected(handle.relay)) return fail(std::string(kDisconnectedText));
   auto total = check_attachment_batch(files);
   if (!total) return fail(total.error());
   if (auto reserved = reserve_batch(handle.transfers, *total, files.size()); !reserved) return reserved;
@@ -108,9 +108,9 @@ expected<void, std::string> queue_relay_attachments(const RelayHandle& handle,
 
 expected<std::size_t, RelayWriteError> RelayInputWriter::write(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return 0;
-  if (!relay_connected(relay_))
+  if (!share_state::relay_connected(relay_))
     return fail(RelayWriteError{std::errc::broken_pipe, std::string(kDisconnectedText)});
-  if (relay_view_only(relay_))
+  if (share_state::relay_view_only(relay_))
     return fail(RelayWriteError{std::errc::operation_not_permitted, std::string(kViewOnlyText)});
   const auto count = std::min(bytes.size(), kMaxRelayInputChunk);
   if (input_->closed()) return fail(RelayWriteError{std::errc::broken_pipe, std::string(kDisconnectedText)});
@@ -118,7 +118,7 @@ expected<std::size_t, RelayWriteError> RelayInputWriter::write(std::span<const s
           std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)))) {
     if (input_->closed())
       return fail(RelayWriteError{std::errc::broken_pipe, std::string(kDisconnectedText)});
-    mark_relay_disconnected(relay_, "relay input queue is full; disconnected");
+    share_state::mark_relay_disconnected(relay_, "relay input queue is full; disconnected");
     commands_->try_send(relay_command::Disconnect{});
     return fail(RelayWriteError{std::errc::operation_would_block, "Live Share input queue is full"});
   }

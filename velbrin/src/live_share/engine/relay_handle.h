@@ -16,11 +16,11 @@
 #include <variant>
 #include <vector>
 
-#include "app_runtime/bounded_queue.h"
 #include "base/expected.h"
 #include "live_share/engine/transfer_state.h"
 #include "relay/identifiers.h"
 #include "relay_link/wakeup.h"
+#include "runtime/bounded_queue.h"
 #include "share_state/state.h"
 
 namespace velbrin::live_share {
@@ -61,12 +61,12 @@ struct Disconnect {};
 using RelayCommand =
     std::variant<relay_command::FetchFile, relay_command::QueueAttachments, relay_command::Disconnect>;
 
-using RelayCommandQueue = std::shared_ptr<app_runtime::BoundedQueue<RelayCommand>>;
-using RelayInputQueue = std::shared_ptr<app_runtime::BoundedQueue<std::vector<std::uint8_t>>>;
+using RelayCommandQueue = std::shared_ptr<runtime::BoundedQueue<RelayCommand>>;
+using RelayInputQueue = std::shared_ptr<runtime::BoundedQueue<std::vector<std::uint8_t>>>;
 
 struct RelayHandle {
   RelayCommandQueue commands;
-  SharedRelayState relay;
+  share_state::SharedRelayState relay;
   FileTransferState transfers;
   relay::ShareId room_id;
 };
@@ -95,7 +95,7 @@ struct RelayWriteError {
 // The byte writer a joined pane's input goes through.
 class RelayInputWriter {
  public:
-  RelayInputWriter(RelayInputQueue input, RelayCommandQueue commands, SharedRelayState relay,
+  RelayInputWriter(RelayInputQueue input, RelayCommandQueue commands, share_state::SharedRelayState relay,
                    SharedWakeup wakeup = {})
       : input_(std::move(input)),
         commands_(std::move(commands)),
@@ -110,7 +110,7 @@ class RelayInputWriter {
  private:
   RelayInputQueue input_;
   RelayCommandQueue commands_;
-  SharedRelayState relay_;
+  share_state::SharedRelayState relay_;
   SharedWakeup wakeup_;  // the joiner engine's, told about every queued chunk
 };
 

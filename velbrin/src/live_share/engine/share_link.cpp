@@ -33,8 +33,9 @@ relay::SecretText form_urlencode(std::string_view text) {
   return out;
 }
 
-expected<relay::SecretText, std::string> build_share_browser_link(const SharedSharingState& state) {
-  auto invite = state->record.with([](const SharingState& s) { return s.invite; });
+expected<relay::SecretText, std::string> build_share_browser_link(
+    const share_state::SharedSharingState& state) {
+  auto invite = state->record.with([](const share_state::SharingState& s) { return s.invite; });
   if (!invite) return fail(std::string("sharing state is unavailable"));
   if (!*invite) return fail(std::string("sharing invite is unavailable"));
   relay::SecretText text = relay::build_invite(**invite);
@@ -47,11 +48,12 @@ expected<relay::SecretText, std::string> build_share_browser_link(const SharedSh
   return link;
 }
 
-std::string_view share_link_word(const SharedSharingState& state) {
-  const auto scheme = state->record.with([](const SharingState& s) -> std::optional<std::string> {
-    if (!s.invite) return std::nullopt;
-    return s.invite->broker.scheme;
-  });
+std::string_view share_link_word(const share_state::SharedSharingState& state) {
+  const auto scheme =
+      state->record.with([](const share_state::SharingState& s) -> std::optional<std::string> {
+        if (!s.invite) return std::nullopt;
+        return s.invite->broker.scheme;
+      });
   return scheme && *scheme && **scheme != "wss" ? "invite" : "browser link";
 }
 

@@ -40,8 +40,8 @@ expected<control::HostOpenOk, std::string> await_host_open_ok(BrokerConnection& 
 }  // namespace
 
 ShareHandle::ShareHandle(SharingCommandQueue commands, std::shared_ptr<session::Terminal> terminal,
-                         SharedSharingState sharing, SharedSessionMetadata metadata, std::uint64_t generation,
-                         EngineThread engine)
+                         share_state::SharedSharingState sharing, SharedSessionMetadata metadata,
+                         std::uint64_t generation, EngineThread engine)
     : commands_(std::move(commands)),
       terminal_(std::move(terminal)),
       sharing_(std::move(sharing)),
@@ -104,13 +104,15 @@ expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomR
                                    request.allow_insecure_loopback);
   if (!invite) return fail(invite.error());
 
-  auto queue = session::make_host_relay_queue(session::kHostRelayQueueCapacity, [wakeup] { wakeup->notify(); });
+  auto queue =
+      session::make_host_relay_queue(session::kHostRelayQueueCapacity, [wakeup] { wakeup->notify(); });
   auto generation = session::attach_host_relay(*request.terminal, queue.sender);
   if (!generation) return fail(generation.error());
 
-  auto commands = std::make_shared<app_runtime::BoundedQueue<SharingCommand>>(kSharingCommandQueueCapacity);
-  auto sharing = make_sharing_state(std::move(*invite), std::move(request.redraw));
-  auto metadata = std::make_shared<Guarded<relay::payload::SessionMetadata>>(std::move(request.metadata));
+  auto commands = std::make_shared<runtime::BoundedQueue<SharingCommand>>(kSharingCommandQueueCapacity);
+  auto sharing = share_state::make_sharing_state(std::move(*invite), std::move(request.redraw));
+  auto metadata =
+      std::make_shared<share_state::Guarded<relay::payload::SessionMetadata>>(std::move(request.metadata));
   HostRoomContext room{opened->sid,
                        *key,
                        opened->resume_token,

@@ -21,13 +21,13 @@ namespace velbrin::live_share {
 class ShareHandle {
  public:
   ShareHandle(SharingCommandQueue commands, std::shared_ptr<session::Terminal> terminal,
-              SharedSharingState sharing, SharedSessionMetadata metadata, std::uint64_t generation,
-              EngineThread engine);
+              share_state::SharedSharingState sharing, SharedSessionMetadata metadata,
+              std::uint64_t generation, EngineThread engine);
   ShareHandle(const ShareHandle&) = delete;
   ~ShareHandle();
 
   const SharingCommandQueue& commands() const { return commands_; }
-  const SharedSharingState& sharing() const { return sharing_; }
+  const share_state::SharedSharingState& sharing() const { return sharing_; }
   const SharedSessionMetadata& metadata() const { return metadata_; }
   std::uint64_t generation() const { return generation_; }
   // Queues StopSharing and waits for the engine to finish.
@@ -38,7 +38,7 @@ class ShareHandle {
  private:
   SharingCommandQueue commands_;
   std::shared_ptr<session::Terminal> terminal_;
-  SharedSharingState sharing_;
+  share_state::SharedSharingState sharing_;
   SharedSessionMetadata metadata_;
   std::uint64_t generation_ = 0;
   EngineThread engine_;
@@ -52,7 +52,7 @@ struct ShareRoomRequest {
   bool allow_insecure_loopback = false;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
-  RedrawHook redraw;
+  share_state::RedrawHook redraw;
   HostSessionPlace place;
   std::shared_ptr<std::atomic<bool>> bell;
 };

@@ -116,25 +116,25 @@ std::string transfer_size_text(std::uint64_t bytes) {
   return fmt::format("{}.{} MiB", t / 10, t % 10);
 }
 
-std::optional<UploadRow> transfer_status_label(const AttachmentProgress& progress,
+std::optional<UploadRow> transfer_status_label(const share_state::AttachmentProgress& progress,
                                                const std::optional<std::string>& previous_failure) {
   std::string label;
   const auto& stage = progress.stage;
-  if (std::holds_alternative<attachment_stage::Done>(stage)) return std::nullopt;
-  if (std::holds_alternative<attachment_stage::Queued>(stage)) {
+  if (std::holds_alternative<share_state::attachment_stage::Done>(stage)) return std::nullopt;
+  if (std::holds_alternative<share_state::attachment_stage::Queued>(stage)) {
     label = "Queued for relay…";
-  } else if (std::holds_alternative<attachment_stage::AwaitingCredit>(stage)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::AwaitingCredit>(stage)) {
     label = "Waiting for Host credit…";
-  } else if (std::holds_alternative<attachment_stage::Sending>(stage)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::Sending>(stage)) {
     label = progress.done == 0 ? "Waiting for Host credit…"
                                : fmt::format("{} / {}", transfer_size_text(progress.done),
                                              transfer_size_text(progress.total));
-  } else if (std::holds_alternative<attachment_stage::Verifying>(stage)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::Verifying>(stage)) {
     label = "Verifying and staging on Host…";
-  } else if (const auto* failed = std::get_if<StageFailed>(&stage)) {
+  } else if (const auto* failed = std::get_if<share_state::StageFailed>(&stage)) {
     label = fmt::format("Upload failed: {}", failed->text);
   }
-  if (!std::holds_alternative<StageFailed>(stage) && previous_failure)
+  if (!std::holds_alternative<share_state::StageFailed>(stage) && previous_failure)
     label = fmt::format("{} · previous failure: {}", label, *previous_failure);
   return UploadRow{progress.name, std::move(label), progress.done, progress.total};
 }
@@ -151,51 +151,51 @@ std::uint64_t percent_done(std::uint64_t done, std::uint64_t total) {
 
 }  // namespace
 
-std::string attachment_label_suffix(std::string_view role, const AttachmentProgress& progress,
+std::string attachment_label_suffix(std::string_view role, const share_state::AttachmentProgress& progress,
                                     const std::optional<std::string>& last_failure, TransferSide side) {
   const bool joiner = side == TransferSide::Joiner;
   std::string stage;
   const auto& current = progress.stage;
-  if (std::holds_alternative<attachment_stage::Queued>(current)) {
+  if (std::holds_alternative<share_state::attachment_stage::Queued>(current)) {
     stage = "attach queued";
-  } else if (std::holds_alternative<attachment_stage::AwaitingCredit>(current)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::AwaitingCredit>(current)) {
     stage = "waiting for host";
-  } else if (std::holds_alternative<attachment_stage::Sending>(current)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::Sending>(current)) {
     stage = fmt::format("{} {}%", joiner ? "upload" : "receive", percent_done(progress.done, progress.total));
-  } else if (std::holds_alternative<attachment_stage::Verifying>(current)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::Verifying>(current)) {
     stage = joiner ? "host ingest" : "ingest";
-  } else if (std::holds_alternative<attachment_stage::Done>(current)) {
+  } else if (std::holds_alternative<share_state::attachment_stage::Done>(current)) {
     stage = "attached";
-  } else if (const auto* failed = std::get_if<StageFailed>(&current)) {
+  } else if (const auto* failed = std::get_if<share_state::StageFailed>(&current)) {
     stage = fmt::format("attach failed: {}", ui_text::truncate_with_ellipsis(failed->text, 28));
   }
   std::string extra;
-  if (!std::holds_alternative<StageFailed>(current) && last_failure)
+  if (!std::holds_alternative<share_state::StageFailed>(current) && last_failure)
     extra = fmt::format(" · last failure: {}", ui_text::truncate_with_ellipsis(*last_failure, 24));
   return fmt::format(" [{} · {}{}]", role, stage, extra);
 }
 
-std::string file_fetch_label_suffix(std::string_view role, const FileFetchProgress& progress,
+std::string file_fetch_label_suffix(std::string_view role, const share_state::FileFetchProgress& progress,
                                     TransferSide side) {
   const bool joiner = side == TransferSide::Joiner;
   const auto percent = percent_done(progress.done, progress.total);
   std::string stage;
   const auto& current = progress.stage;
-  if (std::holds_alternative<fetch_stage::Requested>(current)) {
+  if (std::holds_alternative<share_state::fetch_stage::Requested>(current)) {
     stage = "file requested";
-  } else if (std::holds_alternative<fetch_stage::Preparing>(current)) {
+  } else if (std::holds_alternative<share_state::fetch_stage::Preparing>(current)) {
     stage = joiner ? "host preparing" : "preparing file";
-  } else if (std::holds_alternative<fetch_stage::Offered>(current)) {
+  } else if (std::holds_alternative<share_state::fetch_stage::Offered>(current)) {
     stage = joiner ? "waiting for download" : "waiting for viewer";
-  } else if (std::holds_alternative<fetch_stage::Sending>(current)) {
+  } else if (std::holds_alternative<share_state::fetch_stage::Sending>(current)) {
     stage = fmt::format("send {}%", percent);
-  } else if (std::holds_alternative<fetch_stage::Receiving>(current)) {
+  } else if (std::holds_alternative<share_state::fetch_stage::Receiving>(current)) {
     stage = fmt::format("download {}%", percent);
-  } else if (std::holds_alternative<fetch_stage::Verifying>(current)) {
+  } else if (std::holds_alternative<share_state::fetch_stage::Verifying>(current)) {
     stage = "verifying file";
-  } else if (std::holds_alternative<fetch_stage::Done>(current)) {
+  } else if (std::holds_alternative<share_state::fetch_stage::Done>(current)) {
     stage = joiner ? "downloaded" : "sent";
-  } else if (const auto* failed = std::get_if<StageFailed>(&current)) {
+  } else if (const auto* failed = std::get_if<share_state::StageFailed>(&current)) {
     stage = fmt::format("download failed: {}", ui_text::truncate_with_ellipsis(failed->text, 28));
   }
   return fmt::format(" [{} · {}]", role, stage);

@@ -41,15 +41,15 @@ struct UploadRow {
   bool operator==(const UploadRow&) const = default;
 };
 // None once the attachment is done.
-std::optional<UploadRow> transfer_status_label(const AttachmentProgress& progress,
+std::optional<UploadRow> transfer_status_label(const share_state::AttachmentProgress& progress,
                                                const std::optional<std::string>& previous_failure);
 
 enum class TransferSide : std::uint8_t { Joiner, Host };
 
 // The transfer part of a shared or joined pane's tab label, e.g. " [Relay · upload 42%]".
-std::string attachment_label_suffix(std::string_view role, const AttachmentProgress& progress,
+std::string attachment_label_suffix(std::string_view role, const share_state::AttachmentProgress& progress,
                                     const std::optional<std::string>& last_failure, TransferSide side);
-std::string file_fetch_label_suffix(std::string_view role, const FileFetchProgress& progress,
+std::string file_fetch_label_suffix(std::string_view role, const share_state::FileFetchProgress& progress,
                                     TransferSide side);
 
 // A relay command that arrives while a joined session reconnects: success keeps the reconnect

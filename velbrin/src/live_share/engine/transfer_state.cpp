@@ -9,7 +9,9 @@ std::uint64_t saturating_sub(std::uint64_t value, std::uint64_t amount) {
 
 }  // namespace
 
-FileTransferState make_file_transfer_state() { return std::make_shared<Guarded<FileTransferCounts>>(); }
+FileTransferState make_file_transfer_state() {
+  return std::make_shared<share_state::Guarded<FileTransferCounts>>();
+}
 
 std::optional<FileTransferCounts> file_transfer_counts(const FileTransferState& state) {
   return state->with([](const FileTransferCounts& counts) { return counts; });

@@ -25,7 +25,7 @@ struct FileTransferCounts {
   bool operator==(const FileTransferCounts&) const = default;
 };
 
-using FileTransferState = std::shared_ptr<Guarded<FileTransferCounts>>;
+using FileTransferState = std::shared_ptr<share_state::Guarded<FileTransferCounts>>;
 
 FileTransferState make_file_transfer_state();
 // A copy of the counts; none when the lock is poisoned.

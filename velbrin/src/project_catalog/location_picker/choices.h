@@ -8,14 +8,14 @@
 
 #include "project_catalog/state.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // Selects the first distribution of that name; an unknown name clears the selection.
-void select_wsl_distribution(app::ProjectCatalogState& catalog, const std::string& name);
+void select_wsl_distribution(ProjectCatalogState& catalog, const std::string& name);
 
 // Takes the agent (1 Codex, 2 OpenCode, anything else Claude Code) only in the folder step.
-void set_launch_agent(app::ProjectCatalogState& catalog, std::uint8_t agent);
+void set_launch_agent(ProjectCatalogState& catalog, std::uint8_t agent);
 
-void toggle_hidden_folders(app::ProjectCatalogState& catalog);
+void toggle_hidden_folders(ProjectCatalogState& catalog);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

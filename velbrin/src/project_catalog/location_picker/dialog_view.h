@@ -6,14 +6,14 @@
 
 #include <optional>
 
-#include "app_runtime/look_state.h"
-#include "app_runtime/view_element.h"
 #include "project_catalog/state.h"
+#include "runtime/look_state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 // The dialog over the window while a picker is open; none without one.
-std::optional<AppElement> location_picker_dialog_view(const app::ProjectCatalogState& catalog,
-                                                      const app::LookState& look);
+std::optional<runtime::AppElement> location_picker_dialog_view(const ProjectCatalogState& catalog,
+                                                               const runtime::LookState& look);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -7,23 +7,23 @@
 #include <string>
 #include <string_view>
 
-#include "app_runtime/view_element.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
 // A round badge with the step's number ("✓" once done) beside its label; active and done steps
 // are drawn in the accent colours.
-AppElement picker_step_chip(std::string_view number, std::string_view english_label, bool active, bool done,
-                            const theme::ThemeTokens& palette);
+runtime::AppElement picker_step_chip(std::string_view number, std::string_view english_label, bool active,
+                                     bool done, const theme::ThemeTokens& palette);
 
 // The server icon over the text, centred in a panel that fills its place.
-AppElement picker_loading_panel(std::string_view english, const theme::ThemeTokens& palette);
+runtime::AppElement picker_loading_panel(std::string_view english, const theme::ThemeTokens& palette);
 
 // A text button in the accent (primary) or the input look; without a message it is disabled.
-AppElement picker_dialog_button(std::string label, std::optional<app::AppMessage> message, bool primary,
-                                const theme::ThemeTokens& palette);
+runtime::AppElement picker_dialog_button(std::string label, std::optional<runtime::AppMessage> message,
+                                         bool primary, const theme::ThemeTokens& palette);
 
 // The look of the picker's list boxes and note panels.
 element::ContainerStyle picker_panel_style(const theme::ThemeTokens& palette);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

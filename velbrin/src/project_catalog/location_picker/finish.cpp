@@ -4,7 +4,7 @@
 
 #include "agents/launcher/messages.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace target = projects::target;
@@ -25,7 +25,7 @@ std::optional<std::uint16_t> typed_port(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-expected<app::AgentLocation, std::string> typed_destination(const app::LocationPicker& picker) {
+expected<agents::AgentLocation, std::string> typed_destination(const LocationPicker& picker) {
   const std::string_view host = trimmed(picker.ssh_host);
   if (host.empty()) return fail(std::string("Host is required"));
   const std::string_view port_text = trimmed(picker.ssh_port);
@@ -39,16 +39,16 @@ expected<app::AgentLocation, std::string> typed_destination(const app::LocationP
 
 }  // namespace
 
-expected<app::AgentLocation, std::string> validate_new_agent_location(const app::LocationPicker& picker) {
+expected<agents::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker) {
   switch (picker.target) {
-    case app::LocationTargetKind::Local:
+    case LocationTargetKind::Local:
       return target::Local{};
-    case app::LocationTargetKind::Wsl:
+    case LocationTargetKind::Wsl:
       if (!picker.wsl_selection) return fail(std::string("No WSL distro selected"));
       if (*picker.wsl_selection >= picker.wsl_distributions.size())
         return fail(std::string("Selected WSL distro is out of range"));
       return target::Wsl{picker.wsl_distributions[*picker.wsl_selection]};
-    case app::LocationTargetKind::Ssh:
+    case LocationTargetKind::Ssh:
       break;
   }
   if (picker.custom_destination) return typed_destination(picker);
@@ -56,22 +56,23 @@ expected<app::AgentLocation, std::string> validate_new_agent_location(const app:
   if (*picker.ssh_alias_selection >= picker.ssh_aliases.size())
     return fail(std::string("Selected host out of range"));
   // The SSH client resolves the alias itself.
-  const app::SshAlias& alias = picker.ssh_aliases[*picker.ssh_alias_selection];
+  const SshAlias& alias = picker.ssh_aliases[*picker.ssh_alias_selection];
   return target::Ssh{alias.name, alias.user.value_or(""), alias.port};
 }
 
-std::optional<app::AppMessage> finish_location_picker(app::ProjectCatalogState& catalog) {
+std::optional<runtime::AppMessage> finish_location_picker(ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return std::nullopt;
-  expected<app::AgentLocation, std::string> location = validate_new_agent_location(*catalog.location_picker);
+  expected<agents::AgentLocation, std::string> location =
+      validate_new_agent_location(*catalog.location_picker);
   if (!location) {
-    catalog.location_picker->status = app::PickerStatus::Failed;
+    catalog.location_picker->status = PickerStatus::Failed;
     catalog.location_picker->failure = std::move(location.error());
     return std::nullopt;
   }
-  app::LocationPicker picker = std::move(*catalog.location_picker);
+  LocationPicker picker = std::move(*catalog.location_picker);
   catalog.location_picker.reset();
-  return app::AppMessage(
-      app::LaunchAgentInFolder{std::move(picker.path), std::move(*location), picker.launch_agent});
+  return runtime::AppMessage(
+      agents::LaunchAgentInFolder{std::move(picker.path), std::move(*location), picker.launch_agent});
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "agents/launcher/launch_records.h"
-#include "app_runtime/app_message.h"
 #include "base/expected.h"
 #include "project_catalog/state.h"
+#include "runtime/app_message.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // The target step's choice as a launch place, or the text that says what is wrong with it.
-expected<app::AgentLocation, std::string> validate_new_agent_location(const app::LocationPicker& picker);
+expected<agents::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker);
 
 // The launch the finished picker asks for (the picker is closed), or none: no picker, or its
 // choice failed the check and the picker shows why.
-std::optional<app::AppMessage> finish_location_picker(app::ProjectCatalogState& catalog);
+std::optional<runtime::AppMessage> finish_location_picker(ProjectCatalogState& catalog);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

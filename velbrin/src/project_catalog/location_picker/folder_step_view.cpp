@@ -12,10 +12,9 @@
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 namespace {
 
-using app::LocationTargetKind;
 using Palette = theme::ThemeTokens;
 
 constexpr std::size_t kShownNameLength = 58;
@@ -37,14 +36,14 @@ constexpr std::string_view kParentSvg =
     R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M12 19V6"/><path d="m7 11 5-5 5 5"/></svg>)";
 
-ui_text::ConnectionPickerState connection_of(const app::LocationPicker& picker) {
+ui_text::ConnectionPickerState connection_of(const LocationPicker& picker) {
   ui_text::ConnectionPickerState state;
   state.target = picker.target == LocationTargetKind::Wsl   ? ui_text::PickerTarget::wsl
                  : picker.target == LocationTargetKind::Ssh ? ui_text::PickerTarget::ssh
                                                             : ui_text::PickerTarget::local;
   state.wsl_distributions = picker.wsl_distributions;
   state.selected_distribution = picker.wsl_selection;
-  for (const app::SshAlias& alias : picker.ssh_aliases)
+  for (const SshAlias& alias : picker.ssh_aliases)
     state.ssh_entries.push_back({alias.name, alias.host_name, alias.user, alias.port});
   state.selected_ssh_entry = picker.ssh_alias_selection;
   state.entering_new_connection = picker.custom_destination;
@@ -55,97 +54,108 @@ ui_text::ConnectionPickerState connection_of(const app::LocationPicker& picker) 
 }
 
 // Where the folders lie: this computer, the distribution or the SSH host.
-AppElement header(const app::LocationPicker& picker, const Palette& p) {
+runtime::AppElement header(const LocationPicker& picker, const Palette& p) {
   const ui_text::LabelPair where = ui_text::connection_picker_labels(connection_of(picker));
-  const Color accent = p.color(ThemeSlot::accent);
-  AppElement icon = picker.target == LocationTargetKind::Local
-                        ? icons::icon<app::AppMessage>(kFolderSvg, accent, 16)
-                        : icons::server_icon<app::AppMessage>(accent, 16);
-  return ui::row(std::move(icon), ui::column(label(where.main, 11, p.color(ThemeSlot::text_primary)),
-                                             label(where.secondary, 10, p.color(ThemeSlot::text_secondary)))
-                                      .spacing(1))
+  const element::Color accent = p.color(theme::ThemeSlot::accent);
+  runtime::AppElement icon = picker.target == LocationTargetKind::Local
+                                 ? icons::icon<runtime::AppMessage>(kFolderSvg, accent, 16)
+                                 : icons::server_icon<runtime::AppMessage>(accent, 16);
+  return runtime::ui::row(std::move(icon),
+                          runtime::ui::column(
+                              runtime::label(where.main, 11, p.color(theme::ThemeSlot::text_primary)),
+                              runtime::label(where.secondary, 10, p.color(theme::ThemeSlot::text_secondary)))
+                              .spacing(1))
       .spacing(4)
       .align_y(element::Align::center);
 }
 
-AppElement toggle_chip(AppElement content, bool selected, const Palette& p) {
-  const Color text = p.color(selected ? ThemeSlot::text_primary : ThemeSlot::text_secondary);
-  const Color border = p.color(selected ? ThemeSlot::accent : ThemeSlot::border);
-  return ui::button(std::move(content))
-      .padding(Padding::symmetric(4, 8))
+runtime::AppElement toggle_chip(runtime::AppElement content, bool selected, const Palette& p) {
+  const element::Color text =
+      p.color(selected ? theme::ThemeSlot::text_primary : theme::ThemeSlot::text_secondary);
+  const element::Color border = p.color(selected ? theme::ThemeSlot::accent : theme::ThemeSlot::border);
+  return runtime::ui::button(std::move(content))
+      .padding(element::Padding::symmetric(4, 8))
       .style(widget_style::flag_fill_outline_button_style(
-          p.color(ThemeSlot::hover), p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::bg_input), text,
-          border, 1, selected));
+          p.color(theme::ThemeSlot::hover), p.color(theme::ThemeSlot::accent_muted),
+          p.color(theme::ThemeSlot::bg_input), text, border, 1, selected));
 }
 
-AppElement agent_chip(app::AgentKind agent, bool selected, const Palette& p) {
-  const Color text = selected ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_secondary);
+runtime::AppElement agent_chip(session::AgentKind agent, bool selected, const Palette& p) {
+  const element::Color text =
+      selected ? p.color(theme::ThemeSlot::text_primary) : p.color(theme::ThemeSlot::text_secondary);
   const auto kind = static_cast<project_view::AgentKind>(agent);
-  AppElement mark =
-      ui::container(label(selected ? "✓" : " ", 10, text)).width(12).align_x(element::Align::center);
-  AppElement content =
-      ui::row(std::move(mark),
-              icons::agent_icon<app::AppMessage>(static_cast<icons::AgentIconKind>(agent), text, 16),
-              label(std::string(project_view::agent_display_name(kind)), 10, text))
+  runtime::AppElement mark = runtime::ui::container(runtime::label(selected ? "✓" : " ", 10, text))
+                                 .width(12)
+                                 .align_x(element::Align::center);
+  runtime::AppElement content =
+      runtime::ui::row(
+          std::move(mark),
+          icons::agent_icon<runtime::AppMessage>(static_cast<icons::AgentIconKind>(agent), text, 16),
+          runtime::label(std::string(project_view::agent_display_name(kind)), 10, text))
           .spacing(2)
           .align_y(element::Align::center);
   return toggle_chip(std::move(content), selected, p)
-      .on_press(app::SetLaunchAgent{static_cast<std::uint8_t>(agent)});
+      .on_press(SetLaunchAgent{static_cast<std::uint8_t>(agent)});
 }
 
-AppElement agent_choice(const app::LocationPicker& picker, const Palette& p) {
-  std::vector<AppElement> chips;
-  for (const app::AgentKind agent :
-       {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode})
+runtime::AppElement agent_choice(const LocationPicker& picker, const Palette& p) {
+  std::vector<runtime::AppElement> chips;
+  for (const session::AgentKind agent :
+       {session::AgentKind::ClaudeCode, session::AgentKind::Codex, session::AgentKind::OpenCode})
     chips.push_back(agent_chip(agent, picker.launch_agent == agent, p));
-  return ui::column(fixed_label("Launch with", 10, p.color(ThemeSlot::text_secondary)),
-                    ui::row(std::move(chips)).spacing(4))
+  return runtime::ui::column(
+             runtime::fixed_label("Launch with", 10, p.color(theme::ThemeSlot::text_secondary)),
+             runtime::ui::row(std::move(chips)).spacing(4))
       .spacing(2);
 }
 
-AppElement path_section(const app::LocationPicker& picker, const Palette& p) {
+runtime::AppElement path_section(const LocationPicker& picker, const Palette& p) {
   const bool local = picker.target == LocationTargetKind::Local;
-  AppElement input =
-      shared_widgets::text_input_field<app::AppMessage>(
+  runtime::AppElement input =
+      shared_widgets::text_input_field<runtime::AppMessage>(
           ui_text::fixed_text(local ? "C:\\folder or D:/folder" : "/remote/path"), picker.path)
           .size(11)
-          .padding(Padding::symmetric(4, 8))
-          .on_input([](std::string text) { return app::AppMessage(app::PickerPathChanged{std::move(text)}); })
-          .on_submit(app::OpenTypedPath{})
-          .id(handlers::kPickerPathField);
-  const Color toggle_text =
-      picker.show_hidden ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_secondary);
-  AppElement toggle =
-      toggle_chip(fixed_label(picker.show_hidden ? "Hide hidden" : "Show hidden", 10, toggle_text),
+          .padding(element::Padding::symmetric(4, 8))
+          .on_input([](std::string text) { return runtime::AppMessage(PickerPathChanged{std::move(text)}); })
+          .on_submit(OpenTypedPath{})
+          .id(kPickerPathField);
+  const element::Color toggle_text = picker.show_hidden ? p.color(theme::ThemeSlot::text_primary)
+                                                        : p.color(theme::ThemeSlot::text_secondary);
+  runtime::AppElement toggle =
+      toggle_chip(runtime::fixed_label(picker.show_hidden ? "Hide hidden" : "Show hidden", 10, toggle_text),
                   picker.show_hidden, p)
-          .on_press(app::ToggleHiddenFolders{});
-  return ui::column(fixed_label(local ? "Local path" : "Remote path", 10, p.color(ThemeSlot::text_secondary)),
-                    ui::row(std::move(input), std::move(toggle)).spacing(4).align_y(element::Align::center),
-                    fixed_label("Paste or type a valid folder, or choose one below.", 9,
-                                p.color(ThemeSlot::text_muted)))
+          .on_press(ToggleHiddenFolders{});
+  return runtime::ui::column(
+             runtime::fixed_label(local ? "Local path" : "Remote path", 10,
+                                  p.color(theme::ThemeSlot::text_secondary)),
+             runtime::ui::row(std::move(input), std::move(toggle)).spacing(4).align_y(element::Align::center),
+             runtime::fixed_label("Paste or type a valid folder, or choose one below.", 9,
+                                  p.color(theme::ThemeSlot::text_muted)))
       .spacing(2);
 }
 
-AppElement folder_entry_row(std::string name, std::optional<std::string> second, std::string_view svg,
-                            std::string entry, const Palette& p) {
-  std::vector<AppElement> names;
-  names.push_back(label(std::move(name), 11, p.color(ThemeSlot::text_primary)));
-  if (second) names.push_back(label(std::move(*second), 9, p.color(ThemeSlot::text_muted)));
-  AppElement row = ui::row(icons::icon<app::AppMessage>(svg, p.color(ThemeSlot::text_secondary), 17),
-                           ui::column(std::move(names)).spacing(1).width(Length::fill()),
-                           fixed_label("Open", 9, p.color(ThemeSlot::text_muted)))
-                       .spacing(8)
-                       .align_y(element::Align::center);
-  return ui::button(std::move(row))
-      .width(Length::fill())
-      .padding(Padding::symmetric(4, 8))
-      .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover), p.color(ThemeSlot::text_disabled),
-                                              p.color(ThemeSlot::text_primary), 4))
-      .on_press(app::OpenFolderEntry{std::move(entry)});
+runtime::AppElement folder_entry_row(std::string name, std::optional<std::string> second,
+                                     std::string_view svg, std::string entry, const Palette& p) {
+  std::vector<runtime::AppElement> names;
+  names.push_back(runtime::label(std::move(name), 11, p.color(theme::ThemeSlot::text_primary)));
+  if (second) names.push_back(runtime::label(std::move(*second), 9, p.color(theme::ThemeSlot::text_muted)));
+  runtime::AppElement row =
+      runtime::ui::row(icons::icon<runtime::AppMessage>(svg, p.color(theme::ThemeSlot::text_secondary), 17),
+                       runtime::ui::column(std::move(names)).spacing(1).width(element::Length::fill()),
+                       runtime::fixed_label("Open", 9, p.color(theme::ThemeSlot::text_muted)))
+          .spacing(8)
+          .align_y(element::Align::center);
+  return runtime::ui::button(std::move(row))
+      .width(element::Length::fill())
+      .padding(element::Padding::symmetric(4, 8))
+      .style(widget_style::ghost_button_style(p.color(theme::ThemeSlot::hover),
+                                              p.color(theme::ThemeSlot::text_disabled),
+                                              p.color(theme::ThemeSlot::text_primary), 4))
+      .on_press(OpenFolderEntry{std::move(entry)});
 }
 
-AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
-  std::vector<AppElement> rows;
+runtime::AppElement folder_list(const LocationPicker& picker, const Palette& p) {
+  std::vector<runtime::AppElement> rows;
   rows.push_back(folder_entry_row(ui_text::fixed_text("Parent directory"), "..", kParentSvg, "..", p));
   const std::vector<std::string> entries = visible_folder_entries(picker);
   for (const std::string& entry : entries) {
@@ -161,76 +171,82 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
   const std::string_view empty_text =
       picker.unmatched ? "No matching folders." : "No subfolders — you can start in this folder.";
   if (entries.empty())
-    rows.push_back(ui::container(fixed_label(empty_text, 10, p.color(ThemeSlot::text_muted)))
-                       .width(Length::fill())
-                       .padding(8)
-                       .align_x(element::Align::center));
+    rows.push_back(
+        runtime::ui::container(runtime::fixed_label(empty_text, 10, p.color(theme::ThemeSlot::text_muted)))
+            .width(element::Length::fill())
+            .padding(8)
+            .align_x(element::Align::center));
   // The scroll bar lies over the list's right edge: the rows end short of it so "Open" stays whole.
-  AppElement list =
-      ui::container(ui::column(std::move(rows)).spacing(2)).padding(Padding{0, kScrollbarWidth, 0, 0});
-  return ui::container(ui::scrollable(std::move(list)).width(Length::fill()))
-      .width(Length::fill())
-      .height(Length::fill())
+  runtime::AppElement list = runtime::ui::container(runtime::ui::column(std::move(rows)).spacing(2))
+                                 .padding(element::Padding{0, kScrollbarWidth, 0, 0});
+  return runtime::ui::container(runtime::ui::scrollable(std::move(list)).width(element::Length::fill()))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .padding(2)
       .style(picker_panel_style(p));
 }
 
-AppElement listing_panel(AppElement content, const Palette& p) {
-  return ui::container(std::move(content))
-      .width(Length::fill())
-      .height(Length::fill())
+runtime::AppElement listing_panel(runtime::AppElement content, const Palette& p) {
+  return runtime::ui::container(std::move(content))
+      .width(element::Length::fill())
+      .height(element::Length::fill())
       .padding(16)
       .align_x(element::Align::center)
       .align_y(element::Align::center)
       .style(picker_panel_style(p));
 }
 
-AppElement listing_failure(const std::string& message, const Palette& p) {
+runtime::AppElement listing_failure(const std::string& message, const Palette& p) {
   return listing_panel(
-      ui::column(fixed_label("Couldn’t open this folder", 11, p.color(ThemeSlot::error)),
-                 label(message, 10, p.color(ThemeSlot::text_secondary)),
-                 picker_dialog_button(ui_text::fixed_text("Retry"), app::OpenTypedPath{}, true, p))
+      runtime::ui::column(
+          runtime::fixed_label("Couldn’t open this folder", 11, p.color(theme::ThemeSlot::error)),
+          runtime::label(message, 10, p.color(theme::ThemeSlot::text_secondary)),
+          picker_dialog_button(ui_text::fixed_text("Retry"), OpenTypedPath{}, true, p))
           .spacing(4)
           .align_x(element::Align::center),
       p);
 }
 
-AppElement sign_in_field(std::string_view placeholder, std::string value, std::uint8_t field) {
-  return shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text(placeholder), std::move(value))
+runtime::AppElement sign_in_field(std::string_view placeholder, std::string value, std::uint8_t field) {
+  return shared_widgets::text_input_field<runtime::AppMessage>(ui_text::fixed_text(placeholder),
+                                                               std::move(value))
       .size(11)
-      .padding(Padding::symmetric(4, 8))
+      .padding(element::Padding::symmetric(4, 8))
       .on_input(location_field_message(field))
-      .on_submit(app::OpenTypedPath{});
+      .on_submit(OpenTypedPath{});
 }
 
 // The server wants a user name and password; both go only into this picker's listings.
-AppElement sign_in_form(const app::LocationPicker& picker, const Palette& p) {
-  AppElement password = sign_in_field("SSH password", std::string(picker.ssh_password.view()), 3).secure();
+runtime::AppElement sign_in_form(const LocationPicker& picker, const Palette& p) {
+  runtime::AppElement password =
+      sign_in_field("SSH password", std::string(picker.ssh_password.view()), 3).secure();
   return listing_panel(
-      ui::column(fixed_label("Authentication required", 11, p.color(ThemeSlot::text_primary)),
-                 label(picker.failure.value_or(""), 10, p.color(ThemeSlot::text_secondary)),
-                 sign_in_field("SSH username", picker.ssh_user, 1).id(kPickerSshUserField),
-                 std::move(password).id(kPickerSshPasswordField),
-                 fixed_label("Leave username blank to use the local username. The password is used for this "
-                             "connection only and is never saved.",
-                             9, p.color(ThemeSlot::text_muted)),
-                 picker_dialog_button(ui_text::fixed_text("Retry connection"), app::OpenTypedPath{}, true, p))
+      runtime::ui::column(
+          runtime::fixed_label("Authentication required", 11, p.color(theme::ThemeSlot::text_primary)),
+          runtime::label(picker.failure.value_or(""), 10, p.color(theme::ThemeSlot::text_secondary)),
+          sign_in_field("SSH username", picker.ssh_user, 1).id(kPickerSshUserField),
+          std::move(password).id(kPickerSshPasswordField),
+          runtime::fixed_label(
+              "Leave username blank to use the local username. The password is used for this "
+              "connection only and is never saved.",
+              9, p.color(theme::ThemeSlot::text_muted)),
+          picker_dialog_button(ui_text::fixed_text("Retry connection"), OpenTypedPath{}, true, p))
           .width(360)
           .spacing(4),
       p);
 }
 
 // The folders of the last listing, or where the listing in flight or the failed one stands.
-AppElement listing_body(const app::LocationPicker& picker, const Palette& p) {
-  if (picker.status == app::PickerStatus::Loading) return picker_loading_panel("Loading folders…", p);
-  if (picker.status == app::PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
-  if (picker.status == app::PickerStatus::AuthNeeded) return sign_in_form(picker, p);
+runtime::AppElement listing_body(const LocationPicker& picker, const Palette& p) {
+  if (picker.status == PickerStatus::Loading) return picker_loading_panel("Loading folders…", p);
+  if (picker.status == PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
+  if (picker.status == PickerStatus::AuthNeeded) return sign_in_form(picker, p);
   return folder_list(picker, p);
 }
 
 }  // namespace
 
-std::vector<std::string> visible_folder_entries(const app::LocationPicker& picker) {
+std::vector<std::string> visible_folder_entries(const LocationPicker& picker) {
   std::vector<std::string> shown;
   const std::optional<std::string> filter =
       picker.unmatched ? std::optional(projects::lowercase(*picker.unmatched)) : std::nullopt;
@@ -242,11 +258,11 @@ std::vector<std::string> visible_folder_entries(const app::LocationPicker& picke
   return shown;
 }
 
-AppElement location_folder_view(const app::LocationPicker& picker, const theme::ThemeTokens& palette) {
-  return ui::column(header(picker, palette), agent_choice(picker, palette), path_section(picker, palette),
-                    listing_body(picker, palette))
+runtime::AppElement location_folder_view(const LocationPicker& picker, const theme::ThemeTokens& palette) {
+  return runtime::ui::column(header(picker, palette), agent_choice(picker, palette),
+                             path_section(picker, palette), listing_body(picker, palette))
       .spacing(8)
-      .height(Length::fill());
+      .height(element::Length::fill());
 }
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

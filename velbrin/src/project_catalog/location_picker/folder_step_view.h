@@ -3,15 +3,15 @@
 // The folder step of the location picker: the agent to start, the typed path with the hidden
 // folder toggle, and the subfolders of the last listing or the sign-in form an SSH host asks for.
 
-#include "app_runtime/view_element.h"
 #include "project_catalog/state.h"
+#include "runtime/view_element.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 
-AppElement location_folder_view(const app::LocationPicker& picker, const theme::ThemeTokens& palette);
+runtime::AppElement location_folder_view(const LocationPicker& picker, const theme::ThemeTokens& palette);
 
 // The listed subfolders the picker shows: names starting with "." only while hidden ones are on,
 // and only those holding the unmatched typed name (case ignored) when the listing came with one.
-std::vector<std::string> visible_folder_entries(const app::LocationPicker& picker);
+std::vector<std::string> visible_folder_entries(const LocationPicker& picker);
 
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

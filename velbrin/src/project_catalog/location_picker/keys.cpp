@@ -1,23 +1,26 @@
 #include "project_catalog/location_picker/keys.h"
 
-#include "app_runtime/key_presses.h"
 #include "project_catalog/location_picker/messages.h"
+#include "runtime/key_presses.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-PickerKey location_picker_key(const app::ProjectCatalogState& catalog, const app::KeyPressed& press) {
+runtime::PickerKey location_picker_key(const ProjectCatalogState& catalog, const runtime::KeyPressed& press) {
   if (!catalog.location_picker) return {};
-  if (const std::optional<bool> forward = app::tab_press_forward(press)) return {true, std::nullopt, forward};
-  const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
+  if (const std::optional<bool> forward = runtime::tab_press_forward(press))
+    return {true, std::nullopt, forward};
+  const runtime::NamedKey* named = std::get_if<runtime::NamedKey>(&press.key);
   if (named == nullptr) return {true, std::nullopt};
-  if (*named == app::NamedKey::Escape) return {true, app::AppMessage(app::LocationPickerEscape{})};
-  const app::LocationPicker& picker = *catalog.location_picker;
-  if (picker.target == app::LocationTargetKind::Ssh && !picker.browsing) {
-    if (*named == app::NamedKey::Enter) return {true, app::AppMessage(app::ConnectSshDestination{})};
-    if (*named == app::NamedKey::ArrowDown) return {true, app::AppMessage(app::MoveSshAliasSelection{true})};
-    if (*named == app::NamedKey::ArrowUp) return {true, app::AppMessage(app::MoveSshAliasSelection{false})};
+  if (*named == runtime::NamedKey::Escape) return {true, runtime::AppMessage(LocationPickerEscape{})};
+  const LocationPicker& picker = *catalog.location_picker;
+  if (picker.target == LocationTargetKind::Ssh && !picker.browsing) {
+    if (*named == runtime::NamedKey::Enter) return {true, runtime::AppMessage(ConnectSshDestination{})};
+    if (*named == runtime::NamedKey::ArrowDown)
+      return {true, runtime::AppMessage(MoveSshAliasSelection{true})};
+    if (*named == runtime::NamedKey::ArrowUp)
+      return {true, runtime::AppMessage(MoveSshAliasSelection{false})};
   }
   return {true, std::nullopt};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -6,12 +6,12 @@
 
 #include <optional>
 
-#include "app_runtime/app_message.h"
-#include "app_runtime/dialog_key.h"
 #include "project_catalog/state.h"
+#include "runtime/app_message.h"
+#include "runtime/dialog_key.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-PickerKey location_picker_key(const app::ProjectCatalogState& catalog, const app::KeyPressed& press);
+runtime::PickerKey location_picker_key(const ProjectCatalogState& catalog, const runtime::KeyPressed& press);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

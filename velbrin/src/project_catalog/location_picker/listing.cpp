@@ -4,31 +4,31 @@
 #include <filesystem>
 #include <functional>
 
-#include "app_runtime/task_future.h"
 #include "base/unicode_text.h"
 #include "project_catalog/location_picker/local_folder_listing.h"
 #include "project_catalog/location_picker/messages.h"
 #include "remote_hosts/remote_folder_listing.h"
+#include "runtime/task_future.h"
 #include "ssh_config/alias_target.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-app::Task picker_listing_task(std::function<app::Outcome<app::PickerFolderListing>()> list,
-                              std::uint64_t serial) {
-  using Listing = app::Outcome<app::PickerFolderListing>;
-  return app::task_from_job<Listing>(std::move(list), [serial](app::JobOutcome<Listing> outcome) {
-    return app::AppMessage(
-        app::FolderListingLoaded{app::outcome_or_failure_text(std::move(outcome), ""), serial});
+runtime::Task picker_listing_task(std::function<runtime::Outcome<PickerFolderListing>()> list,
+                                  std::uint64_t serial) {
+  using Listing = runtime::Outcome<PickerFolderListing>;
+  return runtime::task_from_job<Listing>(std::move(list), [serial](runtime::JobOutcome<Listing> outcome) {
+    return runtime::AppMessage(
+        FolderListingLoaded{runtime::outcome_or_failure_text(std::move(outcome), ""), serial});
   });
 }
 
 namespace {
 
 // A new listing is awaited: what the last one said no longer applies.
-void await_listing(app::ProjectCatalogState& catalog, std::string path) {
-  app::LocationPicker& picker = *catalog.location_picker;
+void await_listing(ProjectCatalogState& catalog, std::string path) {
+  LocationPicker& picker = *catalog.location_picker;
   picker.path = std::move(path);
-  picker.status = app::PickerStatus::Loading;
+  picker.status = PickerStatus::Loading;
   picker.failure.reset();
   picker.last_listed.reset();
   picker.listed_path.reset();
@@ -71,9 +71,8 @@ std::uint16_t typed_port_or_default(std::string_view text) {
 }
 
 // The picker tells a missing and a refused sign-in apart from every other failure.
-app::Outcome<app::PickerFolderListing> picker_listing_of(remote_hosts::RemoteFolderResult result) {
-  if (result)
-    return app::PickerFolderListing{std::move(result->path), std::nullopt, std::move(result->folders)};
+runtime::Outcome<PickerFolderListing> picker_listing_of(remote_hosts::RemoteFolderResult result) {
+  if (result) return PickerFolderListing{std::move(result->path), std::nullopt, std::move(result->folders)};
   if (std::holds_alternative<remote_browse::AuthenticationRequired>(result.error()))
     return fail(std::string(kAuthRequired));
   if (std::holds_alternative<remote_browse::IncorrectPassword>(result.error()))
@@ -81,18 +80,18 @@ app::Outcome<app::PickerFolderListing> picker_listing_of(remote_hosts::RemoteFol
   return fail(remote_browse::remote_browse_error_text(result.error()));
 }
 
-app::Task listing_job(std::function<remote_hosts::RemoteFolderResult()> list, std::uint64_t serial) {
+runtime::Task listing_job(std::function<remote_hosts::RemoteFolderResult()> list, std::uint64_t serial) {
   return picker_listing_task([list = std::move(list)] { return picker_listing_of(list()); }, serial);
 }
 
 }  // namespace
 
-std::uint64_t take_listing_serial(app::ProjectCatalogState& catalog) {
+std::uint64_t take_listing_serial(ProjectCatalogState& catalog) {
   if (++catalog.picker_listing_counter == 0) ++catalog.picker_listing_counter;
   return catalog.picker_listing_counter;
 }
 
-std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::LocationPicker& picker) {
+std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const LocationPicker& picker) {
   const std::string_view typed_user = trim_unicode_white_space(picker.ssh_user);
   if (picker.custom_destination)
     return sftp_browse::SshBrowseTarget{picker.ssh_host, std::string(typed_user),
@@ -106,12 +105,12 @@ std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::Locatio
   return target;
 }
 
-app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::string path,
-                                      std::uint64_t serial) {
+runtime::Task start_picker_folder_listing(const LocationPicker& picker, std::string path,
+                                          std::uint64_t serial) {
   switch (picker.target) {
-    case app::LocationTargetKind::Local:
+    case LocationTargetKind::Local:
       return picker_listing_task([path = std::move(path)] { return list_local_picker_folder(path); }, serial);
-    case app::LocationTargetKind::Wsl: {
+    case LocationTargetKind::Wsl: {
       if (!picker.wsl_selection || *picker.wsl_selection >= picker.wsl_distributions.size()) return {};
       return listing_job(
           [distribution = picker.wsl_distributions[*picker.wsl_selection], path = std::move(path)] {
@@ -119,7 +118,7 @@ app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::st
           },
           serial);
     }
-    case app::LocationTargetKind::Ssh:
+    case LocationTargetKind::Ssh:
       break;
   }
   std::optional<sftp_browse::SshBrowseTarget> target = picker_ssh_target(picker);
@@ -131,76 +130,76 @@ app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::st
       serial);
 }
 
-app::Task browse_from_home(app::ProjectCatalogState& catalog) {
+runtime::Task browse_from_home(ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return {};
   catalog.location_picker->browsing = true;
   return browse_picker_folder(catalog, "~");
 }
 
-void leave_folder_browser(app::ProjectCatalogState& catalog) {
+void leave_folder_browser(ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return;
-  app::LocationPicker& picker = *catalog.location_picker;
+  LocationPicker& picker = *catalog.location_picker;
   picker.ssh_password.clear();
   await_listing(catalog, "");
   picker.browsing = false;
   picker.entries.clear();
   picker.entry_links.clear();
-  picker.status = app::PickerStatus::Ready;
+  picker.status = PickerStatus::Ready;
 }
 
-app::Task browse_picker_folder(app::ProjectCatalogState& catalog, std::string folder) {
+runtime::Task browse_picker_folder(ProjectCatalogState& catalog, std::string folder) {
   await_listing(catalog, std::move(folder));
-  const app::LocationPicker& picker = *catalog.location_picker;
+  const LocationPicker& picker = *catalog.location_picker;
   return start_picker_folder_listing(picker, picker.path, picker.listing_serial);
 }
 
-app::Task change_picker_path(app::ProjectCatalogState& catalog, std::string text) {
+runtime::Task change_picker_path(ProjectCatalogState& catalog, std::string text) {
   if (!catalog.location_picker) return {};
-  app::LocationPicker& picker = *catalog.location_picker;
-  if (picker.target == app::LocationTargetKind::Local && !trim_unicode_white_space(text).empty())
+  LocationPicker& picker = *catalog.location_picker;
+  if (picker.target == LocationTargetKind::Local && !trim_unicode_white_space(text).empty())
     return browse_picker_folder(catalog, std::move(text));
   // Remote folders are listed on Enter only; a listing in flight no longer matches the path.
   await_listing(catalog, std::move(text));
-  picker.status = app::PickerStatus::Ready;
+  picker.status = PickerStatus::Ready;
   return {};
 }
 
-app::Task open_typed_path(app::ProjectCatalogState& catalog) {
+runtime::Task open_typed_path(ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return {};
   return browse_picker_folder(catalog, catalog.location_picker->path);
 }
 
-app::Task open_folder_entry(app::ProjectCatalogState& catalog, const std::string& name) {
+runtime::Task open_folder_entry(ProjectCatalogState& catalog, const std::string& name) {
   if (!catalog.location_picker) return {};
-  const app::LocationPicker& picker = *catalog.location_picker;
-  std::string next = picker.target == app::LocationTargetKind::Local
+  const LocationPicker& picker = *catalog.location_picker;
+  std::string next = picker.target == LocationTargetKind::Local
                          ? local_entry_path(picker.last_listed.value_or(picker.path), name)
                          : remote_entry_path(picker.path, name);
   return browse_picker_folder(catalog, std::move(next));
 }
 
-void apply_picker_listing(app::ProjectCatalogState& catalog, app::FolderListingLoaded loaded) {
+void apply_picker_listing(ProjectCatalogState& catalog, FolderListingLoaded loaded) {
   if (!catalog.location_picker || loaded.serial != catalog.location_picker->listing_serial) return;
-  app::LocationPicker& picker = *catalog.location_picker;
+  LocationPicker& picker = *catalog.location_picker;
   if (!loaded.result) {
     const std::string& error = loaded.result.error();
     if (error == kAuthFailed) {
       picker.ssh_password.clear();
-      picker.status = app::PickerStatus::AuthNeeded;
+      picker.status = PickerStatus::AuthNeeded;
       picker.failure = "Authentication failed — check the username and password";
     } else if (error == kAuthRequired) {
-      picker.status = app::PickerStatus::AuthNeeded;
+      picker.status = PickerStatus::AuthNeeded;
       picker.failure = "Enter a username and password to retry";
     } else {
-      picker.status = app::PickerStatus::Failed;
+      picker.status = PickerStatus::Failed;
       picker.failure = std::move(loaded.result.error());
     }
     return;
   }
-  app::PickerFolderListing& listing = *loaded.result;
+  PickerFolderListing& listing = *loaded.result;
   picker.entries = std::move(listing.names);
   picker.entry_links = std::move(listing.links);
-  picker.status = app::PickerStatus::Ready;
+  picker.status = PickerStatus::Ready;
   picker.failure.reset();
   picker.last_listed = listing.folder;
   // With an unmatched last component the typed path stays as the user wrote it.
@@ -211,9 +210,9 @@ void apply_picker_listing(app::ProjectCatalogState& catalog, app::FolderListingL
   picker.unmatched = std::move(listing.unmatched);
 }
 
-bool location_picker_can_start(const app::LocationPicker& picker) {
-  return picker.browsing && picker.status == app::PickerStatus::Ready &&
+bool location_picker_can_start(const LocationPicker& picker) {
+  return picker.browsing && picker.status == PickerStatus::Ready &&
          !trim_unicode_white_space(picker.path).empty() && picker.listed_path == picker.path;
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

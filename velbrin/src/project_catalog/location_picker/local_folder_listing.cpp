@@ -14,7 +14,7 @@
 #include "remote_browse/remote_browse_error.h"
 #include "remote_browse/ssh_host_test.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,7 +53,7 @@ fs::path without_loop(const fs::path& folder) {
 
 // The subfolders of the folder the text names, links to folders among them; none when it names no
 // folder.
-std::optional<app::Outcome<FolderNames>> list_if_folder(std::string_view text) {
+std::optional<runtime::Outcome<FolderNames>> list_if_folder(std::string_view text) {
   text = trim_unicode_white_space(text);
   if (text.empty()) return std::nullopt;
   std::error_code error;
@@ -80,18 +80,18 @@ std::optional<app::Outcome<FolderNames>> list_if_folder(std::string_view text) {
   return listing;
 }
 
-app::Outcome<app::PickerFolderListing> listed(app::Outcome<FolderNames> listing,
-                                              std::optional<std::string> unmatched) {
+runtime::Outcome<PickerFolderListing> listed(runtime::Outcome<FolderNames> listing,
+                                             std::optional<std::string> unmatched) {
   if (!listing) return fail(std::move(listing.error()));
-  return app::PickerFolderListing{listing->folder.string(), std::move(unmatched), std::move(listing->names),
-                                  std::move(listing->links)};
+  return PickerFolderListing{listing->folder.string(), std::move(unmatched), std::move(listing->names),
+                             std::move(listing->links)};
 }
 
 const std::string kPathNotFound = "Path not found";
 
 }  // namespace
 
-app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::string& typed) {
+runtime::Outcome<PickerFolderListing> list_local_picker_folder(const std::string& typed) {
   if (auto listing = list_if_folder(typed)) return listed(std::move(*listing), std::nullopt);
   const std::string_view text = trim_unicode_white_space(typed);
   if (text.empty() || text.ends_with('/') || text.ends_with('\\')) return fail(kPathNotFound);
@@ -103,4 +103,4 @@ app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::strin
   return fail(kPathNotFound);
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

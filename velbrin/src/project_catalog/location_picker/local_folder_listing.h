@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "app_runtime/outcome.h"
 #include "project_catalog/location_picker/picker_listing.h"
+#include "runtime/outcome.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 // The subfolder names (hidden ones included, by lower case) of the folder the trimmed text names,
 // relative texts taken from the current folder; links to folders are listed and entered like folders.
 // A text naming no folder lists its parent instead, with the last component returned as unmatched;
 // failures come back as the text shown to the user ("Path not found", "Permission denied", ...).
-app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::string& text);
+runtime::Outcome<PickerFolderListing> list_local_picker_folder(const std::string& text);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

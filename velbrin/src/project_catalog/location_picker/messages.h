@@ -3,11 +3,11 @@
 // The location picker: local folders, SSH destinations and WSL distributions. Each variant keeps
 // its catalogue number (message_catalogue.h).
 
-#include "app_runtime/message_records.h"
-#include "app_runtime/message_type_list.h"
 #include "project_catalog/location_picker/picker_listing.h"
+#include "runtime/message_records.h"
+#include "runtime/message_type_list.h"
 
-namespace velbrin::app {
+namespace velbrin::project_catalog {
 
 struct OpenLocalLocationPicker {
   static constexpr std::uint16_t kNumber = 260;
@@ -80,7 +80,7 @@ struct OpenFolderEntry {
 };
 struct FolderListingLoaded {
   static constexpr std::uint16_t kNumber = 275;
-  Outcome<PickerFolderListing> result;
+  runtime::Outcome<PickerFolderListing> result;
   std::uint64_t serial = 0;
   friend bool operator==(const FolderListingLoaded&, const FolderListingLoaded&) = default;
 };
@@ -110,11 +110,11 @@ struct WslDistributionsLoaded {
 
 // The family's variants, in catalogue order.
 using LocationPickerMessages =
-    MessageTypeList<OpenLocalLocationPicker, OpenLocationPicker, CloseLocationPicker, LocationPickerEscape,
-                    LocationPickerBack, SelectWslDistribution, SshDestinationChanged, MoveSshAliasSelection,
-                    ConnectSshDestination, PickSshAlias, SshFieldChanged, StartRemoteBrowsing,
-                    PickerPathChanged, OpenTypedPath, OpenFolderEntry, FolderListingLoaded,
-                    ToggleHiddenFolders, SetLaunchAgent, StartAtLocation, SshAliasesLoaded,
-                    WslDistributionsLoaded>;
+    runtime::MessageTypeList<OpenLocalLocationPicker, OpenLocationPicker, CloseLocationPicker,
+                             LocationPickerEscape, LocationPickerBack, SelectWslDistribution,
+                             SshDestinationChanged, MoveSshAliasSelection, ConnectSshDestination,
+                             PickSshAlias, SshFieldChanged, StartRemoteBrowsing, PickerPathChanged,
+                             OpenTypedPath, OpenFolderEntry, FolderListingLoaded, ToggleHiddenFolders,
+                             SetLaunchAgent, StartAtLocation, SshAliasesLoaded, WslDistributionsLoaded>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::project_catalog

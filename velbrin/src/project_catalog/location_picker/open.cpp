@@ -13,7 +13,7 @@
 #include "ssh_config/ssh_config_aliases.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 bool is_folder(const std::filesystem::path& path) {
@@ -21,34 +21,34 @@ bool is_folder(const std::filesystem::path& path) {
   return !path.empty() && std::filesystem::is_directory(path, ignored);
 }
 
-app::LocationTargetKind target_of_byte(std::uint8_t kind) {
-  if (kind == 1) return app::LocationTargetKind::Wsl;
-  if (kind == 2) return app::LocationTargetKind::Ssh;
-  return app::LocationTargetKind::Local;
+LocationTargetKind target_of_byte(std::uint8_t kind) {
+  if (kind == 1) return LocationTargetKind::Wsl;
+  if (kind == 2) return LocationTargetKind::Ssh;
+  return LocationTargetKind::Local;
 }
 
-std::optional<std::filesystem::path> recent_local_folder(const app::ProjectCatalogState& catalog) {
+std::optional<std::filesystem::path> recent_local_folder(const ProjectCatalogState& catalog) {
   for (const stores::RecentLocation& recent : catalog.recent_locations)
     if (std::holds_alternative<projects::target::Local>(recent.target)) return recent.path;
   return std::nullopt;
 }
 
-app::Task ssh_alias_job() {
-  return app::job_task(
-      [] { return app::AppMessage(app::SshAliasesLoaded{ssh_config::read_ssh_config_aliases()}); },
-      app::AppMessage(app::SshAliasesLoaded{}));
+runtime::Task ssh_alias_job() {
+  return runtime::job_task(
+      [] { return runtime::AppMessage(SshAliasesLoaded{ssh_config::read_ssh_config_aliases()}); },
+      runtime::AppMessage(SshAliasesLoaded{}));
 }
 
-app::Task wsl_distribution_job() {
-  return app::job_task(
+runtime::Task wsl_distribution_job() {
+  return runtime::job_task(
       [] {
         os::SystemCommandRunner runner;
-        return app::AppMessage(app::WslDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
+        return runtime::AppMessage(WslDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
       },
-      app::AppMessage(app::WslDistributionsLoaded{}));
+      runtime::AppMessage(WslDistributionsLoaded{}));
 }
 
-app::Task focus(const char* field) { return app::action_task(app::FocusTextInput{field, ""}); }
+runtime::Task focus(const char* field) { return runtime::action_task(runtime::FocusTextInput{field, ""}); }
 
 }  // namespace
 
@@ -62,46 +62,47 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
   return ".";
 }
 
-app::AgentKind default_launch_agent(const app::ProjectCatalogState& catalog, const app::AgentsState& agents) {
+session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
+                                        const agents::AgentsState& agents) {
   if (!catalog.recent_locations.empty())
-    return app_boot::launched_agent_kind(catalog.recent_locations.front().agent);
+    return agents::launched_agent_kind(catalog.recent_locations.front().agent);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
-  if (!launches.empty()) return app_boot::launched_agent_kind(launches.front().agent);
-  return app::AgentKind::ClaudeCode;
+  if (!launches.empty()) return agents::launched_agent_kind(launches.front().agent);
+  return session::AgentKind::ClaudeCode;
 }
 
-app::Task open_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                               std::uint8_t target_kind) {
-  app::LocationPicker picker;
+runtime::Task open_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+                                   std::uint8_t target_kind) {
+  LocationPicker picker;
   picker.target = target_of_byte(target_kind);
   picker.launch_agent = default_launch_agent(catalog, agents);
-  app::Task task;
+  runtime::Task task;
   switch (picker.target) {
-    case app::LocationTargetKind::Ssh:
-      task = app::batch_two_tasks(ssh_alias_job(), focus(kPickerSshDestinationField));
+    case LocationTargetKind::Ssh:
+      task = runtime::batch_two_tasks(ssh_alias_job(), focus(kPickerSshDestinationField));
       break;
-    case app::LocationTargetKind::Wsl:
+    case LocationTargetKind::Wsl:
       task = wsl_distribution_job();
       break;
-    case app::LocationTargetKind::Local:
+    case LocationTargetKind::Local:
       picker.browsing = true;
       break;
   }
   catalog.location_picker = std::move(picker);
-  if (catalog.location_picker->target == app::LocationTargetKind::Local)
-    task = app::batch_two_tasks(
+  if (catalog.location_picker->target == LocationTargetKind::Local)
+    task = runtime::batch_two_tasks(
         browse_picker_folder(catalog, picker_start_folder(recent_local_folder(catalog)).string()),
         focus(kPickerPathField));
   return task;
 }
 
-void set_wsl_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> distributions) {
+void set_wsl_distributions(ProjectCatalogState& catalog, std::vector<std::string> distributions) {
   if (!catalog.location_picker) return;
-  app::LocationPicker& picker = *catalog.location_picker;
+  LocationPicker& picker = *catalog.location_picker;
   picker.wsl_distributions = std::move(distributions);
   picker.wsl_distributions_loaded = true;
   if (picker.wsl_selection && *picker.wsl_selection >= picker.wsl_distributions.size())
     picker.wsl_selection.reset();
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "app_runtime/task.h"
 #include "project_catalog/state.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 inline constexpr const char* kPickerPathField = "velbrin-location-picker-path";
 inline constexpr const char* kPickerSshDestinationField = "velbrin-location-picker-ssh-destination";
@@ -23,15 +23,16 @@ inline constexpr const char* kPickerSshAliasList = "velbrin-location-picker-ssh-
 std::filesystem::path picker_start_folder(const std::optional<std::filesystem::path>& given);
 
 // The agent of the newest recent location, else of the newest recent launch, else Claude Code.
-app::AgentKind default_launch_agent(const app::ProjectCatalogState& catalog, const app::AgentsState& agents);
+session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
+                                        const agents::AgentsState& agents);
 
 // Opens a fresh picker of the kind (1 WSL, 2 SSH, anything else this machine) in place of any
 // open one; the caller closes the launcher first. The task loads what the target step lists and
 // focuses the picker's first field.
-app::Task open_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                               std::uint8_t target_kind);
+runtime::Task open_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+                                   std::uint8_t target_kind);
 
 // Installs the loaded distributions; a selection past their end is dropped.
-void set_wsl_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> distributions);
+void set_wsl_distributions(ProjectCatalogState& catalog, std::vector<std::string> distributions);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

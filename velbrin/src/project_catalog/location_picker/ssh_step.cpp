@@ -10,18 +10,20 @@
 #include "relay/secure_memory.h"
 #include "ssh_config/ssh_destination.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-bool on_ssh_target_step(const app::ProjectCatalogState& catalog) {
+bool on_ssh_target_step(const ProjectCatalogState& catalog) {
   return catalog.location_picker && !catalog.location_picker->browsing &&
-         catalog.location_picker->target == app::LocationTargetKind::Ssh;
+         catalog.location_picker->target == LocationTargetKind::Ssh;
 }
 
 // y is relative: 0 the top, 1 the bottom of the list.
-app::Task scroll_alias_list(float y) { return app::action_task(app::SnapTo{kPickerSshAliasList, {0, y}}); }
+runtime::Task scroll_alias_list(float y) {
+  return runtime::action_task(runtime::SnapTo{kPickerSshAliasList, {0, y}});
+}
 
-std::optional<std::size_t> position_of_selection(const app::LocationPicker& picker,
+std::optional<std::size_t> position_of_selection(const LocationPicker& picker,
                                                  const std::vector<std::size_t>& shown) {
   if (!picker.ssh_alias_selection) return std::nullopt;
   const auto found = std::ranges::find(shown, *picker.ssh_alias_selection);
@@ -29,13 +31,13 @@ std::optional<std::size_t> position_of_selection(const app::LocationPicker& pick
   return static_cast<std::size_t>(found - shown.begin());
 }
 
-void select_first_shown(app::LocationPicker& picker) {
+void select_first_shown(LocationPicker& picker) {
   const std::vector<std::size_t> shown = filter_ssh_aliases(picker);
   picker.ssh_alias_selection = shown.empty() ? std::nullopt : std::optional<std::size_t>(shown.front());
 }
 
 // Only a typed destination that nothing selected stands for is checked.
-void refresh_destination_error(app::LocationPicker& picker) {
+void refresh_destination_error(LocationPicker& picker) {
   picker.destination_error.reset();
   if (picker.ssh_alias_selection || trim_unicode_white_space(picker.ssh_destination).empty()) return;
   auto parsed = ssh_config::parse_ssh_destination(picker.ssh_destination);
@@ -44,7 +46,7 @@ void refresh_destination_error(app::LocationPicker& picker) {
 
 enum class Rank { Exact, Prefix, Contains };
 
-std::optional<Rank> rank_of(const app::SshAlias& alias, const std::string& query) {
+std::optional<Rank> rank_of(const SshAlias& alias, const std::string& query) {
   if (query.empty()) return Rank::Exact;
   const std::string name = projects::lowercase(alias.name);
   if (name == query) return Rank::Exact;
@@ -59,8 +61,8 @@ std::optional<Rank> rank_of(const app::SshAlias& alias, const std::string& query
 }
 
 // An alias is connected to under its own name; a sign-in user typed for another host goes.
-app::Task browse_alias_home(app::ProjectCatalogState& catalog) {
-  app::LocationPicker& picker = *catalog.location_picker;
+runtime::Task browse_alias_home(ProjectCatalogState& catalog) {
+  LocationPicker& picker = *catalog.location_picker;
   picker.custom_destination = false;
   picker.destination_error.reset();
   picker.ssh_user.clear();
@@ -69,7 +71,7 @@ app::Task browse_alias_home(app::ProjectCatalogState& catalog) {
 
 }  // namespace
 
-std::vector<std::size_t> filter_ssh_aliases(const app::LocationPicker& picker) {
+std::vector<std::size_t> filter_ssh_aliases(const LocationPicker& picker) {
   const std::string query = projects::lowercase(trim_unicode_white_space(picker.ssh_destination));
   std::vector<std::pair<Rank, std::size_t>> ranked;
   for (std::size_t i = 0; i < picker.ssh_aliases.size(); ++i)
@@ -80,15 +82,15 @@ std::vector<std::size_t> filter_ssh_aliases(const app::LocationPicker& picker) {
   return shown;
 }
 
-bool picker_destination_valid(const app::LocationPicker& picker) {
+bool picker_destination_valid(const LocationPicker& picker) {
   if (!picker.ssh_aliases_loaded) return false;
   if (position_of_selection(picker, filter_ssh_aliases(picker))) return true;
   return ssh_config::parse_ssh_destination(picker.ssh_destination).has_value();
 }
 
-app::Task set_ssh_aliases(app::ProjectCatalogState& catalog, std::vector<app::SshAlias> aliases) {
+runtime::Task set_ssh_aliases(ProjectCatalogState& catalog, std::vector<SshAlias> aliases) {
   if (catalog.location_picker) {
-    app::LocationPicker& picker = *catalog.location_picker;
+    LocationPicker& picker = *catalog.location_picker;
     picker.ssh_aliases = std::move(aliases);
     picker.ssh_aliases_loaded = true;
     select_first_shown(picker);
@@ -97,9 +99,9 @@ app::Task set_ssh_aliases(app::ProjectCatalogState& catalog, std::vector<app::Ss
   return scroll_alias_list(0);
 }
 
-app::Task change_ssh_destination(app::ProjectCatalogState& catalog, std::string text) {
+runtime::Task change_ssh_destination(ProjectCatalogState& catalog, std::string text) {
   if (catalog.location_picker) {
-    app::LocationPicker& picker = *catalog.location_picker;
+    LocationPicker& picker = *catalog.location_picker;
     picker.ssh_destination = std::move(text);
     picker.custom_destination = false;
     select_first_shown(picker);
@@ -108,9 +110,9 @@ app::Task change_ssh_destination(app::ProjectCatalogState& catalog, std::string 
   return scroll_alias_list(0);
 }
 
-app::Task move_ssh_alias_selection(app::ProjectCatalogState& catalog, bool down) {
+runtime::Task move_ssh_alias_selection(ProjectCatalogState& catalog, bool down) {
   if (!on_ssh_target_step(catalog)) return {};
-  app::LocationPicker& picker = *catalog.location_picker;
+  LocationPicker& picker = *catalog.location_picker;
   const std::vector<std::size_t> shown = filter_ssh_aliases(picker);
   if (shown.empty()) {
     picker.ssh_alias_selection.reset();
@@ -125,9 +127,9 @@ app::Task move_ssh_alias_selection(app::ProjectCatalogState& catalog, bool down)
   return scroll_alias_list(static_cast<float>(row) / static_cast<float>(last));
 }
 
-app::Task connect_ssh_destination(app::ProjectCatalogState& catalog) {
+runtime::Task connect_ssh_destination(ProjectCatalogState& catalog) {
   if (!on_ssh_target_step(catalog)) return {};
-  app::LocationPicker& picker = *catalog.location_picker;
+  LocationPicker& picker = *catalog.location_picker;
   // Nothing to connect to is known yet; the loading list says so already.
   if (!picker.ssh_aliases_loaded) return {};
   if (position_of_selection(picker, filter_ssh_aliases(picker))) return browse_alias_home(catalog);
@@ -144,18 +146,18 @@ app::Task connect_ssh_destination(app::ProjectCatalogState& catalog) {
   return browse_from_home(catalog);
 }
 
-app::Task pick_ssh_alias(app::ProjectCatalogState& catalog, const std::string& name) {
+runtime::Task pick_ssh_alias(ProjectCatalogState& catalog, const std::string& name) {
   if (!catalog.location_picker) return {};
-  app::LocationPicker& picker = *catalog.location_picker;
-  const auto found = std::ranges::find(picker.ssh_aliases, name, &app::SshAlias::name);
+  LocationPicker& picker = *catalog.location_picker;
+  const auto found = std::ranges::find(picker.ssh_aliases, name, &SshAlias::name);
   if (found == picker.ssh_aliases.end()) return {};
   picker.ssh_alias_selection = static_cast<std::size_t>(found - picker.ssh_aliases.begin());
   return browse_alias_home(catalog);
 }
 
-void change_ssh_field(app::ProjectCatalogState& catalog, std::string& text, std::uint8_t field) {
+void change_ssh_field(ProjectCatalogState& catalog, std::string& text, std::uint8_t field) {
   if (catalog.location_picker) {
-    app::LocationPicker& picker = *catalog.location_picker;
+    LocationPicker& picker = *catalog.location_picker;
     switch (field) {
       case 0:
         picker.ssh_host = text;
@@ -178,4 +180,4 @@ void change_ssh_field(app::ProjectCatalogState& catalog, std::string& text, std:
   text.clear();
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

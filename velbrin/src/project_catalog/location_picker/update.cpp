@@ -12,71 +12,71 @@
 #include "project_catalog/location_picker/open.h"
 #include "project_catalog/location_picker/ssh_step.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
-app::Task update_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                                 app::FamilyMessage<app::LocationPickerMessages>& message,
-                                 const LocationPickerContext& context) {
+runtime::Task update_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+                                     runtime::FamilyMessage<LocationPickerMessages>& message,
+                                     const LocationPickerContext& context) {
   return message.visit(Overloaded{
-      [&](app::OpenLocalLocationPicker&) {
-        return context.chain(app::OpenLocationPicker{app::kLocalLocationTarget});
+      [&](OpenLocalLocationPicker&) {
+        return context.chain(OpenLocationPicker{agents::kLocalLocationTarget});
       },
-      [&](app::OpenLocationPicker& open) {
+      [&](OpenLocationPicker& open) {
         context.close_launcher();
         return open_location_picker(catalog, agents, open.target_kind);
       },
-      [&](app::CloseLocationPicker&) {
+      [&](CloseLocationPicker&) {
         catalog.location_picker.reset();
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::LocationPickerEscape&) {
-        std::optional<app::AppMessage> next = location_picker_escape(catalog);
-        return next ? context.chain(std::move(*next)) : app::Task{};
+      [&](LocationPickerEscape&) {
+        std::optional<runtime::AppMessage> next = location_picker_escape(catalog);
+        return next ? context.chain(std::move(*next)) : runtime::Task{};
       },
-      [&](app::LocationPickerBack&) {
+      [&](LocationPickerBack&) {
         PickerBack back = location_picker_back(catalog);
         return back.chained ? context.chain(std::move(*back.chained)) : std::move(back.task);
       },
-      [&](app::SelectWslDistribution& chosen) {
+      [&](SelectWslDistribution& chosen) {
         select_wsl_distribution(catalog, chosen.distribution);
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::SshDestinationChanged& changed) {
+      [&](SshDestinationChanged& changed) {
         return change_ssh_destination(catalog, std::move(changed.text));
       },
-      [&](app::MoveSshAliasSelection& move) { return move_ssh_alias_selection(catalog, move.down); },
-      [&](app::ConnectSshDestination&) { return connect_ssh_destination(catalog); },
-      [&](app::PickSshAlias& picked) { return pick_ssh_alias(catalog, picked.alias); },
-      [&](app::SshFieldChanged& changed) {
+      [&](MoveSshAliasSelection& move) { return move_ssh_alias_selection(catalog, move.down); },
+      [&](ConnectSshDestination&) { return connect_ssh_destination(catalog); },
+      [&](PickSshAlias& picked) { return pick_ssh_alias(catalog, picked.alias); },
+      [&](SshFieldChanged& changed) {
         change_ssh_field(catalog, changed.text, changed.field);
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::StartRemoteBrowsing&) { return browse_from_home(catalog); },
-      [&](app::PickerPathChanged& changed) { return change_picker_path(catalog, std::move(changed.text)); },
-      [&](app::OpenTypedPath&) { return open_typed_path(catalog); },
-      [&](app::OpenFolderEntry& entry) { return open_folder_entry(catalog, entry.name); },
-      [&](app::FolderListingLoaded& loaded) {
+      [&](StartRemoteBrowsing&) { return browse_from_home(catalog); },
+      [&](PickerPathChanged& changed) { return change_picker_path(catalog, std::move(changed.text)); },
+      [&](OpenTypedPath&) { return open_typed_path(catalog); },
+      [&](OpenFolderEntry& entry) { return open_folder_entry(catalog, entry.name); },
+      [&](FolderListingLoaded& loaded) {
         apply_picker_listing(catalog, std::move(loaded));
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::ToggleHiddenFolders&) {
+      [&](ToggleHiddenFolders&) {
         toggle_hidden_folders(catalog);
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::SetLaunchAgent& chosen) {
+      [&](SetLaunchAgent& chosen) {
         set_launch_agent(catalog, chosen.agent);
-        return app::Task{};
+        return runtime::Task{};
       },
-      [&](app::StartAtLocation&) {
-        std::optional<app::AppMessage> launch = finish_location_picker(catalog);
-        return launch ? context.chain(std::move(*launch)) : app::Task{};
+      [&](StartAtLocation&) {
+        std::optional<runtime::AppMessage> launch = finish_location_picker(catalog);
+        return launch ? context.chain(std::move(*launch)) : runtime::Task{};
       },
-      [&](app::SshAliasesLoaded& loaded) { return set_ssh_aliases(catalog, std::move(loaded.aliases)); },
-      [&](app::WslDistributionsLoaded& loaded) {
+      [&](SshAliasesLoaded& loaded) { return set_ssh_aliases(catalog, std::move(loaded.aliases)); },
+      [&](WslDistributionsLoaded& loaded) {
         set_wsl_distributions(catalog, std::move(loaded.distributions));
-        return app::Task{};
+        return runtime::Task{};
       },
   });
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

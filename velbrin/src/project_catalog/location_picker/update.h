@@ -6,23 +6,23 @@
 #include <functional>
 
 #include "agents/state.h"
-#include "app_runtime/app_message.h"
-#include "app_runtime/message_family.h"
-#include "app_runtime/task.h"
 #include "project_catalog/location_picker/messages.h"
 #include "project_catalog/state.h"
+#include "runtime/app_message.h"
+#include "runtime/message_family.h"
+#include "runtime/task.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 
 struct LocationPickerContext {
   // Handles a chained message at once through the update function.
-  std::function<app::Task(app::AppMessage)> chain;
+  std::function<runtime::Task(runtime::AppMessage)> chain;
   // Closes a shown launcher, ending its input claims; a picker opens in its place.
   std::function<void()> close_launcher;
 };
 
-app::Task update_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
-                                 app::FamilyMessage<app::LocationPickerMessages>& message,
-                                 const LocationPickerContext& context);
+runtime::Task update_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+                                     runtime::FamilyMessage<LocationPickerMessages>& message,
+                                     const LocationPickerContext& context);
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -20,7 +20,11 @@ constexpr Rect kInviteField{214, 242, 746, 32};
 bool changes(Journey& journey, const std::function<void()>& act) {
   const Shot before = journey.settled_shot();
   act();
-  return eventually([&] { return count_changed(before, journey.shot(), Rect{0, 0, 1230, 600}) > 1000; }, kHangDeadline);
+  return eventually(
+      [&] {
+        return count_changed(before, journey.shot(), Rect{0, 0, 1230, 600}) > 1000;
+      },
+      kHangDeadline);
 }
 
 // Invites naming a ws:// broker on this machine are refused unless the settings allow them.
@@ -65,12 +69,13 @@ JoinedRoom::JoinedRoom(std::uint16_t host_columns, std::uint16_t host_rows)
        nullptr});
   if (!share) return ::testing::AssertionFailure() << share.error();
   share_ = std::move(*share);
-  const auto invite = share_->sharing()->record.with([](live_share::SharingState& s) { return s.invite; });
+  const auto invite = share_->sharing()->record.with([](share_state::SharingState& s) { return s.invite; });
   if (auto joined = join_from_dialog(journey_, relay::build_invite(**invite).view()); !joined) return joined;
   if (!eventually(
           [&] {
             return broker::testing::metric_value(broker_.metrics_port(), "broker_join_success_total") == 1;
-          }, kHangDeadline))
+          },
+          kHangDeadline))
     return ::testing::AssertionFailure() << "the window did not join";
   return ::testing::AssertionSuccess();
 }

@@ -21,12 +21,12 @@
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
-using app::AppMessage;
 using element::Probe;
 using pane_table::SessionKind;
+using runtime::AppMessage;
 using Messages = std::vector<AppMessage>;
 
 constexpr std::int64_t kNowMs = 1'750'000'000'000;
@@ -36,8 +36,8 @@ std::int64_t started_seconds_ago(std::int64_t seconds) {
   return (kNowMs - seconds * 1000) * 10'000 + kFileTimeAtUnixEpoch;
 }
 
-app::SessionRow agent_row(std::uint64_t pane, SessionKind kind, std::string folder = "/work/app") {
-  app::SessionRow row{.pane = dock::PaneId{pane}, .kind = kind};
+SessionRow agent_row(std::uint64_t pane, SessionKind kind, std::string folder = "/work/app") {
+  SessionRow row{.pane = dock::PaneId{pane}, .kind = kind};
   row.working_directory = std::move(folder);
   row.created_at = started_seconds_ago(59);
   row.host_label = "localhost";
@@ -46,14 +46,15 @@ app::SessionRow agent_row(std::uint64_t pane, SessionKind kind, std::string fold
 
 struct Dock {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
   float width = 300;
   Dock() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   Probe<AppMessage> show() {
-    roots.push_back(agent_dock_panel(app, app, app, app::WindowId{1}, app.window_states.at(app::WindowId{1}),
-                                     width, kNowMs));
+    roots.push_back(agent_dock_panel(app, app, app, runtime::WindowId{1},
+                                     app.window_states.at(runtime::WindowId{1}), width, kNowMs));
     return Probe<AppMessage>(roots.back(), {width, 900});
   }
   bool shows(const std::string& text) { return !show().find_text(text).empty(); }
@@ -73,7 +74,7 @@ TEST(AgentDockPanel, NoAgentSessionSaysSoUnderTheLauncherButtons) {
   Probe<AppMessage> probe = dock.show();
   EXPECT_FALSE(probe.find_text("No active agents").empty());
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::ToggleLauncherOverlay{false}, app::ToggleLauncherOverlay{true}}));
+            (Messages{ToggleLauncherOverlay{false}, ToggleLauncherOverlay{true}}));
 }
 
 TEST(AgentDockPanel, TheStopwatchCountsPendingInputsAndOpensTheirList) {
@@ -84,7 +85,7 @@ TEST(AgentDockPanel, TheStopwatchCountsPendingInputsAndOpensTheirList) {
     input.repeat_origin = std::move(origin);
     return input;
   };
-  const Messages launchers{app::ToggleLauncherOverlay{false}, app::ToggleLauncherOverlay{true}};
+  const Messages launchers{ToggleLauncherOverlay{false}, ToggleLauncherOverlay{true}};
   struct Case {
     const char* name;
     std::vector<stores::ScheduledInput> inputs;
@@ -110,7 +111,8 @@ TEST(AgentDockPanel, TheStopwatchCountsPendingInputsAndOpensTheirList) {
     }
     const std::vector<std::uint32_t> stopwatch = probe.find_text(*c.label);
     ASSERT_EQ(stopwatch.size(), 1u) << c.name;
-    EXPECT_EQ(probe.press(stopwatch[0]), Messages{app::OpenSchedulePanel{app::WindowId{1}}}) << c.name;
+    EXPECT_EQ(probe.press(stopwatch[0]), Messages{scheduled_input::OpenSchedulePanel{runtime::WindowId{1}}})
+        << c.name;
   }
 }
 
@@ -121,11 +123,11 @@ TEST(AgentDockPanel, TheCardRevealsItsPaneAndTheChevronOnlyOpensTheActions) {
   EXPECT_TRUE(probe.find_text("No active agents").empty());
   const std::vector<std::uint32_t> title = probe.find_text("shop");
   ASSERT_EQ(title.size(), 1u);
-  EXPECT_EQ(probe.press(title[0]), Messages{app::RevealSessionPane{dock::PaneId{3}}});
+  EXPECT_EQ(probe.press(title[0]), Messages{panes::RevealSessionPane{dock::PaneId{3}}});
   const std::optional<std::uint32_t> chevron =
-      button_with(probe, app::OpenSessionPalette{app::WindowId{1}, dock::PaneId{3}});
+      button_with(probe, OpenSessionPalette{runtime::WindowId{1}, dock::PaneId{3}});
   ASSERT_TRUE(chevron);
-  EXPECT_EQ(probe.press(*chevron), (Messages{app::OpenSessionPalette{app::WindowId{1}, dock::PaneId{3}}}));
+  EXPECT_EQ(probe.press(*chevron), (Messages{OpenSessionPalette{runtime::WindowId{1}, dock::PaneId{3}}}));
   EXPECT_FALSE(probe.find_text("59s").empty());
 }
 
@@ -134,7 +136,7 @@ TEST(AgentDockPanel, OnlyTheFocusedPanesCardIsSelected) {
   dock.app.session_rows.push_back(agent_row(0, SessionKind::Codex, "/a"));
   const auto reveal_style = [&](std::uint64_t pane, bool hover) {
     Probe<AppMessage> probe = dock.show();
-    const std::uint32_t card = button_with(probe, app::RevealSessionPane{dock::PaneId{pane}}).value();
+    const std::uint32_t card = button_with(probe, panes::RevealSessionPane{dock::PaneId{pane}}).value();
     if (hover) probe.hover(card);
     return probe.button_style(card);
   };
@@ -154,14 +156,14 @@ TEST(AgentSessionCard, TitleHostAndRunningTime) {
                                          {"hours", 3660, "1h01m"},
                                          {"days", 90'000, "1d"}}) {
     Dock dock;
-    app::SessionRow row = agent_row(1, SessionKind::Codex);
+    SessionRow row = agent_row(1, SessionKind::Codex);
     row.created_at = started_seconds_ago(c.seconds);
     dock.app.session_rows.push_back(row);
     EXPECT_TRUE(dock.shows(c.label)) << c.name;
   }
 
-  app::SessionRow worktree = agent_row(1, SessionKind::ClaudeCode, "/work/app-wt");
-  worktree.live_status.git = app::GitFacts{.branch = "topic", .worktree = true};
+  SessionRow worktree = agent_row(1, SessionKind::ClaudeCode, "/work/app-wt");
+  worktree.live_status.git = GitFacts{.branch = "topic", .worktree = true};
   worktree.live_status.git->worktree_name = "wt-1";
   worktree.live_status.git->worktree_repo = "app";
   EXPECT_EQ(agent_card_title(worktree), "app");
@@ -172,8 +174,8 @@ TEST(AgentSessionCard, TitleHostAndRunningTime) {
   EXPECT_EQ(ssh_host_part("box"), "box");
   EXPECT_EQ(ssh_host_part("   "), "");
   Dock dock;
-  app::SessionRow ssh = agent_row(2, SessionKind::ClaudeCode, "/srv/app");
-  ssh.location_kind = app::kSshLocation;
+  SessionRow ssh = agent_row(2, SessionKind::ClaudeCode, "/srv/app");
+  ssh.location_kind = kSshLocation;
   ssh.host_label = "me@box.lan";
   dock.app.session_rows.push_back(ssh);
   Probe<AppMessage> probe = dock.show();
@@ -192,7 +194,7 @@ TEST(AgentSessionCard, AStoppedSessionsRunningTimeEndsAtItsStop) {
                                          {"stopped after two minutes", 600, 480, "2m"},
                                          {"stopped at once", 600, 600, "0s"},
                                          {"a stop stamped after now counts until now", 59, -30, "59s"}}) {
-    app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+    SessionRow row = agent_row(1, SessionKind::ClaudeCode);
     row.created_at = started_seconds_ago(c.started_ago_s);
     if (c.stopped_ago_s) row.ended_at = started_seconds_ago(*c.stopped_ago_s);
     EXPECT_EQ(running_time_label(row, kNowMs), c.label) << c.name;
@@ -206,40 +208,37 @@ TEST(AgentSessionCard, StatesMapToTheirIndicator) {
 }
 
 TEST(AgentCardLines, LiveShareModelAndGit) {
-  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
   struct Share {
-    app::ShareIndicator share;
-    std::optional<app::ShareViewers> viewers;
+    ShareIndicator share;
+    std::optional<ShareViewers> viewers;
     std::optional<std::string> text;
   };
-  for (const Share& s :
-       std::vector<Share>{{app::ShareIndicator::None, std::nullopt, std::nullopt},
-                          {app::ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
-                          {app::ShareIndicator::Sharing, app::ShareViewers{0, 0},
-                           "Live Share · shared · waiting for someone to join"},
-                          {app::ShareIndicator::Sharing, app::ShareViewers{1, 1},
-                           "Live Share · shared · 1 joined (can type)"},
-                          {app::ShareIndicator::Sharing, app::ShareViewers{3, 2},
-                           "Live Share · shared · 2 active / 3 connected"},
-                          {app::ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
-                          {app::ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
-                          {app::ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
+  for (const Share& s : std::vector<Share>{
+           {ShareIndicator::None, std::nullopt, std::nullopt},
+           {ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
+           {ShareIndicator::Sharing, ShareViewers{0, 0}, "Live Share · shared · waiting for someone to join"},
+           {ShareIndicator::Sharing, ShareViewers{1, 1}, "Live Share · shared · 1 joined (can type)"},
+           {ShareIndicator::Sharing, ShareViewers{3, 2}, "Live Share · shared · 2 active / 3 connected"},
+           {ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
+           {ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
+           {ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
     row.share = s.share;
     row.viewers = s.viewers;
     EXPECT_EQ(live_share_text(row), s.text);
   }
 
   Dock dock;
-  app::SessionRow model = agent_row(1, SessionKind::ClaudeCode);
+  SessionRow model = agent_row(1, SessionKind::ClaudeCode);
   model.live_status.model = "claude-sonnet-4-6";
-  model.live_status.tokens = app::TokenFigures{true, 50'000, 200'000};
+  model.live_status.tokens = TokenFigures{true, 50'000, 200'000};
   model.live_status.effort = "high";
-  model.live_status.git = app::GitFacts{.branch = "main", .ahead = 2};
+  model.live_status.git = GitFacts{.branch = "main", .ahead = 2};
   model.live_status.git->insertions = 5;
-  app::SessionRow shell_model = agent_row(2, SessionKind::Shell);
+  SessionRow shell_model = agent_row(2, SessionKind::Shell);
   shell_model.live_status.model = "gpt-5";
-  app::SessionRow no_counts = agent_row(3, SessionKind::Codex);
-  no_counts.live_status.git = app::GitFacts{.branch = "quiet"};
+  SessionRow no_counts = agent_row(3, SessionKind::Codex);
+  no_counts.live_status.git = GitFacts{.branch = "quiet"};
   dock.app.session_rows = {model, shell_model, no_counts};
   Probe<AppMessage> probe = dock.show();
   EXPECT_FALSE(probe.find_text("Sonnet 4.6 · 200k · high").empty());
@@ -257,8 +256,8 @@ TEST(AgentCardLines, ContextMeterCountsAboveTheCodexBaseline) {
   EXPECT_DOUBLE_EQ(context_percent(5'000, 100'000, context_baseline(SessionKind::Codex)), 0);
   EXPECT_DOUBLE_EQ(context_percent(300, 200, 0), 100);
   Dock dock;
-  app::SessionRow codex = agent_row(1, SessionKind::Codex);
-  codex.live_status.tokens = app::TokenFigures{true, 56'000, 200'000};
+  SessionRow codex = agent_row(1, SessionKind::Codex);
+  codex.live_status.tokens = TokenFigures{true, 56'000, 200'000};
   dock.app.session_rows = {codex};
   Probe<AppMessage> probe = dock.show();
   EXPECT_FALSE(probe.find_text("23%").empty());
@@ -270,8 +269,8 @@ TEST(AgentCardLines, ContextMeterCountsAboveTheCodexBaseline) {
 
 TEST(AgentCardLines, UsageWindowsAreMetersFrom260AndOneTextBelow) {
   Dock dock;
-  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
-  row.live_status.usage = app::UsageWindows{42, kNowMs + 2 * 3'600'000 + 5 * 60'000, 13, std::nullopt};
+  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.usage = UsageWindows{42, kNowMs + 2 * 3'600'000 + 5 * 60'000, 13, std::nullopt};
   dock.app.session_rows = {row};
   dock.width = 260;
   Probe<AppMessage> wide = dock.show();
@@ -282,7 +281,7 @@ TEST(AgentCardLines, UsageWindowsAreMetersFrom260AndOneTextBelow) {
   dock.width = 259.9f;
   EXPECT_TRUE(dock.shows("5h 42% (2h05m)  ·  week 13%"));
   // Halves round up, and a share the agent could not read shows as none used.
-  row.live_status.usage = app::UsageWindows{99.5, std::nullopt, std::nan(""), std::nullopt};
+  row.live_status.usage = UsageWindows{99.5, std::nullopt, std::nan(""), std::nullopt};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("5h 100%  ·  week 0%"));
 }
@@ -300,7 +299,7 @@ stores::ScheduledInput input(std::uint64_t pane, stores::ScheduledInputState sta
 
 TEST(AgentCardLines, TheNextScheduledInputOfThePane) {
   using State = stores::ScheduledInputState;
-  const app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  const SessionRow row = agent_row(1, SessionKind::ClaudeCode);
   struct Case {
     stores::ScheduledInput record;
     std::optional<std::string> text;
@@ -339,11 +338,10 @@ TEST(AgentCardLines, TheNextScheduledInputOfThePane) {
 
 TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   Dock dock;
-  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
-  row.live_status.activity =
-      app::SessionActivity{"Fixing the parser", "make the tests pass", "Editing parse.cpp"};
-  row.screen_status = app::ScreenStatus{"\u273b Thinking\u2026", std::nullopt};
-  row.attention.code = app::attention_code::kIdle;
+  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.activity = SessionActivity{"Fixing the parser", "make the tests pass", "Editing parse.cpp"};
+  row.screen_status = ScreenStatus{"\u273b Thinking\u2026", std::nullopt};
+  row.attention.code = attention_code::kIdle;
   dock.app.session_rows = {row};
   Probe<AppMessage> idle = dock.show();
   EXPECT_FALSE(idle.find_text("Fixing the parser").empty());
@@ -351,7 +349,7 @@ TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   EXPECT_TRUE(idle.find_text("Editing parse.cpp").empty());
   EXPECT_TRUE(idle.find_text("Thinking\u2026").empty());
 
-  row.attention.code = app::attention_code::kWorking;
+  row.attention.code = attention_code::kWorking;
   dock.app.session_rows = {row};
   Probe<AppMessage> working = dock.show();
   EXPECT_FALSE(working.find_text("Editing parse.cpp").empty());
@@ -361,36 +359,37 @@ TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   EXPECT_FLOAT_EQ(working.rect(working.tree()[symbol[0]].parent).width, 11);
   EXPECT_FALSE(working.find_text("Thinking\u2026").empty());
 
-  row.screen_status = app::ScreenStatus{"  plain status", std::nullopt};
+  row.screen_status = ScreenStatus{"  plain status", std::nullopt};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("plain status"));
 }
 
 TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevronTopRight) {
   Dock dock;
-  app::WindowState& window = dock.app.window_states.at(app::WindowId{1});
+  workspace::WindowState& window = dock.app.window_states.at(runtime::WindowId{1});
   window.window_size = {1280, 800};
-  window.side_panel_view = app::SidePanelView::AgentDock;
+  window.side_panel_view = runtime::SidePanelView::AgentDock;
   const dock::PaneId pane = dock.app.panes.insert(
       pane_table::PaneSession{.label = "agent",
                               .cwd = "/work/app",
                               .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   window.dock.insert_tab(*window.dock.focused, 99, pane);
-  app::SessionRow row = agent_row(pane.value, SessionKind::ClaudeCode, "/work/app");
-  row.live_status.tokens = app::TokenFigures{true, 100'000, 200'000};
+  SessionRow row = agent_row(pane.value, SessionKind::ClaudeCode, "/work/app");
+  row.live_status.tokens = TokenFigures{true, 100'000, 200'000};
   dock.app.session_rows = {row};
-  dock.roots.push_back(window_view(dock.app, app::WindowId{1}));
+  dock.roots.push_back(app::window_view(dock.app, runtime::WindowId{1}));
   Probe<AppMessage> probe(dock.roots.back(), {1280, 800});
 
-  const std::uint32_t card = button_with(probe, app::RevealSessionPane{pane}).value();
-  const std::uint32_t chevron = button_with(probe, app::OpenSessionPalette{app::WindowId{1}, pane}).value();
+  const std::uint32_t card = button_with(probe, panes::RevealSessionPane{pane}).value();
+  const std::uint32_t chevron = button_with(probe, OpenSessionPalette{runtime::WindowId{1}, pane}).value();
   const element::Rect card_box = probe.rect(card);
   const element::Rect chevron_box = probe.rect(chevron);
   EXPECT_GT(card_box.height, 40);
-  EXPECT_LE(card_box.x + card_box.width, kSidePanelStripWidth + side_panel_width(window));
+  EXPECT_LE(card_box.x + card_box.width,
+            workspace::kSidePanelStripWidth + workspace::side_panel_width(window));
   EXPECT_NEAR(chevron_box.x + chevron_box.width, card_box.x + card_box.width - 4, 1);
   EXPECT_NEAR(chevron_box.y, card_box.y + 4, 1);
-  EXPECT_EQ(probe.press(probe.find_text("50%").at(0)), Messages{app::RevealSessionPane{pane}});
+  EXPECT_EQ(probe.press(probe.find_text("50%").at(0)), Messages{panes::RevealSessionPane{pane}});
   // The focused pane's card is drawn selected.
   const element::ButtonStyle selected = probe.button_style(card);
   ASSERT_TRUE(selected.background);
@@ -400,7 +399,7 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
 
 TEST(AgentDockPanel, CardsAreHighlightedWhenTheirPaneHasTheFocusAndFilledUnderThePointerOtherwise) {
   Dock dock;
-  app::WindowState& window = dock.app.window_states.at(app::WindowId{1});
+  workspace::WindowState& window = dock.app.window_states.at(runtime::WindowId{1});
   const dock::PaneId focused = dock.app.panes.insert(
       pane_table::PaneSession{.label = "agent",
                               .cwd = "/work/app",
@@ -413,7 +412,7 @@ TEST(AgentDockPanel, CardsAreHighlightedWhenTheirPaneHasTheFocusAndFilledUnderTh
   const element::Color accent = t.color(theme::ThemeSlot::accent);
   for (const auto& [pane, selected] : {std::pair{focused, true}, std::pair{dock::PaneId{42}, false}}) {
     EXPECT_TRUE(test_support::drawn_as(
-        probe, button_with(probe, app::RevealSessionPane{pane}).value(),
+        probe, button_with(probe, panes::RevealSessionPane{pane}).value(),
         widget_style::highlight_button_style(element::with_alpha(accent, 0.14f), accent,
                                              t.color(theme::ThemeSlot::hover), 1, 4, selected)))
         << (selected ? "focused" : "other");
@@ -435,10 +434,10 @@ TEST(AgentDockPanel, IsFramedAsTheAgentsPanelWithTheLaunchersInItsHeader) {
 }
 
 TEST(AgentCardActivity, SubAgentSummaryCountsEachState) {
-  using State = app::SubAgentState;
+  using State = SubAgentState;
   const auto agents = [](std::vector<State> states) {
-    std::vector<app::SubAgentEntry> out;
-    for (const State state : states) out.push_back(app::SubAgentEntry{.label = "task", .state = state});
+    std::vector<SubAgentEntry> out;
+    for (const State state : states) out.push_back(SubAgentEntry{.label = "task", .state = state});
     return out;
   };
   EXPECT_EQ(sub_agent_summary(agents({State::Running, State::Done, State::Stopped})),
@@ -447,27 +446,27 @@ TEST(AgentCardActivity, SubAgentSummaryCountsEachState) {
   EXPECT_EQ(sub_agent_summary(agents({State::Running, State::Running})), "2 agents · 2 running");
 }
 
-app::SessionRow row_with_subagents(std::uint16_t attention) {
-  app::SessionRow row = agent_row(4, SessionKind::ClaudeCode);
+SessionRow row_with_subagents(std::uint16_t attention) {
+  SessionRow row = agent_row(4, SessionKind::ClaudeCode);
   row.attention.code = attention;
-  row.live_status.activity = app::SessionActivity{"Porting the parser", "finish the port", std::nullopt};
+  row.live_status.activity = SessionActivity{"Porting the parser", "finish the port", std::nullopt};
   row.live_status.activity->subagents = {
-      app::SubAgentEntry{.label = "Review the lexer changes", .kind = "reviewer", .detail = "Read lexer.cpp"},
-      app::SubAgentEntry{.label = "tester",
-                         .kind = "tester",
-                         .detail = "Bash · ctest",
-                         .second_detail = "Bash · ctest",
-                         .state = app::SubAgentState::Done}};
+      SubAgentEntry{.label = "Review the lexer changes", .kind = "reviewer", .detail = "Read lexer.cpp"},
+      SubAgentEntry{.label = "tester",
+                    .kind = "tester",
+                    .detail = "Bash · ctest",
+                    .second_detail = "Bash · ctest",
+                    .state = SubAgentState::Done}};
   return row;
 }
 
 TEST(AgentCardActivity, SubAgentsFoldUnderOneHeaderThatTogglesTheCard) {
   Dock dock;
-  dock.app.session_rows = {row_with_subagents(app::attention_code::kWorking)};
+  dock.app.session_rows = {row_with_subagents(attention_code::kWorking)};
   Probe<AppMessage> folded = dock.show();
   const std::vector<std::uint32_t> header = folded.find_text("2 agents · 1 running · 1 done");
   ASSERT_EQ(header.size(), 1u);
-  EXPECT_EQ(folded.press(header[0]), Messages{app::ExpandSessionRow{dock::PaneId{4}}});
+  EXPECT_EQ(folded.press(header[0]), Messages{panes::ExpandSessionRow{dock::PaneId{4}}});
   EXPECT_TRUE(folded.find_text("Review the lexer c\u2026").empty()) << "folded: no rows";
   EXPECT_TRUE(test_support::drawn_as(
       folded, folded.find_pressable("2 agents · 1 running · 1 done").value(),
@@ -486,7 +485,7 @@ TEST(AgentCardActivity, SubAgentsFoldUnderOneHeaderThatTogglesTheCard) {
   EXPECT_EQ(open.find_text("done").size(), 1u);
 
   // Idle: the two text lines stay, the sub-agents go.
-  dock.app.session_rows = {row_with_subagents(app::attention_code::kIdle)};
+  dock.app.session_rows = {row_with_subagents(attention_code::kIdle)};
   Probe<AppMessage> idle = dock.show();
   EXPECT_FALSE(idle.find_text("Porting the parser").empty());
   EXPECT_FALSE(idle.find_text("finish the port").empty());
@@ -509,9 +508,9 @@ TEST(AgentCardActivity, SpawnedAgentsShowWithoutSubAgentRecords) {
   };
   for (const Case& c : cases) {
     Dock dock;
-    app::SessionRow row = agent_row(5, SessionKind::ClaudeCode);
-    row.attention.code = app::attention_code::kWorking;
-    row.live_status.activity = app::SessionActivity{std::nullopt, std::nullopt, "Editing main.cpp"};
+    SessionRow row = agent_row(5, SessionKind::ClaudeCode);
+    row.attention.code = attention_code::kWorking;
+    row.live_status.activity = SessionActivity{std::nullopt, std::nullopt, "Editing main.cpp"};
     row.live_status.activity->spawned_agents = c.spawned;
     row.live_status.activity->spawn_note = c.note;
     dock.app.session_rows = {row};
@@ -526,37 +525,37 @@ TEST(AgentCardActivity, SpawnedAgentsShowWithoutSubAgentRecords) {
 
 TEST(AgentCardLines, PaidUsageInTheAccountsCurrency) {
   struct Case {
-    std::optional<app::ExtraUsage> usage;
+    std::optional<ExtraUsage> usage;
     std::optional<std::string> text;
   };
   const std::vector<Case> cases{
       {std::nullopt, std::nullopt},
-      {app::ExtraUsage{std::nullopt, 20.0, "$"}, std::nullopt},
-      {app::ExtraUsage{1.5, std::nullopt, "$"}, "$1.50"},
-      {app::ExtraUsage{1.5, 20.0, "$"}, "$1.50 / $20.00"},
-      {app::ExtraUsage{0.004, 5.0, "\u20ac"}, "\u20ac0.00 / \u20ac5.00"},
+      {ExtraUsage{std::nullopt, 20.0, "$"}, std::nullopt},
+      {ExtraUsage{1.5, std::nullopt, "$"}, "$1.50"},
+      {ExtraUsage{1.5, 20.0, "$"}, "$1.50 / $20.00"},
+      {ExtraUsage{0.004, 5.0, "\u20ac"}, "\u20ac0.00 / \u20ac5.00"},
   };
   for (const Case& c : cases) {
-    app::AgentLiveStatus status;
+    AgentLiveStatus status;
     status.extra_usage = c.usage;
     EXPECT_EQ(paid_usage_text(status), c.text);
   }
   Dock dock;
-  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
-  row.live_status.extra_usage = app::ExtraUsage{1.5, 20.0, "$"};
+  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.extra_usage = ExtraUsage{1.5, 20.0, "$"};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("$1.50 / $20.00"));
 }
 
 TEST(AgentSessionCard, TheLocationTooltipEndsWithTheNoteAndTheChevronsTipSitsAbove) {
   Dock dock;
-  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode, "/work/app");
+  SessionRow row = agent_row(1, SessionKind::ClaudeCode, "/work/app");
   row.location_note = "second session";
   dock.app.session_rows = {row};
   Probe<AppMessage> probe = dock.show();
   EXPECT_EQ(probe.find_text("/work/app · second session").size(), 1u);
   const std::uint32_t chevron =
-      button_with(probe, app::OpenSessionPalette{app::WindowId{1}, dock::PaneId{1}}).value();
+      button_with(probe, OpenSessionPalette{runtime::WindowId{1}, dock::PaneId{1}}).value();
   const std::uint32_t tip = probe.tree()[chevron].parent;
   ASSERT_EQ(probe.tree().node(tip).role, element::Role::tooltip);
   const auto& props = std::get<element::TooltipProps>(probe.tree().node(tip).props);
@@ -566,4 +565,4 @@ TEST(AgentSessionCard, TheLocationTooltipEndsWithTheNoteAndTheChevronsTipSitsAbo
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

@@ -10,7 +10,7 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::tasks {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,9 +76,9 @@ struct AgentHome {
 
 const SessionListRequest kLocalApp{"app", "/work/app", projects::target::Local{}};
 
-std::vector<std::string> ids(const std::vector<app::AgentSession>& sessions) {
+std::vector<std::string> ids(const std::vector<AgentSession>& sessions) {
   std::vector<std::string> out;
-  for (const app::AgentSession& session : sessions) out.push_back(session.id);
+  for (const AgentSession& session : sessions) out.push_back(session.id);
   return out;
 }
 
@@ -90,19 +90,19 @@ TEST(ProjectSessions, InterleavedAgentsComeOutNewestFirstWithTiesInAgentOrder) {
   h.codex_session(kCodexB, "/work/app", {"codex tie"}, 1'700'000'300);
   h.codex_session("0199c3d4-e5f6-7071-8a9b-0c1d2e3f4a5b", "/elsewhere", {"other project"}, 1'700'000'900);
 
-  const std::vector<app::AgentSession> sessions = project_sessions_job(kLocalApp, h.folders());
+  const std::vector<AgentSession> sessions = project_sessions_job(kLocalApp, h.folders());
   EXPECT_EQ(ids(sessions), (std::vector<std::string>{"claude-tie", std::string(kCodexB), std::string(kCodexA),
                                                      "claude-old"}));
-  EXPECT_EQ(sessions[0].agent, app::AgentKind::ClaudeCode);
+  EXPECT_EQ(sessions[0].agent, session::AgentKind::ClaudeCode);
   EXPECT_EQ(sessions[0].title, "tie break");
   EXPECT_EQ(sessions[0].updated_at_ms, 1'700'000'300'000);
   EXPECT_EQ(sessions[0].size_bytes, fs::file_size(h.claude_projects() / "claude-tie.jsonl"));
 
-  const std::vector<app::SessionGroup> groups = list_project_agent_sessions(kLocalApp, h.folders());
+  const std::vector<SessionGroup> groups = list_project_agent_sessions(kLocalApp, h.folders());
   ASSERT_EQ(groups.size(), 2u) << "OpenCode is not installed and adds no group";
-  EXPECT_EQ(groups[0].agent, app::AgentKind::ClaudeCode);
+  EXPECT_EQ(groups[0].agent, session::AgentKind::ClaudeCode);
   EXPECT_EQ(ids(groups[0].sessions), (std::vector<std::string>{"claude-tie", "claude-old"}));
-  EXPECT_EQ(groups[1].agent, app::AgentKind::Codex);
+  EXPECT_EQ(groups[1].agent, session::AgentKind::Codex);
   EXPECT_TRUE(groups[1].expanded);
   EXPECT_FALSE(groups[1].show_all);
 }
@@ -123,20 +123,20 @@ TEST(ProjectSessions, NothingIsListedWithoutSessionsProgramsOrALocalTarget) {
   EXPECT_EQ(list_project_agent_sessions(kLocalApp, h.folders()).size(), 1u);
 }
 
-std::vector<std::string> texts(const std::vector<app::PromptHistoryEntry>& entries) {
+std::vector<std::string> texts(const std::vector<PromptHistoryEntry>& entries) {
   std::vector<std::string> out;
-  for (const app::PromptHistoryEntry& entry : entries) out.push_back(entry.text);
+  for (const PromptHistoryEntry& entry : entries) out.push_back(entry.text);
   return out;
 }
 
 TEST(PromptHistory, ThePaletteDropsSlashCommandsAndRepeatsTheSessionKeepsEverything) {
   AgentHome h;
   h.claude_history({"A", "/compact", "A", "A", "B", "  ", "A"});
-  const PromptHistoryRequest request{app::AgentKind::ClaudeCode, pane_table::launch_target::Local{},
+  const PromptHistoryRequest request{session::AgentKind::ClaudeCode, pane_table::launch_target::Local{},
                                      "/work/app"};
   EXPECT_EQ(texts(load_prompt_history(false, request, h.folders(), std::chrono::seconds(5))),
             (std::vector<std::string>{"A", "B", "A"}));
-  const std::vector<app::PromptHistoryEntry> all =
+  const std::vector<PromptHistoryEntry> all =
       load_prompt_history(true, request, h.folders(), std::chrono::seconds(5));
   EXPECT_EQ(texts(all), (std::vector<std::string>{"A", "B", "A", "A", "/compact", "A"}));
   EXPECT_EQ(all.front().time_ms, 1006) << "newest first, with the time Claude Code recorded";
@@ -146,8 +146,9 @@ TEST(PromptHistory, CodexRolloutsOfTheProjectCarryTheirSessionIds) {
   AgentHome h;
   h.codex_session(kCodexA, "/work/app", {"add a test", "run it"}, 1'700'000'000);
   h.codex_session(kCodexB, "/other", {"not this one"}, 1'700'000'100);
-  const PromptHistoryRequest request{app::AgentKind::Codex, pane_table::launch_target::Local{}, "/work/app"};
-  const std::vector<app::PromptHistoryEntry> entries =
+  const PromptHistoryRequest request{session::AgentKind::Codex, pane_table::launch_target::Local{},
+                                     "/work/app"};
+  const std::vector<PromptHistoryEntry> entries =
       load_prompt_history(false, request, h.folders(), std::chrono::seconds(5));
   EXPECT_EQ(texts(entries), (std::vector<std::string>{"run it", "add a test"}));
   EXPECT_EQ(entries[0].session_id, std::string(kCodexA));
@@ -157,19 +158,19 @@ TEST(PromptHistory, OpenCodeWslContainersAndTheIsolatedGuiGiveNothing) {
   AgentHome h;
   h.claude_history({"A"});
   const std::vector<PromptHistoryRequest> empty{
-      {app::AgentKind::OpenCode, pane_table::launch_target::Local{}, "/work/app"},
-      {app::AgentKind::ClaudeCode, pane_table::launch_target::Wsl{"Debian"}, "/work/app"},
-      {app::AgentKind::ClaudeCode, pane_table::launch_target::Container{}, "/work/app"},
+      {session::AgentKind::OpenCode, pane_table::launch_target::Local{}, "/work/app"},
+      {session::AgentKind::ClaudeCode, pane_table::launch_target::Wsl{"Debian"}, "/work/app"},
+      {session::AgentKind::ClaudeCode, pane_table::launch_target::Container{}, "/work/app"},
   };
   for (const PromptHistoryRequest& request : empty)
     EXPECT_TRUE(load_prompt_history(true, request, h.folders(), std::chrono::seconds(5)).empty());
   AgentStoreFolders isolated = h.folders();
   isolated.isolated = true;
-  EXPECT_TRUE(
-      load_prompt_history(true, {app::AgentKind::ClaudeCode, pane_table::launch_target::Local{}, "/work/app"},
-                          isolated, std::chrono::seconds(5))
-          .empty());
+  EXPECT_TRUE(load_prompt_history(
+                  true, {session::AgentKind::ClaudeCode, pane_table::launch_target::Local{}, "/work/app"},
+                  isolated, std::chrono::seconds(5))
+                  .empty());
 }
 
 }  // namespace
-}  // namespace velbrin::tasks
+}  // namespace velbrin::agents

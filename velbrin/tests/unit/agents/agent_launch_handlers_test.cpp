@@ -20,7 +20,7 @@
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 using testing_support::eventually;
@@ -48,8 +48,9 @@ struct Desk {
   app::UpdateContext context;
 
   Desk() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
     app.recent_launch_store = data.path() / "recent_sessions.json";
     app.recent_location_store = data.path() / "recent_locations.json";
     std::filesystem::create_directories(work.path() / "alpha");
@@ -61,12 +62,14 @@ struct Desk {
     };
     app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
     app.project_entries = app_boot::project_entries(app.project_catalog);
-    app.launcher.visible = app::LauncherKind::New;
+    app.launcher.visible = LauncherKind::New;
   }
   std::string folder(std::string_view name) const { return (work.path() / name).string(); }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
   dock::TabsView tabs() const {
-    const app::WindowState& window = app.window_states.at(app::WindowId{1});
+    const workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
     return *window.dock.tabs_of(*window.dock.focused);
   }
   void add_launch(stores::RecentLaunch launch) { stores::add_recent_launch(app.recent_launch_store, launch); }
@@ -75,8 +78,8 @@ struct Desk {
 TEST(LaunchAgentInFolder, StartsTheAgentInTheFolderAndRemembersTheLocation) {
   Desk desk;
   const std::string folder = desk.folder("alpha") + "/";
-  const app::Task task =
-      desk.send(app::LaunchAgentInFolder{folder, target::Local{}, app::AgentKind::ClaudeCode});
+  const runtime::Task task =
+      desk.send(LaunchAgentInFolder{folder, target::Local{}, session::AgentKind::ClaudeCode});
 
   EXPECT_FALSE(desk.app.launcher.shown());
   EXPECT_TRUE(task.empty()) << "no window shows the agent dock";
@@ -95,11 +98,11 @@ TEST(LaunchAgentInFolder, StartsTheAgentInTheFolderAndRemembersTheLocation) {
 
 TEST(LaunchAgentInFolder, AWslLocationRunsThroughWslAndAsksForNoRefresh) {
   Desk desk;
-  app::WindowState& window = desk.app.window_states.at(app::WindowId{1});
+  workspace::WindowState& window = desk.app.window_states.at(runtime::WindowId{1});
   window.side_panel_collapsed = false;
-  window.side_panel_view = app::SidePanelView::AgentDock;
-  const app::Task task =
-      desk.send(app::LaunchAgentInFolder{"/home/ann/src", target::Wsl{"Debian"}, app::AgentKind::Codex});
+  window.side_panel_view = runtime::SidePanelView::AgentDock;
+  const runtime::Task task =
+      desk.send(LaunchAgentInFolder{"/home/ann/src", target::Wsl{"Debian"}, session::AgentKind::Codex});
   EXPECT_TRUE(task.empty());
   const std::string record = desk.programs.record("wsl.exe");
   EXPECT_NE(record.find("arg=-d\narg=Debian\narg=--cd\narg=/home/ann/src\narg=--\n"), std::string::npos)
@@ -112,16 +115,16 @@ TEST(LaunchAgentInFolder, AWslLocationRunsThroughWslAndAsksForNoRefresh) {
 TEST(LaunchAgentInFolder, AnSshLocationRunsTheAgentThroughTheSshClient) {
   Desk desk;
   desk.app.keep_agent_pane_on_exit = false;
-  app::WindowState& window = desk.app.window_states.at(app::WindowId{1});
+  workspace::WindowState& window = desk.app.window_states.at(runtime::WindowId{1});
   window.side_panel_collapsed = false;
-  window.side_panel_view = app::SidePanelView::AgentDock;
-  const app::Task task = desk.send(
-      app::LaunchAgentInFolder{"/srv/app", target::Ssh{"box", "ann", 2222}, app::AgentKind::ClaudeCode});
+  window.side_panel_view = runtime::SidePanelView::AgentDock;
+  const runtime::Task task = desk.send(
+      LaunchAgentInFolder{"/srv/app", target::Ssh{"box", "ann", 2222}, session::AgentKind::ClaudeCode});
   ASSERT_EQ(task.items.size(), 2u);
-  EXPECT_EQ(std::get<app::ReadyMessage>(task.items[0]).message,
-            app::AppMessage(app::RefreshRemoteDockStats{}));
-  EXPECT_EQ(std::get<app::ReadyMessage>(task.items[1]).message,
-            app::AppMessage(app::PollRemoteSessionStatus{}));
+  EXPECT_EQ(std::get<runtime::ReadyMessage>(task.items[0]).message,
+            runtime::AppMessage(RefreshRemoteDockStats{}));
+  EXPECT_EQ(std::get<runtime::ReadyMessage>(task.items[1]).message,
+            runtime::AppMessage(PollRemoteSessionStatus{}));
   const std::string record = desk.programs.record("ssh");
   EXPECT_NE(record.find("arg=ann@box\n"), std::string::npos) << record;
   EXPECT_NE(record.find("arg=2222\n"), std::string::npos) << record;
@@ -159,17 +162,16 @@ TEST(LaunchAgentInFolder, AStartThatFailsSaysWhyInTheStatusBarAndRecordsNothing)
     Desk desk;
     std::optional<ScopedVariable> path;
     if (c.search_path) path.emplace("PATH", c.search_path);
-    if (!c.focused_group) desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
-    const app::Task task = desk.send(
-        app::LaunchAgentInFolder{desk.folder("alpha"), target::Local{}, app::AgentKind::ClaudeCode});
+    if (!c.focused_group) desk.app.window_states.at(runtime::WindowId{1}).dock.focused.reset();
+    const runtime::Task task =
+        desk.send(LaunchAgentInFolder{desk.folder("alpha"), target::Local{}, session::AgentKind::ClaudeCode});
     EXPECT_TRUE(task.empty());
     EXPECT_FALSE(desk.app.launcher.shown());
     EXPECT_EQ(desk.app.panes.live_count(), 0u);
     EXPECT_TRUE(stores::load_recent_locations(desk.app.recent_location_store).empty());
     EXPECT_FALSE(desk.programs.started("claude"));
     ASSERT_TRUE(desk.app.status_notice);
-    EXPECT_EQ(desk.app.status_notice->text,
-              std::string(c.why) + ". " + std::string(actions::kProjectOpenFailed));
+    EXPECT_EQ(desk.app.status_notice->text, std::string(c.why) + ". " + std::string(kProjectOpenFailed));
   }
 }
 
@@ -177,18 +179,18 @@ TEST(LaunchAgentInProject, RecordsTheProjectsAgentAndThePanesProject) {
   struct Case {
     const char* name;
     std::string project_id;
-    app::AgentKind agent;
+    session::AgentKind agent;
     std::string program;
     bool in_catalog;
     std::string project_name;
   };
   const std::vector<Case> cases{
-      {"catalog project", "id-b", app::AgentKind::OpenCode, "opencode", true, "Alpha"},
-      {"identifier not in the catalog", "gone", app::AgentKind::Codex, "codex", false, ""},
+      {"catalog project", "id-b", session::AgentKind::OpenCode, "opencode", true, "Alpha"},
+      {"identifier not in the catalog", "gone", session::AgentKind::Codex, "codex", false, ""},
   };
   for (const Case& c : cases) {
     Desk desk;
-    desk.send(app::LaunchAgentInProject{c.project_id, c.agent});
+    desk.send(LaunchAgentInProject{c.project_id, c.agent});
     const std::string record = desk.programs.record(c.program);
     EXPECT_NE(record, "(not started)") << c.name;
     if (c.in_catalog) {
@@ -198,14 +200,14 @@ TEST(LaunchAgentInProject, RecordsTheProjectsAgentAndThePanesProject) {
     ASSERT_EQ(desk.tabs().panes.size(), 1u) << c.name;
     const dock::PaneId pane = desk.tabs().panes[0];
     EXPECT_EQ(desk.app.last_agent_by_project.at(c.project_id), c.agent) << c.name;
-    EXPECT_EQ(desk.app.project_launches.at(pane), (app::ProjectLaunch{c.project_name, c.project_id, c.agent}))
+    EXPECT_EQ(desk.app.project_launches.at(pane), (ProjectLaunch{c.project_name, c.project_id, c.agent}))
         << c.name;
   }
 }
 
 TEST(LaunchAgentInProject, AProjectOnACatalogHostRunsThroughThatHostsConnection) {
   Desk desk;
-  desk.send(app::LaunchAgentInProject{"id-r", app::AgentKind::ClaudeCode});
+  desk.send(LaunchAgentInProject{"id-r", session::AgentKind::ClaudeCode});
   const std::string record = desk.programs.record("ssh");
   EXPECT_NE(record.find("arg=ann@box\n"), std::string::npos) << record;
   ASSERT_EQ(desk.tabs().panes.size(), 1u);
@@ -213,23 +215,22 @@ TEST(LaunchAgentInProject, AProjectOnACatalogHostRunsThroughThatHostsConnection)
   EXPECT_EQ(desk.app.panes.find(pane)->launch_target,
             pane_table::LaunchTarget(pane_table::launch_target::Ssh{"ann@box", "/srv/remote", 2222}));
   EXPECT_EQ(desk.app.project_launches.at(pane),
-            (app::ProjectLaunch{"Remote", "id-r", app::AgentKind::ClaudeCode}));
+            (ProjectLaunch{"Remote", "id-r", session::AgentKind::ClaudeCode}));
 }
 
 TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
   Desk desk;
-  desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
-  const actions::LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
-  EXPECT_EQ(actions::launch_agent_session(desk.app, desk.app, desk.app, desk.app, desk.app,
-                                          app::window_content(desk.app), {app::AgentKind::ClaudeCode, "s-1"},
-                                          project)
-                .error(),
-            "no tab group to open it in");
+  desk.app.window_states.at(runtime::WindowId{1}).dock.focused.reset();
+  const LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
   EXPECT_EQ(
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::ClaudeCode, project, std::nullopt)
+      launch_agent_session(desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                           {session::AgentKind::ClaudeCode, "s-1"}, project)
           .error(),
       "no tab group to open it in");
+  EXPECT_EQ(launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                     session::AgentKind::ClaudeCode, project, std::nullopt)
+                .error(),
+            "no tab group to open it in");
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
   EXPECT_FALSE(desk.app.session_placements.contains("s-1"));
   EXPECT_TRUE(stores::load_recent_launches(desk.app.recent_launch_store).empty());
@@ -239,7 +240,7 @@ TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
 TEST(LaunchAgentInProject, ANewCodexSessionIsWatchedAndTheFullscreenSettingDropsItsSwitch) {
   Desk desk;
   desk.app.codex_fullscreen = true;
-  desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::Codex});
+  desk.send(LaunchAgentInProject{"id-a", session::AgentKind::Codex});
   EXPECT_EQ(desk.programs.record("codex"), "cwd=" + desk.folder("alpha") + "\ninline=\n");
   ASSERT_EQ(desk.tabs().panes.size(), 1u);
   const dock::PaneId pane = desk.tabs().panes[0];
@@ -250,7 +251,7 @@ TEST(LaunchAgentInProject, ANewCodexSessionIsWatchedAndTheFullscreenSettingDrops
 TEST(ResumeRecentLaunch, ASessionNoLongerStoredOnlyClosesTheLauncher) {
   Desk desk;
   desk.add_launch({.project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
-  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-2"}).empty());
+  EXPECT_TRUE(desk.send(ResumeRecentLaunch{"s-2"}).empty());
   EXPECT_FALSE(desk.app.launcher.shown());
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
 }
@@ -270,7 +271,7 @@ TEST(ResumeRecentLaunch, ResumesBySessionIdInTheFirstProjectOfThatName) {
   for (const Case& c : cases) {
     Desk desk;
     desk.add_launch({.project_name = "Alpha", .agent = c.agent, .session_id = "s-1", .ts_ms = 1});
-    desk.send(app::ResumeRecentLaunch{"s-1"});
+    desk.send(ResumeRecentLaunch{"s-1"});
     std::string expected = "cwd=" + desk.folder("alpha") + "\n";
     for (const std::string& arg : c.args) expected += "arg=" + arg + "\n";
     const std::string record = desk.programs.record(c.program);
@@ -291,7 +292,7 @@ TEST(ResumeRecentLaunch, AStoredIdThatReadsAsAnOptionStartsNothing) {
   for (const std::string id : {"--dangerously-skip-permissions", "-c", ""}) {
     Desk desk;
     desk.add_launch({.project_name = "Alpha", .agent = "claude", .session_id = id, .ts_ms = 1});
-    EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{id}).empty()) << id;
+    EXPECT_TRUE(desk.send(ResumeRecentLaunch{id}).empty()) << id;
     EXPECT_EQ(desk.app.panes.live_count(), 0u) << id;
     EXPECT_FALSE(desk.programs.started("claude")) << id;
     EXPECT_EQ(desk.app.launcher.failure, "not a session id") << id;
@@ -308,7 +309,7 @@ TEST(ResumeRecentLaunch, ASessionWhoseAgentCannotStartSaysWhyWhereItWasAskedFor)
   ScopedVariable path("PATH", desk.programs.folder().string());
   const std::string why = "claude --resume s-1: PTY spawn failed: program not found on PATH: claude";
 
-  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+  EXPECT_TRUE(desk.send(ResumeRecentLaunch{"s-1"}).empty());
   EXPECT_TRUE(desk.app.launcher.shown());
   EXPECT_EQ(desk.app.launcher.failure, why);
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
@@ -316,21 +317,21 @@ TEST(ResumeRecentLaunch, ASessionWhoseAgentCannotStartSaysWhyWhereItWasAskedFor)
 
   desk.app.launcher.close();
   EXPECT_FALSE(desk.app.launcher.failure);
-  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+  EXPECT_TRUE(desk.send(ResumeRecentLaunch{"s-1"}).empty());
   ASSERT_TRUE(desk.app.status_notice);
-  EXPECT_EQ(desk.app.status_notice->text, why + ". " + std::string(actions::kSessionOpenFailed));
+  EXPECT_EQ(desk.app.status_notice->text, why + ". " + std::string(kSessionOpenFailed));
 }
 
 TEST(ResumeRecentLaunch, AnOpenSessionIsBroughtForwardAndNeverStartedTwice) {
   Desk desk;
   desk.add_launch(
       {.project_id = "id-a", .project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
-  desk.send(app::ResumeRecentLaunch{"s-1"});
+  desk.send(ResumeRecentLaunch{"s-1"});
   ASSERT_EQ(desk.app.panes.live_count(), 1u);
   // Another tab takes the front; resuming again selects the session's own tab.
-  desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
+  desk.send(LaunchAgentInProject{"id-b", session::AgentKind::OpenCode});
   ASSERT_EQ(desk.tabs().active, 1u);
-  const app::Task shown = desk.send(app::ResumeRecentLaunch{"s-1"});
+  const runtime::Task shown = desk.send(ResumeRecentLaunch{"s-1"});
   EXPECT_EQ(desk.app.panes.live_count(), 2u);
   EXPECT_EQ(desk.tabs().active, 0u);
   EXPECT_FALSE(shown.empty());
@@ -350,21 +351,19 @@ TEST(ResumeRecentLaunch, TheLauncherResumeAndCloseAgreeOnWhichPaneRunsASession) 
       {"seen by the status poll",
        [](app::App& app, dock::PaneId pane) { app.pane_live_session_id[pane] = "s-1"; }},
       {"named by its last status",
-       [](app::App& app, dock::PaneId pane) {
-         app.pane_status[pane].identity = app::SessionIdentity{"s-1"};
-       }},
+       [](app::App& app, dock::PaneId pane) { app.pane_status[pane].identity = SessionIdentity{"s-1"}; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Desk desk;
     desk.add_launch(
         {.project_id = "id-a", .project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
-    desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::Codex});
+    desk.send(LaunchAgentInProject{"id-a", session::AgentKind::Codex});
     ASSERT_EQ(desk.tabs().panes.size(), 1u);
     const dock::PaneId pane = desk.tabs().panes[0];
     c.know(desk.app, pane);
     desk.app.claude_session_names[pane] = "named in the pane";
-    desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
+    desk.send(LaunchAgentInProject{"id-b", session::AgentKind::OpenCode});
     ASSERT_EQ(desk.tabs().active, 1u);
 
     refresh_recent_sessions(desk.app, desk.app, desk.app,
@@ -373,11 +372,11 @@ TEST(ResumeRecentLaunch, TheLauncherResumeAndCloseAgreeOnWhichPaneRunsASession) 
     ASSERT_EQ(desk.app.launcher.rows->sessions.size(), 1u);
     EXPECT_EQ(desk.app.launcher.rows->sessions[0].name, "named in the pane") << "shown as running";
 
-    EXPECT_FALSE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+    EXPECT_FALSE(desk.send(ResumeRecentLaunch{"s-1"}).empty());
     EXPECT_EQ(desk.app.panes.live_count(), 2u) << "not started a second time";
     EXPECT_EQ(desk.tabs().active, 0u);
 
-    ASSERT_TRUE(pane_table::save_session_on_close(desk.app, pane).has_value());
+    ASSERT_TRUE(app::save_session_on_close(desk.app, pane).has_value());
     const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);
     ASSERT_FALSE(launches.empty());
     EXPECT_EQ(launches[0].session_id, "s-1");
@@ -394,7 +393,7 @@ TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhe
   const ScopedVariable config_variable("CLAUDE_CONFIG_DIR", (home.path() / "config").string());
   desk.add_launch(
       {.project_id = "id-a", .project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
-  desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::ClaudeCode});
+  desk.send(LaunchAgentInProject{"id-a", session::AgentKind::ClaudeCode});
   ASSERT_EQ(desk.tabs().panes.size(), 1u);
   const dock::PaneId pane = desk.tabs().panes[0];
   const std::optional<std::uint32_t> pid = desk.app.panes.find(pane)->child->process_id();
@@ -407,7 +406,7 @@ TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhe
   std::filesystem::create_directories(transcript.parent_path());
   std::ofstream(transcript) << "{}\n";
   desk.app.claude_session_names[pane] = "named in the pane";
-  desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
+  desk.send(LaunchAgentInProject{"id-b", session::AgentKind::OpenCode});
 
   refresh_recent_sessions(
       desk.app, desk.app, desk.app,
@@ -415,10 +414,10 @@ TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhe
   ASSERT_TRUE(desk.app.launcher.rows);
   ASSERT_EQ(desk.app.launcher.rows->sessions.size(), 1u);
   EXPECT_EQ(desk.app.launcher.rows->sessions[0].name, "named in the pane");
-  EXPECT_FALSE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+  EXPECT_FALSE(desk.send(ResumeRecentLaunch{"s-1"}).empty());
   EXPECT_EQ(desk.app.panes.live_count(), 2u);
   EXPECT_EQ(desk.tabs().active, 0u);
-  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, pane).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, pane).has_value());
   const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_GT(launches[0].ts_ms, 2);
@@ -429,19 +428,19 @@ TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhe
 // launch stays one entry.
 TEST(ResumeRecentLaunch, TheResumedAgentBecomesTheProjectsDefault) {
   Desk desk;
-  desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::ClaudeCode});
+  desk.send(LaunchAgentInProject{"id-a", session::AgentKind::ClaudeCode});
   desk.add_launch(
       {.project_id = "id-a", .project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
-  desk.send(app::ResumeRecentLaunch{"s-1"});
+  desk.send(ResumeRecentLaunch{"s-1"});
   ASSERT_EQ(desk.app.panes.live_count(), 2u);
 
-  refresh_recent_panel(desk.app, desk.app, desk.app, app::LauncherKind::New,
+  refresh_recent_panel(desk.app, desk.app, desk.app, LauncherKind::New,
                        RecentPanelContext{.home = desk.data.path()});
   ASSERT_TRUE(desk.app.launcher.rows);
   const auto& projects = desk.app.launcher.rows->projects;
-  const auto alpha = std::ranges::find(projects, std::string("id-a"), &app::LauncherProjectRow::id);
+  const auto alpha = std::ranges::find(projects, std::string("id-a"), &LauncherProjectRow::id);
   ASSERT_NE(alpha, projects.end());
-  EXPECT_EQ(alpha->default_agent, app::AgentKind::Codex);
+  EXPECT_EQ(alpha->default_agent, session::AgentKind::Codex);
   const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].project_id, "id-a");
@@ -452,7 +451,7 @@ TEST(ResumeRecentLaunch, AProjectThatLeftTheCatalogResumesLocallyWithoutARecord)
   Desk desk;
   desk.add_launch(
       {.project_id = "removed", .project_name = "Alpha", .agent = "claude", .session_id = "s-9", .ts_ms = 1});
-  desk.send(app::ResumeRecentLaunch{"s-9"});
+  desk.send(ResumeRecentLaunch{"s-9"});
   const std::string record = desk.programs.record("claude");
   EXPECT_NE(record.find("arg=--resume\narg=s-9\n"), std::string::npos) << record;
   ASSERT_EQ(desk.tabs().panes.size(), 1u);
@@ -462,4 +461,4 @@ TEST(ResumeRecentLaunch, AProjectThatLeftTheCatalogResumesLocallyWithoutARecord)
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -6,7 +6,7 @@
 #include "app/window_bookkeeping.h"
 #include "panes/initial_size.h"
 
-namespace velbrin::actions {
+namespace velbrin::agents {
 namespace {
 
 namespace lt = pane_table::launch_target;
@@ -37,64 +37,68 @@ TEST(LaunchTargetForProject, EachProjectTargetGivesItsPaneTarget) {
 TEST(PaneGridForWindow, TheGivenSizeLessTheWindowsChrome) {
   struct Case {
     const char* name;
-    app::WindowKind kind;
+    runtime::WindowKind kind;
     bool panel_collapsed;
-    app::Size size;
-    app::Size cell;
+    element::Size size;
+    element::Size cell;
     std::optional<pane_state::GridSize> expected;
   };
   const Case cases[] = {
       // (1230 - 44 - 8) / 8 and (800 - 91) / 16.
-      {"rail only", app::WindowKind::Main, true, {1230, 800}, {8, 16}, pane_state::GridSize{147, 44}},
+      {"rail only", runtime::WindowKind::Main, true, {1230, 800}, {8, 16}, pane_state::GridSize{147, 44}},
       {"detached has no sidebar",
-       app::WindowKind::Detached,
+       runtime::WindowKind::Detached,
        false,
        {1230, 800},
        {8, 16},
        pane_state::GridSize{152, 44}},
       {"tiny window keeps the minimum extents",
-       app::WindowKind::Detached,
+       runtime::WindowKind::Detached,
        false,
        {10, 10},
        {8, 16},
        pane_state::GridSize{10, 5}},
-      {"cells larger than the window", app::WindowKind::Detached, false, {10, 10}, {100, 100}, std::nullopt},
-      {"no cell size yet", app::WindowKind::Main, true, {1230, 800}, {0, 0}, std::nullopt},
+      {"cells larger than the window",
+       runtime::WindowKind::Detached,
+       false,
+       {10, 10},
+       {100, 100},
+       std::nullopt},
+      {"no cell size yet", runtime::WindowKind::Main, true, {1230, 800}, {0, 0}, std::nullopt},
   };
   for (const Case& c : cases) {
     app::App app;
     app.cell_size = c.cell;
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, {4}, c.kind});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, {4}, c.kind});
     app.window_states.at({4}).side_panel_collapsed = c.panel_collapsed;
-    EXPECT_EQ(pane_table::pane_grid_for_window(app, app, {4}, c.size.width, c.size.height), c.expected)
-        << c.name;
+    EXPECT_EQ(panes::pane_grid_for_window(app, app, {4}, c.size.width, c.size.height), c.expected) << c.name;
   }
   app::App app;
   app.cell_size = {8, 16};
-  EXPECT_EQ(pane_table::pane_grid_for_window(app, app, {9}, 1230, 800), std::nullopt) << "unknown window";
+  EXPECT_EQ(panes::pane_grid_for_window(app, app, {9}, 1230, 800), std::nullopt) << "unknown window";
 }
 
 TEST(DockRefreshTask, PollsThePlaceOfTheLaunchWhileTheAgentDockShows) {
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, {1}, app::WindowKind::Main});
-  app::WindowState& window = app.window_states.at({1});
+  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, {1}, runtime::WindowKind::Main});
+  workspace::WindowState& window = app.window_states.at({1});
   window.side_panel_collapsed = false;
-  window.side_panel_view = app::SidePanelView::AgentDock;
+  window.side_panel_view = runtime::SidePanelView::AgentDock;
   auto messages_of = [&](const pane_table::LaunchTarget& where) {
-    std::vector<app::AppMessage> messages;
-    for (const app::TaskItem& item : handlers::dock_refresh_task(app, where).items)
-      messages.push_back(std::get<app::ReadyMessage>(item).message);
+    std::vector<runtime::AppMessage> messages;
+    for (const runtime::TaskItem& item : dock_refresh_task(app, where).items)
+      messages.push_back(std::get<runtime::ReadyMessage>(item).message);
     return messages;
   };
-  using Messages = std::vector<app::AppMessage>;
-  EXPECT_EQ(messages_of(lt::Local{}), Messages{app::PollLocalAgentStatus{}});
+  using Messages = std::vector<runtime::AppMessage>;
+  EXPECT_EQ(messages_of(lt::Local{}), Messages{PollLocalAgentStatus{}});
   // A new SSH agent pane is also asked about once, before the status stream's first period.
   EXPECT_EQ(messages_of(lt::Ssh{"h", "/", std::nullopt}),
-            (Messages{app::RefreshRemoteDockStats{}, app::PollRemoteSessionStatus{}}));
+            (Messages{RefreshRemoteDockStats{}, PollRemoteSessionStatus{}}));
   EXPECT_EQ(messages_of(lt::Wsl{"Debian"}), Messages{});
-  window.side_panel_view = app::SidePanelView::Projects;
+  window.side_panel_view = runtime::SidePanelView::Projects;
   EXPECT_EQ(messages_of(lt::Local{}), Messages{}) << "no window shows the agent dock";
 }
 
 }  // namespace
-}  // namespace velbrin::actions
+}  // namespace velbrin::agents

@@ -13,8 +13,8 @@
 namespace velbrin {
 namespace {
 
-using app::AgentKind;
 using pane_table::SessionKind;
+using session::AgentKind;
 
 TEST(AgentWords, EachKindHasOneWordThatReadsBack) {
   struct Case {
@@ -28,19 +28,19 @@ TEST(AgentWords, EachKindHasOneWordThatReadsBack) {
                         Case{SessionKind::OpenCode, "opencode", AgentKind::OpenCode, "OpenCode"},
                         Case{SessionKind::Shell, "shell", std::nullopt, "shell"}}) {
     EXPECT_EQ(pane_table::session_kind_word(c.kind), c.word);
-    EXPECT_EQ(actions::agent_of_key(c.word), c.agent) << c.word;
+    EXPECT_EQ(agents::agent_of_key(c.word), c.agent) << c.word;
     if (c.agent) {
-      EXPECT_EQ(actions::agent_key(*c.agent), c.word);
+      EXPECT_EQ(agents::agent_key(*c.agent), c.word);
     }
-    EXPECT_EQ(app_boot::launched_agent_kind(c.word), c.agent.value_or(AgentKind::ClaudeCode)) << c.word;
+    EXPECT_EQ(agents::launched_agent_kind(c.word), c.agent.value_or(AgentKind::ClaudeCode)) << c.word;
     EXPECT_EQ(scheduled_input::agent_display_name(c.word), c.display);
   }
 }
 
 TEST(AgentWords, OtherWordsNameNoAgent) {
   for (const std::string_view word : {"", "Codex", "claude ", "aider", "claude-code"}) {
-    EXPECT_EQ(actions::agent_of_key(word), std::nullopt) << word;
-    EXPECT_EQ(app_boot::launched_agent_kind(word), AgentKind::ClaudeCode) << word;
+    EXPECT_EQ(agents::agent_of_key(word), std::nullopt) << word;
+    EXPECT_EQ(agents::launched_agent_kind(word), AgentKind::ClaudeCode) << word;
     EXPECT_EQ(scheduled_input::agent_display_name(word), word) << "shown as stored";
   }
 }

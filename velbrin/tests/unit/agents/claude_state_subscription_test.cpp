@@ -16,63 +16,65 @@
 #include "panes/session_panes.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
-namespace cs = app_streams;
-
 struct Panes {
-  App app;
-  Panes() { handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main}); }
-  PaneId start(std::optional<AgentKind> agent) {
-    auto pane = pane_table::start_pane_session(
+  app::App app;
+  Panes() {
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  }
+  dock::PaneId start(std::optional<session::AgentKind> agent) {
+    auto pane = panes::start_pane_session(
         app, app, app, app, app::window_content(app),
         session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     return *pane;
   }
-  std::uint32_t pid(PaneId pane) const { return *app.panes.find(pane)->child->process_id(); }
+  std::uint32_t pid(dock::PaneId pane) const { return *app.panes.find(pane)->child->process_id(); }
   bool watched(bool isolated) const {
-    const std::string key = cs::claude_sessions_stream_key(claude_session_watches(app));
-    const auto batch = build_subscriptions(app, {.isolated = isolated});
-    return std::any_of(batch.begin(), batch.end(), [&](const Subscription& row) { return row.key == key; });
+    const std::string key = claude_sessions_stream_key(claude_session_watches(app));
+    const auto batch = app::build_subscriptions(app, {.isolated = isolated});
+    return std::any_of(batch.begin(), batch.end(),
+                       [&](const runtime::Subscription& row) { return row.key == key; });
   }
 };
 
 TEST(ClaudeLiveStateRow, WatchesOnlyClaudeCodePanesAndNotInAnIsolatedSession) {
   Panes p;
   p.start(std::nullopt);
-  p.start(AgentKind::Codex);
+  p.start(session::AgentKind::Codex);
   EXPECT_TRUE(claude_session_watches(p.app).empty());
   EXPECT_FALSE(claude_live_state_row(p.app, false).has_value());
 
-  const PaneId claude = p.start(AgentKind::ClaudeCode);
-  const std::vector<cs::ClaudeSessionWatch> expected{{claude.value, p.pid(claude)}};
+  const dock::PaneId claude = p.start(session::AgentKind::ClaudeCode);
+  const std::vector<ClaudeSessionWatch> expected{{claude.value, p.pid(claude)}};
   EXPECT_EQ(claude_session_watches(p.app), expected);
   EXPECT_TRUE(p.watched(false));
   EXPECT_FALSE(p.watched(true));
 }
 
 TEST(ClaudeLiveStateRow, StatesBecomeSignalsAndAnUnknownWordCarriesNoState) {
-  const AppMessage message = claude_session_signals(
-      {{4, "s-1", cs::kClaudeWaiting, "named"}, {7, std::nullopt, cs::kClaudeUnknown, std::nullopt}});
+  const runtime::AppMessage message = claude_session_signals(
+      {{4, "s-1", kClaudeWaiting, "named"}, {7, std::nullopt, kClaudeUnknown, std::nullopt}});
   const ClaudeSessionFilesLoaded expected{
-      {{"s-1", 4, cs::kClaudeWaiting, "named"}, {std::nullopt, 7, std::nullopt, std::nullopt}}};
-  EXPECT_EQ(message, AppMessage(expected));
+      {{"s-1", 4, kClaudeWaiting, "named"}, {std::nullopt, 7, std::nullopt, std::nullopt}}};
+  EXPECT_EQ(message, runtime::AppMessage(expected));
 }
 
 TEST(ClaudeLiveStateRow, APolledSessionFileSetsThePanesActivity) {
   Panes p;
-  const PaneId claude = p.start(AgentKind::ClaudeCode);
+  const dock::PaneId claude = p.start(session::AgentKind::ClaudeCode);
   testing_support::TempFolder config;
   std::filesystem::create_directory(config.path() / "sessions");
   const auto file = config.path() / "sessions" / (std::to_string(p.pid(claude)) + ".json");
   std::ofstream(file) << R"({"sessionId":"s-1","pid":)" << p.pid(claude) << R"(,"status":"busy"})";
 
   const auto poll = [&] {
-    app_update(
-        p.app,
-        claude_session_signals(cs::claude_live_state_job(claude_session_watches(p.app), config.path())), {});
+    app::app_update(
+        p.app, claude_session_signals(claude_live_state_job(claude_session_watches(p.app), config.path())),
+        {});
   };
   const auto attention = [&]() -> std::optional<std::uint16_t> {
     const auto found = p.app.attention_states.find(claude);
@@ -95,4 +97,4 @@ TEST(ClaudeLiveStateRow, APolledSessionFileSetsThePanesActivity) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

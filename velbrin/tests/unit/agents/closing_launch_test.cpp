@@ -62,7 +62,7 @@ const PaneProject kRemote{"Remote", "/srv/remote", target::Ssh{"box", "ann", 222
 const std::map<std::string, std::string> kCatalogIds = {
     {"Alpha", "id-a"}, {"Deb", "id-w"}, {"Remote", "id-r"}};
 
-PaneSession agent_pane(app::AgentKind agent, const PaneProject& project, LaunchTarget where) {
+PaneSession agent_pane(session::AgentKind agent, const PaneProject& project, LaunchTarget where) {
   PaneSession session{.agent = agent, .cwd = project.path};
   session.kind = static_cast<SessionKind>(agent);
   session.launch_target = std::move(where);
@@ -90,7 +90,7 @@ PaneSession with_project(PaneSession session, PaneProject project) {
 }
 
 TEST(SaveSessionOnClose, RecordsTheClosingSessionAsARecentLaunchOfItsCatalogProject) {
-  using app::AgentKind;
+  using session::AgentKind;
   const LaunchTarget local = launch_target::Local{};
   const LaunchTarget wsl = launch_target::Wsl{"Debian"};
   const LaunchTarget ssh = launch_target::Ssh{"ann@box", "/srv/remote", 2222};
@@ -149,7 +149,7 @@ TEST(SaveSessionOnClose, RecordsTheClosingSessionAsARecentLaunchOfItsCatalogProj
     if (c.bound) desk.app.codex_watch_table[pane].bound_id = c.bound;
     const auto before = std::chrono::system_clock::now();
 
-    ASSERT_TRUE(save_session_on_close(desk.app, pane).has_value());
+    ASSERT_TRUE(app::save_session_on_close(desk.app, pane).has_value());
 
     const auto launches = desk.launches();
     if (!c.recorded) {
@@ -169,41 +169,42 @@ TEST(SaveSessionOnClose, RecordsTheClosingSessionAsARecentLaunchOfItsCatalogProj
     const auto at_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()).count();
     EXPECT_GE(launches[0].ts_ms, at_ms);
-    EXPECT_EQ(desk.app.last_agent_by_project, (app::LastAgentByProject{{project_id, agent}}));
+    EXPECT_EQ(desk.app.last_agent_by_project, (app_boot::LastAgentByProject{{project_id, agent}}));
     EXPECT_FALSE(desk.app.pane_live_session_id.contains(pane));
   }
 }
 
 TEST(ClaudeTranscriptPath, NamesTheFolderAfterTheWorkingFolderAndNeedsTheFile) {
   CloseDesk desk;
-  PaneSession session{.agent = app::AgentKind::ClaudeCode, .cwd = "C:\\work\\app"};
+  PaneSession session{.agent = session::AgentKind::ClaudeCode, .cwd = "C:\\work\\app"};
   session.kind = SessionKind::ClaudeCode;
   session.launch_session_id = "abc";
-  const ClaudeFolders lookup = claude_folders_from_environment();
+  const agents::ClaudeFolders lookup = agents::claude_folders_from_environment();
   EXPECT_EQ(lookup.home, desk.home.path());
-  EXPECT_EQ(claude_transcript_path(session, lookup), std::nullopt) << "no file yet";
+  EXPECT_EQ(agents::claude_transcript_path(session, lookup), std::nullopt) << "no file yet";
 
   desk.write_transcript("C--work-app", "abc");
-  EXPECT_EQ(claude_transcript_path(session, lookup),
+  EXPECT_EQ(agents::claude_transcript_path(session, lookup),
             desk.home.path() / ".claude" / "projects" / "C--work-app" / "abc.jsonl");
-  EXPECT_EQ(claude_transcript_path(session, ClaudeFolders{}), std::nullopt) << "no profile folder";
+  EXPECT_EQ(agents::claude_transcript_path(session, agents::ClaudeFolders{}), std::nullopt)
+      << "no profile folder";
   session.launch_session_id.reset();
-  EXPECT_EQ(claude_transcript_path(session, lookup), std::nullopt) << "no session id";
+  EXPECT_EQ(agents::claude_transcript_path(session, lookup), std::nullopt) << "no session id";
 }
 
 TEST(SaveSessionOnClose, FreesTheResumedSessionForANewPane) {
   CloseDesk desk;
   PaneSession session =
-      with_resumed(agent_pane(app::AgentKind::Codex, kAlpha, launch_target::Local{}), "r-9");
+      with_resumed(agent_pane(session::AgentKind::Codex, kAlpha, launch_target::Local{}), "r-9");
   const dock::PaneId pane = desk.app.panes.insert(std::move(session));
-  desk.app.session_placements.emplace("r-9", app::SessionPlacement{});
-  desk.app.session_placements.emplace("other", app::SessionPlacement{});
+  desk.app.session_placements.emplace("r-9", agents::SessionPlacement{});
+  desk.app.session_placements.emplace("other", agents::SessionPlacement{});
 
-  ASSERT_TRUE(save_session_on_close(desk.app, pane).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, pane).has_value());
   EXPECT_FALSE(desk.app.session_placements.contains("r-9"));
   EXPECT_TRUE(desk.app.session_placements.contains("other"));
-  EXPECT_EQ(save_session_on_close(desk.app, pane), std::nullopt) << "the slot is free now";
-  EXPECT_EQ(save_session_on_close(desk.app, dock::PaneId{40}), std::nullopt);
+  EXPECT_EQ(app::save_session_on_close(desk.app, pane), std::nullopt) << "the slot is free now";
+  EXPECT_EQ(app::save_session_on_close(desk.app, dock::PaneId{40}), std::nullopt);
   EXPECT_EQ(desk.launches().size(), 1u);
 }
 
@@ -214,8 +215,9 @@ struct LaunchDesk : CloseDesk {
   explicit LaunchDesk(const char* program) {
     std::ofstream(bin.path() / program) << "#!/bin/sh\nexec cat\n";
     ::chmod((bin.path() / program).c_str(), 0755);
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
     app.project_catalog.projects.push_back(
         {projects::catalog_target::Local{}, "id-h", "Here", work.path().string()});
     app.project_entries = app_boot::project_entries(app.project_catalog);
@@ -231,9 +233,9 @@ struct LaunchDesk : CloseDesk {
 TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
   LaunchDesk desk("claude");
   ScopedVariable config("CLAUDE_CONFIG_DIR", (desk.home.path() / "config").string());
-  const auto pane = actions::launch_agent_session(
+  const auto pane = agents::launch_agent_session(
       desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-      actions::ListedSession{app::AgentKind::ClaudeCode, "resumed-1"}, desk.here(), desk.host());
+      agents::ListedSession{session::AgentKind::ClaudeCode, "resumed-1"}, desk.here(), desk.host());
   ASSERT_TRUE(pane.has_value());
   const auto pid = desk.app.panes.find(*pane)->child->process_id();
   ASSERT_TRUE(pid.has_value());
@@ -247,7 +249,7 @@ TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
   std::ofstream(transcripts / "own-1.jsonl") << "{}\n";
   desk.app.pane_live_session_id.emplace(*pane, "polled-1");
 
-  ASSERT_TRUE(save_session_on_close(desk.app, *pane).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, *pane).has_value());
   const auto launches = desk.launches();
   ASSERT_EQ(launches.size(), 2u) << "the launch recorded the resumed session";
   EXPECT_EQ(launches[0].session_id, "own-1");
@@ -260,13 +262,13 @@ TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
 TEST(SaveSessionOnClose, ALaunchedAgentLeavesItsPolledSessionToItsProject) {
   LaunchDesk desk("codex");
   const auto pane =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::Codex, desk.here(), std::nullopt, desk.host());
+      agents::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                       session::AgentKind::Codex, desk.here(), std::nullopt, desk.host());
   ASSERT_TRUE(pane.has_value());
   EXPECT_EQ(desk.app.panes.find(*pane)->project, desk.here());
   desk.app.pane_live_session_id.emplace(*pane, "polled-1");
 
-  ASSERT_TRUE(save_session_on_close(desk.app, *pane).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, *pane).has_value());
   const auto launches = desk.launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].session_id, "polled-1");
@@ -274,7 +276,7 @@ TEST(SaveSessionOnClose, ALaunchedAgentLeavesItsPolledSessionToItsProject) {
 }
 
 TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
-  using app::AgentKind;
+  using session::AgentKind;
   const LaunchTarget local = launch_target::Local{};
   CloseDesk desk;
   const dock::PaneId codex = desk.app.panes.insert(agent_pane(AgentKind::Codex, kAlpha, local));
@@ -283,7 +285,7 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
   desk.app.panes.remove(gone);
   desk.app.pending_recent_launches = {codex, claude, gone};
 
-  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
+  agents::record_recent_launches(desk.app, desk.app, desk.app, agents::claude_folders_from_environment());
   EXPECT_TRUE(desk.launches().empty()) << "no session known yet";
   EXPECT_EQ(desk.app.pending_recent_launches, (std::unordered_set<dock::PaneId>{codex, claude}))
       << "a closed pane's launch is dropped";
@@ -293,7 +295,7 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
   const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
+  agents::record_recent_launches(desk.app, desk.app, desk.app, agents::claude_folders_from_environment());
   auto launches = desk.launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].session_id, "x-1");
@@ -304,25 +306,25 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
   EXPECT_EQ(desk.app.pending_recent_launches, (std::unordered_set<dock::PaneId>{claude}));
 
   desk.write_transcript("-work-alpha", "c-1");
-  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
+  agents::record_recent_launches(desk.app, desk.app, desk.app, agents::claude_folders_from_environment());
   launches = desk.launches();
   ASSERT_EQ(launches.size(), 2u);
   EXPECT_TRUE(std::ranges::any_of(launches, [](const auto& launch) { return launch.session_id == "c-1"; }));
   EXPECT_TRUE(desk.app.pending_recent_launches.empty());
-  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
+  agents::record_recent_launches(desk.app, desk.app, desk.app, agents::claude_folders_from_environment());
   EXPECT_EQ(desk.launches().size(), 2u) << "recorded once";
 }
 
 TEST(RecordRecentLaunches, OnlyAFreshLaunchInAProjectWaitsForItsSession) {
   LaunchDesk desk("codex");
   const auto pane =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::Codex, desk.here(), std::nullopt, desk.host());
+      agents::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                       session::AgentKind::Codex, desk.here(), std::nullopt, desk.host());
   ASSERT_TRUE(pane.has_value());
   EXPECT_TRUE(desk.app.pending_recent_launches.contains(*pane));
   const auto loose =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::Codex, std::nullopt, std::nullopt, desk.host());
+      agents::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                       session::AgentKind::Codex, std::nullopt, std::nullopt, desk.host());
   ASSERT_TRUE(loose.has_value());
   EXPECT_FALSE(desk.app.pending_recent_launches.contains(*loose));
 }

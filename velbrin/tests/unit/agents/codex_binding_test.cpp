@@ -22,7 +22,7 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 // Readable failures: the binding's fields by name.
 void PrintTo(const CodexBinding& binding, std::ostream* out) {
   const auto text = [](const std::optional<std::string>& id) { return id ? "\"" + *id + "\"" : "none"; };
@@ -32,24 +32,19 @@ void PrintTo(const CodexBinding& binding, std::ostream* out) {
        << text(binding.bound_id) << ", candidate " << text(binding.candidate_id) << ", pending "
        << binding.pending << ", prefer_bound " << binding.prefer_bound << "}";
 }
-}  // namespace velbrin::app
-
-namespace velbrin::handlers {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AgentKind;
-using app::CodexBinding;
-using app::SessionRef;
+using session::AgentKind;
 
 constexpr std::int64_t kLaunchMs = 1797588000000;  // 2026-12-18T10:00:00Z
 
 CodexBinding launched_binding() {
-  return CodexBinding{remote_hosts::CodexLaunchRecord{*unix_ms_to_file_time(kLaunchMs), {"old"}}};
+  return CodexBinding{remote_hosts::CodexLaunchRecord{*panes::unix_ms_to_file_time(kLaunchMs), {"old"}}};
 }
 
-app::AgentLiveStatus reading(std::optional<SessionRef> found) {
-  app::AgentLiveStatus status;
+AgentLiveStatus reading(std::optional<SessionRef> found) {
+  AgentLiveStatus status;
   status.session_ref = std::move(found);
   return status;
 }
@@ -94,8 +89,9 @@ TEST(UpdateCodexBinding, APickedSessionBindsOnceItGrewAConfirmedOneAtOnce) {
   for (const BindingCase& c : cases) {
     SCOPED_TRACE(c.name);
     CodexBinding binding = c.before;
-    app::AgentLiveStatus status = reading(c.found);
-    EXPECT_EQ(update_codex_binding(binding, status, *unix_ms_to_file_time(kLaunchMs + 60'000)), c.changed);
+    AgentLiveStatus status = reading(c.found);
+    EXPECT_EQ(update_codex_binding(binding, status, *panes::unix_ms_to_file_time(kLaunchMs + 60'000)),
+              c.changed);
     EXPECT_EQ(binding, c.after);
     EXPECT_EQ(status.session_ref.has_value(), c.reading_keeps_session);
   }
@@ -140,27 +136,27 @@ TEST(UpdateCodexBinding, TheWaitingSessionIsBoundAgainAfterThirtySecondsWithoutA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CodexBinding binding = c.before;
-    app::AgentLiveStatus status = reading(c.found);
-    const bool changed = update_codex_binding(binding, status, *unix_ms_to_file_time(c.now_ms));
+    AgentLiveStatus status = reading(c.found);
+    const bool changed = update_codex_binding(binding, status, *panes::unix_ms_to_file_time(c.now_ms));
     EXPECT_EQ(binding, c.after);
     EXPECT_EQ(changed, c.after != c.before);
   }
 }
 
-app_streams::LocalStatusTarget codex_target(std::uint64_t key, std::string rollout) {
-  app_streams::LocalStatusTarget target;
+LocalStatusTarget codex_target(std::uint64_t key, std::string rollout) {
+  LocalStatusTarget target;
   target.key = key;
   target.kind = AgentKind::Codex;
-  target.codex_launch = app_streams::CodexLaunch{std::move(rollout), 1, {}};
+  target.codex_launch = CodexLaunch{std::move(rollout), 1, {}};
   return target;
 }
 
 TEST(AcceptCodexPoll, OnlyANewerResultForTheCodexTargetsAsTheyAreNow) {
-  const std::vector<app_streams::LocalStatusTarget> now = {codex_target(1, ""), codex_target(2, "b")};
+  const std::vector<LocalStatusTarget> now = {codex_target(1, ""), codex_target(2, "b")};
   struct Case {
     const char* name;
-    std::vector<app_streams::LocalStatusTarget> request;
-    std::vector<app_streams::LocalStatusTarget> current;
+    std::vector<LocalStatusTarget> request;
+    std::vector<LocalStatusTarget> current;
     std::uint64_t generation;
     bool accepted;
   };
@@ -188,10 +184,11 @@ TEST(AcceptCodexPoll, OnlyANewerResultForTheCodexTargetsAsTheyAreNow) {
 // A main window showing the Agent Dock, so every local pane is watched.
 struct Desk {
   app::App app;
-  app_streams::UsageCache cache;
+  UsageCache cache;
   Desk() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app.window_states.at(app::WindowId{1}).side_panel_view = app::SidePanelView::AgentDock;
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
   }
   dock::PaneId codex_pane(const std::string& cwd) {
     pane_table::PaneSession session{.agent = AgentKind::Codex, .cwd = cwd};
@@ -200,8 +197,7 @@ struct Desk {
     app.codex_watch_table[pane] = launched_binding();
     return pane;
   }
-  app::LocalAgentStatusLoaded result(std::vector<app::PaneLiveStatus> statuses,
-                                     std::uint64_t generation) const {
+  LocalAgentStatusLoaded result(std::vector<PaneLiveStatus> statuses, std::uint64_t generation) const {
     return {std::move(statuses), std::nullopt, watched_local_targets(app, app, app, app), generation};
   }
 };
@@ -226,7 +222,7 @@ TEST(LocalStatusResults, StaleChangedOrStrayResultsAdvanceNoBinding) {
     const dock::PaneId pane = desk.codex_pane("/work/app");
     const dock::PaneId other = desk.codex_pane("/work/other");
     desk.app.codex_poll_generation = 10;
-    app::LocalAgentStatusLoaded loaded = desk.result(
+    LocalAgentStatusLoaded loaded = desk.result(
         {{pane.value + c.pane_offset, reading(SessionRef{"x", 100, kLaunchMs + 1})}}, c.generation);
     if (c.list_changed) desk.app.codex_watch_table[other].bound_id = "bound-meanwhile";
 
@@ -291,11 +287,11 @@ TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClo
   desk.app.codex_watch_table[pane].launch.baseline_ids = {"0199a000-1111-7222-8333-444455556666"};
   project_view::CodexRolloutRegistry registry;
   const auto poll = [&] {
-    const std::vector<app_streams::LocalStatusTarget> targets =
+    const std::vector<LocalStatusTarget> targets =
         watched_local_targets(desk.app, desk.app, desk.app, desk.app);
-    const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+    const runtime::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
     apply_local_agent_statuses(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                               *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+                               *message.get_if<LocalAgentStatusLoaded>(), desk.cache);
     return targets;
   };
 
@@ -309,7 +305,7 @@ TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClo
   EXPECT_EQ(codex_bound_session_id(desk.app, pane), mine);
   EXPECT_EQ(poll().front().codex_launch->rollout_id, mine) << "later polls look the bound rollout up";
 
-  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, pane).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, pane).has_value());
   const std::vector<stores::RecentLaunch> launches =
       stores::load_recent_launches(desk.app.recent_launch_store);
   ASSERT_EQ(launches.size(), 1u);
@@ -326,14 +322,14 @@ struct TwoLaunches {
   dock::PaneId late = desk.codex_pane("/work/app");
   project_view::CodexRolloutRegistry registry;
   explicit TwoLaunches(std::int64_t later_ms) {
-    desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + later_ms);
+    desk.app.codex_watch_table[late].launch.launched_at = *panes::unix_ms_to_file_time(kLaunchMs + later_ms);
   }
   void poll() {
-    const std::vector<app_streams::LocalStatusTarget> targets =
+    const std::vector<LocalStatusTarget> targets =
         watched_local_targets(desk.app, desk.app, desk.app, desk.app);
-    const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+    const runtime::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
     apply_local_agent_statuses(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                               *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+                               *message.get_if<LocalAgentStatusLoaded>(), desk.cache);
   }
 };
 
@@ -425,7 +421,7 @@ TEST(CodexBindingPoll, ARolloutBegunAfterALaterBoundLaunchStillFindsItsSession) 
   folder.codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
   folder.codex.write(early_rollout, "2026-12-18T10:01:00Z", "/work/app");
 
-  const std::vector<app_streams::LocalStatusTarget> targets =
+  const std::vector<LocalStatusTarget> targets =
       watched_local_targets(desk.app, desk.app, desk.app, desk.app);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].codex_launch->claimed_ids, std::set<std::string>{late_rollout});
@@ -470,7 +466,7 @@ TEST(CodexBindingPoll, AClosedPanesSessionIsNeverHandedToAnotherPane) {
   ASSERT_EQ(card_of(folder.desk.app, folder.early), (Card{early_rollout, "fix the parser"}));
   ASSERT_EQ(codex_bound_session_id(folder.desk.app, folder.late), late_rollout);
 
-  ASSERT_TRUE(pane_table::save_session_on_close(folder.desk.app, folder.late).has_value());
+  ASSERT_TRUE(app::save_session_on_close(folder.desk.app, folder.late).has_value());
   for (int round = 0; round < 3; ++round) {
     folder.poll();
     EXPECT_EQ(card_of(folder.desk.app, folder.early), (Card{early_rollout, "fix the parser"})) << round;
@@ -534,4 +530,4 @@ TEST(CodexBindingPoll, EachPaneFollowsTheRolloutItsOwnCodexHoldsOpen) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -14,7 +14,7 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::int64_t kNow = 134'000'000'000'000'000;  // 100 ns units since 1601
@@ -69,7 +69,7 @@ TEST(TrackCodexLine, ConversationResetsAreSeenOnlyWhenTheirLineIsSubmitted) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    app::CodexLineTracker tracker;
+    CodexLineTracker tracker;
     bool reset = false;
     for (const std::string& write : c.writes) reset = track_codex_line(tracker, write) || reset;
     EXPECT_EQ(reset, c.reset);
@@ -78,15 +78,15 @@ TEST(TrackCodexLine, ConversationResetsAreSeenOnlyWhenTheirLineIsSubmitted) {
 }
 
 TEST(TrackCodexLine, OnlyTheWriteWithEnterReportsTheReset) {
-  app::CodexLineTracker tracker;
+  CodexLineTracker tracker;
   for (const char* key : {"/", "n", "e", "w"}) EXPECT_FALSE(track_codex_line(tracker, key)) << key;
   EXPECT_TRUE(track_codex_line(tracker, "\r"));
   EXPECT_FALSE(track_codex_line(tracker, "\r")) << "the line was emptied";
 }
 
-app::CodexBinding binding_of(std::optional<std::string> bound, std::optional<std::string> candidate,
-                             std::optional<std::string> seen) {
-  app::CodexBinding binding;
+CodexBinding binding_of(std::optional<std::string> bound, std::optional<std::string> candidate,
+                        std::optional<std::string> seen) {
+  CodexBinding binding;
   binding.launch = {.launched_at = 1, .baseline_ids = {"before-launch"}};
   binding.bound_id = std::move(bound);
   binding.candidate_id = std::move(candidate);
@@ -98,7 +98,7 @@ app::CodexBinding binding_of(std::optional<std::string> bound, std::optional<std
 TEST(ResetCodexBinding, EveryKnownIdJoinsTheBaselineAndTheBoundOneWaitsAsTheCandidate) {
   struct Case {
     const char* name;
-    app::CodexBinding before;
+    CodexBinding before;
     std::optional<std::string> current_id;
     std::optional<std::string> candidate;
     std::set<std::string> baseline;
@@ -127,7 +127,7 @@ TEST(ResetCodexBinding, EveryKnownIdJoinsTheBaselineAndTheBoundOneWaitsAsTheCand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app::CodexBinding binding = c.before;
+    CodexBinding binding = c.before;
     reset_codex_binding(binding, c.current_id, kNow);
     EXPECT_EQ(binding.candidate_id, c.candidate);
     EXPECT_EQ(binding.launch.baseline_ids, c.baseline);
@@ -160,13 +160,13 @@ TEST(ObserveCodexTypedInput, AResetTypedIntoACodexPaneLetsGoOfItsConversation) {
   Session codex(pane_table::SessionKind::Codex);
   codex.session().launch_session_id = "launched-with";
   codex.app.codex_watch_table[codex.pane] = binding_of("bound", std::nullopt, std::nullopt);
-  codex.app.pane_status[codex.pane].session_ref = app::SessionRef{"bound", 900, std::nullopt, true};
+  codex.app.pane_status[codex.pane].session_ref = SessionRef{"bound", 900, std::nullopt, true};
   for (const char* key : {"/", "n", "e", "w"})
-    (void)write_to_session(codex.app, codex.app, codex.app, codex.pane, key);
+    (void)panes::write_to_session(codex.app, codex.app, codex.app, codex.pane, key);
   EXPECT_EQ(codex.app.codex_watch_table.at(codex.pane).bound_id, "bound") << "not submitted yet";
-  (void)write_to_session(codex.app, codex.app, codex.app, codex.pane, "\r");
+  (void)panes::write_to_session(codex.app, codex.app, codex.app, codex.pane, "\r");
   EXPECT_EQ(*codex.received, "/new\r");
-  const app::CodexBinding& binding = codex.app.codex_watch_table.at(codex.pane);
+  const CodexBinding& binding = codex.app.codex_watch_table.at(codex.pane);
   EXPECT_EQ(binding.bound_id, std::nullopt);
   EXPECT_EQ(binding.candidate_id, "bound");
   EXPECT_TRUE(binding.launch.baseline_ids.contains("launched-with"));
@@ -180,24 +180,24 @@ TEST(ObserveCodexTypedInput, OtherSessionsKeepNoTracker) {
   for (const auto kind : {pane_table::SessionKind::ClaudeCode, pane_table::SessionKind::OpenCode,
                           pane_table::SessionKind::Shell}) {
     Session other(kind);
-    (void)write_to_session(other.app, other.app, other.app, other.pane, "/new\r");
+    (void)panes::write_to_session(other.app, other.app, other.app, other.pane, "/new\r");
     EXPECT_TRUE(other.app.codex_line_trackers.empty()) << static_cast<int>(kind);
   }
   Session codex(pane_table::SessionKind::Codex);
-  (void)write_to_session(codex.app, codex.app, codex.app, codex.pane, "ls");
+  (void)panes::write_to_session(codex.app, codex.app, codex.app, codex.pane, "ls");
   EXPECT_EQ(codex.app.codex_line_trackers.at(codex.pane).line, "ls");
 }
 
 TEST(WriteToSession, AWriteClearsTheBellEvenWhenItFails) {
   Session shell(pane_table::SessionKind::Shell);
   shell.session().bell->store(true);
-  (void)write_to_session(shell.app, shell.app, shell.app, shell.pane, "y");
+  (void)panes::write_to_session(shell.app, shell.app, shell.app, shell.pane, "y");
   EXPECT_FALSE(shell.session().bell->load());
 
   // A writer whose descriptor is not open: the write fails.
   shell.session().writer = std::make_shared<session::SessionWriter>(os::PtyWriter(os::UniqueFd(-1)));
   shell.session().bell->store(true);
-  (void)write_to_session(shell.app, shell.app, shell.app, shell.pane, "y");
+  (void)panes::write_to_session(shell.app, shell.app, shell.app, shell.pane, "y");
   EXPECT_FALSE(shell.session().bell->load());
 }
 
@@ -231,7 +231,7 @@ TEST(PasteTextToSession, ThePasteIsSubmittedWithEnterAfterItsClosingMarker) {
       target.screen->screen.win32_input_mode = c.win32_input;
     }
     target.session().bell->store(true);
-    paste_text_to_session(target.app.panes, target.pane, c.text);
+    panes::paste_text_to_session(target.app.panes, target.pane, c.text);
     EXPECT_EQ(*target.received, c.received);
     EXPECT_EQ(target.session().bell->load(), c.text.empty()) << "a written paste clears the bell";
   }
@@ -240,10 +240,10 @@ TEST(PasteTextToSession, ThePasteIsSubmittedWithEnterAfterItsClosingMarker) {
 TEST(PasteTextToSession, APastedResetCommandDoesNotRebindACodexPane) {
   Session codex(pane_table::SessionKind::Codex);
   codex.app.codex_watch_table[codex.pane] = binding_of("bound", std::nullopt, std::nullopt);
-  paste_text_to_session(codex.app.panes, codex.pane, "/new");
+  panes::paste_text_to_session(codex.app.panes, codex.pane, "/new");
   EXPECT_EQ(*codex.received, "/new\r");
   EXPECT_EQ(codex.app.codex_watch_table.at(codex.pane).bound_id, "bound");
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -5,11 +5,11 @@
 #include "agents/codex/memory_migration_prompt.h"
 #include "agents/common_prompts.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-app::PromptHistoryEntry said(std::string text, std::optional<std::int64_t> at = std::nullopt,
-                             std::optional<std::string> session = std::nullopt) {
+PromptHistoryEntry said(std::string text, std::optional<std::int64_t> at = std::nullopt,
+                        std::optional<std::string> session = std::nullopt) {
   return {std::move(text), at, std::move(session)};
 }
 
@@ -22,7 +22,7 @@ std::vector<std::string> texts(const std::vector<CommonPrompt>& prompts) {
 TEST(CommonPrompts, RanksByUseThenTimeThenPosition) {
   struct Case {
     const char* name;
-    std::vector<app::PromptHistoryEntry> history;
+    std::vector<PromptHistoryEntry> history;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases{
@@ -67,7 +67,7 @@ TEST(CommonPrompts, PreviewIsTheFirstNonBlankLineCutTo96Characters) {
 }
 
 TEST(CommonPrompts, LeavesOutHiddenKeysAndKeepsEight) {
-  std::vector<app::PromptHistoryEntry> history;
+  std::vector<PromptHistoryEntry> history;
   for (int i = 0; i < 12; ++i) history.push_back(said("prompt " + std::to_string(i)));
   history.push_back(said("prompt   3"));
   history.push_back(said("prompt 3"));
@@ -78,9 +78,6 @@ TEST(CommonPrompts, LeavesOutHiddenKeysAndKeepsEight) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
-
-namespace velbrin::handlers {
 namespace {
 
 TEST(MemoryMigrationPrompt, ListsTheChosenSectionsBetweenTheHeadingAndTheClosingLines) {
@@ -125,4 +122,4 @@ TEST(MemoryMigrationPrompt, SshTargetsAskForExcerptsAndAnEmptyScopeSaysSo) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

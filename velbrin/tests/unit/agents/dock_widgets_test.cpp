@@ -7,26 +7,26 @@
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
-#include "app_runtime/view_element.h"
 #include "element/probe.h"
+#include "runtime/view_element.h"
 #include "shared_widgets/model_chip.h"
 #include "shared_widgets/usage_meter.h"
 #include "theme/builtin_themes.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
-using app::AppMessage;
 using element::Probe;
+using runtime::AppMessage;
 using Messages = std::vector<AppMessage>;
 
 const theme::ThemeTokens kTheme = theme::default_theme_colors();
 
 struct Built {
-  std::deque<AppElement> roots;
-  Probe<AppMessage> probe(AppElement root) {
+  std::deque<runtime::AppElement> roots;
+  Probe<AppMessage> probe(runtime::AppElement root) {
     roots.push_back(std::move(root));
     return Probe<AppMessage>(roots.back(), {300, 100});
   }
@@ -104,8 +104,8 @@ TEST(ModelChip, TheTwoPartsAreTheLeftAndRightSegmentsOfOneChip) {
   for (const bool is_default : {false, true}) {
     Built built;
     Probe<AppMessage> probe = built.probe(
-        shared_widgets::model_chip<AppMessage>("gpt-5", is_default, app::RevealSessionPane{dock::PaneId{2}},
-                                               app::ExpandSessionRow{dock::PaneId{2}}, kTheme));
+        shared_widgets::model_chip<AppMessage>("gpt-5", is_default, panes::RevealSessionPane{dock::PaneId{2}},
+                                               panes::ExpandSessionRow{dock::PaneId{2}}, kTheme));
     EXPECT_TRUE(test_support::drawn_as(
         probe, probe.find_pressable(is_default ? "\u2605 gpt-5" : "gpt-5").value(),
         widget_style::segment_left_style(element::with_alpha(accent, 0.15f), accent, surface,
@@ -119,8 +119,8 @@ TEST(ModelChip, TheTwoPartsAreTheLeftAndRightSegmentsOfOneChip) {
 }
 
 TEST(ModelChip, TheNamePartMakesTheDefaultAndTheCrossRemoves) {
-  const AppMessage make_default = app::RevealSessionPane{dock::PaneId{2}};
-  const AppMessage remove = app::ExpandSessionRow{dock::PaneId{2}};
+  const AppMessage make_default = panes::RevealSessionPane{dock::PaneId{2}};
+  const AppMessage remove = panes::ExpandSessionRow{dock::PaneId{2}};
   Built built;
   Probe<AppMessage> plain =
       built.probe(shared_widgets::model_chip<AppMessage>("gpt-5", false, make_default, remove, kTheme));
@@ -144,21 +144,21 @@ TEST(ModelChip, TheNamePartMakesTheDefaultAndTheCrossRemoves) {
 TEST(SessionCardPresses, RevealFocusesThePanesTabAndExpandTogglesOnlyLivePanes) {
   test_support::ShellPane shell;
   const dock::PaneId first = shell.pane;
-  shell.send(app::OpenNewTab{});
-  const dock::PaneId second = actions::focused_pane_id(shell.app).value();
+  shell.send(workspace::OpenNewTab{});
+  const dock::PaneId second = workspace::focused_pane_id(shell.app).value();
   ASSERT_NE(first, second);
-  shell.send(app::RevealSessionPane{first});
-  EXPECT_EQ(actions::focused_pane_id(shell.app), first);
+  shell.send(panes::RevealSessionPane{first});
+  EXPECT_EQ(workspace::focused_pane_id(shell.app), first);
 
-  shell.send(app::ExpandSessionRow{first});
+  shell.send(panes::ExpandSessionRow{first});
   EXPECT_TRUE(shell.app.expanded_session_rows.contains(first));
-  shell.send(app::ExpandSessionRow{first});
+  shell.send(panes::ExpandSessionRow{first});
   EXPECT_FALSE(shell.app.expanded_session_rows.contains(first));
-  shell.send(app::ExpandSessionRow{dock::PaneId{77}});
+  shell.send(panes::ExpandSessionRow{dock::PaneId{77}});
   EXPECT_TRUE(shell.app.expanded_session_rows.empty());
-  shell.send(app::RevealSessionPane{dock::PaneId{77}});  // gone: nothing happens
-  EXPECT_EQ(actions::focused_pane_id(shell.app), first);
+  shell.send(panes::RevealSessionPane{dock::PaneId{77}});  // gone: nothing happens
+  EXPECT_EQ(workspace::focused_pane_id(shell.app), first);
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

@@ -17,7 +17,7 @@
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 using testing_support::eventually;
@@ -37,8 +37,9 @@ struct Desk {
 
   Desk() {
     for (const char* name : {"claude", "codex", "ssh"}) write_stand_in(name, 3);
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
   }
   // The stand-in `name`, which ends with `code`.
   void write_stand_in(const char* name, int code) const {
@@ -47,8 +48,8 @@ struct Desk {
                            << "\n";
     ::chmod(program.c_str(), 0755);
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), {}); }
-  actions::LaunchProject project() const {
+  runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
+  LaunchProject project() const {
     return {.path = work.path().string(), .target = projects::target::Local{}};
   }
   std::vector<std::string> runs() const {
@@ -58,13 +59,13 @@ struct Desk {
     return lines;
   }
   dock::TabsView tabs() const {
-    const app::WindowState& window = app.window_states.at(app::WindowId{1});
+    const workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
     return *window.dock.tabs_of(*window.dock.focused);
   }
   // Waits for the child's exit, then lets the exit poll reap or hold it.
   bool reap_when_exited(dock::PaneId pane) {
     const bool exited = eventually([&] { return app.panes.find(pane)->exited->load(); });
-    send(app::ExitPollTick{});
+    send(panes::ExitPollTick{});
     return exited;
   }
 };
@@ -73,9 +74,9 @@ TEST(KeptAgentPane, AnExitedAgentStaysWithTheSettingOnAndClosesWithItOff) {
   for (const bool keep : {true, false}) {
     Desk desk;
     desk.app.keep_agent_pane_on_exit = keep;
-    const auto pane = actions::launch_agent_for_project(
-        desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app), app::AgentKind::ClaudeCode,
-        desk.project(), std::nullopt);
+    const auto pane =
+        launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                 session::AgentKind::ClaudeCode, desk.project(), std::nullopt);
     ASSERT_TRUE(pane) << keep;
     ASSERT_TRUE(desk.reap_when_exited(*pane)) << keep;
     if (keep) {
@@ -102,11 +103,11 @@ TEST(KeptAgentPane, AnAgentOverSshIsHeldAsDisconnectedOnlyWhenSshLostTheHost) {
     Desk desk;
     desk.write_stand_in("ssh", c.ssh_code);
     desk.app.keep_agent_pane_on_exit = true;
-    actions::LaunchProject project = desk.project();
+    LaunchProject project = desk.project();
     project.target = projects::target::Ssh{"build-box", "me", 2222};
-    const auto pane = actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app,
-                                                        app::window_content(desk.app),
-                                                        app::AgentKind::ClaudeCode, project, std::nullopt);
+    const auto pane =
+        launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                 session::AgentKind::ClaudeCode, project, std::nullopt);
     ASSERT_TRUE(pane) << c.ssh_code;
     ASSERT_TRUE(desk.reap_when_exited(*pane)) << c.ssh_code;
     ASSERT_NE(desk.app.panes.find(*pane), nullptr) << c.ssh_code;
@@ -118,24 +119,24 @@ TEST(KeptAgentPane, AnAgentOverSshIsHeldAsDisconnectedOnlyWhenSshLostTheHost) {
 
 TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
   Desk desk;
-  const auto first = actions::launch_agent_for_project(
-      desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app), app::AgentKind::ClaudeCode,
-      desk.project(), actions::LaunchOptions{{"--verbose"}, {}});
+  const auto first = launch_agent_for_project(desk.app, desk.app, desk.app, desk.app,
+                                              app::window_content(desk.app), session::AgentKind::ClaudeCode,
+                                              desk.project(), LaunchOptions{{"--verbose"}, {}});
   ASSERT_TRUE(first);
   const auto other =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+      launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                               session::AgentKind::ClaudeCode, desk.project(), std::nullopt);
   ASSERT_TRUE(other);
   ASSERT_TRUE(desk.reap_when_exited(*first));
   ASSERT_TRUE(desk.reap_when_exited(*other));
-  actions::select_tab(desk.app, app::WindowId{1}, *desk.app.window_states.at(app::WindowId{1}).dock.focused,
-                      0);
+  workspace::select_tab(desk.app, runtime::WindowId{1},
+                        *desk.app.window_states.at(runtime::WindowId{1}).dock.focused, 0);
   const auto ended_at = desk.app.panes.find(*first)->created_at;
 
-  const app::Task enter = desk.send(
-      app::WindowEvent{app::KeyPressed{.key = app::LogicalKey(app::NamedKey::Enter), .text = "\r"}});
+  const runtime::Task enter = desk.send(workspace::WindowEvent{
+      runtime::KeyPressed{.key = runtime::LogicalKey(runtime::NamedKey::Enter), .text = "\r"}});
   ASSERT_EQ(enter.items.size(), 1u);
-  desk.send(std::get<app::ReadyMessage>(enter.items[0]).message);
+  desk.send(std::get<runtime::ReadyMessage>(enter.items[0]).message);
 
   const pane_table::PaneSession& relaunched = *desk.app.panes.find(*first);
   EXPECT_FALSE(relaunched.end_state);
@@ -166,19 +167,19 @@ TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
     Desk desk;
     std::optional<dock::PaneId> pane;
     if (!c.stored) {
-      if (const auto fresh = actions::launch_agent_for_project(
-              desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-              app::AgentKind::ClaudeCode, desk.project(), std::nullopt))
+      if (const auto fresh =
+              launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                       session::AgentKind::ClaudeCode, desk.project(), std::nullopt))
         pane = *fresh;
-    } else if (const auto resumed = actions::launch_agent_session(
+    } else if (const auto resumed = launch_agent_session(
                    desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                   {app::AgentKind::ClaudeCode, *c.stored}, desk.project())) {
+                   {session::AgentKind::ClaudeCode, *c.stored}, desk.project())) {
       pane = *resumed;
     }
     ASSERT_TRUE(pane) << c.name;
     ASSERT_TRUE(desk.reap_when_exited(*pane)) << c.name;
     if (c.polled) desk.app.pane_live_session_id[*pane] = *c.polled;
-    EXPECT_TRUE(desk.send(app::RestartPaneSession{*pane}).empty()) << c.name;
+    EXPECT_TRUE(desk.send(panes::RestartPaneSession{*pane}).empty()) << c.name;
     ASSERT_TRUE(eventually([&] { return desk.runs().size() == 2; })) << c.name;
     EXPECT_EQ(desk.runs()[1], c.expected) << c.name;
   }
@@ -187,8 +188,8 @@ TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
 TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
   Desk desk;
   const auto pane =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::Codex, desk.project(), std::nullopt);
+      launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                               session::AgentKind::Codex, desk.project(), std::nullopt);
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   desk.app.codex_watch_table.at(*pane).launch.launched_at = 1;
@@ -197,7 +198,7 @@ TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
   desk.app.codex_line_trackers[*pane].line = "/ne";
   desk.app.status_seq[*pane] = 99;
 
-  desk.send(app::RestartPaneSession{*pane});
+  desk.send(panes::RestartPaneSession{*pane});
   ASSERT_FALSE(desk.app.panes.find(*pane)->end_state);
   ASSERT_TRUE(desk.app.codex_watch_table.contains(*pane));
   EXPECT_GT(desk.app.codex_watch_table.at(*pane).launch.launched_at, 1) << "the record is the relaunch's own";
@@ -209,13 +210,13 @@ TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
 TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
   Desk desk;
   const auto pane =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+      launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                               session::AgentKind::ClaudeCode, desk.project(), std::nullopt);
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   std::filesystem::remove(desk.bin.path() / "claude");
 
-  desk.send(app::RestartPaneSession{*pane});
+  desk.send(panes::RestartPaneSession{*pane});
   ASSERT_NE(desk.app.panes.find(*pane), nullptr);
   const auto* failed = std::get_if<vt::SessionRestartFailed>(&*desk.app.panes.find(*pane)->end_state);
   ASSERT_NE(failed, nullptr);
@@ -229,11 +230,11 @@ TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
 dock::PaneId docked_exited_pane(app::App& app, pane_table::PaneSession session) {
   session.exited->store(true);
   const dock::PaneId pane = app.panes.insert(std::move(session));
-  actions::dock_as_new_tab(app, pane);
+  workspace::dock_as_new_tab(app, pane);
   return pane;
 }
 
-pane_table::PaneSession agent_session(app::AgentKind agent) {
+pane_table::PaneSession agent_session(session::AgentKind agent) {
   return {.agent = agent,
           .kind = static_cast<pane_table::SessionKind>(agent),
           .launch_target = pane_table::launch_target::Local{}};
@@ -246,14 +247,14 @@ TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
     bool keep;
     bool held;
   };
-  pane_table::PaneSession profile_pane = agent_session(app::AgentKind::ClaudeCode);
+  pane_table::PaneSession profile_pane = agent_session(session::AgentKind::ClaudeCode);
   profile_pane.launch_target.reset();
-  pane_table::PaneSession from_profile = agent_session(app::AgentKind::ClaudeCode);
+  pane_table::PaneSession from_profile = agent_session(session::AgentKind::ClaudeCode);
   from_profile.profile_id = "claude-here";  // it starts again from its profile, not the launcher
   std::vector<Case> cases;
-  cases.push_back({"Codex pane, setting on", agent_session(app::AgentKind::Codex), true, true});
-  cases.push_back({"OpenCode pane, setting on", agent_session(app::AgentKind::OpenCode), true, true});
-  cases.push_back({"agent pane, setting off", agent_session(app::AgentKind::Codex), false, false});
+  cases.push_back({"Codex pane, setting on", agent_session(session::AgentKind::Codex), true, true});
+  cases.push_back({"OpenCode pane, setting on", agent_session(session::AgentKind::OpenCode), true, true});
+  cases.push_back({"agent pane, setting off", agent_session(session::AgentKind::Codex), false, false});
   cases.push_back({"shell", pane_table::PaneSession{}, true, false});
   cases.push_back({"no launch record", std::move(profile_pane), true, false});
   cases.push_back({"a profile's pane", std::move(from_profile), true, false});
@@ -261,7 +262,7 @@ TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
     Desk desk;
     desk.app.keep_agent_pane_on_exit = c.keep;
     const dock::PaneId pane = docked_exited_pane(desk.app, std::move(c.session));
-    (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+    (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
     EXPECT_EQ(desk.app.panes.find(pane) != nullptr, c.held) << c.name;
     EXPECT_EQ(desk.tabs().panes.size(), c.held ? 1u : 0u) << c.name;
     if (c.held) {
@@ -273,13 +274,13 @@ TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
 
 TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
   Desk desk;
-  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
+  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(session::AgentKind::Codex));
   // What was seen while it ran, with the Agent Dock not shown.
-  desk.app.attention_states[pane] = app::AttentionState{app::attention_code::kWorking, 0, 0};
+  desk.app.attention_states[pane] = AttentionState{attention_code::kWorking, 0, 0};
   const auto before = std::chrono::system_clock::now();
-  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
   ASSERT_NE(desk.app.panes.find(pane), nullptr);
-  EXPECT_EQ(desk.app.attention_states.at(pane).code, app::attention_code::kExitedClean);
+  EXPECT_EQ(desk.app.attention_states.at(pane).code, attention_code::kExitedClean);
   const auto& ended_at = desk.app.panes.find(pane)->ended_at;
   ASSERT_TRUE(ended_at);
   EXPECT_GE(*ended_at, before);
@@ -287,10 +288,10 @@ TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
 
 TEST(KeptAgentPane, AHeldPaneStaysWhenTheSettingIsTurnedOff) {
   Desk desk;
-  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
-  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(session::AgentKind::Codex));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
   desk.app.keep_agent_pane_on_exit = false;
-  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
   EXPECT_NE(desk.app.panes.find(pane), nullptr) << "its exit was recorded; only Ctrl+W closes it now";
 }
 
@@ -302,7 +303,7 @@ TEST(KeptAgentPane, RestartChangesNothingForPanesItCannotStart) {
   };
   std::vector<Case> cases;
   cases.push_back({"free slot", std::nullopt, false});
-  cases.push_back({"running agent", agent_session(app::AgentKind::ClaudeCode), false});
+  cases.push_back({"running agent", agent_session(session::AgentKind::ClaudeCode), false});
   cases.push_back({"ended shell", pane_table::PaneSession{}, true});
   for (Case& c : cases) {
     Desk desk;
@@ -313,7 +314,7 @@ TEST(KeptAgentPane, RestartChangesNothingForPanesItCannotStart) {
       created = c.session->created_at;
       pane = desk.app.panes.insert(std::move(*c.session));
     }
-    EXPECT_TRUE(desk.send(app::RestartPaneSession{pane}).empty()) << c.name;
+    EXPECT_TRUE(desk.send(panes::RestartPaneSession{pane}).empty()) << c.name;
     EXPECT_TRUE(desk.runs().empty()) << c.name;
     if (created) {
       EXPECT_EQ(desk.app.panes.find(pane)->created_at, *created) << c.name;
@@ -345,11 +346,11 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
   };
   for (const Case& c : cases) {
     Desk desk;
-    pane_table::PaneSession session = agent_session(app::AgentKind::ClaudeCode);
+    pane_table::PaneSession session = agent_session(session::AgentKind::ClaudeCode);
     if (c.ended) session.end_state = vt::SessionExited{0};
     const dock::PaneId pane = desk.app.panes.insert(std::move(session));
-    actions::dock_as_new_tab(desk.app, pane);
-    const std::optional<app::Task> task = exited_pane_key(desk.app, desk.app, c.key);
+    workspace::dock_as_new_tab(desk.app, pane);
+    const std::optional<runtime::Task> task = panes::exited_pane_key(desk.app, desk.app, c.key);
     ASSERT_EQ(task.has_value(), c.then != Then::goes_on) << c.name;
     if (!task) continue;
     if (c.then == Then::dropped) {
@@ -357,16 +358,17 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
       continue;
     }
     ASSERT_EQ(task->items.size(), 1u) << c.name;
-    const app::AppMessage& message = std::get<app::ReadyMessage>(task->items[0]).message;
+    const runtime::AppMessage& message = std::get<runtime::ReadyMessage>(task->items[0]).message;
     if (c.then == Then::restarts) {
-      EXPECT_EQ(message, app::AppMessage(app::RestartPaneSession{pane})) << c.name;
+      EXPECT_EQ(message, runtime::AppMessage(panes::RestartPaneSession{pane})) << c.name;
       continue;
     }
-    const std::optional<actions::PaneLocation> place = actions::locate_pane(desk.app, pane);
+    const std::optional<workspace::PaneLocation> place = workspace::locate_pane(desk.app, pane);
     ASSERT_TRUE(place) << c.name;
-    EXPECT_EQ(message, app::AppMessage(app::CloseTab{place->window, place->group, place->index})) << c.name;
+    EXPECT_EQ(message, runtime::AppMessage(workspace::CloseTab{place->window, place->group, place->index}))
+        << c.name;
   }
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -21,13 +21,13 @@
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 using testing_support::RecordingPrograms;
 using testing_support::TempFolder;
 namespace target = projects::target;
-namespace edit = app::editor_action;
+namespace edit = runtime::editor_action;
 using stores::LaunchPreset;
 
 // Stand-ins for the agents first on PATH: each records its arguments and its whole environment,
@@ -49,8 +49,9 @@ struct Desk {
   std::shared_ptr<secrets::MemorySecretStore> secrets = std::make_shared<secrets::MemorySecretStore>();
 
   Desk() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
     app.recent_location_store = data.path() / "recent_locations.json";
     app.launch_config_store = data.path() / "launch_config.json";
     std::filesystem::create_directories(work.path() / "alpha");
@@ -69,19 +70,21 @@ struct Desk {
     };
     EXPECT_TRUE(secrets->set("provider:team", "sk-team"));
     app.secret_store = secrets;
-    app.launcher.visible = app::LauncherKind::New;
+    app.launcher.visible = LauncherKind::New;
   }
   std::string folder() const { return (work.path() / "alpha").string(); }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
   stores::LaunchConfigStore store() const { return {app.launch_config_store}; }
   stores::LaunchConfigFile config() const { return stores::load_launch_config(store()); }
-  app::LaunchOptionsDialog& dialog() { return *app.launch_options; }
-  void open_folder(app::AgentKind agent) {
-    send(app::OpenLaunchOptions{app::launch_subject::Folder{folder(), target::Local{}}, agent});
+  LaunchOptionsDialog& dialog() { return *app.launch_options; }
+  void open_folder(session::AgentKind agent) {
+    send(OpenLaunchOptions{launch_subject::Folder{folder(), target::Local{}}, agent});
   }
   void type_env(std::string text) {
     const std::size_t end = text.size();
-    send(app::LaunchOptionsEnvEdited{edit::Edit{std::move(text), end, end}});
+    send(LaunchOptionsEnvEdited{edit::Edit{std::move(text), end, end}});
   }
 };
 
@@ -106,11 +109,11 @@ TEST(LaunchOptionsOpen, ReadsTheLocalCodexCatalogue) {
   const char* before = std::getenv("CODEX_HOME");
   const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("CODEX_HOME", desk.data.path().c_str(), 1);
-  desk.open_folder(app::AgentKind::Codex);
+  desk.open_folder(session::AgentKind::Codex);
   EXPECT_EQ(desk.dialog().codex_catalogue,
             (std::vector<agent_usage::CodexModel>{{"gpt-5.5", {"low", "xhigh"}}}));
-  desk.send(app::CloseLaunchOptions{});
-  desk.send(app::OpenLaunchOptions{app::launch_subject::Project{"id-w", "Deb"}, app::AgentKind::Codex});
+  desk.send(CloseLaunchOptions{});
+  desk.send(OpenLaunchOptions{launch_subject::Project{"id-w", "Deb"}, session::AgentKind::Codex});
   ASSERT_TRUE(desk.app.launch_options);
   EXPECT_EQ(desk.dialog().codex_catalogue, std::nullopt);
   if (kept)
@@ -123,49 +126,49 @@ TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {
   struct Case {
     const char* name;
     std::map<std::string, std::string> defaults;
-    app::LaunchSubject subject;
+    LaunchSubject subject;
     std::optional<std::string> applied;
-    app::AgentLocation location;
+    AgentLocation location;
   };
   const std::string folder_key = "loc|local|/w/alpha|claude";
   const Case cases[] = {
       {"folder key",
        {{folder_key, "p1"}},
-       app::launch_subject::Folder{"/w/alpha", target::Local{}},
+       launch_subject::Folder{"/w/alpha", target::Local{}},
        "p1",
        target::Local{}},
       {"project id key",
        {{"proj-id|id-w|claude", "p1"}},
-       app::launch_subject::Project{"id-w", "Deb"},
+       launch_subject::Project{"id-w", "Deb"},
        "p1",
        target::Wsl{"Debian"}},
       {"older project name key",
        {{"proj|Shown|claude", "p1"}},
-       app::launch_subject::Project{"id-a", "Shown"},
+       launch_subject::Project{"id-a", "Shown"},
        "p1",
        target::Local{}},
       {"default naming a deleted preset",
        {{folder_key, "gone"}},
-       app::launch_subject::Folder{"/w/alpha", target::Local{}},
+       launch_subject::Folder{"/w/alpha", target::Local{}},
        std::nullopt,
        target::Local{}},
       {"project that left the catalog runs here",
        {},
-       app::launch_subject::Project{"id-gone", "Old"},
+       launch_subject::Project{"id-gone", "Old"},
        std::nullopt,
        target::Local{}},
   };
   for (const Case& c : cases) {
     Desk desk;
     stores::save_launch_config(desk.store(), {{preset("p1", stores::AgentKind::Claude)}, c.defaults});
-    desk.send(app::OpenLaunchOptions{c.subject, app::AgentKind::ClaudeCode});
+    desk.send(OpenLaunchOptions{c.subject, session::AgentKind::ClaudeCode});
     ASSERT_TRUE(desk.app.launch_options) << c.name;
-    const app::LaunchOptionsDialog& dialog = desk.dialog();
+    const LaunchOptionsDialog& dialog = desk.dialog();
     EXPECT_FALSE(desk.app.launcher.shown()) << c.name;
     EXPECT_EQ(dialog.form.preset_id, c.applied) << c.name;
     EXPECT_FALSE(dialog.form.modified) << c.name;
     EXPECT_EQ(dialog.location, c.location) << c.name;
-    EXPECT_EQ(dialog.window, app::WindowId{1}) << c.name;
+    EXPECT_EQ(dialog.window, runtime::WindowId{1}) << c.name;
     EXPECT_EQ(dialog.presets.size(), 1u) << c.name;
     if (c.applied) {
       EXPECT_EQ(dialog.form.choices.model, "sonnet") << c.name;
@@ -181,7 +184,7 @@ TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {
 TEST(LaunchOptionsOpen, WithoutAWindowTheDialogBelongsToNone) {
   app::App app;
   app::UpdateContext context;
-  app::app_update(app, app::OpenLaunchOptions{app::launch_subject::Project{"x", "X"}, app::AgentKind::Codex},
+  app::app_update(app, OpenLaunchOptions{launch_subject::Project{"x", "X"}, session::AgentKind::Codex},
                   context);
   ASSERT_TRUE(app.launch_options);
   EXPECT_FALSE(app.window_states.contains(app.launch_options->window));
@@ -191,51 +194,51 @@ TEST(LaunchOptionsOpen, WithoutAWindowTheDialogBelongsToNone) {
 TEST(LaunchOptionsChoices, ChoicesMarkTheOptionsChangedAndTheRestDoNot) {
   struct Case {
     const char* name;
-    app::AppMessage message;
+    runtime::AppMessage message;
     bool modified;
   };
   const Case cases[] = {
-      {"model", app::LaunchOptionsModelChanged{"opus"}, true},
-      {"permission", app::LaunchOptionsPermissionChanged{{0, 2}}, true},
-      {"effort", app::LaunchOptionsEffortChanged{"high"}, true},
-      {"provider", app::LaunchOptionsProviderChanged{"solo"}, true},
-      {"cursor move in the editor", app::LaunchOptionsEnvEdited{edit::Select{0, 0}}, true},
-      {"remember", app::LaunchOptionsRememberToggled{true}, false},
-      {"name", app::LaunchOptionsPresetNameChanged{"Fast"}, false},
+      {"model", LaunchOptionsModelChanged{"opus"}, true},
+      {"permission", LaunchOptionsPermissionChanged{{0, 2}}, true},
+      {"effort", LaunchOptionsEffortChanged{"high"}, true},
+      {"provider", LaunchOptionsProviderChanged{"solo"}, true},
+      {"cursor move in the editor", LaunchOptionsEnvEdited{edit::Select{0, 0}}, true},
+      {"remember", LaunchOptionsRememberToggled{true}, false},
+      {"name", LaunchOptionsPresetNameChanged{"Fast"}, false},
   };
   for (const Case& c : cases) {
     Desk desk;
-    desk.open_folder(app::AgentKind::ClaudeCode);
+    desk.open_folder(session::AgentKind::ClaudeCode);
     desk.send(c.message);
     EXPECT_EQ(desk.dialog().form.modified, c.modified) << c.name;
   }
 
   Desk desk;
-  desk.open_folder(app::AgentKind::Codex);
-  desk.send(app::LaunchOptionsPermissionChanged{{1, 1}});
-  desk.send(app::LaunchOptionsEffortChanged{"minimal"});
+  desk.open_folder(session::AgentKind::Codex);
+  desk.send(LaunchOptionsPermissionChanged{{1, 1}});
+  desk.send(LaunchOptionsEffortChanged{"minimal"});
   EXPECT_EQ(desk.dialog().form.choices.permission,
             stores::LaunchPermission(
                 stores::launch_permission::CodexSandbox{stores::CodexSandboxMode::WorkspaceWrite}));
   EXPECT_EQ(desk.dialog().form.choices.effort, stores::LaunchEffort{"minimal"});
-  desk.send(app::LaunchOptionsEffortChanged{std::nullopt});
-  desk.send(app::LaunchOptionsPermissionChanged{{2, 0}});
+  desk.send(LaunchOptionsEffortChanged{std::nullopt});
+  desk.send(LaunchOptionsPermissionChanged{{2, 0}});
   EXPECT_EQ(desk.dialog().form.choices.effort, std::nullopt) << "none is no effort";
   EXPECT_EQ(desk.dialog().form.choices.permission, std::nullopt) << "scheme 2 is no permission";
 
-  desk.send(app::LaunchOptionsProviderChanged{"team"});
+  desk.send(LaunchOptionsProviderChanged{"team"});
   EXPECT_EQ(desk.dialog().form.choices.provider_id, "team");
 }
 
 TEST(LaunchOptionsChoices, MessagesAfterTheDialogClosedChangeNothing) {
   Desk desk;
-  desk.open_folder(app::AgentKind::ClaudeCode);
-  desk.send(app::CloseLaunchOptions{});
-  desk.send(app::CloseLaunchOptions{});
-  EXPECT_TRUE(desk.send(app::LaunchOptionsModelChanged{"x"}).empty());
-  EXPECT_TRUE(desk.send(app::SaveLaunchOptionsAsPreset{}).empty());
-  EXPECT_TRUE(desk.send(app::LaunchOptionsEnvEdited{edit::Edit{"A=1", 3, 3}}).empty());
-  EXPECT_TRUE(desk.send(app::LaunchWithOptions{}).empty());
+  desk.open_folder(session::AgentKind::ClaudeCode);
+  desk.send(CloseLaunchOptions{});
+  desk.send(CloseLaunchOptions{});
+  EXPECT_TRUE(desk.send(LaunchOptionsModelChanged{"x"}).empty());
+  EXPECT_TRUE(desk.send(SaveLaunchOptionsAsPreset{}).empty());
+  EXPECT_TRUE(desk.send(LaunchOptionsEnvEdited{edit::Edit{"A=1", 3, 3}}).empty());
+  EXPECT_TRUE(desk.send(LaunchWithOptions{}).empty());
   EXPECT_FALSE(desk.app.launch_options);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing saved";
 }
@@ -243,27 +246,27 @@ TEST(LaunchOptionsChoices, MessagesAfterTheDialogClosedChangeNothing) {
 TEST(LaunchOptionsPresets, ChoosingAPresetAndTheTemporaryEntry) {
   Desk desk;
   stores::save_launch_config(desk.store(), {{preset("p1", stores::AgentKind::Claude)}, {}});
-  desk.open_folder(app::AgentKind::ClaudeCode);
+  desk.open_folder(session::AgentKind::ClaudeCode);
   // Changed on disk after the dialog read it: the dialog chooses among the presets it shows.
   LaunchPreset changed = preset("p1", stores::AgentKind::Claude);
   changed.model = "opus";
   stores::save_launch_config(desk.store(), {{changed, preset("p2", stores::AgentKind::Claude)}, {}});
-  desk.send(app::LaunchOptionsModelChanged{"haiku"});
+  desk.send(LaunchOptionsModelChanged{"haiku"});
 
   for (const char* id : {"missing", "p2"}) {
-    desk.send(app::LaunchOptionsPresetChosen{id});
+    desk.send(LaunchOptionsPresetChosen{id});
     EXPECT_EQ(desk.dialog().form.choices.model, "haiku") << "an id the dialog does not hold changes nothing";
   }
 
-  desk.send(app::LaunchOptionsPresetChosen{"p1"});
+  desk.send(LaunchOptionsPresetChosen{"p1"});
   EXPECT_EQ(desk.dialog().form.preset_id, "p1");
   EXPECT_EQ(desk.dialog().form.choices.model, "sonnet");
   EXPECT_FALSE(desk.dialog().form.modified);
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\nB=two words");
   EXPECT_EQ(desk.dialog().form.choices.provider_id, "team");
 
-  desk.send(app::LaunchOptionsEffortChanged{"low"});
-  desk.send(app::LaunchOptionsPresetChosen{std::nullopt});
+  desk.send(LaunchOptionsEffortChanged{"low"});
+  desk.send(LaunchOptionsPresetChosen{std::nullopt});
   const ui_rules::LaunchOptionsForm& form = desk.dialog().form;
   EXPECT_EQ(form.preset_id, std::nullopt);
   EXPECT_TRUE(form.modified);
@@ -274,14 +277,14 @@ TEST(LaunchOptionsPresets, ChoosingAPresetAndTheTemporaryEntry) {
 
 TEST(LaunchOptionsPresets, SavingAndUpdating) {
   Desk desk;
-  desk.open_folder(app::AgentKind::Codex);
-  desk.send(app::UpdateLaunchPreset{});
+  desk.open_folder(session::AgentKind::Codex);
+  desk.send(UpdateLaunchPreset{});
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "no preset to update";
 
-  desk.send(app::LaunchOptionsPresetNameChanged{"  "});
-  desk.send(app::SaveLaunchOptionsAsPreset{});
-  desk.send(app::LaunchOptionsPresetNameChanged{" Fast "});
-  desk.send(app::SaveLaunchOptionsAsPreset{});
+  desk.send(LaunchOptionsPresetNameChanged{"  "});
+  desk.send(SaveLaunchOptionsAsPreset{});
+  desk.send(LaunchOptionsPresetNameChanged{" Fast "});
+  desk.send(SaveLaunchOptionsAsPreset{});
   std::vector<LaunchPreset> stored = desk.config().presets;
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].name, "Codex \u00b7 default");
@@ -291,10 +294,10 @@ TEST(LaunchOptionsPresets, SavingAndUpdating) {
   EXPECT_EQ(desk.dialog().form.preset_id, stored[1].id) << "the dialog ends on the second";
   EXPECT_EQ(desk.dialog().presets, stored);
 
-  desk.send(app::LaunchOptionsPresetChosen{stored[0].id});
-  desk.send(app::LaunchOptionsModelChanged{"gpt-5-codex"});
-  desk.send(app::LaunchOptionsPresetNameChanged{""});
-  desk.send(app::UpdateLaunchPreset{});
+  desk.send(LaunchOptionsPresetChosen{stored[0].id});
+  desk.send(LaunchOptionsModelChanged{"gpt-5-codex"});
+  desk.send(LaunchOptionsPresetNameChanged{""});
+  desk.send(UpdateLaunchPreset{});
   stored = desk.config().presets;
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].id, desk.dialog().form.preset_id) << "the updated preset moves to the end";
@@ -305,44 +308,44 @@ TEST(LaunchOptionsPresets, SavingAndUpdating) {
 
 TEST(LaunchOptionsEnv, EditorTextBecomesThePairs) {
   Desk desk;
-  desk.open_folder(app::AgentKind::ClaudeCode);
+  desk.open_folder(session::AgentKind::ClaudeCode);
   desk.type_env("A=1\n\nB\n  NAME =  'quoted value'  \n=x");
   EXPECT_EQ(desk.dialog().form.choices.env, (agent_launch::EnvPairs{{"A", "1"}, {"NAME", "quoted value"}}));
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\n\nB\n  NAME =  'quoted value'  \n=x") << "the text stays";
-  desk.send(app::SaveLaunchOptionsAsPreset{});
-  desk.send(app::CloseLaunchOptions{});
-  desk.send(app::OpenLaunchOptions{app::launch_subject::Folder{desk.folder(), target::Local{}},
-                                   app::AgentKind::ClaudeCode});
-  desk.send(app::LaunchOptionsPresetChosen{desk.config().presets.at(0).id});
+  desk.send(SaveLaunchOptionsAsPreset{});
+  desk.send(CloseLaunchOptions{});
+  desk.send(OpenLaunchOptions{launch_subject::Folder{desk.folder(), target::Local{}},
+                              session::AgentKind::ClaudeCode});
+  desk.send(LaunchOptionsPresetChosen{desk.config().presets.at(0).id});
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\nNAME=quoted value");
 }
 
 TEST(LaunchOptionsKeys, EscapeClosesTheDialogAsCancelDoes) {
   Desk desk;
-  const app::KeyPressed escape{.key = app::LogicalKey(app::NamedKey::Escape)};
+  const runtime::KeyPressed escape{.key = runtime::LogicalKey(runtime::NamedKey::Escape)};
   EXPECT_FALSE(launch_options_key(desk.app, escape).taken) << "no dialog";
-  desk.open_folder(app::AgentKind::ClaudeCode);
-  const app::KeyPressed letter{.key = std::string("a"), .text = "a"};
-  const handlers::PickerKey held = launch_options_key(desk.app, letter);
+  desk.open_folder(session::AgentKind::ClaudeCode);
+  const runtime::KeyPressed letter{.key = std::string("a"), .text = "a"};
+  const runtime::PickerKey held = launch_options_key(desk.app, letter);
   EXPECT_TRUE(held.taken) << "a letter no field took never reaches the pane behind the dialog";
   EXPECT_FALSE(held.message);
-  const app::KeyPressed tab{.key = app::LogicalKey(app::NamedKey::Tab)};
+  const runtime::KeyPressed tab{.key = runtime::LogicalKey(runtime::NamedKey::Tab)};
   EXPECT_EQ(launch_options_key(desk.app, tab).tab_forward, true) << "Tab moves to the next field";
-  desk.send(app::WindowEvent{escape});
+  desk.send(workspace::WindowEvent{escape});
   EXPECT_FALSE(desk.app.launch_options);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing saved";
 }
 
 TEST(LaunchWithOptions, TheAgentGetsTheOptionsAsArgumentsAndEnvironment) {
   Desk desk;
-  desk.open_folder(app::AgentKind::ClaudeCode);
-  desk.send(app::LaunchOptionsPermissionChanged{{0, 4}});
-  desk.send(app::LaunchOptionsProviderChanged{"team"});
+  desk.open_folder(session::AgentKind::ClaudeCode);
+  desk.send(LaunchOptionsPermissionChanged{{0, 4}});
+  desk.send(LaunchOptionsProviderChanged{"team"});
   const std::string canary = (desk.agents.folder() / "ran").string();
   desk.type_env("GREETING=\"hello world\"\nTRICKY=$(touch " + canary +
                 "); echo `id`\nANTHROPIC_BASE_URL=mine");
-  desk.send(app::LaunchOptionsRememberToggled{true});
-  desk.send(app::LaunchWithOptions{});
+  desk.send(LaunchOptionsRememberToggled{true});
+  desk.send(LaunchWithOptions{});
 
   EXPECT_FALSE(desk.app.launch_options) << "launching closes the dialog";
   const std::string record = desk.agents.record("claude");
@@ -368,24 +371,24 @@ TEST(LaunchWithOptions, TheAgentGetsTheOptionsAsArgumentsAndEnvironment) {
 
 TEST(LaunchWithOptions, AProjectLaunchRecordsTheRowsName) {
   Desk desk;
-  desk.send(app::OpenLaunchOptions{app::launch_subject::Project{"id-a", "Shown"}, app::AgentKind::OpenCode});
-  desk.send(app::LaunchOptionsModelChanged{"claude-opus-4-8"});
-  desk.send(app::LaunchWithOptions{});
+  desk.send(OpenLaunchOptions{launch_subject::Project{"id-a", "Shown"}, session::AgentKind::OpenCode});
+  desk.send(LaunchOptionsModelChanged{"claude-opus-4-8"});
+  desk.send(LaunchWithOptions{});
   const std::string record = desk.agents.record("opencode");
   // OpenCode takes "provider/model"; the built-in menu's models are Anthropic's.
   EXPECT_NE(record.find("arg=--model\narg=anthropic/claude-opus-4-8\n"), std::string::npos) << record;
   ASSERT_EQ(desk.app.project_launches.size(), 1u);
   EXPECT_EQ(desk.app.project_launches.begin()->second,
-            (app::ProjectLaunch{"Shown", "id-a", app::AgentKind::OpenCode}));
-  EXPECT_EQ(desk.app.last_agent_by_project.at("id-a"), app::AgentKind::OpenCode);
+            (ProjectLaunch{"Shown", "id-a", session::AgentKind::OpenCode}));
+  EXPECT_EQ(desk.app.last_agent_by_project.at("id-a"), session::AgentKind::OpenCode);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing remembered, nothing saved";
 }
 
 TEST(LaunchWithOptions, OpenCodeGetsTheProvidersModelUnderTheProvidersName) {
   Desk desk;
-  desk.send(app::OpenLaunchOptions{app::launch_subject::Project{"id-a", "Alpha"}, app::AgentKind::OpenCode});
-  desk.send(app::LaunchOptionsProviderChanged{"team"});
-  desk.send(app::LaunchWithOptions{});
+  desk.send(OpenLaunchOptions{launch_subject::Project{"id-a", "Alpha"}, session::AgentKind::OpenCode});
+  desk.send(LaunchOptionsProviderChanged{"team"});
+  desk.send(LaunchWithOptions{});
   const std::string record = desk.agents.record("opencode");
   // "team" is an Anthropic provider (the default kind) with the default model "m1".
   EXPECT_NE(record.find("arg=--model\narg=anthropic/m1\n"), std::string::npos) << record;
@@ -395,12 +398,12 @@ TEST(LaunchWithOptions, OpenCodeGetsTheProvidersModelUnderTheProvidersName) {
 TEST(LaunchWithOptions, ARememberedChangedPresetKeepsTheStoredPresetAndAFailedLaunchStillRemembers) {
   Desk desk;
   stores::save_launch_config(desk.store(), {{preset("p1", stores::AgentKind::Claude)}, {}});
-  desk.open_folder(app::AgentKind::ClaudeCode);
-  desk.send(app::LaunchOptionsPresetChosen{"p1"});
-  desk.send(app::LaunchOptionsModelChanged{"haiku"});
-  desk.send(app::LaunchOptionsRememberToggled{true});
-  desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();  // nowhere to dock: nothing starts
-  EXPECT_TRUE(desk.send(app::LaunchWithOptions{}).empty());
+  desk.open_folder(session::AgentKind::ClaudeCode);
+  desk.send(LaunchOptionsPresetChosen{"p1"});
+  desk.send(LaunchOptionsModelChanged{"haiku"});
+  desk.send(LaunchOptionsRememberToggled{true});
+  desk.app.window_states.at(runtime::WindowId{1}).dock.focused.reset();  // nowhere to dock: nothing starts
+  EXPECT_TRUE(desk.send(LaunchWithOptions{}).empty());
 
   EXPECT_FALSE(desk.agents.started("claude"));
   EXPECT_FALSE(desk.app.launch_options);
@@ -414,4 +417,4 @@ TEST(LaunchWithOptions, ARememberedChangedPresetKeepsTheStoredPresetAndAFailedLa
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

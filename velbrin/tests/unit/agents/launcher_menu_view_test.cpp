@@ -13,39 +13,39 @@
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
-using app::AgentKind;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using session::AgentKind;
+using Messages = std::vector<runtime::AppMessage>;
 
-const LauncherEntries kEntries{app::OpenLocalLocationPicker{}, app::OpenLocationPicker{1},
-                               app::OpenLocationPicker{2}, app::OpenJoinDialog{},
-                               app::OpenAgentBridgeDialog{}};
+const LauncherEntries kEntries{project_catalog::OpenLocalLocationPicker{},
+                               project_catalog::OpenLocationPicker{1}, project_catalog::OpenLocationPicker{2},
+                               live_share::OpenJoinDialog{}, bridge::OpenAgentBridgeDialog{}};
 
 struct Menu {
-  std::deque<AppElement> roots;
-  Probe<app::AppMessage> show(const app::LauncherOverlay& launcher, float anchor_x = 286,
-                              element::Size window = {1000, 800}) {
-    roots.push_back(launcher_menu_view(launcher, *launcher.visible, anchor_x, app::CloseLauncherOverlay{},
+  std::deque<runtime::AppElement> roots;
+  Probe<runtime::AppMessage> show(const LauncherOverlay& launcher, float anchor_x = 286,
+                                  element::Size window = {1000, 800}) {
+    roots.push_back(launcher_menu_view(launcher, *launcher.visible, anchor_x, CloseLauncherOverlay{},
                                        kEntries, theme::default_theme_colors()));
-    return Probe<app::AppMessage>(roots.back(), window);
+    return Probe<runtime::AppMessage>(roots.back(), window);
   }
 };
 
 using test_support::button_messages;
 
-app::LauncherOverlay shown(app::LauncherKind kind, app::LauncherPanel rows) {
+LauncherOverlay shown(LauncherKind kind, LauncherPanel rows) {
   return {.rows = std::move(rows), .visible = kind};
 }
 
 TEST(LauncherMenuView, AnEmptyRecentListSaysSoAndTheBackdropCloses) {
   Menu menu;
-  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::Recent, {}));
+  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::Recent, {}));
   EXPECT_FALSE(probe.find_text("No recent sessions").empty());
   EXPECT_EQ(button_messages(probe), Messages{});
-  EXPECT_EQ(probe.press_at({900, 500}), Messages{app::CloseLauncherOverlay{}});
+  EXPECT_EQ(probe.press_at({900, 500}), Messages{CloseLauncherOverlay{}});
   const element::Rect panel = probe.rect(probe.find_id("launcher-menu").value());
   EXPECT_FLOAT_EQ(panel.x, 26);
   EXPECT_FLOAT_EQ(panel.y, 72);
@@ -56,17 +56,17 @@ TEST(LauncherMenuView, AnEmptyRecentListSaysSoAndTheBackdropCloses) {
 // The panel ends at its last row rather than at the window's bottom, and in a window too low for
 // its rows it scrolls above the status bar (24 high at the window's bottom) instead of covering it.
 TEST(LauncherMenuView, ThePanelEndsAtItsLastRowAndAboveTheStatusBar) {
-  for (const app::LauncherKind kind : {app::LauncherKind::Recent, app::LauncherKind::New}) {
+  for (const LauncherKind kind : {LauncherKind::Recent, LauncherKind::New}) {
     SCOPED_TRACE(static_cast<int>(kind));
     Menu menu;
-    Probe<app::AppMessage> tall = menu.show(shown(kind, {}), 286, {1000, 800});
+    Probe<runtime::AppMessage> tall = menu.show(shown(kind, {}), 286, {1000, 800});
     const element::Rect panel = tall.rect(tall.find_id("launcher-menu").value());
-    const std::uint32_t last = kind == app::LauncherKind::Recent ? tall.find_text("No recent sessions").at(0)
-                                                                 : tall.find_text("Agent Bridge\u2026").at(0);
+    const std::uint32_t last = kind == LauncherKind::Recent ? tall.find_text("No recent sessions").at(0)
+                                                            : tall.find_text("Agent Bridge\u2026").at(0);
     const element::Rect row = tall.rect(last);
     EXPECT_LT(panel.y + panel.height, row.y + row.height + 24) << "the panel runs on past its last row";
 
-    Probe<app::AppMessage> low = menu.show(shown(kind, {}), 286, {1000, 200});
+    Probe<runtime::AppMessage> low = menu.show(shown(kind, {}), 286, {1000, 200});
     const element::Rect squeezed = low.rect(low.find_id("launcher-menu").value());
     EXPECT_LE(squeezed.y + squeezed.height, 200 - 24);
   }
@@ -74,12 +74,12 @@ TEST(LauncherMenuView, ThePanelEndsAtItsLastRowAndAboveTheStatusBar) {
 
 TEST(LauncherMenuView, AnAnchorLeftOfThePanelWidthKeepsThePanelAtTheEdge) {
   Menu menu;
-  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::Recent, {}), 120);
+  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::Recent, {}), 120);
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("launcher-menu").value()).x, 0);
 }
 
 TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) {
-  app::LauncherPanel rows;
+  LauncherPanel rows;
   rows.sessions.push_back({.project_name = "bare", .session_id = "s-bare", .age = "now"});
   rows.sessions.push_back({.context_known = true,
                            .context_used = 12'000,
@@ -94,33 +94,33 @@ TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) 
                            .target_label = "ssh \u00b7 box",
                            .agent = AgentKind::Codex});
   Menu menu;
-  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::Recent, rows));
+  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::Recent, rows));
   for (const char* text : {"bare", "now", "full", "3h", "fix the build", "nightly", "Build repair",
                            "ssh \u00b7 box", "12k/200k"})
     EXPECT_EQ(probe.find_text(text).size(), 1u) << text;
   // Each row's cross names the launches the row stands for.
   EXPECT_EQ(button_messages(probe),
-            (Messages{app::ResumeRecentLaunch{"s-bare"},
-                      app::ForgetRecentSession{std::nullopt, "bare", AgentKind::ClaudeCode, "s-bare"},
-                      app::ResumeRecentLaunch{"s-full"},
-                      app::ForgetRecentSession{"p-full", "full", AgentKind::Codex, "s-full"}}));
-  EXPECT_EQ(probe.press(probe.find_text("Build repair").front()),
-            Messages{app::ResumeRecentLaunch{"s-full"}});
+            (Messages{ResumeRecentLaunch{"s-bare"},
+                      ForgetRecentSession{std::nullopt, "bare", AgentKind::ClaudeCode, "s-bare"},
+                      ResumeRecentLaunch{"s-full"},
+                      ForgetRecentSession{"p-full", "full", AgentKind::Codex, "s-full"}}));
+  EXPECT_EQ(probe.press(probe.find_text("Build repair").front()), Messages{ResumeRecentLaunch{"s-full"}});
 }
 
 TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {
   Menu menu;
-  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::New, {}));
+  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::New, {}));
   EXPECT_TRUE(probe.find_text("Recent locations").empty());
   EXPECT_TRUE(probe.find_text("Projects").empty());
   EXPECT_TRUE(probe.find_role(element::Role::rule).empty());
   EXPECT_EQ(button_messages(probe),
-            (Messages{app::OpenLocalLocationPicker{}, app::OpenLocationPicker{1}, app::OpenLocationPicker{2},
-                      app::OpenJoinDialog{}, app::OpenAgentBridgeDialog{}}));
+            (Messages{project_catalog::OpenLocalLocationPicker{}, project_catalog::OpenLocationPicker{1},
+                      project_catalog::OpenLocationPicker{2}, live_share::OpenJoinDialog{},
+                      bridge::OpenAgentBridgeDialog{}}));
   EXPECT_EQ(probe.press(probe.find_text("Agent Bridge\u2026").front()),
-            Messages{app::OpenAgentBridgeDialog{}});
+            Messages{bridge::OpenAgentBridgeDialog{}});
   EXPECT_EQ(probe.press(probe.find_text("\U0001F4C1  Local folder\u2026").front()),
-            Messages{app::OpenLocalLocationPicker{}});
+            Messages{project_catalog::OpenLocalLocationPicker{}});
   // The entries read in the accent colour.
   const theme::ThemeTokens palette = theme::default_theme_colors();
   for (const char* entry : {"\U0001F4C1  Local folder\u2026", "SSH host\u2026", "Agent Bridge\u2026"}) {
@@ -129,29 +129,29 @@ TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {
   }
 }
 
-app::RecentLocationRow location(std::string path, bool missing, AgentKind agent = AgentKind::ClaudeCode) {
+RecentLocationRow location(std::string path, bool missing, AgentKind agent = AgentKind::ClaudeCode) {
   return {.label = path.substr(1),
           .path = path,
-          .agent_choices = app::kLauncherAgentChoices,
+          .agent_choices = kLauncherAgentChoices,
           .target = projects::target::Local{},
           .missing = missing,
           .agent = agent};
 }
 
 TEST(LauncherMenuView, LocationRowsLaunchUnfoldAndForget) {
-  app::LauncherPanel rows;
+  LauncherPanel rows;
   rows.locations = {location("/src", false, AgentKind::Codex), location("/gone", true)};
-  app::LauncherOverlay launcher = shown(app::LauncherKind::New, rows);
+  LauncherOverlay launcher = shown(LauncherKind::New, rows);
   launcher.expanded_location = "/gone";  // a missing row never unfolds
   Menu menu;
-  Probe<app::AppMessage> probe = menu.show(launcher);
-  const app::AgentLocation local = projects::target::Local{};
+  Probe<runtime::AppMessage> probe = menu.show(launcher);
+  const AgentLocation local = projects::target::Local{};
   const Messages expected_rows{
-      app::LaunchAgentInFolder{"/src", local, AgentKind::Codex},
-      app::OpenLaunchOptions{app::launch_subject::Folder{"/src", local}, AgentKind::Codex},
-      app::ToggleLauncherLocationRow{"/src"},
-      app::ForgetRecentLocation{"/src", local},
-      app::ForgetRecentLocation{"/gone", local},
+      LaunchAgentInFolder{"/src", local, AgentKind::Codex},
+      OpenLaunchOptions{launch_subject::Folder{"/src", local}, AgentKind::Codex},
+      ToggleLauncherLocationRow{"/src"},
+      ForgetRecentLocation{"/src", local},
+      ForgetRecentLocation{"/gone", local},
   };
   Messages messages = button_messages(probe);
   messages.resize(expected_rows.size());
@@ -164,47 +164,47 @@ TEST(LauncherMenuView, LocationRowsLaunchUnfoldAndForget) {
   launcher.expanded_location = "/src";
   probe = menu.show(launcher);
   EXPECT_EQ(probe.press(probe.find_text("OpenCode").front()),
-            (Messages{app::LaunchAgentInFolder{"/src", local, AgentKind::OpenCode}}));
+            (Messages{LaunchAgentInFolder{"/src", local, AgentKind::OpenCode}}));
   EXPECT_EQ(probe.find_text("Claude Code").size(), 1u);
   EXPECT_EQ(probe.find_text("Recent locations").size(), 1u);
   EXPECT_EQ(probe.find_role(element::Role::rule).size(), 1u) << "one separator after the locations";
 }
 
 TEST(LauncherMenuView, ProjectRowsStartTheirRememberedAgentAndUnfoldAllThree) {
-  app::LauncherPanel rows;
+  LauncherPanel rows;
   rows.projects = {{.id = "p1",
                     .name = "Alpha",
-                    .agent_choices = app::kLauncherAgentChoices,
+                    .agent_choices = kLauncherAgentChoices,
                     .target_label = "wsl \u00b7 Debian",
                     .default_agent = AgentKind::OpenCode}};
-  app::LauncherOverlay launcher = shown(app::LauncherKind::New, rows);
+  LauncherOverlay launcher = shown(LauncherKind::New, rows);
   Menu menu;
-  Probe<app::AppMessage> probe = menu.show(launcher);
+  Probe<runtime::AppMessage> probe = menu.show(launcher);
   EXPECT_EQ(probe.press(probe.find_text("Alpha").front()),
-            (Messages{app::LaunchAgentInProject{"p1", AgentKind::OpenCode}}));
+            (Messages{LaunchAgentInProject{"p1", AgentKind::OpenCode}}));
   const Messages messages = button_messages(probe);
   ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(messages[1], app::AppMessage(app::OpenLaunchOptions{app::launch_subject::Project{"p1", "Alpha"},
-                                                                AgentKind::OpenCode}));
-  EXPECT_EQ(messages[2], app::AppMessage(app::ToggleLauncherProjectRow{"p1"}));
+  EXPECT_EQ(messages[1], runtime::AppMessage(
+                             OpenLaunchOptions{launch_subject::Project{"p1", "Alpha"}, AgentKind::OpenCode}));
+  EXPECT_EQ(messages[2], runtime::AppMessage(ToggleLauncherProjectRow{"p1"}));
   EXPECT_TRUE(probe.find_text("Codex").empty());
 
   launcher.expanded_project = "p1";
   probe = menu.show(launcher);
   EXPECT_EQ(probe.press(probe.find_text("Codex").front()),
-            (Messages{app::LaunchAgentInProject{"p1", AgentKind::Codex}}));
+            (Messages{LaunchAgentInProject{"p1", AgentKind::Codex}}));
   EXPECT_EQ(probe.find_text("Claude Code").size(), 1u);
   EXPECT_EQ(probe.find_text("OpenCode").size(), 1u);
 }
 
 TEST(LauncherMenuPlacement, TheAnchorFollowsAnAgentDockSidePanel) {
   app::App app;
-  app::WindowState& window = app.window_states[{1}];
+  workspace::WindowState& window = app.window_states[{1}];
   window.window_size = {1200, 800};
-  window.side_panel_mode = app::SidePanelMode::Custom;
+  window.side_panel_mode = workspace::SidePanelMode::Custom;
   window.side_panel_px = 280;
   EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 286) << "the Projects view";
-  window.side_panel_view = app::SidePanelView::AgentDock;
+  window.side_panel_view = runtime::SidePanelView::AgentDock;
   EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 316);
   window.side_panel_collapsed = true;
   EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 286);
@@ -213,28 +213,28 @@ TEST(LauncherMenuPlacement, TheAnchorFollowsAnAgentDockSidePanel) {
 
 TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose) {
   app::App app;
-  app.window_states[{1}] = app::WindowState{};
-  app.window_states[{2}] = app::WindowState{};
-  app.launcher.visible = app::LauncherKind::New;
-  EXPECT_FALSE(launcher_menu_layer(app, app, app, {1})) << "no rows yet";
-  app.launcher.rows = app::LauncherPanel{};
-  for (const app::WindowId window : {app::WindowId{1}, app::WindowId{2}})
-    EXPECT_EQ(open_dialog_layers(app, window), std::vector<DialogLayer>{DialogLayer::LauncherMenu});
-  const AppElement layer = dialog_layer_view(app, {2}, DialogLayer::LauncherMenu);
-  Probe<app::AppMessage> probe(layer, {1000, 800});
+  app.window_states[{1}] = workspace::WindowState{};
+  app.window_states[{2}] = workspace::WindowState{};
+  app.launcher.visible = LauncherKind::New;
+  EXPECT_FALSE(app::launcher_menu_layer(app, app, app, {1})) << "no rows yet";
+  app.launcher.rows = LauncherPanel{};
+  for (const runtime::WindowId window : {runtime::WindowId{1}, runtime::WindowId{2}})
+    EXPECT_EQ(app::open_dialog_layers(app, window),
+              std::vector<app::DialogLayer>{app::DialogLayer::LauncherMenu});
+  const runtime::AppElement layer = app::dialog_layer_view(app, {2}, app::DialogLayer::LauncherMenu);
+  Probe<runtime::AppMessage> probe(layer, {1000, 800});
   EXPECT_FALSE(probe.find_text("Agent Bridge\u2026").empty());
-  app.pending_shutdown = app::PendingShutdown{};
-  EXPECT_FALSE(launcher_menu_layer(app, app, app, {1}));
+  app.pending_shutdown = workspace::PendingShutdown{};
+  EXPECT_FALSE(app::launcher_menu_layer(app, app, app, {1}));
 }
 
 TEST(AgentDockHeader, ItsButtonsToggleTheTwoLaunchers) {
   app::App app;
-  const AppElement header = agent_dock_header(app, app, app::WindowId{1});
-  Probe<app::AppMessage> probe(header, {300, 40});
-  EXPECT_EQ(probe.press(probe.find_text("Recent \u25be").front()),
-            Messages{app::ToggleLauncherOverlay{false}});
-  EXPECT_EQ(probe.press(probe.find_text("+ New \u25be").front()), Messages{app::ToggleLauncherOverlay{true}});
+  const runtime::AppElement header = agent_dock_header(app, app, runtime::WindowId{1});
+  Probe<runtime::AppMessage> probe(header, {300, 40});
+  EXPECT_EQ(probe.press(probe.find_text("Recent \u25be").front()), Messages{ToggleLauncherOverlay{false}});
+  EXPECT_EQ(probe.press(probe.find_text("+ New \u25be").front()), Messages{ToggleLauncherOverlay{true}});
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

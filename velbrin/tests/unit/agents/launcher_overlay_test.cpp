@@ -13,7 +13,7 @@
 #include "testing/temp_folder.h"
 #include "workspace/input_claims.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
 using testing_support::TempFolder;
@@ -21,16 +21,18 @@ using testing_support::TempFolder;
 // One window (the main one) and the stores in a fresh folder.
 struct LauncherFixture {
   TempFolder folder;
-  App app;
+  app::App app;
   LauncherFixture() {
-    app.main_window = WindowId{1};
-    app.window_states[{1}] = WindowState{};
+    app.main_window = runtime::WindowId{1};
+    app.window_states[{1}] = workspace::WindowState{};
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }
-  void run(AppMessage message) { app_update(app, std::move(message), {}); }
+  void run(runtime::AppMessage message) { app::app_update(app, std::move(message), {}); }
   // Dialogs that reach out to the network or the user's stores stay home in the isolated GUI.
-  void app_update_isolated(AppMessage message) { app_update(app, std::move(message), {.isolated = true}); }
+  void app_update_isolated(runtime::AppMessage message) {
+    app::app_update(app, std::move(message), {.isolated = true});
+  }
 };
 
 std::string file_text(const std::filesystem::path& path) {
@@ -81,9 +83,10 @@ TEST(LauncherToggle, OpensClosesOrSwitchesTheShownKind) {
 TEST(LauncherToggle, ClosingTheShownKindEndsTheLauncherClaimsOnly) {
   LauncherFixture f;
   f.run(ToggleLauncherOverlay{true});
-  f.app.input_claims[1] =
-      InputClaim{{FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {"held"}, false};
-  f.app.input_claims[2] = InputClaim{{FocusTargetKind::WindowDialog, 0, 1, 5}, std::nullopt, {"held"}, false};
+  f.app.input_claims[1] = runtime::InputClaim{
+      {runtime::FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {"held"}, false};
+  f.app.input_claims[2] =
+      runtime::InputClaim{{runtime::FocusTargetKind::WindowDialog, 0, 1, 5}, std::nullopt, {"held"}, false};
   f.run(ToggleLauncherOverlay{true});
   EXPECT_FALSE(f.app.launcher.shown());
   EXPECT_FALSE(f.app.input_claims.contains(1));
@@ -112,20 +115,21 @@ TEST(LauncherClose, APressIntoAPaneClosesEitherKindAndEndsItsClaim) {
     LauncherFixture f;
     f.run(ToggleLauncherOverlay{new_session});
     ASSERT_TRUE(f.app.launcher.shown());
-    f.app.input_claims[1] =
-        InputClaim{{FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {"held"}, false};
-    f.run(PaneTerminalEvent{terminal_event::Focus{}, PaneId{7}});
+    f.app.input_claims[1] = runtime::InputClaim{
+        {runtime::FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {"held"}, false};
+    f.run(panes::PaneTerminalEvent{runtime::terminal_event::Focus{}, dock::PaneId{7}});
     EXPECT_FALSE(f.app.launcher.shown()) << "new session: " << new_session;
     EXPECT_FALSE(f.app.input_claims.contains(1)) << "new session: " << new_session;
   }
   LauncherFixture f;
   f.run(ToggleLauncherOverlay{true});
-  f.run(PaneTerminalEvent{terminal_event::Input{"x"}, PaneId{7}});
+  f.run(panes::PaneTerminalEvent{runtime::terminal_event::Input{"x"}, dock::PaneId{7}});
   EXPECT_TRUE(f.app.launcher.shown()) << "only a press closes it";
 }
 
 TEST(LauncherClose, TheDialogEntriesCloseTheLauncherBeforeOpening) {
-  for (AppMessage entry : {AppMessage(OpenAgentBridgeDialog{}), AppMessage(OpenJoinDialog{})}) {
+  for (runtime::AppMessage entry : {runtime::AppMessage(bridge::OpenAgentBridgeDialog{}),
+                                    runtime::AppMessage(live_share::OpenJoinDialog{})}) {
     LauncherFixture f;
     f.run(ToggleLauncherOverlay{true});
     ASSERT_TRUE(f.app.launcher.shown());
@@ -134,16 +138,17 @@ TEST(LauncherClose, TheDialogEntriesCloseTheLauncherBeforeOpening) {
   }
   LauncherFixture f;
   f.run(ToggleLauncherOverlay{true});
-  f.app_update_isolated(OpenJoinDialog{});
+  f.app_update_isolated(live_share::OpenJoinDialog{});
   EXPECT_TRUE(f.app.join_dialog) << "the dialog still opens";
 }
 
 TEST(LauncherClaims, TheLauncherTargetLivesWhileShownInAnOpenWindow) {
   LauncherFixture f;
-  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::LauncherOverlay, 1));
+  EXPECT_FALSE(app::focus_target_alive(f.app, runtime::FocusTargetKind::LauncherOverlay, 1));
   f.run(ToggleLauncherOverlay{false});
-  EXPECT_TRUE(focus_target_alive(f.app, FocusTargetKind::LauncherOverlay, 1));
-  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::LauncherOverlay, 2)) << "no such window";
+  EXPECT_TRUE(app::focus_target_alive(f.app, runtime::FocusTargetKind::LauncherOverlay, 1));
+  EXPECT_FALSE(app::focus_target_alive(f.app, runtime::FocusTargetKind::LauncherOverlay, 2))
+      << "no such window";
 }
 
 TEST(LauncherRows, TogglingAKeyUnfoldsReplacesOrFolds) {
@@ -237,12 +242,14 @@ TEST(LauncherForgetSession, RemovesExactlyTheLaunchesOfTheRowAndRebuildsTheShown
     std::vector<std::size_t> kept;  // indexes into four_launches()
   };
   const Case cases[] = {
-      {"the full row", {"alpha", "Alpha", AgentKind::ClaudeCode, "s1"}, {1, 2, 3}},
-      {"the row without a project id", {std::nullopt, "Alpha", AgentKind::ClaudeCode, "s1"}, {0, 2, 3}},
-      {"the OpenCode row", {"alpha", "Alpha", AgentKind::OpenCode, "s1"}, {0, 1, 3}},
-      {"the other session", {"alpha", "Alpha", AgentKind::ClaudeCode, "s2"}, {0, 1, 2}},
-      {"no such session", {"alpha", "Alpha", AgentKind::ClaudeCode, "s9"}, {0, 1, 2, 3}},
-      {"another project's name", {std::nullopt, "Beta", AgentKind::ClaudeCode, "s1"}, {0, 1, 2, 3}},
+      {"the full row", {"alpha", "Alpha", session::AgentKind::ClaudeCode, "s1"}, {1, 2, 3}},
+      {"the row without a project id",
+       {std::nullopt, "Alpha", session::AgentKind::ClaudeCode, "s1"},
+       {0, 2, 3}},
+      {"the OpenCode row", {"alpha", "Alpha", session::AgentKind::OpenCode, "s1"}, {0, 1, 3}},
+      {"the other session", {"alpha", "Alpha", session::AgentKind::ClaudeCode, "s2"}, {0, 1, 2}},
+      {"no such session", {"alpha", "Alpha", session::AgentKind::ClaudeCode, "s9"}, {0, 1, 2, 3}},
+      {"another project's name", {std::nullopt, "Beta", session::AgentKind::ClaudeCode, "s1"}, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     LauncherFixture f;
@@ -267,7 +274,7 @@ TEST(LauncherForgetSession, RemovesExactlyTheLaunchesOfTheRowAndRebuildsTheShown
 TEST(LauncherForgetSession, WithTheLauncherClosedTheStoreStillForgets) {
   LauncherFixture f;
   stores::save_recent_launches(f.app.recent_launch_store, four_launches());
-  f.run(ForgetRecentSession{"alpha", "Alpha", AgentKind::ClaudeCode, "s2"});
+  f.run(ForgetRecentSession{"alpha", "Alpha", session::AgentKind::ClaudeCode, "s2"});
   EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store).size(), 3u);
   EXPECT_FALSE(f.app.launcher.shown()) << "forgetting does not open the launcher";
 }
@@ -296,7 +303,7 @@ TEST(LauncherForgetSession, AStoreThatCannotBeWrittenKeepsTheRowAndSaysSo) {
   f.run(ToggleLauncherOverlay{false});
   {
     const NoFileGrowth full_disk;
-    f.run(ForgetRecentSession{"alpha", "Alpha", AgentKind::ClaudeCode, "s1"});
+    f.run(ForgetRecentSession{"alpha", "Alpha", session::AgentKind::ClaudeCode, "s1"});
   }
   EXPECT_EQ(file_text(*f.app.recent_launch_store), before);
   EXPECT_EQ(f.app.launcher.rows->sessions.size(), 4u) << "the row stays";
@@ -305,4 +312,4 @@ TEST(LauncherForgetSession, AStoreThatCannotBeWrittenKeepsTheRowAndSaysSo) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -26,22 +26,20 @@
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AgentKind;
-using app::AgentLiveStatus;
-using app::TokenFigures;
-using app::UsageWindows;
+using session::AgentKind;
 
 struct Panes {
   app::App app;
   Panes() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   dock::PaneId start(std::optional<AgentKind> agent, std::string cwd = "/work/app") {
-    auto pane = pane_table::start_pane_session(
+    auto pane = panes::start_pane_session(
         app, app, app, app, app::window_content(app),
         session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
@@ -49,20 +47,19 @@ struct Panes {
     return *pane;
   }
   void show_dock(bool shown) {
-    app::WindowState& window = app.window_states.at(app::WindowId{1});
-    window.side_panel_view = shown ? app::SidePanelView::AgentDock : app::SidePanelView::Projects;
+    workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
+    window.side_panel_view = shown ? runtime::SidePanelView::AgentDock : runtime::SidePanelView::Projects;
   }
   bool polled(bool isolated) const {
-    const std::vector<app_streams::LocalStatusTarget> targets =
-        app::local_status_watch(app, app, app, app, isolated);
+    const std::vector<LocalStatusTarget> targets = local_status_watch(app, app, app, app, isolated);
     if (targets.empty()) return false;
-    const std::string key = app_streams::local_agent_status_stream_key(targets);
+    const std::string key = local_agent_status_stream_key(targets);
     const auto batch = app::build_subscriptions(app, {.isolated = isolated});
-    return std::ranges::any_of(batch, [&](const app::Subscription& row) { return row.key == key; });
+    return std::ranges::any_of(batch, [&](const runtime::Subscription& row) { return row.key == key; });
   }
 };
 
-std::vector<std::uint64_t> keys(const std::vector<app_streams::LocalStatusTarget>& targets) {
+std::vector<std::uint64_t> keys(const std::vector<LocalStatusTarget>& targets) {
   std::vector<std::uint64_t> out;
   for (const auto& target : targets) out.push_back(target.key);
   return out;
@@ -79,7 +76,7 @@ TEST(AgentWatchTargets, LocalPanesOnlyWithTheAgentProcessAndTheCodexLaunch) {
   p.app.panes.find(wsl)->launch_target = pane_table::launch_target::Wsl{"Debian"};
   p.app.panes.find(codex)->launch_session_id = "rollout-1";
   p.app.codex_watch_table[codex] =
-      app::CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}}};
+      CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}}};
 
   const auto targets = agent_watch_targets(p.app, p.app);
   EXPECT_EQ(keys(targets), (std::vector<std::uint64_t>{shell.value, claude.value, codex.value}));
@@ -88,7 +85,7 @@ TEST(AgentWatchTargets, LocalPanesOnlyWithTheAgentProcessAndTheCodexLaunch) {
   EXPECT_EQ(targets[1].pid, p.app.panes.find(claude)->child->process_id());
   EXPECT_EQ(targets[1].cwd, "/work/app");
   EXPECT_EQ(targets[2].pid, p.app.panes.find(codex)->child->process_id()) << "the rollout it holds open";
-  EXPECT_EQ(targets[2].codex_launch, (app_streams::CodexLaunch{"rollout-1", 2, {"old"}}));
+  EXPECT_EQ(targets[2].codex_launch, (CodexLaunch{"rollout-1", 2, {"old"}}));
 }
 
 TEST(AgentWatchTargets, WithoutTheDockOnlySharedAndAwaitedPanesStay) {
@@ -121,7 +118,7 @@ TEST(AgentWatchTargets, InputsWaitingOnTheirAgentMarkTheirPane) {
   Panes p;
   std::vector<dock::PaneId> panes;
   for (int i = 0; i < 5; ++i) panes.push_back(p.start(AgentKind::ClaudeCode));
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(actions::dock_as_new_tab(p.app, panes[i]));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(workspace::dock_as_new_tab(p.app, panes[i]));
   p.app.scheduled_inputs = {awaiting(p.app, panes[0], stores::ScheduledInputState::WaitingForAgent, true),
                             awaiting(p.app, panes[1], stores::ScheduledInputState::Scheduled, true),
                             awaiting(p.app, panes[2], stores::ScheduledInputState::Scheduled, false),
@@ -139,12 +136,12 @@ TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
   p.show_dock(true);
   EXPECT_TRUE(p.polled(false));
   EXPECT_FALSE(p.polled(true));
-  EXPECT_FALSE(app::local_agent_status_row(p.app, p.app, p.app, p.app, true).has_value());
+  EXPECT_FALSE(local_agent_status_row(p.app, p.app, p.app, p.app, true).has_value());
   p.show_dock(false);
-  ASSERT_TRUE(actions::dock_as_new_tab(p.app, claude));
+  ASSERT_TRUE(workspace::dock_as_new_tab(p.app, claude));
   p.app.scheduled_inputs.push_back(
       awaiting(p.app, claude, stores::ScheduledInputState::WaitingForAgent, true));
-  EXPECT_EQ(keys(app::local_status_watch(p.app, p.app, p.app, p.app, false)),
+  EXPECT_EQ(keys(local_status_watch(p.app, p.app, p.app, p.app, false)),
             (std::vector<std::uint64_t>{claude.value}));
   EXPECT_TRUE(p.polled(false));
 }
@@ -164,8 +161,8 @@ TEST(MergeLocalReading, KeepsWhatTheReadingLacks) {
   const UsageWindows before{1, std::nullopt, 2, std::nullopt};
   AgentLiveStatus previous = reading({true, 100, 200}, "old-model", before);
   previous.effort = "high";
-  previous.git = app::GitFacts{"main"};
-  previous.stamp = app::StatusStamp{5, 7};
+  previous.git = GitFacts{"main"};
+  previous.stamp = StatusStamp{5, 7};
 
   struct Case {
     const char* name;
@@ -207,10 +204,10 @@ TEST(LocalAgentStatusLoaded, StoresTheEffortAndDropsClosedPanesAndRefreshesOnlyO
   Panes p;
   p.show_dock(true);
   const dock::PaneId claude = p.start(AgentKind::ClaudeCode);
-  app_streams::UsageCache cache;
-  const app::LocalAgentStatusLoaded loaded{{{claude.value, reading({true, 10, 100}, "m", std::nullopt)},
-                                            {99, reading({true, 1, 1}, "gone", std::nullopt)}},
-                                           "high"};
+  UsageCache cache;
+  const LocalAgentStatusLoaded loaded{{{claude.value, reading({true, 10, 100}, "m", std::nullopt)},
+                                       {99, reading({true, 1, 1}, "gone", std::nullopt)}},
+                                      "high"};
   (void)apply_local_agent_statuses(p.app, p.app, p.app, p.app, p.app, p.app, loaded, cache);
   EXPECT_EQ(p.app.claude_effort_level, "high");
   EXPECT_FALSE(p.app.pane_status.contains(dock::PaneId{99}));
@@ -222,11 +219,11 @@ TEST(LocalAgentStatusLoaded, StoresTheEffortAndDropsClosedPanesAndRefreshesOnlyO
   // Unchanged: no rebuild (the rows are left as they were, even if stale).
   p.app.session_rows.clear();
   (void)apply_local_agent_statuses(p.app, p.app, p.app, p.app, p.app, p.app,
-                                   app::LocalAgentStatusLoaded{{loaded.statuses[0]}, "high"}, cache);
+                                   LocalAgentStatusLoaded{{loaded.statuses[0]}, "high"}, cache);
   EXPECT_TRUE(p.app.session_rows.empty());
   // Only the effort changed: the rows are rebuilt.
   (void)apply_local_agent_statuses(p.app, p.app, p.app, p.app, p.app, p.app,
-                                   app::LocalAgentStatusLoaded{{loaded.statuses[0]}, std::nullopt}, cache);
+                                   LocalAgentStatusLoaded{{loaded.statuses[0]}, std::nullopt}, cache);
   EXPECT_EQ(p.app.claude_effort_level, std::nullopt);
   EXPECT_EQ(p.app.session_rows.size(), 1u);
 }
@@ -237,9 +234,9 @@ TEST(PollLocalAgentStatus, StartsAPollOnlyWhenSomethingIsRelevant) {
   EXPECT_TRUE(poll_local_agent_status(p.app, p.app, p.app, false).empty());  // no dock, nothing shared
   p.show_dock(true);
   EXPECT_TRUE(poll_local_agent_status(p.app, p.app, p.app, true).empty());  // isolated
-  const app::Task task = poll_local_agent_status(p.app, p.app, p.app, false);
+  const runtime::Task task = poll_local_agent_status(p.app, p.app, p.app, false);
   ASSERT_EQ(task.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(task.items[0]));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(task.items[0]));
 }
 
 void write(const fs::path& path, std::string_view text) {
@@ -263,19 +260,17 @@ TEST(LocalAgentStatusLoaded, ARealClaudePanesFilesReachItsCard) {
       "\n"
       R"({"type":"assistant","timestamp":"2025-01-01T00:00:05Z","message":{"model":"claude-opus-4-1","usage":{"input_tokens":250000}}})"
       "\n");
-  const app_streams::LocalStatusFolders folders{home.path(), home.path() / ".claude", home.path() / ".codex",
-                                                true};
+  const LocalStatusFolders folders{home.path(), home.path() / ".claude", home.path() / ".codex", true};
   project_view::CodexRolloutRegistry registry;
-  auto batch =
-      app_streams::poll_local_session_status(agent_watch_targets(p.app, p.app), {}, folders, registry);
-  (void)app::app_update(p.app, app::LocalAgentStatusLoaded{std::move(batch.statuses), "max"}, {});
+  auto batch = poll_local_session_status(agent_watch_targets(p.app, p.app), {}, folders, registry);
+  (void)app::app_update(p.app, LocalAgentStatusLoaded{std::move(batch.statuses), "max"}, {});
 
   ASSERT_TRUE(p.app.pane_status.contains(claude));
   EXPECT_EQ(p.app.pane_status.at(claude).tokens, (TokenFigures{true, 250'000, 1'000'000}));
   ASSERT_EQ(p.app.session_rows.size(), 1u);
-  const view::AppElement panel = view::agent_dock_panel(p.app, p.app, p.app, app::WindowId{1},
-                                                        p.app.window_states.at(app::WindowId{1}), 300, 0);
-  const element::Probe<app::AppMessage> probe(panel, {300, 800});
+  const runtime::AppElement panel = agent_dock_panel(p.app, p.app, p.app, runtime::WindowId{1},
+                                                     p.app.window_states.at(runtime::WindowId{1}), 300, 0);
+  const element::Probe<runtime::AppMessage> probe(panel, {300, 800});
   EXPECT_FALSE(probe.find_text("Opus 4.1 · 1M · max").empty());
   EXPECT_FALSE(probe.find_text("25%").empty());  // the context meter
   EXPECT_FALSE(probe.find_text("ship it").empty());
@@ -291,12 +286,10 @@ TEST(LocalAgentStatusLoaded, ACodexPaneShowsItsLaunchedModelBeforeItsFirstTurn) 
   const dock::PaneId plain = p.start(AgentKind::Codex, "/work/app");
   testing_support::TempFolder home;
   write(home.path() / ".codex" / "config.toml", "model = \"gpt-5.5\"\n");
-  const app_streams::LocalStatusFolders folders{home.path(), home.path() / ".claude", home.path() / ".codex",
-                                                true};
+  const LocalStatusFolders folders{home.path(), home.path() / ".claude", home.path() / ".codex", true};
   project_view::CodexRolloutRegistry registry;
-  auto batch =
-      app_streams::poll_local_session_status(agent_watch_targets(p.app, p.app), {}, folders, registry);
-  (void)app::app_update(p.app, app::LocalAgentStatusLoaded{std::move(batch.statuses), std::nullopt}, {});
+  auto batch = poll_local_session_status(agent_watch_targets(p.app, p.app), {}, folders, registry);
+  (void)app::app_update(p.app, LocalAgentStatusLoaded{std::move(batch.statuses), std::nullopt}, {});
   ASSERT_TRUE(p.app.pane_status.contains(codex));
   EXPECT_EQ(p.app.pane_status.at(codex).model, "gpt-6.2-sol");
   ASSERT_TRUE(p.app.pane_status.contains(plain));
@@ -304,4 +297,4 @@ TEST(LocalAgentStatusLoaded, ACodexPaneShowsItsLaunchedModelBeforeItsFirstTurn) 
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -17,16 +17,17 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
-using app_streams::OpenCodeTarget;
-
 struct Desk {
-  App app;
-  UpdateContext context;
-  Desk() { handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main}); }
-  PaneId add(pane_table::SessionKind kind, std::string title) {
+  app::App app;
+  app::UpdateContext context;
+  Desk() {
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  }
+  dock::PaneId add(pane_table::SessionKind kind, std::string title) {
     auto screen = vt::make_locked_screen(20, 4);
     screen->screen.title = std::move(title);
     return app.panes.insert(
@@ -35,21 +36,22 @@ struct Desk {
                                 .created_at = std::chrono::system_clock::time_point(std::chrono::seconds(7)),
                                 .terminal = session::new_terminal(std::move(screen))});
   }
-  void retitle(PaneId pane, std::string title) {
+  void retitle(dock::PaneId pane, std::string title) {
     auto screen = app.panes.find(pane)->terminal->screen();
     std::lock_guard lock(screen->mutex);
     screen->screen.title = std::move(title);
   }
   bool row_present(bool isolated) const {
-    const std::string key =
-        app_streams::opencode_sessions_stream_key(handlers::opencode_discovery_records(app, app));
-    const auto batch = build_subscriptions(app, {.isolated = isolated});
-    return std::any_of(batch.begin(), batch.end(), [&](const Subscription& row) { return row.key == key; });
+    const std::string key = opencode_sessions_stream_key(opencode_discovery_records(app, app));
+    const auto batch = app::build_subscriptions(app, {.isolated = isolated});
+    return std::any_of(batch.begin(), batch.end(),
+                       [&](const runtime::Subscription& row) { return row.key == key; });
   }
-  void deliver(std::vector<OpenCodeTarget> targets, std::uint64_t generation, PaneId pane,
+  void deliver(std::vector<OpenCodeTarget> targets, std::uint64_t generation, dock::PaneId pane,
                std::string session) {
     OpenCodeSessionStatus status{.used_tokens = 1, .limit_tokens = 10, .session_id = std::move(session)};
-    app_update(app, OpenCodeStatusLoaded{{{pane.value, status}}, std::move(targets), generation}, context);
+    app::app_update(app, OpenCodeStatusLoaded{{{pane.value, status}}, std::move(targets), generation},
+                    context);
   }
 };
 
@@ -57,12 +59,12 @@ TEST(OpenCodeStatusRow, LooksForOpenCodeSessionsNotKnownYet) {
   Desk desk;
   desk.add(pane_table::SessionKind::Shell, "sh");
   EXPECT_FALSE(opencode_status_row(desk.app, desk.app, false).has_value());
-  const PaneId own = desk.add(pane_table::SessionKind::OpenCode, "OC | fix");
-  const PaneId project = desk.add(pane_table::SessionKind::OpenCode, "");
+  const dock::PaneId own = desk.add(pane_table::SessionKind::OpenCode, "OC | fix");
+  const dock::PaneId project = desk.add(pane_table::SessionKind::OpenCode, "");
   desk.app.panes.find(project)->project = pane_table::PaneProject{"P", "/project", projects::target::Local{}};
   desk.app.panes.find(project)->launch_session_id = "ses_1";
 
-  EXPECT_EQ(handlers::opencode_discovery_records(desk.app, desk.app),
+  EXPECT_EQ(opencode_discovery_records(desk.app, desk.app),
             (std::vector<OpenCodeTarget>{{own.value, "/own", std::nullopt, "OC | fix", 7000},
                                          {project.value, "/project", "ses_1", "", 7000}}));
   EXPECT_TRUE(desk.row_present(false));
@@ -70,7 +72,7 @@ TEST(OpenCodeStatusRow, LooksForOpenCodeSessionsNotKnownYet) {
 
   desk.app.opencode_session_ids.emplace(own, "ses_0");
   desk.app.opencode_session_ids.emplace(project, "ses_1");
-  EXPECT_TRUE(handlers::opencode_discovery_records(desk.app, desk.app).empty());
+  EXPECT_TRUE(opencode_discovery_records(desk.app, desk.app).empty());
   EXPECT_FALSE(opencode_status_row(desk.app, desk.app, false).has_value());
 }
 
@@ -78,8 +80,8 @@ TEST(OpenCodeStatusRow, LooksForOpenCodeSessionsNotKnownYet) {
 // changed, or overtaken by a later one, is dropped.
 TEST(OpenCodeStatusRow, StaleResultsAreRefused) {
   Desk desk;
-  const PaneId pane = desk.add(pane_table::SessionKind::OpenCode, "OC | one");
-  const std::vector<OpenCodeTarget> polled = handlers::opencode_discovery_records(desk.app, desk.app);
+  const dock::PaneId pane = desk.add(pane_table::SessionKind::OpenCode, "OC | one");
+  const std::vector<OpenCodeTarget> polled = opencode_discovery_records(desk.app, desk.app);
 
   desk.deliver(polled, 5, pane, "ses_a");
   EXPECT_EQ(desk.app.opencode_session_ids.at(pane), "ses_a");
@@ -95,7 +97,7 @@ TEST(OpenCodeStatusRow, StaleResultsAreRefused) {
   EXPECT_FALSE(desk.app.opencode_session_ids.contains(pane)) << "polled for a list that has changed";
   EXPECT_EQ(desk.app.opencode_poll_generation, 5u);
 
-  desk.deliver(handlers::opencode_discovery_records(desk.app, desk.app), 7, pane, "ses_c");
+  desk.deliver(opencode_discovery_records(desk.app, desk.app), 7, pane, "ses_c");
   EXPECT_EQ(desk.app.opencode_session_ids.at(pane), "ses_c");
 }
 
@@ -113,11 +115,11 @@ TEST(PollAcceptance, TheListMustMatchElementByElementAndTheGenerationGrow) {
   };
   for (const auto& c : cases) {
     std::uint64_t last = 3;
-    EXPECT_EQ(handlers::accept_opencode_poll(last, c.generation, c.request, c.current), c.accepted)
+    EXPECT_EQ(accept_opencode_poll(last, c.generation, c.request, c.current), c.accepted)
         << c.request.size() << "/" << c.current.size() << " generation " << c.generation;
     EXPECT_EQ(last, c.accepted ? c.generation : 3u);
   }
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -17,7 +17,7 @@
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,12 +31,13 @@ constexpr std::string_view kRecordingClaude =
 // arguments and then waits on its input.
 struct HistoryDesk : test_support::ClaudeHome {
   ScopedVariable codex_home{"CODEX_HOME", std::nullopt};
-  App app;
+  app::App app;
 
   HistoryDesk() : ClaudeHome(kRecordingClaude) {
     fs::create_directories(work);
-    handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
-    handle_window_focused(app, WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
     app.project_catalog.projects = {{projects::catalog_target::Local{}, "p1", "app", work}};
     app.project_entries = app_boot::project_entries(app.project_catalog);
     for (int i = 0; i < 12; ++i) {
@@ -47,7 +48,7 @@ struct HistoryDesk : test_support::ClaudeHome {
       fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(i));
     }
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), {}); }
+  runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
   SessionHistoryPalette& dialog() { return *app.session_history_palette; }
   // Opens the dialog and runs its listing.
   void open_listed() { test_support::settle(app, send(OpenProjectSessions{"p1"}), {}); }
@@ -55,7 +56,7 @@ struct HistoryDesk : test_support::ClaudeHome {
 
 TEST(ProjectSessionsDialog, ListsTheProjectsTranscriptsAndDropsStaleListings) {
   HistoryDesk d;
-  const Task listing = d.send(OpenProjectSessions{"p1"});
+  const runtime::Task listing = d.send(OpenProjectSessions{"p1"});
   ASSERT_TRUE(d.app.session_history_palette);
   EXPECT_TRUE(d.dialog().loading);
   EXPECT_EQ(d.dialog().project.path, d.work);
@@ -69,7 +70,7 @@ TEST(ProjectSessionsDialog, ListsTheProjectsTranscriptsAndDropsStaleListings) {
   EXPECT_FALSE(d.dialog().loading);
   ASSERT_EQ(d.dialog().groups.size(), 1u);
   const SessionGroup& group = d.dialog().groups[0];
-  EXPECT_EQ(group.agent, AgentKind::ClaudeCode);
+  EXPECT_EQ(group.agent, session::AgentKind::ClaudeCode);
   ASSERT_EQ(group.sessions.size(), 12u);
   EXPECT_EQ(group.sessions[0].id, "s-0") << "newest first";
   EXPECT_EQ(group.sessions[0].title, "task 0");
@@ -94,9 +95,9 @@ TEST(ProjectSessionsDialog, UnknownProjectsAndTheIsolatedGuiOpenNothing) {
 
   d.send(CloseProjectSessions{});
   EXPECT_FALSE(d.app.session_history_palette);
-  UpdateContext isolated;
+  app::UpdateContext isolated;
   isolated.isolated = true;
-  EXPECT_TRUE(app_update(d.app, OpenProjectSessions{"p1"}, isolated).empty());
+  EXPECT_TRUE(app::app_update(d.app, OpenProjectSessions{"p1"}, isolated).empty());
   EXPECT_FALSE(d.app.session_history_palette);
 }
 
@@ -153,9 +154,9 @@ TEST(ProjectSessionsDialog, OnlyOpeningASessionLooksUpClaudeCodesFolder) {
                                         ++lookups;
                                         return std::optional(d.home / ".claude");
                                       },
-                                      window_content(d.app)};
-  const auto update = [&](AppMessage message) {
-    FamilyMessage<SessionHistoryMessages> family(message);
+                                      app::window_content(d.app)};
+  const auto update = [&](runtime::AppMessage message) {
+    runtime::FamilyMessage<SessionHistoryMessages> family(message);
     return update_session_history(d.app, d.app, d.app, d.app, d.app, d.app, family, context);
   };
   update(OpenProjectSessions{"p1"});
@@ -174,4 +175,4 @@ TEST(ProjectSessionsDialog, OnlyOpeningASessionLooksUpClaudeCodesFolder) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -8,7 +8,7 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::int64_t kSecond = 10'000'000;
@@ -72,18 +72,17 @@ TEST(PromptTitle, DisplayTitleOrder) {
   EXPECT_EQ(session_display_title(std::nullopt, recorded, std::nullopt, dock::PaneId{2}), std::nullopt);
 }
 
-app::OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {
-  return app::OpenCodeSessionStatus{
-      .used_tokens = used, .limit_tokens = 1000, .session_id = std::move(session)};
+OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {
+  return OpenCodeSessionStatus{.used_tokens = used, .limit_tokens = 1000, .session_id = std::move(session)};
 }
 
 TEST(StatusMerge, AnOpenCodePaneWhoseSessionChangesLosesThePreviousFacts) {
   std::unordered_map<dock::PaneId, std::string> bound;
   PaneStatusMap statuses;
   const dock::PaneId pane{3};
-  app::OpenCodeSessionStatus first = opencode("s1", 10);
+  OpenCodeSessionStatus first = opencode("s1", 10);
   first.model = "m";
-  first.activity = app::SessionActivity{.summary = "reading"};
+  first.activity = SessionActivity{.summary = "reading"};
   EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, first));
   EXPECT_EQ(bound.at(pane), "s1");
   EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, first)) << "nothing new";
@@ -112,7 +111,7 @@ TEST(StatusResults, OnlyLiveOpenCodePanesTakeOpenCodeStatusesAndAttentionFollows
       {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}}, 1);
   EXPECT_TRUE(app.pane_status.empty()) << "a shell, an empty status and a free slot";
 
-  app::OpenCodeSessionStatus found = opencode("s", 1);
+  OpenCodeSessionStatus found = opencode("s", 1);
   apply_opencode_statuses(app, app, app, app, {{agent.value, found}}, 2);
   EXPECT_EQ(app.opencode_session_ids.at(agent), "s");
   EXPECT_TRUE(app.attention_states.contains(agent)) << "the attention pass ran";
@@ -125,17 +124,17 @@ TEST(StatusResults, ClaudeCodeStateWordsSetAndClearThePanesActivity) {
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
   apply_claude_session_signals(app, app, app, app,
                                {{.pane = pane.value, .state = 1}, {.pane = 8, .state = 0}});
-  EXPECT_EQ(app.claude_activity.at(pane), app::ClaudeActivity::Attention);
+  EXPECT_EQ(app.claude_activity.at(pane), ClaudeActivity::Attention);
   EXPECT_FALSE(app.claude_activity.contains(dock::PaneId{8})) << "no such pane";
-  EXPECT_EQ(app.attention_states.at(pane).code, app::attention_code::kNeedsAttention);
+  EXPECT_EQ(app.attention_states.at(pane).code, attention_code::kNeedsAttention);
 
   apply_claude_session_signals(app, app, app, app, {{.pane = pane.value, .state = 255}});
   EXPECT_FALSE(app.claude_activity.contains(pane)) << "an unknown state word clears it";
-  EXPECT_EQ(app.attention_states.at(pane).code, app::attention_code::kIdle);
+  EXPECT_EQ(app.attention_states.at(pane).code, attention_code::kIdle);
 }
 
 TEST(StatusResults, AClaudeCodeSessionTitleIsReportedBySessionIdentity) {
-  using Identity = app::TrackedSessionIdentity;
+  using Identity = TrackedSessionIdentity;
   struct Case {
     const char* name;
     std::optional<Identity> tracked;
@@ -190,7 +189,7 @@ TEST(StatusResults, AClaudeCodeSessionTitleIsReportedBySessionIdentity) {
   const dock::PaneId pane = app.panes.insert(
       pane_table::PaneSession{.kind = pane_table::SessionKind::ClaudeCode,
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
-  app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
+  app.window_states[runtime::WindowId{1}].side_panel_view = runtime::SidePanelView::AgentDock;
   apply_claude_session_signals(app, app, app, app,
                                {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "plan"}});
   EXPECT_EQ(app.claude_session_names.at(pane), "plan") << "a session named before it was first seen";
@@ -205,4 +204,4 @@ TEST(StatusResults, AClaudeCodeSessionTitleIsReportedBySessionIdentity) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

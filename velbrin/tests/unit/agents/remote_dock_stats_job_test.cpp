@@ -9,7 +9,7 @@
 namespace velbrin::remote_hosts {
 namespace {
 
-using app_streams::RemoteStatusTarget;
+using agents::RemoteStatusTarget;
 
 remote::HelperAccess local_helper_access() {
   return remote::HelperAccess{[](const std::string& destination, std::optional<std::uint16_t>) {
@@ -25,7 +25,7 @@ remote::HelperAccess local_helper_access() {
 TEST(RemoteDockStatsJob, AnsweredSessionsMergeWithThePreviousRound) {
   testing_support::TempFolder temp;
   RemoteStatusTarget reachable{1,
-                               app::AgentKind::OpenCode,
+                               session::AgentKind::OpenCode,
                                "host",
                                std::nullopt,
                                temp.path().string(),
@@ -37,17 +37,17 @@ TEST(RemoteDockStatsJob, AnsweredSessionsMergeWithThePreviousRound) {
   unreachable.session_index = 2;
   unreachable.destination = "unreachable";
   RemoteUsageTable table;
-  const UsageSharing sharing{table, [] { return UsageClock::now(); }, std::chrono::seconds(20)};
-  auto fresh = remote_dock_stats_job({reachable, unreachable}, helper_dock_stats_query(local_helper_access()),
-                                     sharing);
+  const agents::UsageSharing sharing{table, [] { return UsageClock::now(); }, std::chrono::seconds(20)};
+  auto fresh = agents::remote_dock_stats_job({reachable, unreachable},
+                                             agents::helper_dock_stats_query(local_helper_access()), sharing);
   ASSERT_EQ(fresh.size(), 1u);
   EXPECT_EQ(fresh[0].first, 1u);
 
   remote::RemoteLiveStatus earlier;
   earlier.model = "before";
   earlier.git = helper_wire::GitInfoWire{"main", false, 0, 0, 0, 0, 0, 0, std::nullopt};
-  auto merged = app_streams::merge_remote_status<remote::RemoteLiveStatus>({reachable, unreachable}, fresh,
-                                                                           {{1, earlier}, {2, earlier}});
+  auto merged = agents::merge_remote_status<remote::RemoteLiveStatus>({reachable, unreachable}, fresh,
+                                                                      {{1, earlier}, {2, earlier}});
   ASSERT_EQ(merged.size(), 2u);
   EXPECT_EQ(merged[0].second.model, "before");  // the fresh answer had none
   EXPECT_EQ(merged[1].second, earlier);         // no answer: the previous status stays

@@ -15,26 +15,29 @@
 #include "app/window_content.h"
 #include "panes/session_panes.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-using app::AgentKind;
+using session::AgentKind;
 
 struct Panes {
   app::App app;
   Panes() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   dock::PaneId start(std::optional<AgentKind> agent, std::optional<pane_table::LaunchTarget> target) {
-    auto pane = pane_table::start_pane_session(
+    auto pane = panes::start_pane_session(
         app, app, app, app, app::window_content(app),
         session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->launch_target = std::move(target);
     return *pane;
   }
-  void show_dock() { app.window_states.at(app::WindowId{1}).side_panel_view = app::SidePanelView::AgentDock; }
-  void send(app::AppMessage message, bool isolated = false) {
+  void show_dock() {
+    app.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
+  }
+  void send(runtime::AppMessage message, bool isolated = false) {
     (void)app::app_update(app, std::move(message), {.isolated = isolated});
   }
 };
@@ -48,7 +51,7 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
   const dock::PaneId opencode = p.start(AgentKind::OpenCode, kBox);
   p.app.panes.find(codex)->launch_session_id = "rollout-1";
   p.app.codex_watch_table[codex] =
-      app::CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 50'000, {"b", "a"}}};
+      CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 50'000, {"b", "a"}}};
   p.app.panes.find(opencode)->created_at =
       std::chrono::system_clock::time_point(std::chrono::milliseconds(1500));
 
@@ -64,7 +67,7 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
             (Params{{"codex_baseline_ids", "a,b"}, {"codex_not_before_ms", "5"}, {"tool", "codex"}}));
   EXPECT_EQ(targets[1].parameters, (Params{{"opencode_not_before_ms", "1500"}, {"tool", "opencode"}}));
 
-  const app::DockStatsWatchList list = dock_stats_watch_list({targets, 7});
+  const DockStatsWatchList list = dock_stats_watch_list({targets, 7});
   EXPECT_EQ(list.generation, 7u);
   EXPECT_EQ(list.targets[0].host, (projects::target::Ssh{"box", "me", 2222}));
   EXPECT_EQ(list.targets[1].session_id, std::nullopt);
@@ -73,24 +76,24 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
 TEST(RemoteAgentStatusRow, OnlyWhileTheDockShowsOrAPaneIsShared) {
   Panes p;
   const dock::PaneId pane = p.start(AgentKind::ClaudeCode, kBox);
-  EXPECT_FALSE(app::remote_agent_status_row(p.app, p.app, p.app, false).has_value());
+  EXPECT_FALSE(remote_agent_status_row(p.app, p.app, p.app, false).has_value());
   p.app.panes.find(pane)->share_starting = true;
-  EXPECT_TRUE(app::remote_agent_status_row(p.app, p.app, p.app, false).has_value());
-  EXPECT_FALSE(app::remote_agent_status_row(p.app, p.app, p.app, true).has_value());
+  EXPECT_TRUE(remote_agent_status_row(p.app, p.app, p.app, false).has_value());
+  EXPECT_FALSE(remote_agent_status_row(p.app, p.app, p.app, true).has_value());
   p.app.panes.find(pane)->share_starting = false;
   p.show_dock();
-  EXPECT_TRUE(app::remote_agent_status_row(p.app, p.app, p.app, false).has_value());
+  EXPECT_TRUE(remote_agent_status_row(p.app, p.app, p.app, false).has_value());
 }
 
 TEST(RefreshRemoteDockStats, AdvancesTheGenerationOnlyWithSomethingToWatch) {
   Panes p;
   p.show_dock();
-  p.send(app::RefreshRemoteDockStats{});
+  p.send(RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 0u);  // nothing on an SSH host
   p.start(AgentKind::ClaudeCode, kBox);
-  p.send(app::RefreshRemoteDockStats{}, true);
+  p.send(RefreshRemoteDockStats{}, true);
   EXPECT_EQ(p.app.dock_stats_generation, 0u);  // isolated
-  p.send(app::RefreshRemoteDockStats{});
+  p.send(RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 1u);
 }
 
@@ -98,26 +101,26 @@ TEST(RefreshRemoteDockStats, ARefreshWhileTheRestartedPollHasNotReportedStartsNo
   Panes p;
   p.show_dock();
   p.start(AgentKind::ClaudeCode, kBox);
-  p.send(app::RefreshRemoteDockStats{});
+  p.send(RefreshRemoteDockStats{});
   ASSERT_EQ(p.app.dock_stats_generation, 1u);
-  p.send(app::RefreshRemoteDockStats{});
+  p.send(RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 1u) << "the poll for this watch still runs";
 
   // Its report ends the poll; the next refresh restarts it.
-  const app::DockStatsWatchList polled = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
-  p.send(app::RemoteDockStatsLoaded{polled, {}, app_streams::next_remote_status_sequence()});
-  p.send(app::RefreshRemoteDockStats{});
+  const DockStatsWatchList polled = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
+  p.send(RemoteDockStatsLoaded{polled, {}, next_remote_status_sequence()});
+  p.send(RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 2u);
 
   // A pane that joins the watch is polled at once, report or not.
   p.start(AgentKind::Codex, kBox);
-  p.send(app::RefreshRemoteDockStats{});
+  p.send(RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 3u);
 }
 
-app::AgentLiveStatus status(std::uint64_t used, std::optional<std::string> model) {
-  app::AgentLiveStatus live;
-  live.tokens = app::TokenFigures{true, used, 200'000};
+AgentLiveStatus status(std::uint64_t used, std::optional<std::string> model) {
+  AgentLiveStatus live;
+  live.tokens = TokenFigures{true, used, 200'000};
   live.model = std::move(model);
   return live;
 }
@@ -126,36 +129,36 @@ TEST(RemoteDockStatsLoaded, TakesOnlyNewerPollsOfTheCurrentWatch) {
   Panes p;
   p.show_dock();
   const dock::PaneId pane = p.start(AgentKind::ClaudeCode, kBox);
-  const app::DockStatsWatchList watch = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
+  const DockStatsWatchList watch = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
   const auto used = [&]() -> std::optional<std::uint64_t> {
     const auto found = p.app.pane_status.find(pane);
     if (found == p.app.pane_status.end()) return std::nullopt;
     return found->second.tokens.used;
   };
 
-  p.send(app::RemoteDockStatsLoaded{watch, {{pane.value, status(10, "m")}}, 5});
+  p.send(RemoteDockStatsLoaded{watch, {{pane.value, status(10, "m")}}, 5});
   EXPECT_EQ(used(), 10u);
   ASSERT_EQ(p.app.session_rows.size(), 1u);
   EXPECT_EQ(p.app.session_rows[0].live_status.tokens.used, 10u);
 
   struct Case {
     const char* name;
-    app::DockStatsWatchList watch;
+    DockStatsWatchList watch;
     std::uint64_t sequence;
   };
-  app::DockStatsWatchList older_generation = watch;
+  DockStatsWatchList older_generation = watch;
   older_generation.generation = 99;
-  app::DockStatsWatchList other_folder = watch;
+  DockStatsWatchList other_folder = watch;
   other_folder.targets[0].folder = "/elsewhere";
   for (const Case& c : std::vector<Case>{{"same sequence", watch, 5},
                                          {"older sequence", watch, 4},
                                          {"another generation", older_generation, 9},
                                          {"another watch", other_folder, 9}}) {
-    p.send(app::RemoteDockStatsLoaded{c.watch, {{pane.value, status(77, std::nullopt)}}, c.sequence});
+    p.send(RemoteDockStatsLoaded{c.watch, {{pane.value, status(77, std::nullopt)}}, c.sequence});
     EXPECT_EQ(used(), 10u) << c.name;
   }
   // A newer reading without a model keeps the one known.
-  p.send(app::RemoteDockStatsLoaded{watch, {{pane.value, status(20, std::nullopt)}}, 6});
+  p.send(RemoteDockStatsLoaded{watch, {{pane.value, status(20, std::nullopt)}}, 6});
   EXPECT_EQ(used(), 20u);
   EXPECT_EQ(p.app.pane_status.at(pane).model, "m");
   EXPECT_EQ(p.app.dock_stats_seq, 6u);
@@ -170,13 +173,13 @@ TEST(RemoteDockStats, HelperAnswersBecomeLiveStatus) {
   answer.activity = remote::RemoteActivity{"title", "task", "action"};
   answer.model = "gpt-5";
   answer.last_activity_ms = 42;
-  const app::AgentLiveStatus live = app_live_status(answer);
-  EXPECT_EQ(live.tokens, (app::TokenFigures{true, 1000, 2000}));
-  EXPECT_EQ(live.usage, (app::UsageWindows{12.5, 1'700'000'000'000, 0, std::nullopt}));
+  const AgentLiveStatus live = app_live_status(answer);
+  EXPECT_EQ(live.tokens, (TokenFigures{true, 1000, 2000}));
+  EXPECT_EQ(live.usage, (UsageWindows{12.5, 1'700'000'000'000, 0, std::nullopt}));
   ASSERT_TRUE(live.git);
   EXPECT_EQ(live.git->insertions, 3u);
   EXPECT_EQ(live.git->worktree_repo, "repo");
-  EXPECT_EQ(live.activity, (app::SessionActivity{"title", "task", "action"}));
+  EXPECT_EQ(live.activity, (SessionActivity{"title", "task", "action"}));
   EXPECT_EQ(live.model, "gpt-5");
   EXPECT_EQ(live.stamp.value, 42u);
 }
@@ -203,17 +206,16 @@ TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
   p.show_dock();
   const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
   const dock::PaneId moved = p.start(AgentKind::Codex, kBox);
-  const app::Task first = poll_codex_dock_stats(p.app, p.app);
+  const runtime::Task first = poll_codex_dock_stats(p.app, p.app);
   ASSERT_EQ(first.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(first.items[0]));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(first.items[0]));
   EXPECT_TRUE(p.app.codex_dock_stats_in_flight);
   EXPECT_TRUE(poll_codex_dock_stats(p.app, p.app).empty());
 
-  const std::vector<app::DockStatsTarget> polled =
+  const std::vector<DockStatsTarget> polled =
       dock_stats_watch_list({codex_dock_stats_targets(p.app, p.app), 0}).targets;
   p.app.panes.find(moved)->launch_target = pane_table::launch_target::Ssh{"me@other", "/srv/app", 2222};
-  p.send(app::CodexDockStatsLoaded{
-      polled, {{codex.value, status(9, "gpt-5")}, {moved.value, status(9, "x")}}, 3});
+  p.send(CodexDockStatsLoaded{polled, {{codex.value, status(9, "gpt-5")}, {moved.value, status(9, "x")}}, 3});
   EXPECT_FALSE(p.app.codex_dock_stats_in_flight);
   ASSERT_TRUE(p.app.pane_status.contains(codex));
   EXPECT_EQ(p.app.pane_status.at(codex).tokens.used, 9u);
@@ -222,23 +224,23 @@ TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
 
   // An answer none of whose targets still match still ends the request.
   p.app.codex_dock_stats_in_flight = true;
-  p.send(app::CodexDockStatsLoaded{{polled[1]}, {{moved.value, status(9, "x")}}, 4});
+  p.send(CodexDockStatsLoaded{{polled[1]}, {{moved.value, status(9, "x")}}, 4});
   EXPECT_FALSE(p.app.codex_dock_stats_in_flight);
   EXPECT_FALSE(p.app.pane_status.contains(moved));
 }
 
-app::AgentLiveStatus codex_answer(std::uint64_t used, std::string rollout, std::uint64_t size) {
-  app::AgentLiveStatus live = status(used, std::nullopt);
-  live.session_ref = app::SessionRef{std::move(rollout), size};
+AgentLiveStatus codex_answer(std::uint64_t used, std::string rollout, std::uint64_t size) {
+  AgentLiveStatus live = status(used, std::nullopt);
+  live.session_ref = SessionRef{std::move(rollout), size};
   return live;
 }
 
 TEST(MergeRemoteDockAnswers, AnOlderPollNeverOverwritesWhatANewerOneFoundForThePane) {
   Panes p;
   const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
-  p.app.codex_watch_table[codex] = app::CodexBinding{};
+  p.app.codex_watch_table[codex] = CodexBinding{};
   const std::set<dock::PaneId> polled{codex};
-  const auto merge = [&](std::uint64_t seq, app::AgentLiveStatus answer, bool force) {
+  const auto merge = [&](std::uint64_t seq, AgentLiveStatus answer, bool force) {
     return merge_remote_dock_answers(p.app, p.app, {{codex.value, std::move(answer)}}, polled, seq, force);
   };
 
@@ -276,4 +278,4 @@ TEST(ClaimStatusSeq, OnlyALargerSequenceNumberIsFresh) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

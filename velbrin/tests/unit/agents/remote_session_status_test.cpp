@@ -20,20 +20,21 @@
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
-using app::AgentKind;
+using session::AgentKind;
 
 struct Desk {
   app::App app;
   Desk() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     show_dock(true);
   }
   void show_dock(bool shown) {
-    app.window_states.at(app::WindowId{1}).side_panel_view =
-        shown ? app::SidePanelView::AgentDock : app::SidePanelView::Projects;
+    app.window_states.at(runtime::WindowId{1}).side_panel_view =
+        shown ? runtime::SidePanelView::AgentDock : runtime::SidePanelView::Projects;
   }
   dock::PaneId pane(std::optional<AgentKind> agent, std::optional<pane_table::LaunchTarget> where) {
     pane_table::PaneSession session{.agent = agent, .cwd = "/srv/app"};
@@ -46,18 +47,18 @@ struct Desk {
   }
   // An SSH agent pane with a live child in a tab, which a scheduled input can wait on.
   dock::PaneId running_ssh(AgentKind agent) {
-    const auto pane = pane_table::start_pane_session(
+    const auto pane = panes::start_pane_session(
         app, app, app, app, app::window_content(app),
         session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     pane_table::PaneSession& session = *app.panes.find(*pane);
     session.cwd = "/srv/app";
     session.launch_target = pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222};
-    EXPECT_TRUE(actions::dock_as_new_tab(app, *pane));
+    EXPECT_TRUE(workspace::dock_as_new_tab(app, *pane));
     return *pane;
   }
-  app::RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses,
-                                        std::uint64_t sequence, bool on_demand = false) const {
+  RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses, std::uint64_t sequence,
+                                   bool on_demand = false) const {
     return {{session_status_job(app, app, app, app), {std::move(statuses), {}}, sequence, on_demand}};
   }
 };
@@ -79,7 +80,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.running_ssh(AgentKind::Codex);
-  desk.app.codex_watch_table[codex] = app::CodexBinding{{116'444'736'000'000'000 + 90'000, {}}};
+  desk.app.codex_watch_table[codex] = CodexBinding{{116'444'736'000'000'000 + 90'000, {}}};
   const dock::PaneId opencode = desk.ssh(AgentKind::OpenCode);
   desk.pane(AgentKind::ClaudeCode, pane_table::launch_target::Local{});
   desk.pane(std::nullopt, pane_table::launch_target::Ssh{"box", "/srv", std::nullopt});  // a shell
@@ -100,8 +101,8 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   ASSERT_EQ(watch.job.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
   EXPECT_EQ(watch.job.helper_targets[0].key, codex.value);
   EXPECT_EQ(watch.job.helper_targets[0].params.at("skip_subscription"), "1");
-  EXPECT_TRUE(app::session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
-  EXPECT_FALSE(app::session_status_row(desk.app, desk.app, desk.app, desk.app, true).has_value());
+  EXPECT_TRUE(session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
+  EXPECT_FALSE(session_status_row(desk.app, desk.app, desk.app, desk.app, true).has_value());
 
   desk.app.codex_watch_table[codex].bound_id = "x-1";
   EXPECT_EQ(session_status_job(desk.app, desk.app, desk.app, desk.app).codex_targets[0].session_id, "x-1")
@@ -109,7 +110,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
 
   desk.show_dock(false);
   EXPECT_TRUE(session_status_job(desk.app, desk.app, desk.app, desk.app).empty());
-  EXPECT_FALSE(app::session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
+  EXPECT_FALSE(session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
   stores::ScheduledInput waiting;
   waiting.session_idx = codex.value;
   waiting.session_token = pane_table::session_token(*desk.app.panes.find(codex));
@@ -148,10 +149,10 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
     desk.app.remote_status_seq = 5;
     desk.app.remote_status_in_flight = true;
     const dock::PaneId reported = c.unknown_pane ? dock::PaneId{claude.value + 40} : claude;
-    const app::RemoteSessionStatusLoaded batch = desk.loaded({status(reported, "c-1")}, c.sequence, true);
+    const RemoteSessionStatusLoaded batch = desk.loaded({status(reported, "c-1")}, c.sequence, true);
     if (c.watch_changed) desk.ssh(AgentKind::Codex);
 
-    const app::Task task =
+    const runtime::Task task =
         apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, batch);
 
     EXPECT_FALSE(desk.app.remote_status_in_flight) << "a one-shot answer ends the request, taken or not";
@@ -164,9 +165,9 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
   }
 }
 
-bool sends(const app::Task& task, const app::AppMessage& message) {
-  return std::ranges::any_of(task.items, [&](const app::TaskItem& item) {
-    const auto* ready = std::get_if<app::ReadyMessage>(&item);
+bool sends(const runtime::Task& task, const runtime::AppMessage& message) {
+  return std::ranges::any_of(task.items, [&](const runtime::TaskItem& item) {
+    const auto* ready = std::get_if<runtime::ReadyMessage>(&item);
     return ready != nullptr && ready->message == message;
   });
 }
@@ -176,12 +177,12 @@ TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThem
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
-  const app::AppMessage ask = app::PollCodexDockStats{};
+  const runtime::AppMessage ask = PollCodexDockStats{};
   EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
                                                 desk.loaded({status(claude, "c-1")}, 1)),
                     ask));
 
-  desk.app.pane_status[codex].tokens = app::TokenFigures{true, 900, 200000};
+  desk.app.pane_status[codex].tokens = TokenFigures{true, 900, 200000};
   EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
                                                  desk.loaded({status(claude, "c-1")}, 2)),
                      ask))
@@ -195,11 +196,11 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
   apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
                               desk.loaded({status(claude, "c-1")}, 1));
-  app::AgentLiveStatus& stored = desk.app.pane_status.at(claude);
+  AgentLiveStatus& stored = desk.app.pane_status.at(claude);
   EXPECT_EQ(stored.model, "opus");
-  EXPECT_EQ(stored.tokens, (app::TokenFigures{true, 500, 200000}));
-  EXPECT_EQ(desk.app.claude_activity.at(claude), app::ClaudeActivity::Attention);
-  stored.git = app::GitFacts{.branch = "main"};
+  EXPECT_EQ(stored.tokens, (TokenFigures{true, 500, 200000}));
+  EXPECT_EQ(desk.app.claude_activity.at(claude), ClaudeActivity::Attention);
+  stored.git = GitFacts{.branch = "main"};
 
   // The same session without figures keeps them; another session does not, but keeps git.
   remote::RemoteSessionStatus bare;
@@ -207,16 +208,16 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   bare.session_id = "c-1";
   EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
                                                  desk.loaded({bare}, 2)),
-                     app::AppMessage(app::RefreshRemoteDockStats{})));
+                     runtime::AppMessage(RefreshRemoteDockStats{})));
   EXPECT_EQ(desk.app.pane_status.at(claude).model, "opus");
   bare.session_id = "c-2";
-  app::RemoteSessionStatusLoaded changed = desk.loaded({bare}, 3);
+  RemoteSessionStatusLoaded changed = desk.loaded({bare}, 3);
   remote::RemoteLiveStatus answer;
   answer.tokens = std::pair<std::uint64_t, std::uint64_t>{9, 100};
   changed.polled.batch.helper_stats = {{codex.value, answer}};
   EXPECT_TRUE(
       sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed),
-            app::AppMessage(app::RefreshRemoteDockStats{})))
+            runtime::AppMessage(RefreshRemoteDockStats{})))
       << "a session seen for the first time restarts the helper poll";
   EXPECT_FALSE(desk.app.pane_status.at(claude).model);
   EXPECT_FALSE(desk.app.pane_status.at(claude).tokens.present);
@@ -227,7 +228,7 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   changed.polled.job = session_status_job(desk.app, desk.app, desk.app, desk.app);
   EXPECT_TRUE(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed)
                   .items.empty());
-  EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (app::TokenFigures{true, 9, 100}));
+  EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (TokenFigures{true, 9, 100}));
 }
 
 TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {
@@ -245,7 +246,7 @@ TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {
 struct ListingCase {
   const char* name;
   std::vector<remote_hosts::RemotePlace> places;
-  app::RemoteTranscriptListing listing;
+  RemoteTranscriptListing listing;
   std::size_t runs;
 };
 
@@ -293,7 +294,7 @@ TEST(RemoteClaudeSessionFiles, OneListingPerPlaceAndFailuresLeaveThePlaceOut) {
 struct ScanDesk : Desk {
   testing_support::TempFolder store;
   ScanDesk() { app.recent_launch_store = store.path() / "recent_sessions.json"; }
-  void answer(const app::RemoteTranscriptListing& listing) {
+  void answer(const RemoteTranscriptListing& listing) {
     ASSERT_EQ(start_remote_claude_scan(app, app, false).items.size(), 1u);
     prune_recent_claude_launches(app, app, app, listing, {});
     EXPECT_FALSE(app.remote_claude_scan);
@@ -392,4 +393,4 @@ TEST(StartRemoteClaudeScan, OneScanAtATimeAndNoneWhenIsolatedOrNothingToAsk) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

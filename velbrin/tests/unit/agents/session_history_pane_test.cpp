@@ -9,7 +9,7 @@
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,25 +28,25 @@ struct ClaudeShell : test_support::ClaudeHome {
     history.close();
     pane_table::PaneSession& session = *shell.app.panes.find(shell.pane);
     session.kind = pane_table::SessionKind::ClaudeCode;
-    session.agent = AgentKind::ClaudeCode;
+    session.agent = session::AgentKind::ClaudeCode;
     session.launch_target = pane_table::launch_target::Local{};
     session.cwd = work;
     session.project = pane_table::PaneProject{"app", work, projects::target::Local{}};
   }
   // Dispatches the task's ready messages and runs its jobs, following what they answer.
-  void follow(Task task) {
-    for (TaskItem& item : task.items) {
-      if (auto* ready = std::get_if<ReadyMessage>(&item))
-        follow(app_update(shell.app, std::move(ready->message), shell.context));
-      else if (auto* job = std::get_if<BlockingJob>(&item))
-        follow(app_update(shell.app, job->run(), shell.context));
+  void follow(runtime::Task task) {
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item))
+        follow(app::app_update(shell.app, std::move(ready->message), shell.context));
+      else if (auto* job = std::get_if<runtime::BlockingJob>(&item))
+        follow(app::app_update(shell.app, job->run(), shell.context));
     }
   }
 };
 
 TEST(SessionHistoryPane, ThePaletteListsTheSessionsPromptsAndItsProjectsPastSessions) {
   ClaudeShell c;
-  const Task opened = app_update(c.shell.app, TogglePalette{}, c.shell.context);
+  const runtime::Task opened = app::app_update(c.shell.app, palette::TogglePalette{}, c.shell.context);
   ASSERT_TRUE(c.shell.app.palette);
   EXPECT_TRUE(c.shell.app.palette->history_loading);
   EXPECT_TRUE(c.shell.app.palette->sessions_loading);
@@ -62,16 +62,17 @@ TEST(SessionHistoryPane, ThePaletteListsTheSessionsPromptsAndItsProjectsPastSess
 
 TEST(SessionHistoryPane, AMenuPromptIsPastedIntoTheSession) {
   ClaudeShell c;
-  c.follow(app_update(c.shell.app, OpenSessionPalette{WindowId{1}, c.shell.pane}, c.shell.context));
+  c.follow(
+      app::app_update(c.shell.app, OpenSessionPalette{runtime::WindowId{1}, c.shell.pane}, c.shell.context));
   ASSERT_TRUE(c.shell.app.session_palette);
-  const std::vector<handlers::CommonPrompt>& entries = c.shell.app.session_palette->entries;
+  const std::vector<CommonPrompt>& entries = c.shell.app.session_palette->entries;
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].text, "echo two");
   EXPECT_EQ(entries[0].usage, "Used 2 times");
-  c.follow(app_update(c.shell.app, UsePalettePrompt{0}, c.shell.context));
+  c.follow(app::app_update(c.shell.app, UsePalettePrompt{0}, c.shell.context));
   c.shell.run("");
   EXPECT_TRUE(test_support::eventually([&] { return c.shell.find("two").has_value(); }));
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -15,7 +15,7 @@
 #include "stores/hidden_prompts.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::agents {
 namespace {
 
 using pane_table::SessionKind;
@@ -24,7 +24,8 @@ using testing_support::TempFolder;
 pane_table::PaneSession agent_pane(SessionKind kind, pane_table::LaunchTarget target, std::string cwd) {
   pane_table::PaneSession session;
   session.kind = kind;
-  session.agent = kind == SessionKind::Shell ? std::nullopt : std::optional(static_cast<AgentKind>(kind));
+  session.agent =
+      kind == SessionKind::Shell ? std::nullopt : std::optional(static_cast<session::AgentKind>(kind));
   session.launch_target = std::move(target);
   session.cwd = std::move(cwd);
   return session;
@@ -32,33 +33,34 @@ pane_table::PaneSession agent_pane(SessionKind kind, pane_table::LaunchTarget ta
 
 struct PaletteDesk {
   TempFolder folder;
-  App app;
-  PaneId codex;
-  PaneId claude;
+  app::App app;
+  dock::PaneId codex;
+  dock::PaneId claude;
   PaletteDesk() {
-    app.main_window = WindowId{1};
-    app.window_states[{1}] = WindowState{};
-    app.window_states[{2}] = WindowState{};
+    app.main_window = runtime::WindowId{1};
+    app.window_states[{1}] = workspace::WindowState{};
+    app.window_states[{2}] = workspace::WindowState{};
     app.hidden_prompt_store = folder.path() / "hidden_common_prompts.json";
     codex = app.panes.insert(agent_pane(SessionKind::Codex, pane_table::launch_target::Local{}, "/work/app"));
     claude = app.panes.insert(agent_pane(SessionKind::ClaudeCode,
                                          pane_table::launch_target::Ssh{"me@box", "/srv/app", 2222}, "/tmp"));
   }
-  UpdateContext context{.isolated = true};  // the load job reads no agent store
-  Task run(AppMessage message) { return app_update(app, std::move(message), context); }
+  app::UpdateContext context{.isolated = true};  // the load job reads no agent store
+  runtime::Task run(runtime::AppMessage message) { return app::app_update(app, std::move(message), context); }
   // Opens the palette for the pane and runs its load job.
-  SessionPaletteLoaded load(PaneId pane, WindowId window = WindowId{1}) {
-    for (TaskItem& item : run(OpenSessionPalette{window, pane}).items) {
-      auto* job = std::get_if<BlockingJob>(&item);
+  SessionPaletteLoaded load(dock::PaneId pane, runtime::WindowId window = runtime::WindowId{1}) {
+    for (runtime::TaskItem& item : run(OpenSessionPalette{window, pane}).items) {
+      auto* job = std::get_if<runtime::BlockingJob>(&item);
       if (!job) continue;
-      AppMessage message = job->run();
+      runtime::AppMessage message = job->run();
       if (auto* loaded = message.get_if<SessionPaletteLoaded>()) return std::move(*loaded);
     }
     ADD_FAILURE() << "no load job";
     return {};
   }
   // The same, answering with these prompts in place of the history the job read.
-  void open_with(PaneId pane, std::vector<PromptHistoryEntry> prompts, WindowId window = WindowId{1}) {
+  void open_with(dock::PaneId pane, std::vector<PromptHistoryEntry> prompts,
+                 runtime::WindowId window = runtime::WindowId{1}) {
     SessionPaletteLoaded loaded = load(pane, window);
     loaded.prompts = std::move(prompts);
     run(std::move(loaded));
@@ -72,34 +74,34 @@ std::vector<PromptHistoryEntry> prompts(std::initializer_list<const char*> texts
   return out;
 }
 
-std::optional<std::string> pasted_into(const Task& task, PaneId pane) {
-  for (const TaskItem& item : task.items)
-    if (const auto* ready = std::get_if<ReadyMessage>(&item))
-      if (const auto* event = ready->message.get_if<PaneTerminalEvent>(); event && event->pane == pane)
-        if (const auto* text = std::get_if<terminal_event::Text>(&event->event)) return text->text;
+std::optional<std::string> pasted_into(const runtime::Task& task, dock::PaneId pane) {
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* ready = std::get_if<runtime::ReadyMessage>(&item))
+      if (const auto* event = ready->message.get_if<panes::PaneTerminalEvent>(); event && event->pane == pane)
+        if (const auto* text = std::get_if<runtime::terminal_event::Text>(&event->event)) return text->text;
   return std::nullopt;
 }
 
 TEST(SessionPalette, OpensLoadingWithItsScopeAndIgnoresStaleLoads) {
   PaletteDesk d;
   d.app.palette = palette::CommandPalette{};
-  const Task load = d.run(OpenSessionPalette{WindowId{1}, d.claude});
+  const runtime::Task load = d.run(OpenSessionPalette{runtime::WindowId{1}, d.claude});
   ASSERT_TRUE(d.app.session_palette);
   EXPECT_FALSE(d.app.palette) << "the command palette closes";
   EXPECT_TRUE(d.palette().loading);
   EXPECT_FALSE(d.palette().is_codex());
   EXPECT_EQ(d.palette().scope, (stores::HiddenCommonPromptScope{"claude", "ssh:me@box:2222", "/srv/app"}));
-  EXPECT_EQ(d.palette().anchor, (Point{14, 72}));
+  EXPECT_EQ(d.palette().anchor, (element::Point{14, 72}));
   ASSERT_EQ(load.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<BlockingJob>(load.items[0]));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(load.items[0]));
 
   const std::uint64_t first = d.palette().request;
-  d.run(OpenSessionPalette{WindowId{1}, d.codex});
-  d.run(SessionPaletteLoaded{prompts({"late"}), WindowId{1}, first});
+  d.run(OpenSessionPalette{runtime::WindowId{1}, d.codex});
+  d.run(SessionPaletteLoaded{prompts({"late"}), runtime::WindowId{1}, first});
   EXPECT_TRUE(d.palette().entries.empty()) << "a load for the earlier opening";
-  d.run(SessionPaletteLoaded{prompts({"other window"}), WindowId{2}, d.palette().request});
+  d.run(SessionPaletteLoaded{prompts({"other window"}), runtime::WindowId{2}, d.palette().request});
   EXPECT_TRUE(d.palette().loading);
-  d.run(SessionPaletteLoaded{prompts({"fresh"}), WindowId{1}, d.palette().request});
+  d.run(SessionPaletteLoaded{prompts({"fresh"}), runtime::WindowId{1}, d.palette().request});
   EXPECT_FALSE(d.palette().loading);
   EXPECT_TRUE(d.palette().is_codex());
   EXPECT_EQ(d.palette().shown_session, d.codex);
@@ -108,27 +110,27 @@ TEST(SessionPalette, OpensLoadingWithItsScopeAndIgnoresStaleLoads) {
 
   d.run(CloseSessionPalette{});
   EXPECT_FALSE(d.app.session_palette);
-  d.run(SessionPaletteLoaded{prompts({"after close"}), WindowId{1}, first + 1});
+  d.run(SessionPaletteLoaded{prompts({"after close"}), runtime::WindowId{1}, first + 1});
   EXPECT_FALSE(d.app.session_palette);
 }
 
 TEST(SessionPalette, AVacantSlotOrAGoneSessionClosesOrRefuses) {
   PaletteDesk d;
-  EXPECT_TRUE(d.run(OpenSessionPalette{WindowId{1}, PaneId{9}}).empty());
+  EXPECT_TRUE(d.run(OpenSessionPalette{runtime::WindowId{1}, dock::PaneId{9}}).empty());
   EXPECT_FALSE(d.app.session_palette);
   ASSERT_TRUE(d.app.status_notice);
   EXPECT_EQ(d.app.status_notice->text, "session not available");
 
-  d.run(OpenSessionPalette{WindowId{1}, d.codex});
+  d.run(OpenSessionPalette{runtime::WindowId{1}, d.codex});
   d.app.panes.remove(d.codex);
-  d.run(SessionPaletteLoaded{prompts({"x"}), WindowId{1}, d.palette().request});
+  d.run(SessionPaletteLoaded{prompts({"x"}), runtime::WindowId{1}, d.palette().request});
   EXPECT_FALSE(d.app.session_palette) << "the session left while its prompts loaded";
 }
 
 TEST(SessionPalette, UsingAPromptClosesThePaletteAndPastesIt) {
   PaletteDesk d;
   d.open_with(d.codex, prompts({"run the tests", "deploy"}));
-  const Task task = d.run(UsePalettePrompt{1});
+  const runtime::Task task = d.run(UsePalettePrompt{1});
   EXPECT_FALSE(d.app.session_palette);
   EXPECT_EQ(pasted_into(task, d.codex), "deploy");
 
@@ -193,24 +195,24 @@ TEST(SessionPalette, TheLoadJobReadsTheHiddenPromptsNotTheArrivalOfThePrompts) {
 
 TEST(SessionPalette, ClosesWithItsWindow) {
   PaletteDesk d;
-  d.open_with(d.codex, {}, WindowId{2});
+  d.open_with(d.codex, {}, runtime::WindowId{2});
   d.run(OpenMemoryTransfer{});
   ASSERT_TRUE(d.app.memory_transfer);
-  handle_window_closed(d.app, WindowId{1});
+  app::handle_window_closed(d.app, runtime::WindowId{1});
   EXPECT_TRUE(d.app.memory_transfer);
-  handle_window_closed(d.app, WindowId{2});
+  app::handle_window_closed(d.app, runtime::WindowId{2});
   EXPECT_FALSE(d.app.memory_transfer);
 }
 
 TEST(SessionPalette, TheCommandPaletteAndTheLauncherCloseItAndItsChecklist) {
-  const std::vector<std::pair<const char*, AppMessage>> cases{
-      {"command palette", TogglePalette{}},
+  const std::vector<std::pair<const char*, runtime::AppMessage>> cases{
+      {"command palette", palette::TogglePalette{}},
       {"launcher", ToggleLauncherOverlay{true}},
   };
   for (const auto& [name, message] : cases) {
     PaletteDesk d;
     d.open_with(d.codex, {});
-    d.app.memory_transfer = MemoryTransfer{WindowId{1}, d.codex};
+    d.app.memory_transfer = MemoryTransfer{runtime::WindowId{1}, d.codex};
     ASSERT_TRUE(d.app.session_palette && d.app.memory_transfer) << name;
     d.run(message);
     EXPECT_FALSE(d.app.session_palette) << name;
@@ -237,15 +239,15 @@ TEST(MemoryTransfer, OpensOnlyForALiveCodexSession) {
   fresh.run(OpenMemoryTransfer{});
   ASSERT_TRUE(fresh.app.memory_transfer);
   EXPECT_EQ(*fresh.app.memory_transfer,
-            (MemoryTransfer{WindowId{1}, fresh.codex, kInitialMemoryTransferOptions}));
-  fresh.run(SetMemoryTransferOption{false, MemoryTransferOption::AgentsRules});
-  fresh.run(SetMemoryTransferOption{true, MemoryTransferOption::Workflows});
+            (MemoryTransfer{runtime::WindowId{1}, fresh.codex, kInitialMemoryTransferOptions}));
+  fresh.run(SetMemoryTransferOption{false, scheduled_input::MemoryTransferOption::AgentsRules});
+  fresh.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::Workflows});
   ASSERT_TRUE(fresh.app.memory_transfer) << "turning the first option off keeps the checklist";
   EXPECT_EQ(fresh.app.memory_transfer->options,
             (MemoryTransferOptions{false, true, true, true, false, false, true}));
   fresh.run(CancelMemoryTransfer{});
   EXPECT_FALSE(fresh.app.memory_transfer);
-  fresh.run(SetMemoryTransferOption{true, MemoryTransferOption::AgentsRules});
+  fresh.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::AgentsRules});
   EXPECT_FALSE(fresh.app.memory_transfer) << "no checklist to change";
 }
 
@@ -253,9 +255,9 @@ TEST(MemoryTransfer, InsertPastesTheInstructionForTheUsersArchiveOnce) {
   PaletteDesk d;
   d.open_with(d.codex, {});
   d.run(OpenMemoryTransfer{});
-  d.run(SetMemoryTransferOption{true, MemoryTransferOption::PromptHistory});
-  const Task task =
-      handlers::insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana"));
+  d.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::PromptHistory});
+  const runtime::Task task =
+      insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana"));
   EXPECT_FALSE(d.app.memory_transfer);
   const std::optional<std::string> text = pasted_into(task, d.codex);
   ASSERT_TRUE(text);
@@ -267,8 +269,7 @@ TEST(MemoryTransfer, InsertPastesTheInstructionForTheUsersArchiveOnce) {
             std::string::npos)
       << *text;
   EXPECT_NE(text->find("- prompt history:"), std::string::npos);
-  EXPECT_TRUE(handlers::insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana"))
-                  .empty())
+  EXPECT_TRUE(insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana")).empty())
       << "a second confirmation does nothing";
 }
 
@@ -300,13 +301,12 @@ TEST(MemoryTransfer, InsertChecksTheSessionAgain) {
 
 TEST(MemoryTransfer, AnSshCodexSessionNamesItsRemoteFolderAndAsksForExcerpts) {
   PaletteDesk d;
-  const PaneId remote = d.app.panes.insert(
+  const dock::PaneId remote = d.app.panes.insert(
       agent_pane(SessionKind::Codex, pane_table::launch_target::Ssh{"box", "/srv/api", {}}, "/tmp"));
   d.open_with(remote, {});
   d.run(OpenMemoryTransfer{});
   const std::optional<std::string> text = pasted_into(
-      handlers::insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana")),
-      remote);
+      insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana")), remote);
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("Project path: /srv/api\n"), std::string::npos) << *text;
   EXPECT_NE(text->find("only after the user provides or pastes the needed excerpts."), std::string::npos)
@@ -315,16 +315,16 @@ TEST(MemoryTransfer, AnSshCodexSessionNamesItsRemoteFolderAndAsksForExcerpts) {
 
 TEST(SessionPaletteAnchor, FollowsTheCursorElseTheAgentDockEdge) {
   PaletteDesk d;
-  WindowState& main = d.app.window_states[{1}];
-  main.window_size = Size{1400, 800};
-  main.side_panel_mode = SidePanelMode::Custom;
+  workspace::WindowState& main = d.app.window_states[{1}];
+  main.window_size = element::Size{1400, 800};
+  main.side_panel_mode = workspace::SidePanelMode::Custom;
   main.side_panel_px = 300;
-  main.side_panel_view = SidePanelView::AgentDock;
-  EXPECT_EQ(handlers::session_palette_anchor(d.app, WindowId{1}), (Point{64, 72}));
-  main.side_panel_view = SidePanelView::Projects;
-  EXPECT_EQ(handlers::session_palette_anchor(d.app, WindowId{1}), (Point{14, 72}));
-  d.app.pointer_positions->positions[WindowId{1}] = Point{-5, 200};
-  EXPECT_EQ(handlers::session_palette_anchor(d.app, WindowId{1}), (Point{0, 200}));
+  main.side_panel_view = runtime::SidePanelView::AgentDock;
+  EXPECT_EQ(session_palette_anchor(d.app, runtime::WindowId{1}), (element::Point{64, 72}));
+  main.side_panel_view = runtime::SidePanelView::Projects;
+  EXPECT_EQ(session_palette_anchor(d.app, runtime::WindowId{1}), (element::Point{14, 72}));
+  d.app.pointer_positions->positions[runtime::WindowId{1}] = element::Point{-5, 200};
+  EXPECT_EQ(session_palette_anchor(d.app, runtime::WindowId{1}), (element::Point{0, 200}));
 }
 
 TEST(SessionPalette, ClosingTheSessionClosesItsMenuAndAPressIntoAPaneClosesAnyMenu) {
@@ -332,16 +332,16 @@ TEST(SessionPalette, ClosingTheSessionClosesItsMenuAndAPressIntoAPaneClosesAnyMe
   desk.load(desk.codex);
   ASSERT_TRUE(desk.app.session_palette);
   // Another session goes: the menu stays.
-  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, desk.claude));
+  ASSERT_TRUE(app::save_session_on_close(desk.app, desk.claude));
   EXPECT_TRUE(desk.app.session_palette);
-  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, desk.codex));
+  ASSERT_TRUE(app::save_session_on_close(desk.app, desk.codex));
   EXPECT_FALSE(desk.app.session_palette);
 
   PaletteDesk other;
   other.load(other.codex);
-  other.run(PaneTerminalEvent{terminal_event::Focus{}, other.claude});
+  other.run(panes::PaneTerminalEvent{runtime::terminal_event::Focus{}, other.claude});
   EXPECT_FALSE(other.app.session_palette) << "a press beside the menu";
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::agents

@@ -15,25 +15,25 @@
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::view {
+namespace velbrin::agents {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
-handlers::CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
+CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
   return {text, text, std::move(detail), std::nullopt};
 }
 
 struct Views {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
   Views() { app.theme = theme::default_theme_colors(); }
 
-  void open_menu(std::vector<handlers::CommonPrompt> entries, bool loading = false, bool codex = false) {
-    app::SessionPalette open;
+  void open_menu(std::vector<CommonPrompt> entries, bool loading = false, bool codex = false) {
+    SessionPalette open;
     open.window = kWindow;
     open.session = dock::PaneId{4};
     open.anchor = {120, 90};
@@ -42,29 +42,29 @@ struct Views {
     if (codex) open.agent = pane_table::SessionKind::Codex;
     app.session_palette = std::move(open);
   }
-  Probe<app::AppMessage> probe(std::optional<AppElement> root) {
+  Probe<runtime::AppMessage> probe(std::optional<runtime::AppElement> root) {
     EXPECT_TRUE(root.has_value());
-    roots.push_back(root ? std::move(*root) : ui::space());
-    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+    roots.push_back(root ? std::move(*root) : runtime::ui::space());
+    return Probe<runtime::AppMessage>(roots.back(), {1000, 800});
   }
-  Probe<app::AppMessage> menu() { return probe(session_menu_view(app, app, app, kWindow)); }
+  Probe<runtime::AppMessage> menu() { return probe(session_menu_view(app, app, app, kWindow)); }
 };
 
 TEST(SessionMenuView, ShowsThreePromptsAndAMoreRowUntilAllAreShown) {
   Views v;
   v.open_menu({prompt("p0"), prompt("p1"), prompt("p2"), prompt("p3"), prompt("p4")});
-  Probe<app::AppMessage> probe = v.menu();
+  Probe<runtime::AppMessage> probe = v.menu();
   EXPECT_EQ(probe.find_text("p2").size(), 1u);
   EXPECT_TRUE(probe.find_text("p3").empty());
-  EXPECT_EQ(probe.press(probe.find_text("More (2)").front()), Messages{app::ShowAllPalettePrompts{}});
+  EXPECT_EQ(probe.press(probe.find_text("More (2)").front()), Messages{ShowAllPalettePrompts{}});
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::OpenScheduleEditor{kWindow, dock::PaneId{4}}, app::UsePalettePrompt{0},
-                      app::HidePalettePrompt{0}, app::UsePalettePrompt{1}, app::HidePalettePrompt{1},
-                      app::UsePalettePrompt{2}, app::HidePalettePrompt{2}, app::ShowAllPalettePrompts{}}))
+            (Messages{scheduled_input::OpenScheduleEditor{kWindow, dock::PaneId{4}}, UsePalettePrompt{0},
+                      HidePalettePrompt{0}, UsePalettePrompt{1}, HidePalettePrompt{1}, UsePalettePrompt{2},
+                      HidePalettePrompt{2}, ShowAllPalettePrompts{}}))
       << "no transfer row for a session that is not Codex";
 
   v.app.session_palette->show_all = true;
-  Probe<app::AppMessage> all = v.menu();
+  Probe<runtime::AppMessage> all = v.menu();
   EXPECT_EQ(all.find_text("p4").size(), 1u);
   EXPECT_FALSE(all.find_id("session-menu-more"));
 
@@ -75,7 +75,7 @@ TEST(SessionMenuView, ShowsThreePromptsAndAMoreRowUntilAllAreShown) {
 TEST(SessionMenuView, NotesLoadingAndEmptyListsAndOffersTheTransferForCodex) {
   struct Case {
     const char* name;
-    std::vector<handlers::CommonPrompt> entries;
+    std::vector<CommonPrompt> entries;
     bool loading;
     std::vector<std::string> notes;
   };
@@ -87,55 +87,53 @@ TEST(SessionMenuView, NotesLoadingAndEmptyListsAndOffersTheTransferForCodex) {
   for (const Case& c : cases) {
     Views v;
     v.open_menu(c.entries, c.loading);
-    Probe<app::AppMessage> probe = v.menu();
+    Probe<runtime::AppMessage> probe = v.menu();
     for (const std::string& note : c.notes) EXPECT_EQ(probe.find_text(note).size(), 1u) << c.name;
   }
   Views v;
   v.open_menu({prompt("p0", "")}, false, true);
-  Probe<app::AppMessage> probe = v.menu();
+  Probe<runtime::AppMessage> probe = v.menu();
   EXPECT_TRUE(probe.find_text("Used 1 time").empty()) << "an empty detail shows one line";
-  EXPECT_EQ(probe.press(probe.find_id("session-menu-transfer").value()), Messages{app::OpenMemoryTransfer{}});
+  EXPECT_EQ(probe.press(probe.find_id("session-menu-transfer").value()), Messages{OpenMemoryTransfer{}});
 }
 
 TEST(SessionMenuView, SitsAtItsAnchorInItsWindowAndClosesOnAPressOutside) {
   Views v;
   v.open_menu({prompt("p0")});
-  Probe<app::AppMessage> probe = v.menu();
+  Probe<runtime::AppMessage> probe = v.menu();
   const element::Rect card = probe.rect(probe.find_id("session-menu").value());
   EXPECT_FLOAT_EQ(card.x, 120);
   EXPECT_FLOAT_EQ(card.y, 90);
   EXPECT_FLOAT_EQ(card.width, kSessionMenuWidth);
-  EXPECT_EQ(probe.press_at({900, 700}), Messages{app::CloseSessionPalette{}});
+  EXPECT_EQ(probe.press_at({900, 700}), Messages{CloseSessionPalette{}});
 
   v.app.session_palette->anchor = {-20, -5};
-  Probe<app::AppMessage> clamped = v.menu();
+  Probe<runtime::AppMessage> clamped = v.menu();
   const element::Rect at_origin = clamped.rect(clamped.find_id("session-menu").value());
   EXPECT_FLOAT_EQ(at_origin.x, 0);
   EXPECT_FLOAT_EQ(at_origin.y, 0);
 
-  EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, app::WindowId{2}));
-  v.app.pending_shutdown = app::PendingShutdown{};
+  EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, runtime::WindowId{2}));
+  v.app.pending_shutdown = workspace::PendingShutdown{};
   EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, kWindow));
 }
 
 TEST(MemoryTransferView, TogglesOptionsAndCancelsOnAPressOutside) {
   Views v;
   v.app.memory_transfer =
-      app::MemoryTransfer{kWindow, dock::PaneId{1}, {false, false, false, false, false, false, false}};
-  EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, app::WindowId{2}));
-  Probe<app::AppMessage> probe = v.probe(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
+      MemoryTransfer{kWindow, dock::PaneId{1}, {false, false, false, false, false, false, false}};
+  EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, runtime::WindowId{2}));
+  Probe<runtime::AppMessage> probe = v.probe(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
   EXPECT_EQ(probe.find_text("Codex migration checklist").size(), 1u);
   EXPECT_EQ(probe.toggle(probe.find_text("Workflows -> Codex skills").front()),
-            (Messages{app::SetMemoryTransferOption{true, app::MemoryTransferOption::Workflows}}));
-  EXPECT_EQ(probe.press(probe.find_id("memory-transfer-insert").value()),
-            Messages{app::InsertMemoryTransfer{}})
+            (Messages{SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::Workflows}}));
+  EXPECT_EQ(probe.press(probe.find_id("memory-transfer-insert").value()), Messages{InsertMemoryTransfer{}})
       << "Insert stays enabled with nothing chosen";
-  EXPECT_EQ(probe.press(probe.find_id("memory-transfer-cancel").value()),
-            Messages{app::CancelMemoryTransfer{}});
-  EXPECT_EQ(probe.press_at({5, 5}), Messages{app::CancelMemoryTransfer{}});
+  EXPECT_EQ(probe.press(probe.find_id("memory-transfer-cancel").value()), Messages{CancelMemoryTransfer{}});
+  EXPECT_EQ(probe.press_at({5, 5}), Messages{CancelMemoryTransfer{}});
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("memory-transfer-dialog").value()).width, 360);
 
-  v.app.pending_shutdown = app::PendingShutdown{};
+  v.app.pending_shutdown = workspace::PendingShutdown{};
   EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
 }
 
@@ -145,38 +143,38 @@ TEST(SessionHistoryList, SizeLabels) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(session_size_label(bytes), text) << bytes;
 }
 
-app::SessionGroup group(app::AgentKind agent, int count, std::string prefix) {
-  app::SessionGroup g{.agent = agent, .expanded = true};
+SessionGroup group(session::AgentKind agent, int count, std::string prefix) {
+  SessionGroup g{.agent = agent, .expanded = true};
   for (int i = 0; i < count; ++i)
     g.sessions.push_back({prefix + std::to_string(i), prefix + " Title " + std::to_string(i), agent});
   return g;
 }
 
 struct HistoryViews : Views {
-  app::SessionHistoryPalette history;
+  SessionHistoryPalette history;
   HistoryViews() {
     history.project.name = "app";
-    history.groups = {group(app::AgentKind::ClaudeCode, 11, "claude"),
-                      group(app::AgentKind::Codex, 2, "codex")};
+    history.groups = {group(session::AgentKind::ClaudeCode, 11, "claude"),
+                      group(session::AgentKind::Codex, 2, "codex")};
   }
-  Probe<app::AppMessage> list(std::unordered_set<std::string> launched = {},
-                              std::optional<std::string> current = std::nullopt) {
+  Probe<runtime::AppMessage> list(std::unordered_set<std::string> launched = {},
+                                  std::optional<std::string> current = std::nullopt) {
     return probe(session_history_list(history, launched, current, 6, app.theme));
   }
 };
 
 TEST(SessionHistoryList, ShowsTenRowsOfABigGroupAndAMoreRow) {
   HistoryViews h;
-  Probe<app::AppMessage> probe = h.list();
+  Probe<runtime::AppMessage> probe = h.list();
   EXPECT_EQ(probe.find_text("claude Title 9").size(), 1u);
   EXPECT_TRUE(probe.find_text("claude Title 10").empty());
-  EXPECT_EQ(probe.press(probe.find_text("+ 1 more").front()), Messages{app::ToggleSessionGroupShowAll{0}});
-  EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{app::ToggleSessionGroup{1}});
-  const app::AgentSession& first = h.history.groups[0].sessions[0];
-  EXPECT_EQ(probe.press(probe.find_text("claude Title 0").front()), Messages{app::OpenProjectSession{first}});
+  EXPECT_EQ(probe.press(probe.find_text("+ 1 more").front()), Messages{ToggleSessionGroupShowAll{0}});
+  EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{ToggleSessionGroup{1}});
+  const AgentSession& first = h.history.groups[0].sessions[0];
+  EXPECT_EQ(probe.press(probe.find_text("claude Title 0").front()), Messages{OpenProjectSession{first}});
 
   h.history.groups[0].show_all = true;
-  Probe<app::AppMessage> all = h.list();
+  Probe<runtime::AppMessage> all = h.list();
   EXPECT_EQ(all.find_text("claude Title 10").size(), 1u);
   EXPECT_EQ(all.find_text("Show less").size(), 1u);
 
@@ -191,25 +189,25 @@ TEST(SessionHistoryList, SearchMatchesTitlesOnlyWhileShown) {
   EXPECT_EQ(h.list().find_text("claude Title 1").size(), 1u) << "a hidden field does not filter";
 
   h.history.search_visible = true;
-  Probe<app::AppMessage> probe = h.list();
+  Probe<runtime::AppMessage> probe = h.list();
   EXPECT_EQ(probe.find_text("codex Title 1").size(), 1u)
       << "upper case finds lower case, also in a collapsed group";
   EXPECT_TRUE(probe.find_text("Claude Code").empty()) << "a group without a match has no header";
   EXPECT_EQ(probe.input(probe.find_id("session-history-search").value(), "x"),
-            Messages{app::ProjectSessionSearchChanged{"x"}});
+            Messages{ProjectSessionSearchChanged{"x"}});
 
   h.history.search_text = "codex1";
   EXPECT_EQ(h.list().find_text("No sessions found").size(), 1u) << "identifiers are never matched";
   h.history.loading = true;
-  Probe<app::AppMessage> loading = h.list();
+  Probe<runtime::AppMessage> loading = h.list();
   EXPECT_EQ(loading.find_text("-").size(), 1u) << "frame 6 of the spinner";
   EXPECT_EQ(loading.find_text("No sessions found").size(), 1u);
 }
 
 TEST(SessionHistoryList, MarksLaunchedAndCurrentSessions) {
   HistoryViews h;
-  h.history.groups = {group(app::AgentKind::Codex, 3, "s")};
-  Probe<app::AppMessage> probe = h.list({"s0"}, std::string("s1"));
+  h.history.groups = {group(session::AgentKind::Codex, 3, "s")};
+  Probe<runtime::AppMessage> probe = h.list({"s0"}, std::string("s1"));
   EXPECT_EQ(probe.find_text("\u25cf").size(), 1u);
   EXPECT_EQ(probe.find_text("\u25cb").size(), 2u);
   const element::ButtonStyle current = probe.button_style(probe.find_id("session-history-row-s1").value());
@@ -226,17 +224,17 @@ TEST(SessionHistoryList, MarksLaunchedAndCurrentSessions) {
 TEST(SessionHistoryDialog, AFixedCardWithSearchAndCloseInEveryWindow) {
   HistoryViews h;
   h.app.session_history_palette = h.history;
-  Probe<app::AppMessage> probe = h.probe(session_history_dialog_view(h.app, h.app, h.app, h.app));
+  Probe<runtime::AppMessage> probe = h.probe(session_history_dialog_view(h.app, h.app, h.app, h.app));
   const element::Rect card = probe.rect(probe.find_id("session-history-dialog").value());
   EXPECT_FLOAT_EQ(card.width, kSessionHistoryWidth);
   EXPECT_FLOAT_EQ(card.height, kSessionHistoryHeight);
   EXPECT_EQ(probe.find_text("Session history").size(), 1u);
   EXPECT_EQ(probe.find_text("app").size(), 1u);
-  EXPECT_EQ(probe.press(probe.find_text("Search").front()), Messages{app::ToggleProjectSessionSearch{}});
-  EXPECT_EQ(probe.press(probe.find_text("Close").front()), Messages{app::CloseProjectSessions{}});
-  EXPECT_EQ(probe.press_at({5, 5}), Messages{app::CloseProjectSessions{}});
+  EXPECT_EQ(probe.press(probe.find_text("Search").front()), Messages{ToggleProjectSessionSearch{}});
+  EXPECT_EQ(probe.press(probe.find_text("Close").front()), Messages{CloseProjectSessions{}});
+  EXPECT_EQ(probe.press_at({5, 5}), Messages{CloseProjectSessions{}});
   EXPECT_FALSE(focused_agent_session_id(h.app, h.app, h.app)) << "no focused pane marks no session";
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::agents

@@ -10,8 +10,8 @@ namespace velbrin::remote_hosts {
 namespace {
 
 using namespace std::chrono_literals;
-using app::AgentKind;
-using app_streams::RemoteStatusTarget;
+using agents::RemoteStatusTarget;
+using session::AgentKind;
 using Params = std::map<std::string, std::string>;
 
 const UsageClock::time_point kT0 = UsageClock::time_point() + 50'000s;
@@ -40,7 +40,7 @@ struct FakeHosts {
   std::map<std::string, float> usage_by_destination;
   std::set<std::string> failing_projects;
 
-  DockStatsQuery query() {
+  agents::DockStatsQuery query() {
     return [this](const remote::RemoteDockStatsRequest& request, Params params) {
       asked.emplace_back(request.project_path, params);
       if (failing_projects.contains(request.project_path)) return std::optional<remote::RemoteLiveStatus>();
@@ -65,8 +65,8 @@ std::function<UsageClock::time_point()> clock_of(std::deque<UsageClock::time_poi
   };
 }
 
-std::optional<remote::RemoteUsage> usage_row(
-    const app_streams::SessionStatuses<remote::RemoteLiveStatus>& rows, std::uint64_t index) {
+std::optional<remote::RemoteUsage> usage_row(const agents::SessionStatuses<remote::RemoteLiveStatus>& rows,
+                                             std::uint64_t index) {
   for (const auto& [row_index, status] : rows) {
     if (row_index == index) return status.usage;
   }
@@ -81,7 +81,7 @@ TEST(SharedUsageJob, SessionsOfOneHostShareOneUsageRequest) {
   const std::vector<RemoteStatusTarget> targets{target(1, "dev@box", 22, AgentKind::ClaudeCode),
                                                 target(2, "dev@box", 22, AgentKind::ClaudeCode),
                                                 target(3, "dev@box", 22, AgentKind::ClaudeCode)};
-  const auto rows = remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
+  const auto rows = agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
   ASSERT_EQ(hosts.asked.size(), 3u);
   EXPECT_FALSE(hosts.skipped(0));
   EXPECT_EQ(hosts.asked[1].second.at("skip_subscription"), "1");
@@ -98,7 +98,7 @@ TEST(SharedUsageJob, PortsAndAgentsFormSeparateKeys) {
       target(1, "dev@box", std::nullopt, AgentKind::ClaudeCode),
       target(2, "dev@box", 22, AgentKind::ClaudeCode), target(3, "dev@box", 2222, AgentKind::ClaudeCode),
       target(4, "dev@box", 22, AgentKind::Codex), target(5, "dev@box", 22, AgentKind::Codex)};
-  remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
+  agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
   ASSERT_EQ(hosts.asked.size(), 5u);
   EXPECT_FALSE(hosts.skipped(0));
   EXPECT_FALSE(hosts.skipped(1));
@@ -114,7 +114,7 @@ TEST(SharedUsageJob, OpenCodeNeverTouchesTheTableAndUnknownAgentsNeverAsk) {
   RemoteStatusTarget opencode = target(1, "dev@box", 22, AgentKind::OpenCode);
   opencode.parameters.emplace_back("opencode_terminal_title", "OC | t");
   const std::vector<RemoteStatusTarget> targets{opencode, target(2, "dev@box", 22, std::nullopt)};
-  const auto rows = remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
+  const auto rows = agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
   ASSERT_EQ(hosts.asked.size(), 2u);
   EXPECT_EQ(hosts.asked[0].second, (Params{{"opencode_terminal_title", "OC | t"}, {"tool", "opencode"}}));
   EXPECT_EQ(hosts.asked[1].second.at("skip_subscription"), "1");
@@ -135,9 +135,10 @@ TEST(SharedUsageJob, ALaterRunWithinTheWindowReusesTheStoredUsage) {
     FakeHosts hosts;
     hosts.usage_by_destination = {{"dev@box", 40}};
     const std::vector<RemoteStatusTarget> targets{target(1, "dev@box", 22, AgentKind::Codex)};
-    remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
+    agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
     hosts.usage_by_destination = {{"dev@box", 60}};
-    const auto rows = remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0 + c.after}), 20s});
+    const auto rows =
+        agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0 + c.after}), 20s});
     ASSERT_EQ(hosts.asked.size(), 2u);
     EXPECT_EQ(!hosts.skipped(1), c.asks_again);
     EXPECT_EQ(usage_row(rows, 1), usage_of(c.asks_again ? 60 : 40));
@@ -150,9 +151,10 @@ TEST(SharedUsageJob, AFailedUsageQueryKeepsThePreviousUsage) {
   hosts.usage_by_destination = {{"dev@box", 40}};
   const std::vector<RemoteStatusTarget> targets{target(1, "dev@box", 22, AgentKind::ClaudeCode),
                                                 target(2, "dev@box", 22, AgentKind::ClaudeCode)};
-  remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
+  agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0}), 20s});
   hosts.failing_projects = {"/srv/p1"};
-  const auto rows = remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0 + 130s}), 20s});
+  const auto rows =
+      agents::remote_dock_stats_job(targets, hosts.query(), {table, clock_of({kT0 + 130s}), 20s});
   ASSERT_EQ(hosts.asked.size(), 4u);
   EXPECT_FALSE(hosts.skipped(2));
   EXPECT_TRUE(hosts.skipped(3));
@@ -181,7 +183,7 @@ TEST(SharedUsageJob, ARunWaitsForAnotherRunsRequestUntilItFinishes) {
   };
   const std::vector<RemoteStatusTarget> targets{target(1, "dev@box", 22, AgentKind::ClaudeCode),
                                                 target(2, "dev@box", 22, AgentKind::ClaudeCode)};
-  const auto rows = remote_dock_stats_job(targets, hosts.query(), {table, clock, 20s});
+  const auto rows = agents::remote_dock_stats_job(targets, hosts.query(), {table, clock, 20s});
   ASSERT_EQ(hosts.asked.size(), 2u);
   EXPECT_TRUE(hosts.skipped(0));
   EXPECT_TRUE(hosts.skipped(1));
@@ -198,7 +200,7 @@ TEST(SharedUsageJob, AWaitStopsAfterFourProbeTimeouts) {
   const std::vector<RemoteStatusTarget> targets{target(1, "dev@box", 22, AgentKind::ClaudeCode)};
   // Run start, the wait's start, then one check just short of 4 × 15 s (a real wait of 1 ms
   // that no one ends) and one at the deadline.
-  const auto rows = remote_dock_stats_job(
+  const auto rows = agents::remote_dock_stats_job(
       targets, hosts.query(), {table, clock_of({kT0, kT0 + 1s, kT0 + 61s - 1ms, kT0 + 61s}), 15s});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(usage_row(rows, 1), std::nullopt);
@@ -208,8 +210,8 @@ TEST(SharedUsageJob, AWaitStopsAfterFourProbeTimeouts) {
 TEST(SharedUsageJob, AnEmptyListAsksNothing) {
   RemoteUsageTable table;
   FakeHosts hosts;
-  EXPECT_TRUE(remote_dock_stats_job({}, hosts.query(), {table, clock_of({kT0}), 20s}).empty());
-  EXPECT_TRUE(remote_dock_stats_refresh_job({}, hosts.query()).empty());
+  EXPECT_TRUE(agents::remote_dock_stats_job({}, hosts.query(), {table, clock_of({kT0}), 20s}).empty());
+  EXPECT_TRUE(agents::remote_dock_stats_refresh_job({}, hosts.query()).empty());
   EXPECT_TRUE(hosts.asked.empty());
 }
 
@@ -220,7 +222,7 @@ TEST(SharedUsageJob, TheRefreshAsksEverySessionWithItsOwnParameters) {
   const std::vector<RemoteStatusTarget> targets{target(1, "dev@box", 22, AgentKind::ClaudeCode),
                                                 target(2, "dev@box", 22, AgentKind::ClaudeCode),
                                                 target(3, "dev@box", 22, AgentKind::ClaudeCode)};
-  const auto rows = remote_dock_stats_refresh_job(targets, hosts.query());
+  const auto rows = agents::remote_dock_stats_refresh_job(targets, hosts.query());
   ASSERT_EQ(hosts.asked.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(hosts.skipped(i));
   ASSERT_EQ(rows.size(), 2u);

@@ -26,7 +26,7 @@ using testing_support::eventually;
 using testing_support::RecordingPrograms;
 using testing_support::TempFolder;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 constexpr std::int64_t kSecond = 10'000'000;  // in 100 ns units
 
 // A resumed Codex session whose stand-in turns bracketed paste on and then echoes what it reads,
@@ -39,12 +39,12 @@ struct Desk {
   app::App app;
   app::UpdateContext context;
   dock::PaneId pane;
-  std::deque<view::AppElement> views;
+  std::deque<runtime::AppElement> views;
 
   Desk() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
-    app.window_states.at(kWindow).side_panel_view = app::SidePanelView::AgentDock;
+    app.window_states.at(kWindow).side_panel_view = runtime::SidePanelView::AgentDock;
     app.window_states.at(kWindow).side_panel_collapsed = false;
     app.recent_launch_store = data.path() / "recent_sessions.json";
     std::filesystem::create_directories(work.path() / "alpha");
@@ -53,11 +53,13 @@ struct Desk {
     app.project_entries = app_boot::project_entries(app.project_catalog);
     stores::add_recent_launch(app.recent_launch_store,
                               {.project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
-    send(app::ResumeRecentLaunch{"s-1"});
-    const app::WindowState& window = app.window_states.at(kWindow);
+    send(agents::ResumeRecentLaunch{"s-1"});
+    const workspace::WindowState& window = app.window_states.at(kWindow);
     pane = window.dock.tabs_of(*window.dock.focused)->panes[0];
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
 
   bool screen_shows(std::string_view text) {
     const auto& screen = app.panes.find(pane)->terminal->screen();
@@ -76,29 +78,30 @@ struct Desk {
   void type(std::string_view text) {
     for (const char c : text) {
       const std::string key(1, c);
-      send(app::WindowEvent{app::KeyPressed{.key = app::LogicalKey(key), .text = key}});
+      send(workspace::WindowEvent{runtime::KeyPressed{.key = runtime::LogicalKey(key), .text = key}});
     }
   }
   void enter() {
-    send(app::WindowEvent{app::KeyPressed{.key = app::LogicalKey(app::NamedKey::Enter), .text = "\r"}});
+    send(workspace::WindowEvent{
+        runtime::KeyPressed{.key = runtime::LogicalKey(runtime::NamedKey::Enter), .text = "\r"}});
   }
   void paste(std::string text) {
-    send(app::PaneTerminalEvent{app::terminal_event::Text{std::move(text)}, pane});
+    send(panes::PaneTerminalEvent{runtime::terminal_event::Text{std::move(text)}, pane});
   }
 
   // One local status poll that found the agent's latest task, or none.
   void poll(std::optional<std::string> task) {
-    app::AgentLiveStatus status;
-    if (task) status.activity = app::SessionActivity{.task = std::move(task)};
-    send(app::LocalAgentStatusLoaded{
-        {{pane.value, status}}, std::nullopt, {}, app_streams::next_remote_status_sequence()});
+    agents::AgentLiveStatus status;
+    if (task) status.activity = agents::SessionActivity{.task = std::move(task)};
+    send(agents::LocalAgentStatusLoaded{
+        {{pane.value, status}}, std::nullopt, {}, agents::next_remote_status_sequence()});
   }
 
-  const app::PromptTitleState& title() const { return app.prompt_titles.at(pane); }
+  const agents::PromptTitleState& title() const { return app.prompt_titles.at(pane); }
 
   bool card_shows(const std::string& text) {
-    views.push_back(view::agent_dock_panel(app, app, app, kWindow, app.window_states.at(kWindow), 300, 0));
-    return !element::Probe<app::AppMessage>(views.back(), {300, 900}).find_text(text).empty();
+    views.push_back(agents::agent_dock_panel(app, app, app, kWindow, app.window_states.at(kWindow), 300, 0));
+    return !element::Probe<runtime::AppMessage>(views.back(), {300, 900}).find_text(text).empty();
   }
 };
 
@@ -149,7 +152,7 @@ TEST(TaskTitle, ALineTheAgentNeverReportsSettlesThirtySecondsAfterEnterAndGoesWi
   desk.poll("fix the build");
   EXPECT_FALSE(desk.title().shown) << "the line Enter replaced is not the title again";
 
-  app::PromptTitleState& waiting = desk.app.prompt_titles.at(desk.pane);
+  agents::PromptTitleState& waiting = desk.app.prompt_titles.at(desk.pane);
   waiting.pending_stamp -= 29 * kSecond;
   desk.poll("fix the build");
   EXPECT_FALSE(desk.title().shown) << "29 seconds after Enter";
@@ -159,7 +162,7 @@ TEST(TaskTitle, ALineTheAgentNeverReportsSettlesThirtySecondsAfterEnterAndGoesWi
   EXPECT_TRUE(desk.card_shows("add tests"));
 
   const dock::NodeId group = *desk.app.window_states.at(kWindow).dock.focused;
-  desk.send(app::CloseTab{kWindow, group, 0});
+  desk.send(workspace::CloseTab{kWindow, group, 0});
   EXPECT_FALSE(desk.app.prompt_titles.contains(desk.pane));
   EXPECT_FALSE(desk.app.typed_inputs.contains(desk.pane));
   const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);

@@ -6,7 +6,7 @@
 
 #include "agents/typed_line.h"
 
-namespace velbrin::handlers {
+namespace velbrin::agents {
 namespace {
 
 constexpr std::int64_t kNow = 133'000'000'000'000'000;
@@ -60,8 +60,8 @@ TEST(EditTypedLine, KeepsTheLast4096CharactersOnlyPast4096Bytes) {
 }
 
 struct Session {
-  app::TypedInputState input;
-  app::PromptTitleState title;
+  TypedInputState input;
+  PromptTitleState title;
   void write(std::string_view bytes) { track_typed_input(input, title, bytes, kNow); }
 };
 
@@ -139,4 +139,4 @@ TEST(TrackTypedInput, EnterMovesTheTitlesToABoundedHistory) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::agents

@@ -32,7 +32,7 @@ void write_file(const fs::path& path, std::string_view text) {
 
 std::string shown(const std::optional<fs::path>& path) { return path ? path->string() : "none"; }
 
-std::string shown(const std::optional<app::RelayUrl>& relay) {
+std::string shown(const std::optional<RelayUrl>& relay) {
   if (!relay) return "none";
   if (const auto* url = std::get_if<relay::BrokerUrl>(&*relay)) return "url " + url->text;
   return "error " + std::get<std::string>(*relay);
@@ -95,14 +95,14 @@ std::string describe(const app::App& app) {
   line("new_tab", new_tab ? shortcuts::shortcut_display_text(*new_tab) : "disabled");
   line("font", fmt::format("{} {}", app.terminal_font.family, app.terminal_font.size));
   line("theme", app.theme == theme::default_theme_colors() ? "default" : "configured");
-  line("update_state", app.update_state == app::UpdateState::Idle ? "Idle" : "Unavailable");
+  line("update_state", app.update_state == self_update::UpdateState::Idle ? "Idle" : "Unavailable");
   line("windows", app.window_states.size() + (app.main_window ? 1 : 0) + (app.last_focused_window ? 1 : 0));
   line("scale_factor", app.scale_factor);
   const bool raster_ready = app.font_raster && app.font_raster->resolver && app.cell_size.width > 0 &&
                             app.cell_size.height > 0 &&
                             app.font_raster->atlas.width() == raster::kRasterAtlasSide;
   line("raster", raster_ready ? "ready" : "missing");
-  line("shortcut_labels", app.shortcut_labels == app::ShortcutLabels{} ? "default" : "changed");
+  line("shortcut_labels", app.shortcut_labels == ShortcutLabels{} ? "default" : "changed");
   return text;
 }
 
@@ -151,7 +151,7 @@ class BootTree {
       const std::function<void()>& before = [] {}) const {
     return test_support::run_in_fresh_program(root(), environment, cwd(), [&] {
       before();
-      return describe(app_boot());
+      return describe(app::app_boot());
     });
   }
 

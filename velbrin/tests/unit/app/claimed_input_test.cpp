@@ -10,7 +10,7 @@
 #include "app/claimed_input.h"
 #include "app/claimed_overlays.h"
 #include "app/window_bookkeeping.h"
-#include "app_runtime/input_epochs.h"
+#include "runtime/input_epochs.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 #include "workspace/input_claims.h"
@@ -18,11 +18,11 @@
 namespace velbrin::app {
 namespace {
 
-constexpr WindowId kFirst{1};
-constexpr WindowId kSecond{2};
+constexpr runtime::WindowId kFirst{1};
+constexpr runtime::WindowId kSecond{2};
 
-const FocusTarget kPalette{FocusTargetKind::CommandPalette, 0, kFirst.value, 0};
-const FocusTarget kShortcuts{FocusTargetKind::ShortcutOverlay, 0, kFirst.value, 0};
+const runtime::FocusTarget kPalette{runtime::FocusTargetKind::CommandPalette, 0, kFirst.value, 0};
+const runtime::FocusTarget kShortcuts{runtime::FocusTargetKind::ShortcutOverlay, 0, kFirst.value, 0};
 
 // Two open windows; the first holds one group with two panes, `back` behind `front`.
 struct Claims {
@@ -33,8 +33,8 @@ struct Claims {
   Claims() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
-    handle_window_opened(app, WindowOpened{std::nullopt, kFirst, WindowKind::Main});
-    handle_window_opened(app, WindowOpened{std::nullopt, kSecond, WindowKind::Detached});
+    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kFirst, runtime::WindowKind::Main});
+    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kSecond, runtime::WindowKind::Detached});
     back = add_pane();
     front = add_pane();
     dock::DockTree& tree = app.window_states.at(kFirst).dock;
@@ -45,66 +45,69 @@ struct Claims {
     return app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), {}); }
+  runtime::Task send(runtime::AppMessage message) { return app_update(app, std::move(message), {}); }
   // A key typed in the window as a claim's filter reports it, under the window's current epoch.
-  void type(std::uint64_t claim, std::string text, WindowId window = kFirst) {
-    send(ClaimedPaneKeyPressed{
-        ClaimedKeyInput{std::move(text), LogicalKey{}, 0, KeyLocation::Standard, window}, claim,
-        window_input_epoch(app, window)});
+  void type(std::uint64_t claim, std::string text, runtime::WindowId window = kFirst) {
+    send(panes::ClaimedPaneKeyPressed{runtime::ClaimedKeyInput{std::move(text), runtime::LogicalKey{}, 0,
+                                                               runtime::KeyLocation::Standard, window},
+                                      claim, runtime::window_input_epoch(app, window)});
   }
-  void backspace(std::uint64_t claim, WindowId window = kFirst) {
-    send(ClaimedPaneKeyPressed{
-        ClaimedKeyInput{std::nullopt, NamedKey::Backspace, 0, KeyLocation::Standard, window}, claim,
-        window_input_epoch(app, window)});
+  void backspace(std::uint64_t claim, runtime::WindowId window = kFirst) {
+    send(panes::ClaimedPaneKeyPressed{runtime::ClaimedKeyInput{std::nullopt, runtime::NamedKey::Backspace, 0,
+                                                               runtime::KeyLocation::Standard, window},
+                                      claim, runtime::window_input_epoch(app, window)});
   }
-  const InputClaim& claim(std::uint64_t sequence) { return app.input_claims.at(sequence); }
+  const runtime::InputClaim& claim(std::uint64_t sequence) { return app.input_claims.at(sequence); }
   std::size_t active_tab() {
     return app.window_states.at(kFirst).dock.tabs_of(app.window_states.at(kFirst).dock.root)->active;
   }
 };
 
-std::vector<QueuedInput> queued(const InputClaim& claim) {
+std::vector<runtime::QueuedInput> queued(const runtime::InputClaim& claim) {
   return {claim.held_input.begin(), claim.held_input.end()};
 }
 
 TEST(InputClaims, APaletteClaimCoversItsWindowAndAShortcutsClaimEveryWindow) {
   Claims c;
-  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   EXPECT_EQ(c.claim(5).windows, (std::vector{kFirst}));
   EXPECT_FALSE(c.claim(5).ready) << "a new claim waits for its overlay";
-  EXPECT_EQ(window_input_epoch(c.app, kFirst), 1u);
-  EXPECT_EQ(window_input_epoch(c.app, kSecond), 0u);
+  EXPECT_EQ(runtime::window_input_epoch(c.app, kFirst), 1u);
+  EXPECT_EQ(runtime::window_input_epoch(c.app, kSecond), 0u);
 
-  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   EXPECT_EQ(c.claim(6).windows, (std::vector{kFirst, kSecond}));
-  EXPECT_EQ(window_input_epoch(c.app, kFirst), 2u);
-  EXPECT_EQ(window_input_epoch(c.app, kSecond), 3u);
+  EXPECT_EQ(runtime::window_input_epoch(c.app, kFirst), 2u);
+  EXPECT_EQ(runtime::window_input_epoch(c.app, kSecond), 3u);
 
   const struct {
     std::uint64_t sequence;
-    WindowId window;
+    runtime::WindowId window;
     bool covered;
-  } cases[] = {
-      {5, kFirst, true}, {5, kSecond, false}, {6, kFirst, true}, {6, kSecond, true}, {6, WindowId{9}, false}};
+  } cases[] = {{5, kFirst, true},
+               {5, kSecond, false},
+               {6, kFirst, true},
+               {6, kSecond, true},
+               {6, runtime::WindowId{9}, false}};
   for (const auto& k : cases)
-    EXPECT_EQ(claim_covers_window(c.app, c.claim(k.sequence), k.window), k.covered)
+    EXPECT_EQ(workspace::claim_covers_window(c.app, c.claim(k.sequence), k.window), k.covered)
         << k.sequence << " " << k.window.value;
 }
 
 TEST(InputClaims, AWaitingClaimQueuesTypingInOrderBackspacesIncluded) {
   Claims c;
-  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   c.type(5, "ab");
   c.backspace(5);
   c.type(5, "ç");
   c.type(5, "x", kSecond);  // not covered
-  EXPECT_EQ(queued(c.claim(5)), (std::vector<QueuedInput>{"ab", QueuedBackspace{}, "ç"}));
+  EXPECT_EQ(queued(c.claim(5)), (std::vector<runtime::QueuedInput>{"ab", runtime::QueuedBackspace{}, "ç"}));
   EXPECT_EQ(c.claim(5).queued_bytes, 4u);
 }
 
 TEST(InputClaims, QueueingStopsAtTheInputThatWouldPassTheByteLimitButLaterSmallerInputsFit) {
   Claims c;
-  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   for (int i = 0; i < 9; ++i) c.type(5, std::string(1000, 'a' + i));
   EXPECT_EQ(c.claim(5).held_input.size(), 8u) << "the ninth 1000 bytes would pass 8192";
   EXPECT_EQ(c.claim(5).queued_bytes, 8000u);
@@ -112,14 +115,14 @@ TEST(InputClaims, QueueingStopsAtTheInputThatWouldPassTheByteLimitButLaterSmalle
   c.type(5, "!");
   EXPECT_EQ(c.claim(5).queued_bytes, 8192u);
   ASSERT_EQ(c.claim(5).held_input.size(), 9u);
-  EXPECT_EQ(c.claim(5).held_input.back(), QueuedInput(std::string(192, 'z')));
+  EXPECT_EQ(c.claim(5).held_input.back(), runtime::QueuedInput(std::string(192, 'z')));
   c.backspace(5);
   EXPECT_EQ(c.claim(5).held_input.size(), 10u) << "a Backspace takes no bytes";
 }
 
 TEST(InputClaims, AWaitingClaimHoldsAtMost128Inputs) {
   Claims c;
-  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   for (int i = 0; i < 130; ++i) (i % 2 ? c.backspace(5) : c.type(5, "k"));
   EXPECT_EQ(c.claim(5).held_input.size(), 128u);
   EXPECT_EQ(c.claim(5).queued_bytes, 64u);
@@ -127,16 +130,18 @@ TEST(InputClaims, AWaitingClaimHoldsAtMost128Inputs) {
 
 TEST(InputClaims, OverlaysWithoutTextAndStaleKeysQueueNothing) {
   Claims c;
-  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.type(6, "a");
   EXPECT_TRUE(c.claim(6).held_input.empty()) << "the shortcuts overlay takes no text";
 
-  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   // Made before the last claim moved the window's epoch on.
-  c.send(ClaimedPaneKeyPressed{ClaimedKeyInput{"a", LogicalKey{}, 0, KeyLocation::Standard, kFirst}, 5,
-                               window_input_epoch(c.app, kFirst) - 1});
-  c.send(ClaimedPaneKeyPressed{ClaimedKeyInput{"c", LogicalKey{}, kCtrl, KeyLocation::Standard, kFirst}, 5,
-                               window_input_epoch(c.app, kFirst)});
+  c.send(panes::ClaimedPaneKeyPressed{
+      runtime::ClaimedKeyInput{"a", runtime::LogicalKey{}, 0, runtime::KeyLocation::Standard, kFirst}, 5,
+      runtime::window_input_epoch(c.app, kFirst) - 1});
+  c.send(panes::ClaimedPaneKeyPressed{runtime::ClaimedKeyInput{"c", runtime::LogicalKey{}, runtime::kCtrl,
+                                                               runtime::KeyLocation::Standard, kFirst},
+                                      5, runtime::window_input_epoch(c.app, kFirst)});
   EXPECT_TRUE(c.claim(5).held_input.empty());
 }
 
@@ -145,7 +150,7 @@ TEST(InputClaims, AnActiveClaimTypesIntoTheOpenPalette) {
   c.app.palette.emplace();
   c.app.palette->window = kFirst;
   c.app.palette->query = "ab";
-  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   c.app.input_claims.at(5).ready = true;
   c.type(5, "cé");
   c.backspace(5);
@@ -158,27 +163,28 @@ TEST(InputClaims, AnActiveClaimTypesIntoTheOpenPalette) {
 TEST(InputClaims, ReleasingAClaimClosesItsOverlayAndMovesTheEpochsOfItsWindowsOn) {
   Claims c;
   c.app.shortcut_help_visible = true;
-  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.app.input_claims.at(6).ready = true;
   c.app.claim_focus_targets[6] = kShortcuts;
-  c.app.overlay_input_claim = OverlayInputClaim{6, kFirst, window_input_epoch(c.app, kFirst)};
-  const std::uint64_t first = window_input_epoch(c.app, kFirst);
-  const std::uint64_t second = window_input_epoch(c.app, kSecond);
+  c.app.overlay_input_claim =
+      runtime::OverlayInputClaim{6, kFirst, runtime::window_input_epoch(c.app, kFirst)};
+  const std::uint64_t first = runtime::window_input_epoch(c.app, kFirst);
+  const std::uint64_t second = runtime::window_input_epoch(c.app, kSecond);
 
-  EXPECT_TRUE(c.send(InputClaimEnded{6}).empty());
+  EXPECT_TRUE(c.send(panes::InputClaimEnded{6}).empty());
   EXPECT_FALSE(c.app.shortcut_help_visible);
   EXPECT_FALSE(c.app.input_claims.contains(6));
   EXPECT_FALSE(c.app.claim_focus_targets.contains(6));
   EXPECT_FALSE(c.app.overlay_input_claim);
-  EXPECT_GT(window_input_epoch(c.app, kFirst), first);
-  EXPECT_GT(window_input_epoch(c.app, kSecond), second);
+  EXPECT_GT(runtime::window_input_epoch(c.app, kFirst), first);
+  EXPECT_GT(runtime::window_input_epoch(c.app, kSecond), second);
 }
 
 TEST(InputClaims, CancellingAClaimWithoutARecordedOverlayLeavesOverlaysAlone) {
   Claims c;
   c.app.shortcut_help_visible = true;
-  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
-  c.send(InputClaimEnded{6});
+  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  c.send(panes::InputClaimEnded{6});
   EXPECT_TRUE(c.app.shortcut_help_visible) << "no overlay was opened for this claim";
   EXPECT_FALSE(c.app.input_claims.contains(6));
 }
@@ -186,35 +192,35 @@ TEST(InputClaims, CancellingAClaimWithoutARecordedOverlayLeavesOverlaysAlone) {
 TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
   struct Case {
     const char* name;
-    FocusTarget target;
+    runtime::FocusTarget target;
     bool palette_open, launcher_open, menu_open;
   };
-  const auto recent = static_cast<std::uint8_t>(LauncherKind::Recent);
-  const auto fresh = static_cast<std::uint8_t>(LauncherKind::New);
+  const auto recent = static_cast<std::uint8_t>(agents::LauncherKind::Recent);
+  const auto fresh = static_cast<std::uint8_t>(agents::LauncherKind::New);
   const Case cases[] = {
       {"the palette of its window", kPalette, false, true, true},
       {"a palette of another window",
-       {FocusTargetKind::CommandPalette, 0, kSecond.value, 0},
+       {runtime::FocusTargetKind::CommandPalette, 0, kSecond.value, 0},
        true,
        true,
        true},
       {"the launcher showing its menu",
-       {FocusTargetKind::LauncherOverlay, recent, kFirst.value, 0},
+       {runtime::FocusTargetKind::LauncherOverlay, recent, kFirst.value, 0},
        true,
        false,
        true},
       {"the launcher's other menu",
-       {FocusTargetKind::LauncherOverlay, fresh, kFirst.value, 0},
+       {runtime::FocusTargetKind::LauncherOverlay, fresh, kFirst.value, 0},
        true,
        true,
        true},
       {"the context menu of its pane",
-       {FocusTargetKind::WindowDialog, 0, kFirst.value, 1},
+       {runtime::FocusTargetKind::WindowDialog, 0, kFirst.value, 1},
        true,
        true,
        false},
       {"a context menu of another pane",
-       {FocusTargetKind::WindowDialog, 0, kFirst.value, 0},
+       {runtime::FocusTargetKind::WindowDialog, 0, kFirst.value, 0},
        true,
        true,
        true},
@@ -223,10 +229,10 @@ TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
     Claims c;
     c.app.palette.emplace();
     c.app.palette->window = kFirst;
-    c.app.launcher.visible = LauncherKind::Recent;
-    c.app.window_states.at(kFirst).context_menu = PaneContextMenu{c.front, {3, 4}};
+    c.app.launcher.visible = agents::LauncherKind::Recent;
+    c.app.window_states.at(kFirst).context_menu = workspace::PaneContextMenu{c.front, {3, 4}};
     ASSERT_EQ(c.front, dock::PaneId{1});
-    handlers::release_focus_target(c.app, k.target);
+    release_focus_target(c.app, k.target);
     EXPECT_EQ(c.app.palette.has_value(), k.palette_open) << k.name;
     EXPECT_EQ(c.app.launcher.shown(), k.launcher_open) << k.name;
     EXPECT_EQ(c.app.window_states.at(kFirst).context_menu.has_value(), k.menu_open) << k.name;
@@ -236,7 +242,7 @@ TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
 TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHoldingThePane) {
   struct Case {
     const char* name;
-    WindowId window;
+    runtime::WindowId window;
     bool stale;
     bool browser_holds_keyboard;
     bool acts;
@@ -249,20 +255,20 @@ TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHo
   };
   for (const Case& k : cases) {
     Claims c;
-    const std::uint64_t before = window_input_epoch(c.app, k.window);
-    install_input_claim(c.app, c.app, 5, kPalette, kFirst);
-    remove_input_claim(c.app, c.app, 5);
-    WindowState& first = c.app.window_states.at(kFirst);
+    const std::uint64_t before = runtime::window_input_epoch(c.app, k.window);
+    workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+    workspace::remove_input_claim(c.app, c.app, 5);
+    workspace::WindowState& first = c.app.window_states.at(kFirst);
     if (k.browser_holds_keyboard) {
       first.side_panel_collapsed = false;
-      first.side_panel_view = SidePanelView::Managers;
+      first.side_panel_view = runtime::SidePanelView::Managers;
       first.manager_browser.active = true;
       first.orchestrator_keyboard_mode = true;
     }
-    const std::uint64_t epoch = k.stale ? before : window_input_epoch(c.app, k.window);
+    const std::uint64_t epoch = k.stale ? before : runtime::window_input_epoch(c.app, k.window);
     ASSERT_EQ(c.active_tab(), 1u);
     // A click on the background tab's terminal would bring it forward.
-    c.send(WindowTerminalEvent{terminal_event::Focus{}, k.window, c.back, epoch});
+    c.send(panes::WindowTerminalEvent{runtime::terminal_event::Focus{}, k.window, c.back, epoch});
     EXPECT_EQ(c.active_tab(), k.acts ? 0u : 1u) << k.name;
     EXPECT_FALSE(c.app.window_states.at(kFirst).orchestrator_keyboard_mode) << k.name;
   }
@@ -270,12 +276,12 @@ TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHo
 
 TEST(InputEpochs, EachNewEpochComesFromTheOneCounter) {
   App app;
-  bump_native_input_epoch(app, kSecond);
-  bump_native_input_epoch(app, kFirst);
-  bump_native_input_epoch(app, kSecond);
-  EXPECT_EQ(window_input_epoch(app, kFirst), 2u);
-  EXPECT_EQ(window_input_epoch(app, kSecond), 3u);
-  EXPECT_EQ(window_input_epoch(app, WindowId{8}), 0u);
+  runtime::bump_native_input_epoch(app, kSecond);
+  runtime::bump_native_input_epoch(app, kFirst);
+  runtime::bump_native_input_epoch(app, kSecond);
+  EXPECT_EQ(runtime::window_input_epoch(app, kFirst), 2u);
+  EXPECT_EQ(runtime::window_input_epoch(app, kSecond), 3u);
+  EXPECT_EQ(runtime::window_input_epoch(app, runtime::WindowId{8}), 0u);
 }
 
 }  // namespace

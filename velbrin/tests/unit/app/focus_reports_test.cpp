@@ -18,38 +18,38 @@ namespace {
 using pane_table::SessionKind;
 using test_support::RecordingPane;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 TEST(FocusReports, AProgramThatAskedHearsTheKeyboardComeAndGo) {
   RecordingPane pane(SessionKind::Shell, "ready", "ready", "printf '\\033[?1004h'; ");
   // The mode is in the pane's screen once "ready" shows: nothing was reported for the focus the
   // pane already had.
   std::string heard;
-  const auto hears = [&](app::AppMessage message, std::string_view report) {
+  const auto hears = [&](runtime::AppMessage message, std::string_view report) {
     pane.desk.send(std::move(message));
     heard += report;
     EXPECT_EQ(pane.received(heard), heard);
   };
-  hears(app::WindowUnfocused{kWindow}, "\x1b[O");
-  hears(app::WindowFocused{kWindow}, "\x1b[I");
-  hears(app::TogglePalette{}, "\x1b[O");
-  hears(app::ClosePalette{}, "\x1b[I");
+  hears(workspace::WindowUnfocused{kWindow}, "\x1b[O");
+  hears(workspace::WindowFocused{kWindow}, "\x1b[I");
+  hears(palette::TogglePalette{}, "\x1b[O");
+  hears(palette::ClosePalette{}, "\x1b[I");
   // A second tab takes the keyboard; choosing the first again gives it back.
-  hears(app::OpenNewTab{}, "\x1b[O");
+  hears(workspace::OpenNewTab{}, "\x1b[O");
   ASSERT_NE(app::pane_with_keyboard(pane.desk.app), pane.desk.pane);
-  const auto place = actions::locate_pane(pane.desk.app, pane.desk.pane);
+  const auto place = workspace::locate_pane(pane.desk.app, pane.desk.pane);
   ASSERT_TRUE(place);
-  hears(app::TabPressed{place->window, place->group, place->index}, "\x1b[I");
+  hears(workspace::TabPressed{place->window, place->group, place->index}, "\x1b[I");
   EXPECT_EQ(app::pane_with_keyboard(pane.desk.app), pane.desk.pane);
 }
 
 TEST(FocusReports, AProgramThatDidNotAskHearsNothing) {
   RecordingPane pane(SessionKind::Shell, "ready", "ready");
-  pane.desk.send(app::WindowUnfocused{kWindow});
-  pane.desk.send(app::WindowFocused{kWindow});
-  pane.desk.send(app::TogglePalette{});
-  pane.desk.send(app::ClosePalette{});
-  pane.desk.send(app::OpenNewTab{});
+  pane.desk.send(workspace::WindowUnfocused{kWindow});
+  pane.desk.send(workspace::WindowFocused{kWindow});
+  pane.desk.send(palette::TogglePalette{});
+  pane.desk.send(palette::ClosePalette{});
+  pane.desk.send(workspace::OpenNewTab{});
   ASSERT_TRUE(pane.desk.app.panes.find(pane.desk.pane)->writer->write("x"));
   EXPECT_EQ(pane.received("x"), "x");
 }

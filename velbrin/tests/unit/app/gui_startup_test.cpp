@@ -53,7 +53,7 @@ TEST(ConfiguredPresentModeTest, FromTheConfigurationFolder) {
 }
 
 TEST(InitialTaskTest, UpdateCheckOnlyWhenEverythingAllowsIt) {
-  const InitialTaskInputs allowed{false, true, UpdateState::Idle, true};
+  const InitialTaskInputs allowed{false, true, self_update::UpdateState::Idle, true};
   const std::vector<InitialTaskPart> window_only{InitialTaskPart::OpenFirstWindow};
   const std::vector<InitialTaskPart> both{InitialTaskPart::OpenFirstWindow, InitialTaskPart::CheckForUpdates};
   EXPECT_EQ(initial_task_parts(allowed), both);
@@ -63,10 +63,10 @@ TEST(InitialTaskTest, UpdateCheckOnlyWhenEverythingAllowsIt) {
     InitialTaskInputs inputs;
   };
   const Case refused[] = {
-      {"isolated", {true, true, UpdateState::Idle, true}},
-      {"automatic updates off", {false, false, UpdateState::Idle, true}},
-      {"update client unavailable", {false, true, UpdateState::Unavailable, true}},
-      {"empty release constant", {false, true, UpdateState::Idle, false}},
+      {"isolated", {true, true, self_update::UpdateState::Idle, true}},
+      {"automatic updates off", {false, false, self_update::UpdateState::Idle, true}},
+      {"update client unavailable", {false, true, self_update::UpdateState::Unavailable, true}},
+      {"empty release constant", {false, true, self_update::UpdateState::Idle, false}},
   };
   for (const Case& c : refused) EXPECT_EQ(initial_task_parts(c.inputs), window_only) << c.name;
 }

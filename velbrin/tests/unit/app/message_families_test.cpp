@@ -8,14 +8,14 @@
 #include "app/app_update.h"
 #include "app/message_families.h"
 #include "app/window_bookkeeping.h"
-#include "app_runtime/message_family.h"
+#include "runtime/message_family.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::app {
 namespace {
 
 // Panes that start nowhere: no message here may start a real shell.
-struct NoPanes : actions::PaneLifecycle {
+struct NoPanes : panes::PaneLifecycle {
   std::optional<dock::PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
   std::optional<dock::PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
     return std::nullopt;
@@ -31,12 +31,12 @@ struct EmptyPath {
 };
 
 template <class... T>
-void each_variant(MessageTypeList<T...>, auto&& post) {
-  (post(AppMessage(T{})), ...);
+void each_variant(runtime::MessageTypeList<T...>, auto&& post) {
+  (post(runtime::AppMessage(T{})), ...);
 }
 
 template <class... Family>
-void each_family(MessageFamilyList<Family...>, auto&& post) {
+void each_family(runtime::MessageFamilyList<Family...>, auto&& post) {
   (each_variant(Family{}, post), ...);
 }
 
@@ -59,15 +59,16 @@ TEST(MessageFamilies, EveryVariantWithAnEmptyPayloadReachesItsUpdate) {
                               .panes = &panes,
                               .config_dir = config};
   std::vector<std::uint16_t> posted;
-  each_family(AppMessageFamilies{}, [&](AppMessage message) {
+  each_family(AppMessageFamilies{}, [&](runtime::AppMessage message) {
     App app;
-    handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
-    handle_window_focused(app, WindowId{1});
+    handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    handle_window_focused(app, runtime::WindowId{1});
     posted.push_back(message.number());
     fresh = true;
     app_update(app, std::move(message), context);
   });
-  ASSERT_EQ(posted.size(), kMessageCount);
+  ASSERT_EQ(posted.size(), runtime::kMessageCount);
   EXPECT_EQ(first_dispatched, posted);
 }
 

@@ -16,19 +16,19 @@
 namespace velbrin {
 namespace {
 
-using app::AppMessage;
-using app::KeyPressed;
+using runtime::AppMessage;
+using runtime::KeyPressed;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
-const KeyPressed kEscape{.key = app::LogicalKey(app::NamedKey::Escape)};
-const KeyPressed kEscapeOnOtherLayout{.key = "\x1b", .physical = app::PhysicalKey::Escape};
-const KeyPressed kEnter{.key = app::LogicalKey(app::NamedKey::Enter)};
+const KeyPressed kEscape{.key = runtime::LogicalKey(runtime::NamedKey::Escape)};
+const KeyPressed kEscapeOnOtherLayout{.key = "\x1b", .physical = runtime::PhysicalKey::Escape};
+const KeyPressed kEnter{.key = runtime::LogicalKey(runtime::NamedKey::Enter)};
 const KeyPressed kLetter{.key = "x", .text = "x"};
-const KeyPressed kTab{.key = app::LogicalKey(app::NamedKey::Tab)};
-const KeyPressed kShiftTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kShift};
-const KeyPressed kCtrlTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kCtrl};
-const KeyPressed kPaletteChord{.key = "P", .modifiers = app::kCtrl | app::kShift};
+const KeyPressed kTab{.key = runtime::LogicalKey(runtime::NamedKey::Tab)};
+const KeyPressed kShiftTab{.key = runtime::LogicalKey(runtime::NamedKey::Tab), .modifiers = runtime::kShift};
+const KeyPressed kCtrlTab{.key = runtime::LogicalKey(runtime::NamedKey::Tab), .modifiers = runtime::kCtrl};
+const KeyPressed kPaletteChord{.key = "P", .modifiers = runtime::kCtrl | runtime::kShift};
 
 struct Case {
   const char* name;
@@ -47,38 +47,38 @@ app::App with_window() {
 TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
   const std::vector<Case> cases = {
       {"share dialog", [](app::App& a) { a.share_dialog.emplace().window = kWindow; },
-       app::CancelShareDialog{}, true},
-      {"join dialog", [](app::App& a) { a.join_dialog.emplace().window = kWindow; }, app::CloseJoinDialog{},
-       true},
+       live_share::CancelShareDialog{}, true},
+      {"join dialog", [](app::App& a) { a.join_dialog.emplace().window = kWindow; },
+       live_share::CloseJoinDialog{}, true},
       {"add-project chooser", [](app::App& a) { a.project_dialogs.add_project_chooser.emplace(); },
-       app::CloseAddProjectChooser{}, true},
+       project_catalog::CloseAddProjectChooser{}, true},
       {"project editor", [](app::App& a) { a.project_dialogs.project_editor.emplace(); },
-       app::CloseProjectEditor{}, true},
+       project_catalog::CloseProjectEditor{}, true},
       {"SSH host editor", [](app::App& a) { a.project_dialogs.ssh_host_editor.emplace(); },
-       app::CloseSshHostForm{}, true},
+       project_catalog::CloseSshHostForm{}, true},
       {"session history", [](app::App& a) { a.session_history_palette.emplace(); },
-       app::CloseProjectSessions{}, true},
+       agents::CloseProjectSessions{}, true},
       {"keyboard shortcuts", [](app::App& a) { a.shortcut_help_visible = true; },
-       app::ToggleShortcutOverlay{}, false},
-      {"launcher menu", [](app::App& a) { a.launcher.visible = app::LauncherKind::New; },
-       app::CloseLauncherOverlay{}, false},
+       workspace::ToggleShortcutOverlay{}, false},
+      {"launcher menu", [](app::App& a) { a.launcher.visible = agents::LauncherKind::New; },
+       agents::CloseLauncherOverlay{}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::App app = with_window();
     c.open(app);
-    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kEscape).message, c.escape);
-    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kEscapeOnOtherLayout).message, c.escape);
+    EXPECT_EQ(app::overlay_key(app, app, app, app, kEscape).message, c.escape);
+    EXPECT_EQ(app::overlay_key(app, app, app, app, kEscapeOnOtherLayout).message, c.escape);
     for (const KeyPressed& other : {kLetter, kEnter, kTab, kCtrlTab}) {
-      const handlers::PickerKey taken = handlers::overlay_key(app, app, app, app, other);
+      const runtime::PickerKey taken = app::overlay_key(app, app, app, app, other);
       EXPECT_TRUE(taken.taken);
       EXPECT_FALSE(taken.message);
     }
-    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kTab).tab_forward,
+    EXPECT_EQ(app::overlay_key(app, app, app, app, kTab).tab_forward,
               c.has_fields ? std::optional(true) : std::nullopt);
-    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kShiftTab).tab_forward,
+    EXPECT_EQ(app::overlay_key(app, app, app, app, kShiftTab).tab_forward,
               c.has_fields ? std::optional(false) : std::nullopt);
-    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kCtrlTab).tab_forward, std::nullopt)
+    EXPECT_EQ(app::overlay_key(app, app, app, app, kCtrlTab).tab_forward, std::nullopt)
         << "Ctrl+Tab is no field move";
   }
 }
@@ -88,10 +88,10 @@ TEST(OverlayKeys, TabInADialogMovesTheFocusAmongTheFieldsOfItsWindow) {
   app.project_dialogs.ssh_host_editor.emplace();
   app::UpdateContext context;
   for (const auto& [press, forward] : {std::pair{kTab, true}, std::pair{kShiftTab, false}}) {
-    const app::Task task = app::app_update(app, app::WindowEvent{press}, context);
+    const runtime::Task task = app::app_update(app, workspace::WindowEvent{press}, context);
     ASSERT_EQ(task.items.size(), 1u);
-    EXPECT_EQ(std::get<app::ActionItem>(task.items[0]).action,
-              app::ToolkitAction(app::CycleFocus{kWindow, forward}));
+    EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
+              runtime::ToolkitAction(runtime::CycleFocus{kWindow, forward}));
   }
   EXPECT_TRUE(app.project_dialogs.ssh_host_editor) << "the dialog stays open";
 }
@@ -99,8 +99,8 @@ TEST(OverlayKeys, TabInADialogMovesTheFocusAmongTheFieldsOfItsWindow) {
 TEST(OverlayKeys, WithNothingOpenEveryKeyGoesOn) {
   const app::App app = with_window();
   for (const KeyPressed& key : {kEscape, kEnter, kLetter}) {
-    EXPECT_FALSE(handlers::overlay_key(app, app, app, app, key).taken);
-    EXPECT_FALSE(handlers::close_confirmation_key(app, key).taken);
+    EXPECT_FALSE(app::overlay_key(app, app, app, app, key).taken);
+    EXPECT_FALSE(app::close_confirmation_key(app, key).taken);
   }
 }
 
@@ -108,33 +108,33 @@ TEST(OverlayKeys, EscapeClosesTheSessionActionsMenuAndOtherKeysGoOn) {
   app::App app = with_window();
   app.session_palette.emplace().window = kWindow;
   for (const KeyPressed& escape : {kEscape, kEscapeOnOtherLayout}) {
-    const handlers::PickerKey closed = handlers::overlay_key(app, app, app, app, escape);
+    const runtime::PickerKey closed = app::overlay_key(app, app, app, app, escape);
     EXPECT_TRUE(closed.taken);
-    EXPECT_EQ(closed.message, AppMessage(app::CloseSessionPalette{}));
+    EXPECT_EQ(closed.message, AppMessage(agents::CloseSessionPalette{}));
   }
-  const KeyPressed ctrl_w{.key = "w", .modifiers = app::kCtrl};
+  const KeyPressed ctrl_w{.key = "w", .modifiers = runtime::kCtrl};
   for (const KeyPressed& other : {kLetter, kEnter, ctrl_w})
-    EXPECT_FALSE(handlers::overlay_key(app, app, app, app, other).taken);
+    EXPECT_FALSE(app::overlay_key(app, app, app, app, other).taken);
 }
 
 TEST(OverlayKeys, TheProjectDialogsCloseInTheirOrder) {
   app::App app = with_window();
   app.session_history_palette.emplace();
   app.project_dialogs.ssh_host_editor.emplace();
-  EXPECT_EQ(handlers::project_dialog_close(app, app), AppMessage(app::CloseSshHostForm{}));
+  EXPECT_EQ(app::project_dialog_close(app, app), AppMessage(project_catalog::CloseSshHostForm{}));
   app.project_dialogs.project_editor.emplace();
-  EXPECT_EQ(handlers::project_dialog_close(app, app), AppMessage(app::CloseProjectEditor{}));
+  EXPECT_EQ(app::project_dialog_close(app, app), AppMessage(project_catalog::CloseProjectEditor{}));
   app.project_dialogs.add_project_chooser.emplace();
-  EXPECT_EQ(handlers::project_dialog_close(app, app), AppMessage(app::CloseAddProjectChooser{}));
+  EXPECT_EQ(app::project_dialog_close(app, app), AppMessage(project_catalog::CloseAddProjectChooser{}));
 }
 
 TEST(OverlayKeys, TheCloseQuestionAnswersEnterAndEscapeAndHoldsEveryOtherKey) {
   app::App app = with_window();
   app.close_confirmation_pending = true;
   app.shortcut_help_visible = true;  // beneath the question
-  EXPECT_EQ(handlers::close_confirmation_key(app, kEnter).message, AppMessage(app::CloseConfirmed{}));
-  EXPECT_EQ(handlers::close_confirmation_key(app, kEscape).message, AppMessage(app::CloseCancelled{}));
-  const handlers::PickerKey letter = handlers::close_confirmation_key(app, kLetter);
+  EXPECT_EQ(app::close_confirmation_key(app, kEnter).message, AppMessage(workspace::CloseConfirmed{}));
+  EXPECT_EQ(app::close_confirmation_key(app, kEscape).message, AppMessage(workspace::CloseCancelled{}));
+  const runtime::PickerKey letter = app::close_confirmation_key(app, kLetter);
   EXPECT_TRUE(letter.taken);
   EXPECT_FALSE(letter.message);
 }
@@ -142,26 +142,26 @@ TEST(OverlayKeys, TheCloseQuestionAnswersEnterAndEscapeAndHoldsEveryOtherKey) {
 TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
   app::App app = with_window();
   app.palette.emplace().window = kWindow;
-  EXPECT_TRUE(handlers::palette_key(app, app, app, kLetter).taken);
-  EXPECT_FALSE(handlers::palette_key(app, app, app, kLetter).message);
-  EXPECT_EQ(handlers::palette_key(app, app, app, kEscapeOnOtherLayout).message,
-            AppMessage(app::ClosePalette{}));
+  EXPECT_TRUE(palette::palette_key(app, app, app, kLetter).taken);
+  EXPECT_FALSE(palette::palette_key(app, app, app, kLetter).message);
+  EXPECT_EQ(palette::palette_key(app, app, app, kEscapeOnOtherLayout).message,
+            AppMessage(palette::ClosePalette{}));
   // Enter runs the selection once: from the search field, its submit already did.
-  EXPECT_EQ(handlers::palette_key(app, app, app, kEnter).message, AppMessage(app::RunPaletteSelection{}));
+  EXPECT_EQ(palette::palette_key(app, app, app, kEnter).message, AppMessage(palette::RunPaletteSelection{}));
   KeyPressed field_enter = kEnter;
   field_enter.from_field = true;
-  const handlers::PickerKey from_field = handlers::palette_key(app, app, app, field_enter);
+  const runtime::PickerKey from_field = palette::palette_key(app, app, app, field_enter);
   EXPECT_TRUE(from_field.taken);
   EXPECT_FALSE(from_field.message);
   // Shown in another window, it leaves this window's keys alone.
-  app.window_states[app::WindowId{2}];
-  app.last_focused_window = app::WindowId{2};
-  EXPECT_FALSE(handlers::palette_key(app, app, app, kLetter).taken);
+  app.window_states[runtime::WindowId{2}];
+  app.last_focused_window = runtime::WindowId{2};
+  EXPECT_FALSE(palette::palette_key(app, app, app, kLetter).taken);
 
   app::App settings = with_window();
   settings.settings_editor.emplace().window = kWindow;
-  EXPECT_TRUE(handlers::settings_key(settings, settings, kLetter).taken);
-  EXPECT_FALSE(handlers::settings_key(settings, settings, kLetter).message);
+  EXPECT_TRUE(settings_dialog::settings_key(settings, settings, kLetter).taken);
+  EXPECT_FALSE(settings_dialog::settings_key(settings, settings, kLetter).message);
 }
 
 // A dialog that holds the keys keeps the palette's chord: a palette opened behind it would take
@@ -169,27 +169,28 @@ TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
 TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
   app::App settings = with_window();
   settings.settings_editor.emplace().window = kWindow;
-  EXPECT_FALSE(handlers::palette_key(settings, settings, settings, kPaletteChord).taken);
-  const handlers::PickerKey held = handlers::settings_key(settings, settings, kPaletteChord);
+  EXPECT_FALSE(palette::palette_key(settings, settings, settings, kPaletteChord).taken);
+  const runtime::PickerKey held = settings_dialog::settings_key(settings, settings, kPaletteChord);
   EXPECT_TRUE(held.taken);
   EXPECT_FALSE(held.message);
 
   app::App launcher = with_window();
-  launcher.launcher.visible = app::LauncherKind::New;
-  EXPECT_FALSE(handlers::palette_key(launcher, launcher, launcher, kPaletteChord).taken);
-  EXPECT_TRUE(handlers::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).taken);
-  EXPECT_FALSE(handlers::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).message);
+  launcher.launcher.visible = agents::LauncherKind::New;
+  EXPECT_FALSE(palette::palette_key(launcher, launcher, launcher, kPaletteChord).taken);
+  EXPECT_TRUE(app::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).taken);
+  EXPECT_FALSE(app::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).message);
 
   app::App desk = with_window();
-  EXPECT_FALSE(handlers::palette_key(desk, desk, desk, kPaletteChord).taken);
-  EXPECT_FALSE(handlers::settings_key(desk, desk, kPaletteChord).taken);
-  EXPECT_FALSE(handlers::overlay_key(desk, desk, desk, desk, kPaletteChord).taken);
-  EXPECT_EQ(handlers::palette_opening_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
-  EXPECT_FALSE(handlers::palette_opening_key(desk, kLetter).taken);
+  EXPECT_FALSE(palette::palette_key(desk, desk, desk, kPaletteChord).taken);
+  EXPECT_FALSE(settings_dialog::settings_key(desk, desk, kPaletteChord).taken);
+  EXPECT_FALSE(app::overlay_key(desk, desk, desk, desk, kPaletteChord).taken);
+  EXPECT_EQ(palette::palette_opening_key(desk, kPaletteChord).message, AppMessage(palette::TogglePalette{}));
+  EXPECT_FALSE(palette::palette_opening_key(desk, kLetter).taken);
 
   // Open, the palette lies above them all and its chord closes it.
   desk.palette.emplace().window = kWindow;
-  EXPECT_EQ(handlers::palette_key(desk, desk, desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
+  EXPECT_EQ(palette::palette_key(desk, desk, desk, kPaletteChord).message,
+            AppMessage(palette::TogglePalette{}));
 }
 
 }  // namespace

@@ -14,11 +14,15 @@ namespace {
 
 using native_surface::ApplyOutcome;
 
-constexpr WindowId kFirst{1};
-constexpr WindowId kSecond{2};
+constexpr runtime::WindowId kFirst{1};
+constexpr runtime::WindowId kSecond{2};
 
-FocusTarget palette_in(WindowId window) { return {FocusTargetKind::CommandPalette, 0, window.value, 0}; }
-FocusTarget shortcuts_in(WindowId window) { return {FocusTargetKind::ShortcutOverlay, 0, window.value, 0}; }
+runtime::FocusTarget palette_in(runtime::WindowId window) {
+  return {runtime::FocusTargetKind::CommandPalette, 0, window.value, 0};
+}
+runtime::FocusTarget shortcuts_in(runtime::WindowId window) {
+  return {runtime::FocusTargetKind::ShortcutOverlay, 0, window.value, 0};
+}
 
 // Two open windows, the first one focused last.
 struct TwoWindows {
@@ -28,11 +32,11 @@ struct TwoWindows {
   TwoWindows() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
-    handle_window_opened(app, WindowOpened{std::nullopt, kFirst, WindowKind::Main});
-    handle_window_opened(app, WindowOpened{std::nullopt, kSecond, WindowKind::Detached});
+    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kFirst, runtime::WindowKind::Main});
+    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kSecond, runtime::WindowKind::Detached});
     app.last_focused_window = kFirst;
   }
-  ApplyOutcome open(const FocusTarget& target) {
+  ApplyOutcome open(const runtime::FocusTarget& target) {
     UpdateScope scope(app, context);
     return open_focus_target(scope, target).second;
   }
@@ -42,7 +46,7 @@ TEST(OverlayOpening, RequestsAreRefusedDuringAShutdownAndOutsideTheTargetWindow)
   struct Case {
     std::string name;
     std::function<void(App&)> arrange;
-    FocusTarget target;
+    runtime::FocusTarget target;
   };
   const std::vector<Case> cases = {
       {"a palette while a shutdown is pending", [](App& a) { a.pending_shutdown.emplace(); },

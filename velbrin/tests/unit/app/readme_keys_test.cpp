@@ -18,10 +18,10 @@
 
 #include "../../support/recording_pane.h"
 #include "app/window_view.h"
-#include "app_runtime/key_conversion.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
 #include "panes/find_bar.h"
+#include "runtime/key_conversion.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin {
@@ -89,38 +89,39 @@ std::string readme() {
 
 // The key press the window reports for a chord's text: the modifiers, then a named key or the
 // character on the key's cap (upper case with Shift, a control character as text with Ctrl).
-app::KeyPressed press_of(std::string_view chord) {
-  app::KeyPressed press;
+runtime::KeyPressed press_of(std::string_view chord) {
+  runtime::KeyPressed press;
   for (const auto& [prefix, modifier] :
-       {std::pair{"Ctrl+", app::kCtrl}, std::pair{"Shift+", app::kShift}, std::pair{"Alt+", app::kAlt}}) {
+       {std::pair{"Ctrl+", runtime::kCtrl}, std::pair{"Shift+", runtime::kShift},
+        std::pair{"Alt+", runtime::kAlt}}) {
     if (chord.starts_with(prefix) && chord.size() > std::string_view(prefix).size()) {
       press.modifiers |= modifier;
       chord.remove_prefix(std::string_view(prefix).size());
     }
   }
-  static const std::map<std::string_view, app::NamedKey> kNamed = {
-      {"Left", app::NamedKey::ArrowLeft}, {"Right", app::NamedKey::ArrowRight},
-      {"Up", app::NamedKey::ArrowUp},     {"Down", app::NamedKey::ArrowDown},
-      {"PageUp", app::NamedKey::PageUp},  {"PageDown", app::NamedKey::PageDown},
-      {"Home", app::NamedKey::Home},      {"End", app::NamedKey::End},
-      {"Enter", app::NamedKey::Enter},    {"Insert", app::NamedKey::Insert},
+  static const std::map<std::string_view, runtime::NamedKey> kNamed = {
+      {"Left", runtime::NamedKey::ArrowLeft}, {"Right", runtime::NamedKey::ArrowRight},
+      {"Up", runtime::NamedKey::ArrowUp},     {"Down", runtime::NamedKey::ArrowDown},
+      {"PageUp", runtime::NamedKey::PageUp},  {"PageDown", runtime::NamedKey::PageDown},
+      {"Home", runtime::NamedKey::Home},      {"End", runtime::NamedKey::End},
+      {"Enter", runtime::NamedKey::Enter},    {"Insert", runtime::NamedKey::Insert},
   };
   if (const auto named = kNamed.find(chord); named != kNamed.end()) {
     press.key = named->second;
     return press;
   }
   std::string cap(chord);
-  const bool shift = press.modifiers & app::kShift;
+  const bool shift = press.modifiers & runtime::kShift;
   if (cap.size() == 1 && shift) cap[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cap[0])));
   press.key = cap;
-  press.text = (press.modifiers & app::kCtrl) && cap.size() == 1
+  press.text = (press.modifiers & runtime::kCtrl) && cap.size() == 1
                    ? std::string(1, static_cast<char>(cap[0] & 0x1F))
                    : cap;
   return press;
 }
 
 std::optional<shortcuts::KeyAction> action_of(const app::App& app, std::string_view chord) {
-  const input::KeyPress key = app::to_input_key(press_of(chord));
+  const input::KeyPress key = runtime::to_input_key(press_of(chord));
   return shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
 }
 
@@ -134,15 +135,16 @@ std::optional<std::string> table_meaning(const std::string& line) {
 }
 
 // A key pressed in the window, with the messages its task gives at once and its jobs' answers.
-void press_and_follow(RecordingPane& pane, const app::KeyPressed& key) {
-  std::deque<app::Task> pending{app::app_update(pane.desk.app, app::WindowEvent{key}, pane.desk.context)};
+void press_and_follow(RecordingPane& pane, const runtime::KeyPressed& key) {
+  std::deque<runtime::Task> pending{
+      app::app_update(pane.desk.app, workspace::WindowEvent{key}, pane.desk.context)};
   while (!pending.empty()) {
-    app::Task task = std::move(pending.front());
+    runtime::Task task = std::move(pending.front());
     pending.pop_front();
-    for (app::TaskItem& item : task.items) {
-      if (auto* ready = std::get_if<app::ReadyMessage>(&item))
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item))
         pending.push_back(app::app_update(pane.desk.app, std::move(ready->message), pane.desk.context));
-      if (auto* job = std::get_if<app::BlockingJob>(&item))
+      if (auto* job = std::get_if<runtime::BlockingJob>(&item))
         pending.push_back(app::app_update(pane.desk.app, job->run(), pane.desk.context));
     }
   }
@@ -150,7 +152,7 @@ void press_and_follow(RecordingPane& pane, const app::KeyPressed& key) {
 
 // The key, then a key the program is sure to receive: when only that one arrives, the first
 // reached nothing.
-std::string received_after(RecordingPane& pane, const std::optional<app::KeyPressed>& key) {
+std::string received_after(RecordingPane& pane, const std::optional<runtime::KeyPressed>& key) {
   if (key) pane.press(*key);
   pane.press({.key = std::string("."), .text = "."});
   return pane.received(".");
@@ -207,17 +209,17 @@ void steps_back_in_the_find_bar(std::string_view chord) {
   RecordingPane pane(SessionKind::Shell);
   press_and_follow(pane, ctrl_letter('f'));
   ASSERT_TRUE(find_open(pane));
-  pane.desk.app.window_states.at(app::WindowId{1}).window_size = {1280, 800};
-  const view::AppElement root = view::window_view(pane.desk.app, app::WindowId{1});
-  element::Probe<app::AppMessage> probe(root, {1280, 800});
-  const std::optional<std::uint32_t> field = probe.find_id(std::string(view::kFindInputId));
+  pane.desk.app.window_states.at(runtime::WindowId{1}).window_size = {1280, 800};
+  const runtime::AppElement root = app::window_view(pane.desk.app, runtime::WindowId{1});
+  element::Probe<runtime::AppMessage> probe(root, {1280, 800});
+  const std::optional<std::uint32_t> field = probe.find_id(std::string(panes::kFindInputId));
   ASSERT_TRUE(field.has_value());
-  using Messages = std::vector<app::AppMessage>;
+  using Messages = std::vector<runtime::AppMessage>;
   EXPECT_EQ(probe.submit(*field, true),
-            Messages{(app::PaneTerminalEvent{app::terminal_event::FindPrevious{}, pane.desk.pane})});
+            Messages{(panes::PaneTerminalEvent{runtime::terminal_event::FindPrevious{}, pane.desk.pane})});
   EXPECT_EQ(probe.submit(*field),
-            Messages{(app::PaneTerminalEvent{app::terminal_event::FindNext{}, pane.desk.pane})});
-  app::KeyPressed passed = press_of(chord);
+            Messages{(panes::PaneTerminalEvent{runtime::terminal_event::FindNext{}, pane.desk.pane})});
+  runtime::KeyPressed passed = press_of(chord);
   passed.from_field = true;
   EXPECT_EQ(received_after(pane, passed), ".") << chord << " reached the program";
 }
@@ -238,8 +240,8 @@ void scrolls_the_history(std::string_view chord) {
   HistoryPane pane;
   const std::uint16_t rows = pane.rows();
   ASSERT_GT(pane.history(), 4u * rows);
-  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
-  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
+  pane.press(named_key(runtime::NamedKey::PageUp, runtime::kShift));
+  pane.press(named_key(runtime::NamedKey::PageUp, runtime::kShift));
   pane.press(press_of(chord));
   EXPECT_EQ(pane.scroll_offset(), offset_after(chord, 2u * rows, rows, pane.history()));
   EXPECT_EQ(received_after(pane, std::nullopt), ".") << chord << " reached the program";
@@ -255,7 +257,7 @@ void closes_an_ended_sessions_tab(std::string_view chord) {
   RecordingPane pane(SessionKind::ClaudeCode);
   pane.desk.app.panes.find(pane.desk.pane)->end_state = vt::SessionExited{.exit_code = 0};
   press_and_follow(pane, press_of(chord));
-  EXPECT_FALSE(actions::locate_pane(pane.desk.app, pane.desk.pane).has_value())
+  EXPECT_FALSE(workspace::locate_pane(pane.desk.app, pane.desk.pane).has_value())
       << chord << " left the tab open";
 }
 

@@ -15,98 +15,109 @@
 #include <thread>
 
 #include "app/message_families.h"
-#include "app_runtime/bounded_queue.h"
-#include "app_runtime/tick_schedule.h"
+#include "runtime/bounded_queue.h"
+#include "runtime/tick_schedule.h"
 
 namespace velbrin::app {
 namespace {
 
 using namespace std::chrono_literals;
 
-class RecordingDriver final : public ToolkitDriver {
+class RecordingDriver final : public runtime::ToolkitDriver {
  public:
-  void execute(const ToolkitAction& action) override { actions.push_back(action); }
-  WindowReply run_window_action(const WindowAction& action) override {
+  void execute(const runtime::ToolkitAction& action) override { actions.push_back(action); }
+  runtime::WindowReply run_window_action(const runtime::WindowAction& action) override {
     window_actions.push_back(action);
-    return Outcome<void>(fail("window-frame action: refused"));
+    return runtime::Outcome<void>(fail("window-frame action: refused"));
   }
-  std::vector<ToolkitAction> actions;
-  std::vector<WindowAction> window_actions;
+  std::vector<runtime::ToolkitAction> actions;
+  std::vector<runtime::WindowAction> window_actions;
 };
 
 struct RuntimeFixture : ::testing::Test {
-  ManualExecutor gui;
+  runtime::ManualExecutor gui;
   RecordingDriver driver;
-  std::vector<AppMessage> received;
+  std::vector<runtime::AppMessage> received;
   std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(
-      gui, driver, [this](AppMessage message) { received.push_back(std::move(message)); }, 2);
+      gui, driver, [this](runtime::AppMessage message) { received.push_back(std::move(message)); }, 2);
 };
 
 TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
   const auto gui_thread = std::this_thread::get_id();
   std::atomic<std::thread::id> job_thread;
-  Task task = batch_tasks({task_done(ShowStatusNotice{"ready"}),
-                           action_task(SetClipboardText{"copied"}, ShellOpenDone{std::nullopt}),
-                           job_task(
-                               [&] {
-                                 job_thread = std::this_thread::get_id();
-                                 return AppMessage(SidebarSearchChanged{"from job"});
-                               },
-                               AppMessage(SidebarSearchChanged{"job failed"}))});
+  runtime::Task task = runtime::batch_tasks(
+      {runtime::task_done(workspace::ShowStatusNotice{"ready"}),
+       runtime::action_task(runtime::SetClipboardText{"copied"}, orchestrator::ShellOpenDone{std::nullopt}),
+       runtime::job_task(
+           [&] {
+             job_thread = std::this_thread::get_id();
+             return runtime::AppMessage(project_catalog::SidebarSearchChanged{"from job"});
+           },
+           runtime::AppMessage(project_catalog::SidebarSearchChanged{"job failed"}))});
   EXPECT_EQ(task.units, 3u);
   runtime->spawn(std::move(task));
   ASSERT_TRUE(gui.wait_for_queued(3, 20s));
   gui.drain();
 
   ASSERT_EQ(received.size(), 3u);
-  EXPECT_EQ(received[0], AppMessage(ShowStatusNotice{"ready"}));
-  EXPECT_EQ(received[1], AppMessage(ShellOpenDone{std::nullopt}));
-  EXPECT_EQ(received[2], AppMessage(SidebarSearchChanged{"from job"}));
+  EXPECT_EQ(received[0], runtime::AppMessage(workspace::ShowStatusNotice{"ready"}));
+  EXPECT_EQ(received[1], runtime::AppMessage(orchestrator::ShellOpenDone{std::nullopt}));
+  EXPECT_EQ(received[2], runtime::AppMessage(project_catalog::SidebarSearchChanged{"from job"}));
   EXPECT_NE(job_thread.load(), gui_thread);
   ASSERT_EQ(driver.actions.size(), 1u);
-  EXPECT_EQ(driver.actions[0], ToolkitAction(SetClipboardText{"copied"}));
+  EXPECT_EQ(driver.actions[0], runtime::ToolkitAction(runtime::SetClipboardText{"copied"}));
 }
 
 TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
   // A failed job's message is converted as well.
-  Task failing =
-      job_task([]() -> AppMessage { throw std::runtime_error("gone"); }, AppMessage(WindowFocused{{3}}));
-  Task task = map_task(batch_tasks({task_done(WindowFocused{{1}}),
-                                    job_task([] { return AppMessage(WindowFocused{{2}}); }, AppMessage()),
-                                    std::move(failing)}),
-                       [](AppMessage message) {
-                         return AppMessage(WindowUnfocused{message.get_if<WindowFocused>()->window});
-                       });
+  runtime::Task failing = runtime::job_task([]() -> runtime::AppMessage { throw std::runtime_error("gone"); },
+                                            runtime::AppMessage(workspace::WindowFocused{{3}}));
+  runtime::Task task = runtime::map_task(
+      runtime::batch_tasks(
+          {runtime::task_done(workspace::WindowFocused{{1}}),
+           runtime::job_task([] { return runtime::AppMessage(workspace::WindowFocused{{2}}); },
+                             runtime::AppMessage()),
+           std::move(failing)}),
+      [](runtime::AppMessage message) {
+        return runtime::AppMessage(
+            workspace::WindowUnfocused{message.get_if<workspace::WindowFocused>()->window});
+      });
   runtime->spawn(std::move(task));
   ASSERT_TRUE(gui.wait_for_queued(3, 20s));
   gui.drain();
   ASSERT_EQ(received.size(), 3u);
-  for (const AppMessage& message : received) EXPECT_TRUE(message.holds<WindowUnfocused>());
-  EXPECT_NE(std::ranges::find(received, AppMessage(WindowUnfocused{{3}})), received.end());
+  for (const runtime::AppMessage& message : received)
+    EXPECT_TRUE(message.holds<workspace::WindowUnfocused>());
+  EXPECT_NE(std::ranges::find(received, runtime::AppMessage(workspace::WindowUnfocused{{3}})),
+            received.end());
 }
 
 // The frame action's answer as the status notice its handler asks for.
-AppMessage frame_notice(WindowReply reply) {
-  const auto& outcome = std::get<Outcome<void>>(reply);
-  return ShowStatusNotice{outcome ? std::nullopt : std::optional(outcome.error())};
+runtime::AppMessage frame_notice(runtime::WindowReply reply) {
+  const auto& outcome = std::get<runtime::Outcome<void>>(reply);
+  return workspace::ShowStatusNotice{outcome ? std::nullopt : std::optional(outcome.error())};
 }
 
 TEST_F(RuntimeFixture, WindowActionRunsOnTheGuiThreadAndAnswersOnce) {
-  const WindowAction action{WindowId{7}, StartWindowFrame{3}};
-  runtime->spawn(map_task(window_action_task(action, frame_notice), [](AppMessage message) {
-    return AppMessage(ShowStatusNotice{"mapped: " + message.get_if<ShowStatusNotice>()->text.value_or("")});
-  }));
+  const runtime::WindowAction action{runtime::WindowId{7}, runtime::StartWindowFrame{3}};
+  runtime->spawn(
+      runtime::map_task(runtime::window_action_task(action, frame_notice), [](runtime::AppMessage message) {
+        return runtime::AppMessage(workspace::ShowStatusNotice{
+            "mapped: " + message.get_if<workspace::ShowStatusNotice>()->text.value_or("")});
+      }));
   EXPECT_TRUE(driver.window_actions.empty());  // not before the GUI thread runs it
   ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   gui.drain();
   ASSERT_EQ(driver.window_actions.size(), 1u);
   EXPECT_EQ(driver.window_actions[0], action);
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0], AppMessage(ShowStatusNotice{"mapped: window-frame action: refused"}));
+  EXPECT_EQ(received[0],
+            runtime::AppMessage(workspace::ShowStatusNotice{"mapped: window-frame action: refused"}));
 }
 
 TEST_F(RuntimeFixture, WindowActionAfterTheRuntimeWentRunsNothing) {
-  runtime->spawn(window_action_task({WindowId{1}, ResolveRootWindow{}}, frame_notice));
+  runtime->spawn(
+      runtime::window_action_task({runtime::WindowId{1}, runtime::ResolveRootWindow{}}, frame_notice));
   runtime.reset();
   gui.drain();
   EXPECT_TRUE(driver.window_actions.empty());
@@ -114,11 +125,15 @@ TEST_F(RuntimeFixture, WindowActionAfterTheRuntimeWentRunsNothing) {
 }
 
 TEST_F(RuntimeFixture, SubscriptionsAreDiffedByKey) {
-  const auto filter = [](const RuntimeEvent&, Capture, WindowId) { return std::optional<AppMessage>(); };
-  auto diff = runtime->track({event_filter_subscription("a", filter), event_filter_subscription("b", filter),
-                              event_filter_subscription("a", filter)});
+  const auto filter = [](const runtime::RuntimeEvent&, runtime::Capture, runtime::WindowId) {
+    return std::optional<runtime::AppMessage>();
+  };
+  auto diff = runtime->track({runtime::event_filter_subscription("a", filter),
+                              runtime::event_filter_subscription("b", filter),
+                              runtime::event_filter_subscription("a", filter)});
   EXPECT_EQ(diff, (SubscriptionDiff{{"a", "b"}, {}}));
-  diff = runtime->track({event_filter_subscription("b", filter), event_filter_subscription("c", filter)});
+  diff = runtime->track(
+      {runtime::event_filter_subscription("b", filter), runtime::event_filter_subscription("c", filter)});
   EXPECT_EQ(diff, (SubscriptionDiff{{"c"}, {"a"}}));
   EXPECT_EQ(runtime->running_keys(), (std::vector<std::string>{"b", "c"}));
   diff = runtime->track({});
@@ -128,9 +143,9 @@ TEST_F(RuntimeFixture, SubscriptionsAreDiffedByKey) {
 TEST_F(RuntimeFixture, KeptStreamIsNotRestarted) {
   std::atomic<int> starts = 0;
   const auto make = [&] {
-    return stream_subscription("stream", [&](StreamContext& context) {
+    return runtime::stream_subscription("stream", [&](runtime::StreamContext& context) {
       ++starts;
-      while (context.wait_until(app_runtime::Clock::now() + 1s)) {
+      while (context.wait_until(runtime::Clock::now() + 1s)) {
       }
     });
   };
@@ -142,7 +157,7 @@ TEST_F(RuntimeFixture, KeptStreamIsNotRestarted) {
 }
 
 TEST_F(RuntimeFixture, TimerSkipsTicksMissedWhileTheGuiIsBusy) {
-  runtime->track({timer_subscription(10ms, ExitPollTick{})});
+  runtime->track({runtime::timer_subscription(10ms, panes::ExitPollTick{})});
   std::this_thread::sleep_for(200ms);  // about 20 periods without draining
   EXPECT_EQ(gui.queued(), 1u);
   gui.drain();
@@ -150,22 +165,22 @@ TEST_F(RuntimeFixture, TimerSkipsTicksMissedWhileTheGuiIsBusy) {
   ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   gui.drain();
   EXPECT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[1], AppMessage(ExitPollTick{}));
+  EXPECT_EQ(received[1], runtime::AppMessage(panes::ExitPollTick{}));
 }
 
 TEST_F(RuntimeFixture, TimersWithTheSamePeriodAreDistinct) {
-  auto diff = runtime->track({timer_subscription(250ms, ClosingSessionsPoll{}),
-                              timer_subscription(250ms, ShareConnectTimeoutTick{})});
+  auto diff = runtime->track({runtime::timer_subscription(250ms, panes::ClosingSessionsPoll{}),
+                              runtime::timer_subscription(250ms, live_share::ShareConnectTimeoutTick{})});
   EXPECT_EQ(diff.started.size(), 2u);
 }
 
 TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
   std::atomic<int> sent = 0;
-  runtime->track({stream_subscription(
+  runtime->track({runtime::stream_subscription(
       "bounded",
-      [&](StreamContext& context) {
+      [&](runtime::StreamContext& context) {
         for (std::uint64_t i = 0; i < 10; ++i) {
-          if (!context.emit(ResumeRecentLaunch{std::to_string(i)})) return;
+          if (!context.emit(agents::ResumeRecentLaunch{std::to_string(i)})) return;
           ++sent;
         }
       },
@@ -179,7 +194,7 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
   }
   ASSERT_EQ(received.size(), 10u);
   for (std::uint64_t i = 0; i < 10; ++i)
-    EXPECT_EQ(received[i], AppMessage(ResumeRecentLaunch{std::to_string(i)}));
+    EXPECT_EQ(received[i], runtime::AppMessage(agents::ResumeRecentLaunch{std::to_string(i)}));
 }
 
 // The message is made as it is delivered: it carries what changed after the stream sent it, and
@@ -189,16 +204,16 @@ TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
   std::atomic<std::thread::id> made_on;
   std::atomic<int> refused = 0;
   std::atomic<bool> tried = false;
-  runtime->track({stream_subscription("made", [&](StreamContext& context) {
-    const auto make = [&]() -> std::optional<AppMessage> {
+  runtime->track({runtime::stream_subscription("made", [&](runtime::StreamContext& context) {
+    const auto make = [&]() -> std::optional<runtime::AppMessage> {
       made_on = std::this_thread::get_id();
       if (gathered.load() == 0) return std::nullopt;
-      return AppMessage(ResumeRecentLaunch{std::to_string(gathered.exchange(0))});
+      return runtime::AppMessage(agents::ResumeRecentLaunch{std::to_string(gathered.exchange(0))});
     };
     context.try_emit_at_delivery(make);
     if (!context.try_emit_at_delivery(make)) ++refused;  // the one message in flight holds the room
     tried = true;
-    context.wait_until(app_runtime::Clock::now() + 10s);
+    context.wait_until(runtime::Clock::now() + 10s);
   })});
   ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   // Draining before the second try would free the room it is meant to find taken.
@@ -207,7 +222,7 @@ TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
   ASSERT_TRUE(tried.load());
   gathered = 7;
   gui.drain();
-  EXPECT_EQ(received, std::vector<AppMessage>{ResumeRecentLaunch{"7"}});
+  EXPECT_EQ(received, std::vector<runtime::AppMessage>{agents::ResumeRecentLaunch{"7"}});
   EXPECT_EQ(made_on.load(), std::this_thread::get_id());
   EXPECT_EQ(refused.load(), 1);
   EXPECT_EQ(gui.queued(), 0u);
@@ -216,7 +231,7 @@ TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
 // A body waiting on a condition of its own is woken by the stop itself, not by a later look-up.
 TEST_F(RuntimeFixture, AStoppedStreamsTokenWakesItsOwnWait) {
   std::atomic<bool> woken = false;
-  runtime->track({stream_subscription("own-wait", [&](StreamContext& context) {
+  runtime->track({runtime::stream_subscription("own-wait", [&](runtime::StreamContext& context) {
     std::mutex lock;
     std::condition_variable_any never;
     std::unique_lock held(lock);
@@ -229,7 +244,8 @@ TEST_F(RuntimeFixture, AStoppedStreamsTokenWakesItsOwnWait) {
 }
 
 TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
-  runtime->track({stream_subscription("once", [](StreamContext& context) { context.emit(OpenNewTab{}); })});
+  runtime->track({runtime::stream_subscription(
+      "once", [](runtime::StreamContext& context) { context.emit(workspace::OpenNewTab{}); })});
   ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   runtime->track({});
   gui.drain();
@@ -238,43 +254,47 @@ TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
 
 TEST_F(RuntimeFixture, EventsPassThroughTheFiltersInOrder) {
   runtime->track(
-      {event_filter_subscription("first",
-                                 [](const RuntimeEvent&, Capture, WindowId window) {
-                                   return std::optional<AppMessage>(WindowFocused{window});
-                                 }),
-       event_filter_subscription("second", [](const RuntimeEvent&, Capture capture, WindowId window) {
-         if (capture == Capture::Captured) return std::optional<AppMessage>();
-         return std::optional<AppMessage>(WindowUnfocused{window});
-       })});
-  runtime->deliver_event(CursorEntered{}, Capture::Ignored, WindowId{4});
-  runtime->deliver_event(CursorEntered{}, Capture::Captured, WindowId{5});
+      {runtime::event_filter_subscription(
+           "first",
+           [](const runtime::RuntimeEvent&, runtime::Capture, runtime::WindowId window) {
+             return std::optional<runtime::AppMessage>(workspace::WindowFocused{window});
+           }),
+       runtime::event_filter_subscription(
+           "second", [](const runtime::RuntimeEvent&, runtime::Capture capture, runtime::WindowId window) {
+             if (capture == runtime::Capture::Captured) return std::optional<runtime::AppMessage>();
+             return std::optional<runtime::AppMessage>(workspace::WindowUnfocused{window});
+           })});
+  runtime->deliver_event(runtime::CursorEntered{}, runtime::Capture::Ignored, runtime::WindowId{4});
+  runtime->deliver_event(runtime::CursorEntered{}, runtime::Capture::Captured, runtime::WindowId{5});
   gui.drain();
   EXPECT_EQ(received,
-            (std::vector<AppMessage>{WindowFocused{{4}}, WindowUnfocused{{4}}, WindowFocused{{5}}}));
+            (std::vector<runtime::AppMessage>{workspace::WindowFocused{{4}}, workspace::WindowUnfocused{{4}},
+                                              workspace::WindowFocused{{5}}}));
 }
 
 // A layout that maps something else onto the Escape key must not lock the user inside a dialog.
 TEST_F(RuntimeFixture, AKeyAtTheEscapePositionReachesTheFiltersAsEscape) {
-  const AppMessage close = CancelShareDialog{};
-  runtime->track({event_filter_subscription("dialog-escape",
-                                            [close](const RuntimeEvent& event, Capture capture, WindowId) {
-                                              return dialog_escape_filter(close, event, capture);
-                                            })});
-  runtime->deliver_event(KeyPressed{"q", PhysicalKey::Escape}, Capture::Captured, WindowId{1});
-  runtime->deliver_event(KeyPressed{"q", PhysicalKey::Other}, Capture::Captured, WindowId{1});
+  const runtime::AppMessage close = live_share::CancelShareDialog{};
+  runtime->track({runtime::event_filter_subscription(
+      "dialog-escape", [close](const runtime::RuntimeEvent& event, runtime::Capture capture,
+                               runtime::WindowId) { return dialog_escape_filter(close, event, capture); })});
+  runtime->deliver_event(runtime::KeyPressed{"q", runtime::PhysicalKey::Escape}, runtime::Capture::Captured,
+                         runtime::WindowId{1});
+  runtime->deliver_event(runtime::KeyPressed{"q", runtime::PhysicalKey::Other}, runtime::Capture::Captured,
+                         runtime::WindowId{1});
   gui.drain();
-  EXPECT_EQ(received, std::vector<AppMessage>{close});
+  EXPECT_EQ(received, std::vector<runtime::AppMessage>{close});
 }
 
 TEST_F(RuntimeFixture, WorkQueuedBeforeTheRuntimeEndsIsDropped) {
-  runtime->spawn(task_done(OpenNewTab{}));
+  runtime->spawn(runtime::task_done(workspace::OpenNewTab{}));
   runtime.reset();
   gui.drain();
   EXPECT_TRUE(received.empty());
 }
 
 TEST(TickSchedule, NextTickSkipsMissedGridPoints) {
-  using app_runtime::Clock;
+  using runtime::Clock;
   const Clock::time_point start{};
   const auto period = std::chrono::milliseconds(100);
   struct Case {
@@ -282,14 +302,14 @@ TEST(TickSchedule, NextTickSkipsMissedGridPoints) {
     int expected_ms;
   };
   for (const Case c : {Case{0, 100}, Case{50, 100}, Case{100, 200}, Case{150, 200}, Case{1234, 1300}}) {
-    EXPECT_EQ(app_runtime::next_tick_after(start, period, start + std::chrono::milliseconds(c.now_ms)),
+    EXPECT_EQ(runtime::next_tick_after(start, period, start + std::chrono::milliseconds(c.now_ms)),
               start + std::chrono::milliseconds(c.expected_ms))
         << c.now_ms;
   }
 }
 
 TEST(BoundedQueue, FullQueueRefusesAndClosedQueueDrains) {
-  app_runtime::BoundedQueue<int> queue(2);
+  runtime::BoundedQueue<int> queue(2);
   EXPECT_TRUE(queue.try_send(1));
   EXPECT_TRUE(queue.try_send(2));
   EXPECT_FALSE(queue.try_send(3));
@@ -304,7 +324,7 @@ TEST(BoundedQueue, FullQueueRefusesAndClosedQueueDrains) {
 }
 
 TEST(BoundedQueue, ReceiveGivesUpAtTheDeadline) {
-  app_runtime::BoundedQueue<int> queue(1);
+  runtime::BoundedQueue<int> queue(1);
   EXPECT_EQ(queue.receive_until(std::chrono::steady_clock::now() + 20ms), std::nullopt);
 }
 

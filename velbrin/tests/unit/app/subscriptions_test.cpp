@@ -17,11 +17,11 @@
 namespace velbrin::app {
 namespace {
 
-using Maybe = std::optional<AppMessage>;
+using Maybe = std::optional<runtime::AppMessage>;
 
-std::vector<std::string> keys(const std::vector<Subscription>& batch) {
+std::vector<std::string> keys(const std::vector<runtime::Subscription>& batch) {
   std::vector<std::string> result;
-  for (const Subscription& subscription : batch) result.push_back(subscription.key);
+  for (const runtime::Subscription& subscription : batch) result.push_back(subscription.key);
   return result;
 }
 
@@ -29,24 +29,26 @@ bool has(const std::vector<std::string>& list, std::string_view key) {
   return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-const Subscription& find(const std::vector<Subscription>& batch, std::string_view key) {
-  const auto found = std::find_if(batch.begin(), batch.end(),
-                                  [&](const Subscription& subscription) { return subscription.key == key; });
+const runtime::Subscription& find(const std::vector<runtime::Subscription>& batch, std::string_view key) {
+  const auto found = std::find_if(batch.begin(), batch.end(), [&](const runtime::Subscription& subscription) {
+    return subscription.key == key;
+  });
   if (found == batch.end()) throw std::runtime_error("no subscription " + std::string(key));
   return *found;
 }
 
-Maybe filter(const std::vector<Subscription>& batch, std::string_view key, const RuntimeEvent& event,
-             Capture capture, WindowId window = {5}) {
-  return std::get<EventFilterRecipe>(find(batch, key).recipe).filter(event, capture, window);
+Maybe filter(const std::vector<runtime::Subscription>& batch, std::string_view key,
+             const runtime::RuntimeEvent& event, runtime::Capture capture, runtime::WindowId window = {5}) {
+  return std::get<runtime::EventFilterRecipe>(find(batch, key).recipe).filter(event, capture, window);
 }
 
 const std::vector<std::string> kAlwaysPresent = {"window-events", "redraw", "dock-pointer", "general-events"};
 const std::string kUpdateTimer = "timer/3600000ms/204";
-const KeyPressed kEscape{NamedKey::Escape, PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
+const runtime::KeyPressed kEscape{runtime::NamedKey::Escape, runtime::PhysicalKey::Escape,
+                                  runtime::KeyLocation::Standard, 0, std::nullopt};
 
-std::shared_ptr<PaneRuntime> pane_runtime(PaneRuntimeState state) {
-  auto runtime = std::make_shared<PaneRuntime>();
+std::shared_ptr<runtime::PaneRuntime> pane_runtime(runtime::PaneRuntimeState state) {
+  auto runtime = std::make_shared<runtime::PaneRuntime>();
   runtime->state = state;
   return runtime;
 }
@@ -58,8 +60,9 @@ stores::ScheduledInput scheduled(stores::ScheduledInputState state) {
 }
 
 // Keys beyond the ones every batch holds, in batch order.
-ProviderEditor awaiting_sign_in() {
-  return ProviderEditor{.sign_in = sign_in_state::AwaitingUser{.device_code = "code"}};
+model_providers::ProviderEditor awaiting_sign_in() {
+  return model_providers::ProviderEditor{
+      .sign_in = model_providers::sign_in_state::AwaitingUser{.device_code = "code"}};
 }
 
 std::vector<std::string> conditional_keys(const std::vector<std::string>& all) {
@@ -89,66 +92,68 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        false,
        {"timer/250ms/1"}},
       {"location picker",
-       [](App& app) { app.location_picker = LocationPicker{LocationTargetKind::Ssh}; },
+       [](App& app) {
+         app.location_picker = project_catalog::LocationPicker{project_catalog::LocationTargetKind::Ssh};
+       },
        false,
        {"dialog-escape/location-picker"}},
       {"share dialog idle",
        [](App& app) {
-         app.share_dialog = ShareDialog{3, false};
+         app.share_dialog = live_share::ShareDialog{3, false};
        },
        false,
        {"dialog-escape/share"}},
       {"share dialog connecting",
        [](App& app) {
-         app.share_dialog = ShareDialog{3, true};
+         app.share_dialog = live_share::ShareDialog{3, true};
        },
        false,
        {"dialog-escape/share", "timer/250ms/24"}},
       {"join dialog idle",
-       [](App& app) { app.join_dialog = JoinDialog{false}; },
+       [](App& app) { app.join_dialog = live_share::JoinDialog{false}; },
        false,
        {"dialog-escape/join"}},
       {"join dialog connecting",
-       [](App& app) { app.join_dialog = JoinDialog{true}; },
+       [](App& app) { app.join_dialog = live_share::JoinDialog{true}; },
        false,
        {"dialog-escape/join", "timer/250ms/38"}},
       {"scheduled-input editor",
        [](App& app) {
-         app.scheduled_input_editor = ScheduledInputEditor{{2}, {4}};
+         app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{{2}, {4}};
        },
        false,
        {"editor-keys"}},
       {"scheduled tasks panel",
-       [](App& app) { app.scheduled_panel_window = WindowId{2}; },
+       [](App& app) { app.scheduled_panel_window = runtime::WindowId{2}; },
        false,
        {"editor-keys"}},
       {"both editors give one filter",
        [](App& app) {
-         app.scheduled_panel_window = WindowId{2};
-         app.scheduled_input_editor = ScheduledInputEditor{{2}, {4}};
+         app.scheduled_panel_window = runtime::WindowId{2};
+         app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{{2}, {4}};
        },
        false,
        {"editor-keys"}},
       {"bridge dialog shown without bridges",
        [](App& app) {
-         app.agent_bridge_dialog = AgentBridgeDialog{};
+         app.agent_bridge_dialog = bridge::AgentBridgeDialog{};
          app.agent_bridge_visible = true;
        },
        false,
        {"dialog-escape/agent-bridge"}},
       {"bridge dialog hidden while the executor starts",
        [](App& app) {
-         app.agent_bridge_dialog = AgentBridgeDialog{};
-         app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
+         app.agent_bridge_dialog = bridge::AgentBridgeDialog{};
+         app.agent_bridge.executor_pending = std::make_shared<bridge::ExecutorSlot>();
        },
        false,
        {"timer/1000ms/42"}},
       {"bridge host and executor starting",
        [](App& app) {
-         app.agent_bridge_dialog = AgentBridgeDialog{};
+         app.agent_bridge_dialog = bridge::AgentBridgeDialog{};
          app.agent_bridge_visible = true;
-         app.agent_bridge.host_pending = std::make_shared<HostBridgeSlot>();
-         app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
+         app.agent_bridge.host_pending = std::make_shared<bridge::HostBridgeSlot>();
+         app.agent_bridge.executor_pending = std::make_shared<bridge::ExecutorSlot>();
        },
        false,
        {"dialog-escape/agent-bridge", "timer/1000ms/42", "timer/250ms/43"}},
@@ -157,32 +162,38 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        false,
        {"timer/1000ms/212"}},
       {"device sign-in before the code",
-       [](App& app) { app.provider_editor = ProviderEditor{.sign_in = sign_in_state::RequestingCode{}}; },
+       [](App& app) {
+         app.provider_editor =
+             model_providers::ProviderEditor{.sign_in = model_providers::sign_in_state::RequestingCode{}};
+       },
        false,
        {}},
       {"device sign-in finishing",
-       [](App& app) { app.provider_editor = ProviderEditor{.sign_in = sign_in_state::SigningIn{}}; },
+       [](App& app) {
+         app.provider_editor =
+             model_providers::ProviderEditor{.sign_in = model_providers::sign_in_state::SigningIn{}};
+       },
        false,
        {}},
       {"device sign-in isolated", [](App& app) { app.provider_editor = awaiting_sign_in(); }, true, {}},
       {"history palette loading",
        [](App& app) {
-         app.session_history_palette = SessionHistoryPalette{"p", true};
+         app.session_history_palette = agents::SessionHistoryPalette{"p", true};
        },
        false,
        {"dialog-escape/CloseProjectSessions", "timer/80ms/70"}},
       {"history palette loaded",
        [](App& app) {
-         app.session_history_palette = SessionHistoryPalette{"p", false};
+         app.session_history_palette = agents::SessionHistoryPalette{"p", false};
        },
        false,
        {"dialog-escape/CloseProjectSessions"}},
       {"pending test agent",
-       [](App& app) { app.pending_test_agents.push_back(PendingTestAgent{}); },
+       [](App& app) { app.pending_test_agents.push_back(test_loop::PendingTestAgent{}); },
        false,
        {"timer/1000ms/316"}},
       {"pending test agent isolated",
-       [](App& app) { app.pending_test_agents.push_back(PendingTestAgent{}); },
+       [](App& app) { app.pending_test_agents.push_back(test_loop::PendingTestAgent{}); },
        true,
        {}},
       {"scheduled input waiting",
@@ -216,7 +227,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
       {"edge auto-scroll",
        [](App& app) {
          app.pane_runtimes[{1}] = pane_runtime({});
-         app.pane_runtimes[{2}] = pane_runtime({false, AutoScrollDirection::TowardLiveScreen});
+         app.pane_runtimes[{2}] = pane_runtime({false, runtime::AutoScrollDirection::TowardLiveScreen});
        },
        false,
        {"selection-drag-release"}},
@@ -228,40 +239,40 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        {}},
       {"overlay claim",
        [](App& app) {
-         app.overlay_input_claim = OverlayInputClaim{41, {9}, 6};
+         app.overlay_input_claim = runtime::OverlayInputClaim{41, {9}, 6};
        },
        false,
        {"claim-release/41/9/6", "claimed-input/41/9/6"}},
       {"focus claim with a window",
        [](App& app) {
-         app.focus_input_claim = FocusInputClaim{7, WindowId{2}, 1};
+         app.focus_input_claim = runtime::FocusInputClaim{7, runtime::WindowId{2}, 1};
        },
        false,
        {"claim-release/7/2/1", "claimed-input/7/2/1"}},
       {"focus claim without a window",
        [](App& app) {
-         app.focus_input_claim = FocusInputClaim{7, std::nullopt, 1};
+         app.focus_input_claim = runtime::FocusInputClaim{7, std::nullopt, 1};
        },
        false,
        {}},
       {"overlay claim wins over the focus claim",
        [](App& app) {
-         app.focus_input_claim = FocusInputClaim{7, WindowId{2}, 1};
-         app.overlay_input_claim = OverlayInputClaim{41, {9}, 6};
+         app.focus_input_claim = runtime::FocusInputClaim{7, runtime::WindowId{2}, 1};
+         app.overlay_input_claim = runtime::OverlayInputClaim{41, {9}, 6};
        },
        false,
        {"claim-release/41/9/6", "claimed-input/41/9/6"}},
       {"everything at once in isolation",
        [](App& app) {
          app.session_exit_watches["task-1"] = std::make_shared<std::atomic<bool>>(true);
-         app.location_picker = LocationPicker{};
-         app.overlay_input_claim = OverlayInputClaim{1, {1}, 1};
-         app.share_dialog = ShareDialog{1, true};
-         app.join_dialog = JoinDialog{true};
-         app.scheduled_panel_window = WindowId{1};
+         app.location_picker = project_catalog::LocationPicker{};
+         app.overlay_input_claim = runtime::OverlayInputClaim{1, {1}, 1};
+         app.share_dialog = live_share::ShareDialog{1, true};
+         app.join_dialog = live_share::JoinDialog{true};
+         app.scheduled_panel_window = runtime::WindowId{1};
          app.provider_editor = awaiting_sign_in();
-         app.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}};
-         app.pending_test_agents.push_back(PendingTestAgent{});
+         app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+         app.pending_test_agents.push_back(test_loop::PendingTestAgent{});
        },
        true,
        {"timer/250ms/1", "dialog-escape/location-picker", "claim-release/1/1/1", "dialog-escape/share",
@@ -289,42 +300,45 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
 
 TEST(BuildSubscriptions, DialogEscapeFiltersPostTheirDialogsMessage) {
   App app;
-  app.location_picker = LocationPicker{};
-  app.share_dialog = ShareDialog{};
-  app.join_dialog = JoinDialog{};
-  app.agent_bridge_dialog = AgentBridgeDialog{};
+  app.location_picker = project_catalog::LocationPicker{};
+  app.share_dialog = live_share::ShareDialog{};
+  app.join_dialog = live_share::JoinDialog{};
+  app.agent_bridge_dialog = bridge::AgentBridgeDialog{};
   app.agent_bridge_visible = true;
   const auto batch = build_subscriptions(app, {});
-  EXPECT_EQ(filter(batch, "dialog-escape/location-picker", kEscape, Capture::Captured),
-            Maybe(LocationPickerEscape{}));
-  EXPECT_EQ(filter(batch, "dialog-escape/share", kEscape, Capture::Captured), Maybe(CancelShareDialog{}));
-  EXPECT_EQ(filter(batch, "dialog-escape/join", kEscape, Capture::Captured), Maybe(CloseJoinDialog{}));
-  EXPECT_EQ(filter(batch, "dialog-escape/agent-bridge", kEscape, Capture::Captured),
-            Maybe(AgentBridgeDialogMessage{agent_bridge_message::CloseDialog{}}));
-  EXPECT_EQ(filter(batch, "dialog-escape/join", kEscape, Capture::Ignored), std::nullopt);
+  EXPECT_EQ(filter(batch, "dialog-escape/location-picker", kEscape, runtime::Capture::Captured),
+            Maybe(project_catalog::LocationPickerEscape{}));
+  EXPECT_EQ(filter(batch, "dialog-escape/share", kEscape, runtime::Capture::Captured),
+            Maybe(live_share::CancelShareDialog{}));
+  EXPECT_EQ(filter(batch, "dialog-escape/join", kEscape, runtime::Capture::Captured),
+            Maybe(live_share::CloseJoinDialog{}));
+  EXPECT_EQ(filter(batch, "dialog-escape/agent-bridge", kEscape, runtime::Capture::Captured),
+            Maybe(bridge::AgentBridgeDialogMessage{bridge::agent_bridge_message::CloseDialog{}}));
+  EXPECT_EQ(filter(batch, "dialog-escape/join", kEscape, runtime::Capture::Ignored), std::nullopt);
 }
 
 TEST(BuildSubscriptions, ClaimFiltersCarryTheClaim) {
   App app;
-  app.overlay_input_claim = OverlayInputClaim{41, {9}, 6};
+  app.overlay_input_claim = runtime::OverlayInputClaim{41, {9}, 6};
   const auto batch = build_subscriptions(app, {});
-  EXPECT_EQ(filter(batch, "claim-release/41/9/6", kEscape, Capture::Captured, {5}),
-            Maybe(InputClaimEnded{41}));
-  const KeyPressed a{"a", PhysicalKey::Other, KeyLocation::Standard, 0, "a"};
-  EXPECT_EQ(filter(batch, "claimed-input/41/9/6", a, Capture::Ignored, {9}),
-            Maybe(ClaimedPaneKeyPressed{ClaimedKeyInput{"a", "a", 0, KeyLocation::Standard, {9}}, 41, 6}));
-  EXPECT_EQ(filter(batch, "claimed-input/41/9/6", kEscape, Capture::Ignored), std::nullopt);
+  EXPECT_EQ(filter(batch, "claim-release/41/9/6", kEscape, runtime::Capture::Captured, {5}),
+            Maybe(panes::InputClaimEnded{41}));
+  const runtime::KeyPressed a{"a", runtime::PhysicalKey::Other, runtime::KeyLocation::Standard, 0, "a"};
+  EXPECT_EQ(filter(batch, "claimed-input/41/9/6", a, runtime::Capture::Ignored, {9}),
+            Maybe(panes::ClaimedPaneKeyPressed{
+                runtime::ClaimedKeyInput{"a", "a", 0, runtime::KeyLocation::Standard, {9}}, 41, 6}));
+  EXPECT_EQ(filter(batch, "claimed-input/41/9/6", kEscape, runtime::Capture::Ignored), std::nullopt);
 }
 
 TEST(BuildSubscriptions, AChangedClaimRestartsBothClaimFilters) {
   App app;
-  app.overlay_input_claim = OverlayInputClaim{41, {9}, 6};
+  app.overlay_input_claim = runtime::OverlayInputClaim{41, {9}, 6};
   const auto first = keys(build_subscriptions(app, {}));
   EXPECT_EQ(keys(build_subscriptions(app, {})), first);  // an unchanged claim keeps its filters
-  for (const auto& change : std::vector<std::function<void(OverlayInputClaim&)>>{
-           [](OverlayInputClaim& claim) { claim.window = {10}; },
-           [](OverlayInputClaim& claim) { claim.claim_id = 42; },
-           [](OverlayInputClaim& claim) { claim.input_epoch = 7; },
+  for (const auto& change : std::vector<std::function<void(runtime::OverlayInputClaim&)>>{
+           [](runtime::OverlayInputClaim& claim) { claim.window = {10}; },
+           [](runtime::OverlayInputClaim& claim) { claim.claim_id = 42; },
+           [](runtime::OverlayInputClaim& claim) { claim.input_epoch = 7; },
        }) {
     App changed;
     changed.overlay_input_claim = app.overlay_input_claim;
@@ -342,13 +356,13 @@ TEST(BuildSubscriptions, AChangedClaimRestartsBothClaimFilters) {
 TEST(BuildSubscriptions, TimersOfEqualPeriodAreDistinct) {
   App app;
   app.session_exit_watches["a"] = std::make_shared<std::atomic<bool>>(false);
-  app.agent_bridge_dialog = AgentBridgeDialog{};
-  app.agent_bridge.host_pending = std::make_shared<HostBridgeSlot>();
-  app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
-  app.share_dialog = ShareDialog{1, true};
-  app.join_dialog = JoinDialog{true};
+  app.agent_bridge_dialog = bridge::AgentBridgeDialog{};
+  app.agent_bridge.host_pending = std::make_shared<bridge::HostBridgeSlot>();
+  app.agent_bridge.executor_pending = std::make_shared<bridge::ExecutorSlot>();
+  app.share_dialog = live_share::ShareDialog{1, true};
+  app.join_dialog = live_share::JoinDialog{true};
   app.provider_editor = awaiting_sign_in();
-  app.pending_test_agents.push_back(PendingTestAgent{});
+  app.pending_test_agents.push_back(test_loop::PendingTestAgent{});
   app.scheduled_inputs = {scheduled(stores::ScheduledInputState::Scheduled)};
   auto all = keys(build_subscriptions(app, {}));
   const auto timers =
@@ -360,7 +374,7 @@ TEST(BuildSubscriptions, TimersOfEqualPeriodAreDistinct) {
 
 TEST(BuildSubscriptions, HourlyUpdateCheckOnlyWhenACheckCanStart) {
   App app;
-  app.update_state = UpdateState::Idle;
+  app.update_state = self_update::UpdateState::Idle;
   EXPECT_TRUE(has(keys(build_subscriptions(app, {false, true})), kUpdateTimer));
   EXPECT_FALSE(has(keys(build_subscriptions(app, {true, true})), kUpdateTimer));
   EXPECT_FALSE(has(keys(build_subscriptions(app, {false, false})), kUpdateTimer));
@@ -370,13 +384,15 @@ TEST(BuildSubscriptions, HourlyUpdateCheckOnlyWhenACheckCanStart) {
 
 TEST(BuildSubscriptions, HourlyUpdateCheckRunsInEveryStateACheckCanStartFrom) {
   const struct {
-    UpdateState state;
+    self_update::UpdateState state;
     bool timer;
   } cases[] = {
-      {UpdateState::Unavailable, false}, {UpdateState::StoreManaged, false}, {UpdateState::Idle, true},
-      {UpdateState::Checking, false},    {UpdateState::UpToDate, true},      {UpdateState::Available, true},
-      {UpdateState::Downloading, false}, {UpdateState::Ready, false},        {UpdateState::Confirming, false},
-      {UpdateState::Installing, false},  {UpdateState::Failed, true},
+      {self_update::UpdateState::Unavailable, false}, {self_update::UpdateState::StoreManaged, false},
+      {self_update::UpdateState::Idle, true},         {self_update::UpdateState::Checking, false},
+      {self_update::UpdateState::UpToDate, true},     {self_update::UpdateState::Available, true},
+      {self_update::UpdateState::Downloading, false}, {self_update::UpdateState::Ready, false},
+      {self_update::UpdateState::Confirming, false},  {self_update::UpdateState::Installing, false},
+      {self_update::UpdateState::Failed, true},
   };
   for (const auto& c : cases) {
     App app;
@@ -389,10 +405,10 @@ TEST(BuildSubscriptions, HourlyUpdateCheckRunsInEveryStateACheckCanStartFrom) {
 TEST(BuildSubscriptions, NewStatusNoticeRestartsItsTimer) {
   App app;
   const auto now = std::chrono::steady_clock::now();
-  app.status_notice = StatusNotice{"one", now};
+  app.status_notice = runtime::StatusNotice{"one", now};
   const auto first = keys(build_subscriptions(app, {}));
   EXPECT_EQ(keys(build_subscriptions(app, {})), first);
-  app.status_notice = StatusNotice{"two", now + std::chrono::seconds(3)};
+  app.status_notice = runtime::StatusNotice{"two", now + std::chrono::seconds(3)};
   const auto second = keys(build_subscriptions(app, {}));
   const auto is_notice = [](const std::string& key) { return key.starts_with("timer/4000ms/9/"); };
   ASSERT_EQ(std::count_if(first.begin(), first.end(), is_notice), 1);
@@ -403,7 +419,7 @@ TEST(BuildSubscriptions, NewStatusNoticeRestartsItsTimer) {
 
 TEST(BuildSubscriptions, ShutdownProgressWhilePending) {
   App app;
-  app.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}};
+  app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
   EXPECT_TRUE(has(keys(build_subscriptions(app, {})), "timer/100ms/7"));
 }
 
@@ -423,14 +439,14 @@ TEST(BuildSubscriptions, DockDragFlagFollowsEveryKindOfDrag) {
        true},
       {"tab drag",
        [](App& app) {
-         app.pane_drag = PaneDrag{{1}, dock::NodeId{4}, 0};
+         app.pane_drag = workspace::PaneDrag{{1}, dock::NodeId{4}, 0};
        },
        true},
   };
   for (const Case& test : cases) {
     App app;
-    app.window_states[{1}] = WindowState{};
-    app.window_states[{2}] = WindowState{};
+    app.window_states[{1}] = workspace::WindowState{};
+    app.window_states[{2}] = workspace::WindowState{};
     app.dock_drag_active->store(!test.expected);
     test.set_up(app);
     const auto all = keys(build_subscriptions(app, {}));
@@ -443,29 +459,31 @@ TEST(BuildSubscriptions, SelectionDragReleaseListensToEveryButtonRelease) {
   App app;
   app.pane_runtimes[{1}] = pane_runtime({true});
   const auto batch = build_subscriptions(app, {});
-  EXPECT_EQ(filter(batch, "selection-drag-release", ButtonReleased{kRightButton}, Capture::Captured),
-            Maybe(PointerGrabsReleased{}));
-  EXPECT_EQ(filter(batch, "selection-drag-release", ButtonPressed{kLeftButton}, Capture::Ignored),
+  EXPECT_EQ(filter(batch, "selection-drag-release", runtime::ButtonReleased{runtime::kRightButton},
+                   runtime::Capture::Captured),
+            Maybe(workspace::PointerGrabsReleased{}));
+  EXPECT_EQ(filter(batch, "selection-drag-release", runtime::ButtonPressed{runtime::kLeftButton},
+                   runtime::Capture::Ignored),
             std::nullopt);
 }
 
 // A stream context that records what the body sends and stops it after `limit` messages.
-class RecordingContext final : public StreamContext {
+class RecordingContext final : public runtime::StreamContext {
  public:
   explicit RecordingContext(std::size_t limit) : limit_(limit) {}
-  bool emit(AppMessage message) override {
+  bool emit(runtime::AppMessage message) override {
     sent.push_back(std::move(message));
     return sent.size() < limit_;
   }
-  bool try_emit(AppMessage message) override { return emit(std::move(message)); }
+  bool try_emit(runtime::AppMessage message) override { return emit(std::move(message)); }
   // Made when the body next waits, as the GUI thread would later: never inside the sender.
-  bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) override {
+  bool try_emit_at_delivery(std::function<std::optional<runtime::AppMessage>()> make) override {
     undelivered_.push_back(std::move(make));
     return true;
   }
-  bool wait_until(app_runtime::Clock::time_point deadline) override {
+  bool wait_until(runtime::Clock::time_point deadline) override {
     for (auto& make : std::exchange(undelivered_, {})) {
-      if (std::optional<AppMessage> message = make()) emit(std::move(*message));
+      if (std::optional<runtime::AppMessage> message = make()) emit(std::move(*message));
     }
     if (stopped()) return false;
     std::this_thread::sleep_until(deadline);
@@ -473,21 +491,21 @@ class RecordingContext final : public StreamContext {
   }
   bool stopped() const override { return sent.size() >= limit_; }
   std::stop_token stop_token() const override { return {}; }
-  std::vector<AppMessage> sent;
+  std::vector<runtime::AppMessage> sent;
 
  private:
   std::size_t limit_;
-  std::vector<std::function<std::optional<AppMessage>()>> undelivered_;
+  std::vector<std::function<std::optional<runtime::AppMessage>()>> undelivered_;
 };
 
 TEST(BuildSubscriptions, OcclusionPollWatchesTheWindowsWithAKnownHandle) {
   App app;
-  app.window_states[WindowId{9}].native_handle = 900;
-  app.window_states[WindowId{4}].native_handle = 400;
-  app.window_states[WindowId{6}];  // no handle yet: not watched
+  app.window_states[runtime::WindowId{9}].native_handle = 900;
+  app.window_states[runtime::WindowId{4}].native_handle = 400;
+  app.window_states[runtime::WindowId{6}];  // no handle yet: not watched
   app.occlusion_epoch = 3;
   const std::vector<std::string> all = keys(build_subscriptions(app, {}));
-  const std::string expected = app_streams::window_occlusion_stream_key({{{4, 400}, {9, 900}}, 3});
+  const std::string expected = workspace::window_occlusion_stream_key({{{4, 400}, {9, 900}}, 3});
   ASSERT_TRUE(has(all, expected));
   // Between the window events and the redraw stream.
   const auto at = std::find(all.begin(), all.end(), expected) - all.begin();
@@ -504,19 +522,20 @@ TEST(BuildSubscriptions, OcclusionPollWatchesTheWindowsWithAKnownHandle) {
 TEST(BuildSubscriptions, RedrawStreamPostsTheGatheredReasons) {
   App app;
   const auto batch = build_subscriptions(app, {});
-  const auto& body = std::get<StreamRecipe>(find(batch, "redraw").recipe).body;
+  const auto& body = std::get<runtime::StreamRecipe>(find(batch, "redraw").recipe).body;
   redraw::request_redraw(redraw::REDRAW_CONTENT);
   redraw::request_redraw(redraw::REDRAW_STATE);
   RecordingContext context(1);
   body(context);
   ASSERT_EQ(context.sent.size(), 1u);
-  EXPECT_EQ(context.sent.front(), AppMessage(RepaintTick{redraw::REDRAW_CONTENT | redraw::REDRAW_STATE}));
+  EXPECT_EQ(context.sent.front(),
+            runtime::AppMessage(panes::RepaintTick{redraw::REDRAW_CONTENT | redraw::REDRAW_STATE}));
 }
 
 // The running times on the Agent Dock's cards move each second, and only while someone can see
 // the card of a session that still runs.
 TEST(BuildSubscriptions, TheAgentDockClockTicksWhileARunningCardIsSeen) {
-  const std::string clock = "timer/1000ms/" + std::to_string(AgentDockClockTick::kNumber);
+  const std::string clock = "timer/1000ms/" + std::to_string(panes::AgentDockClockTick::kNumber);
   struct Case {
     const char* what;
     std::function<void(App&)> change;
@@ -528,25 +547,30 @@ TEST(BuildSubscriptions, TheAgentDockClockTicksWhileARunningCardIsSeen) {
       {"only a shell runs", [](App& app) { app.session_rows[0].kind = pane_table::SessionKind::Shell; },
        false},
       {"no sessions", [](App& app) { app.session_rows.clear(); }, false},
-      {"the window is minimized", [](App& app) { app.window_states[WindowId{1}].minimized = true; }, false},
-      {"the window is covered", [](App& app) { app.window_states[WindowId{1}].covered = true; }, false},
+      {"the window is minimized", [](App& app) { app.window_states[runtime::WindowId{1}].minimized = true; },
+       false},
+      {"the window is covered", [](App& app) { app.window_states[runtime::WindowId{1}].covered = true; },
+       false},
       {"the side panel is collapsed",
-       [](App& app) { app.window_states[WindowId{1}].side_panel_collapsed = true; }, false},
+       [](App& app) { app.window_states[runtime::WindowId{1}].side_panel_collapsed = true; }, false},
       {"the side panel shows projects",
-       [](App& app) { app.window_states[WindowId{1}].side_panel_view = SidePanelView::Projects; }, false},
+       [](App& app) {
+         app.window_states[runtime::WindowId{1}].side_panel_view = runtime::SidePanelView::Projects;
+       },
+       false},
       {"a detached window cannot show the dock",
-       [](App& app) { app.window_states[WindowId{1}].kind = WindowKind::Detached; }, false},
+       [](App& app) { app.window_states[runtime::WindowId{1}].kind = runtime::WindowKind::Detached; }, false},
       {"a second, seen window shows it",
        [](App& app) {
-         app.window_states[WindowId{1}].minimized = true;
-         app.window_states[WindowId{2}].side_panel_view = SidePanelView::AgentDock;
+         app.window_states[runtime::WindowId{1}].minimized = true;
+         app.window_states[runtime::WindowId{2}].side_panel_view = runtime::SidePanelView::AgentDock;
        },
        true},
   };
   for (const Case& c : cases) {
     App app;
-    app.window_states[WindowId{1}].side_panel_view = SidePanelView::AgentDock;
-    SessionRow row;
+    app.window_states[runtime::WindowId{1}].side_panel_view = runtime::SidePanelView::AgentDock;
+    agents::SessionRow row;
     row.kind = pane_table::SessionKind::Codex;
     app.session_rows.push_back(row);
     c.change(app);
@@ -554,11 +578,11 @@ TEST(BuildSubscriptions, TheAgentDockClockTicksWhileARunningCardIsSeen) {
   }
 }
 
-class IdleDriver final : public ToolkitDriver {
+class IdleDriver final : public runtime::ToolkitDriver {
  public:
-  void execute(const ToolkitAction&) override {}
-  WindowReply run_window_action(const WindowAction&) override {
-    return Outcome<void>(fail("window-frame action: refused"));
+  void execute(const runtime::ToolkitAction&) override {}
+  runtime::WindowReply run_window_action(const runtime::WindowAction&) override {
+    return runtime::Outcome<void>(fail("window-frame action: refused"));
   }
 };
 
@@ -566,13 +590,13 @@ class IdleDriver final : public ToolkitDriver {
 // between); requests meanwhile join that one wake-up, whose reasons are taken as it is delivered.
 TEST(BuildSubscriptions, RedrawRequestsReachTheGuiQueueDirectlyOneWakeUpAtATime) {
   using namespace std::chrono_literals;
-  ManualExecutor gui;
+  runtime::ManualExecutor gui;
   IdleDriver driver;
-  std::vector<AppMessage> received;
+  std::vector<runtime::AppMessage> received;
   Runtime runtime(
-      gui, driver, [&](AppMessage message) { received.push_back(std::move(message)); }, 1);
+      gui, driver, [&](runtime::AppMessage message) { received.push_back(std::move(message)); }, 1);
   App app;
-  std::vector<Subscription> redraw;
+  std::vector<runtime::Subscription> redraw;
   redraw.push_back(find(build_subscriptions(app, {}), "redraw"));
   runtime.track(std::move(redraw));
 
@@ -583,7 +607,8 @@ TEST(BuildSubscriptions, RedrawRequestsReachTheGuiQueueDirectlyOneWakeUpAtATime)
   redraw::request_terminal_redraw(redraw::REDRAW_CONTENT);
   EXPECT_EQ(gui.queued(), 1u) << "one wake-up waits in the queue at a time";
   gui.drain();
-  ASSERT_EQ(received, std::vector<AppMessage>{RepaintTick{redraw::REDRAW_CONTENT | redraw::REDRAW_STATE}});
+  ASSERT_EQ(received, std::vector<runtime::AppMessage>{
+                          panes::RepaintTick{redraw::REDRAW_CONTENT | redraw::REDRAW_STATE}});
 
   for (const redraw::RedrawReasons reasons : {redraw::REDRAW_STATE, redraw::REDRAW_CONTENT}) {
     received.clear();
@@ -591,15 +616,16 @@ TEST(BuildSubscriptions, RedrawRequestsReachTheGuiQueueDirectlyOneWakeUpAtATime)
     redraw::request_redraw(reasons);
     EXPECT_EQ(gui.queued(), 1u) << "the requesting thread posted the wake-up";
     gui.drain();
-    EXPECT_EQ(received, std::vector<AppMessage>{RepaintTick{reasons}});
+    EXPECT_EQ(received, std::vector<runtime::AppMessage>{panes::RepaintTick{reasons}});
   }
 }
 
 TEST(ReleaseChannel, ConfiguredOnlyWithBothConstants) {
-  EXPECT_TRUE(update_client_configured("https://updates.example/channels/{{channel}}/latest.json", "key"));
-  EXPECT_FALSE(update_client_configured("https://updates.example", "  \t"));
-  EXPECT_FALSE(update_client_configured("", "key"));
-  EXPECT_FALSE(update_client_configured());
+  EXPECT_TRUE(self_update::update_client_configured(
+      "https://updates.example/channels/{{channel}}/latest.json", "key"));
+  EXPECT_FALSE(self_update::update_client_configured("https://updates.example", "  \t"));
+  EXPECT_FALSE(self_update::update_client_configured("", "key"));
+  EXPECT_FALSE(self_update::update_client_configured());
 }
 
 }  // namespace

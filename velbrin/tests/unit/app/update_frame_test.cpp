@@ -7,8 +7,8 @@
 #include "../../support/message_printer.h"
 
 #include "app/app_update.h"
-#include "app_runtime/message_catalogue.h"
-#include "app_runtime/ui_trace.h"
+#include "runtime/message_catalogue.h"
+#include "runtime/ui_trace.h"
 #include "workspace/input_claims.h"
 
 namespace velbrin::app {
@@ -16,95 +16,97 @@ namespace {
 
 using namespace std::chrono_literals;
 
-InputClaim claim(FocusTarget target, bool ready, std::vector<PaneId> covered) {
-  return InputClaim{target, std::move(covered), {"held"}, ready};
+runtime::InputClaim claim(runtime::FocusTarget target, bool ready, std::vector<dock::PaneId> covered) {
+  return runtime::InputClaim{target, std::move(covered), {"held"}, ready};
 }
 
 TEST(UpdateFrame, ReadyClaimsOfGoneTargetsEndBeforeTheMessage) {
   App app;
-  app.window_states[{1}] = WindowState{};
-  app.window_states[{1}].context_menu = PaneContextMenu{PaneId{5}, {}};
-  app.window_states[{2}] = WindowState{};  // open, but without a menu
-  const FocusTarget closed_dialog{FocusTargetKind::WindowDialog, 0, 2, 5};
-  const FocusTarget open_dialog{FocusTargetKind::WindowDialog, 0, 1, 5};
-  app.input_claims[10] = claim(closed_dialog, true, {PaneId{3}, PaneId{4}});
-  app.input_claims[11] = claim(closed_dialog, false, {PaneId{3}});
-  app.input_claims[12] = claim(open_dialog, true, {PaneId{3}});
+  app.window_states[{1}] = workspace::WindowState{};
+  app.window_states[{1}].context_menu = workspace::PaneContextMenu{dock::PaneId{5}, {}};
+  app.window_states[{2}] = workspace::WindowState{};  // open, but without a menu
+  const runtime::FocusTarget closed_dialog{runtime::FocusTargetKind::WindowDialog, 0, 2, 5};
+  const runtime::FocusTarget open_dialog{runtime::FocusTargetKind::WindowDialog, 0, 1, 5};
+  app.input_claims[10] = claim(closed_dialog, true, {dock::PaneId{3}, dock::PaneId{4}});
+  app.input_claims[11] = claim(closed_dialog, false, {dock::PaneId{3}});
+  app.input_claims[12] = claim(open_dialog, true, {dock::PaneId{3}});
   app.claim_focus_targets[10] = closed_dialog;
   app.claim_focus_targets[12] = open_dialog;
-  app.session_input_epochs[PaneId{3}] = 7;
+  app.session_input_epochs[dock::PaneId{3}] = 7;
 
-  app_update(app, Ignored{}, {});
+  app_update(app, runtime::Ignored{}, {});
 
   EXPECT_FALSE(app.input_claims.contains(10));
   EXPECT_TRUE(app.input_claims.contains(11));  // not ready yet: kept whatever its target
   EXPECT_TRUE(app.input_claims.contains(12));
   EXPECT_FALSE(app.claim_focus_targets.contains(10));
   EXPECT_TRUE(app.claim_focus_targets.contains(12));
-  EXPECT_EQ(app.session_input_epochs.at(PaneId{3}), 8u);
-  EXPECT_EQ(app.session_input_epochs.at(PaneId{4}), 1u);
+  EXPECT_EQ(app.session_input_epochs.at(dock::PaneId{3}), 8u);
+  EXPECT_EQ(app.session_input_epochs.at(dock::PaneId{4}), 1u);
 }
 
 TEST(UpdateFrame, ShortcutOverlayClaimLivesAsLongAsTheOverlay) {
   App app;
-  const FocusTarget overlay{FocusTargetKind::ShortcutOverlay, 0, 1, 0};
+  const runtime::FocusTarget overlay{runtime::FocusTargetKind::ShortcutOverlay, 0, 1, 0};
   app.shortcut_help_visible = true;
   app.input_claims[1] = claim(overlay, true, {});
-  app_update(app, Ignored{}, {});
+  app_update(app, runtime::Ignored{}, {});
   EXPECT_TRUE(app.input_claims.contains(1));
 
   app.shortcut_help_visible = false;
-  app_update(app, Ignored{}, {});
+  app_update(app, runtime::Ignored{}, {});
   EXPECT_FALSE(app.input_claims.contains(1));
 }
 
 TEST(UpdateFrame, RemovingAClaimWithoutCoveredSessionsTouchesNoEpoch) {
   App app;
-  app.input_claims[4] = InputClaim{FocusTarget{}, std::nullopt, {}, true};
-  remove_input_claim(app, app, 4);
-  remove_input_claim(app, app, 99);
+  app.input_claims[4] = runtime::InputClaim{runtime::FocusTarget{}, std::nullopt, {}, true};
+  workspace::remove_input_claim(app, app, 4);
+  workspace::remove_input_claim(app, app, 99);
   EXPECT_TRUE(app.input_claims.empty());
   EXPECT_TRUE(app.session_input_epochs.empty());
 }
 
 TEST(UpdateFrame, ChainedCasesDispatchTheMessageTheyBuild) {
   struct Case {
-    AppMessage message;
+    runtime::AppMessage message;
     std::vector<std::uint16_t> dispatched;
   };
   const std::vector<Case> cases = {
-      {OpenProjectSubfolder{"src"}, {244, 242}},
-      {ProjectFolderUp{}, {245, 242}},
-      {OpenLocalLocationPicker{}, {260, 261}},
-      {OpenSettings{}, {182}},
+      {project_catalog::OpenProjectSubfolder{"src"}, {244, 242}},
+      {project_catalog::ProjectFolderUp{}, {245, 242}},
+      {project_catalog::OpenLocalLocationPicker{}, {260, 261}},
+      {settings_dialog::OpenSettings{}, {182}},
   };
   for (const Case& c : cases) {
     App app;
     std::vector<std::uint16_t> seen;
     const UpdateContext context{false, false, [&](std::uint16_t number) { seen.push_back(number); }};
     app_update(app, c.message, context);
-    EXPECT_EQ(seen, c.dispatched) << message_name(c.message.number()).value_or("?");
+    EXPECT_EQ(seen, c.dispatched) << runtime::message_name(c.message.number()).value_or("?");
   }
 }
 
 TEST(UpdateFrame, IsolatedModeTracesTheFourActions) {
   App app;
-  app.window_states[{5}] = WindowState{};
-  app.main_window = WindowId{5};
-  const std::vector<AppMessage> messages = {
-      ToggleSidePanelView{SidePanelView::AgentDock},
-      ToggleWindowSidePanelView{{6}, SidePanelView::Managers},
-      TitleBarDragStarted{{7}},
-      StartWindowEdgeResize{{7}, 2},
-      OpenSettings{},
+  app.window_states[{5}] = workspace::WindowState{};
+  app.main_window = runtime::WindowId{5};
+  const std::vector<runtime::AppMessage> messages = {
+      workspace::ToggleSidePanelView{runtime::SidePanelView::AgentDock},
+      workspace::ToggleWindowSidePanelView{{6}, runtime::SidePanelView::Managers},
+      workspace::TitleBarDragStarted{{7}},
+      workspace::StartWindowEdgeResize{{7}, 2},
+      settings_dialog::OpenSettings{},
   };
 
   testing::internal::CaptureStderr();
-  for (const AppMessage& message : messages) app_update(app, message, UpdateContext{false, false, {}});
+  for (const runtime::AppMessage& message : messages)
+    app_update(app, message, UpdateContext{false, false, {}});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
   testing::internal::CaptureStderr();
-  for (const AppMessage& message : messages) app_update(app, message, UpdateContext{true, false, {}});
+  for (const runtime::AppMessage& message : messages)
+    app_update(app, message, UpdateContext{true, false, {}});
   const std::string written = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4);
   for (const std::string_view action :
@@ -117,28 +119,32 @@ TEST(UpdateFrame, IsolatedModeTracesTheFourActions) {
 }
 
 TEST(UiTrace, LinesOfTheThreeActions) {
-  const UiTrace::Clock::time_point start{};
-  TraceSequence sequence;
-  UiTrace trace(start, sequence);
+  const runtime::UiTrace::Clock::time_point start{};
+  runtime::TraceSequence sequence;
+  runtime::UiTrace trace(start, sequence);
+  EXPECT_EQ(trace.line(runtime::ui_trace_event::ToggleSidePanel{runtime::WindowId{3},
+                                                                runtime::SidePanelView::AgentDock},
+                       start + 1500us),
+            "seq=1 elapsed_us=1500 action=ToggleSidePanel window=Some(Id(3)) kind=AgentDock");
   EXPECT_EQ(
-      trace.line(ui_trace_event::ToggleSidePanel{WindowId{3}, SidePanelView::AgentDock}, start + 1500us),
-      "seq=1 elapsed_us=1500 action=ToggleSidePanel window=Some(Id(3)) kind=AgentDock");
-  EXPECT_EQ(trace.line(ui_trace_event::ToggleSidePanel{std::nullopt, SidePanelView::Managers}, start + 2ms),
-            "seq=2 elapsed_us=2000 action=ToggleSidePanel window=None kind=Managers");
-  EXPECT_EQ(trace.line(ui_trace_event::TitleBarDrag{WindowId{4}}, start),
+      trace.line(runtime::ui_trace_event::ToggleSidePanel{std::nullopt, runtime::SidePanelView::Managers},
+                 start + 2ms),
+      "seq=2 elapsed_us=2000 action=ToggleSidePanel window=None kind=Managers");
+  EXPECT_EQ(trace.line(runtime::ui_trace_event::TitleBarDrag{runtime::WindowId{4}}, start),
             "seq=3 elapsed_us=0 action=TitleBarDrag window=Id(4)");
-  EXPECT_EQ(trace.line(ui_trace_event::WindowDragResize{WindowId{4}, 5}, start - 1s),
+  EXPECT_EQ(trace.line(runtime::ui_trace_event::WindowDragResize{runtime::WindowId{4}, 5}, start - 1s),
             "seq=4 elapsed_us=0 action=WindowDragResize window=Id(4) direction=NorthWest");
 }
 
 TEST(UiTrace, StopsAfter128Lines) {
-  const UiTrace::Clock::time_point start{};
-  TraceSequence sequence;
-  UiTrace trace(start, sequence);
-  for (std::uint64_t i = 1; i <= kUiTraceLineLimit; ++i) {
-    ASSERT_TRUE(trace.line(ui_trace_event::TitleBarDrag{WindowId{1}}, start).has_value()) << i;
+  const runtime::UiTrace::Clock::time_point start{};
+  runtime::TraceSequence sequence;
+  runtime::UiTrace trace(start, sequence);
+  for (std::uint64_t i = 1; i <= runtime::kUiTraceLineLimit; ++i) {
+    ASSERT_TRUE(trace.line(runtime::ui_trace_event::TitleBarDrag{runtime::WindowId{1}}, start).has_value())
+        << i;
   }
-  EXPECT_EQ(trace.line(ui_trace_event::TitleBarDrag{WindowId{1}}, start), std::nullopt);
+  EXPECT_EQ(trace.line(runtime::ui_trace_event::TitleBarDrag{runtime::WindowId{1}}, start), std::nullopt);
 }
 
 }  // namespace

@@ -7,77 +7,84 @@ namespace velbrin::app {
 namespace {
 
 // Claims not yet ready stay whatever their target, so the frame's own pruning leaves them.
-InputClaim pending(FocusTarget target, std::vector<PaneId> covered = {}) {
-  return InputClaim{target, std::move(covered), {"held"}, false};
+runtime::InputClaim pending(runtime::FocusTarget target, std::vector<dock::PaneId> covered = {}) {
+  return runtime::InputClaim{target, std::move(covered), {"held"}, false};
 }
 
-FocusTarget dialog_in(std::uint64_t window) { return {FocusTargetKind::WindowDialog, 0, window, 5}; }
-FocusTarget pane_input(PaneId pane) { return {FocusTargetKind::PaneInput, 0, pane.value, 0}; }
+runtime::FocusTarget dialog_in(std::uint64_t window) {
+  return {runtime::FocusTargetKind::WindowDialog, 0, window, 5};
+}
+runtime::FocusTarget pane_input(dock::PaneId pane) {
+  return {runtime::FocusTargetKind::PaneInput, 0, pane.value, 0};
+}
 
 // Windows 1 and 2, pane 7 shown in window 1.
 App two_windows() {
   App app;
-  app.window_states[{1}] = WindowState{};
-  app.window_states[{2}] = WindowState{};
-  WindowState& first = app.window_states[{1}];
-  first.dock.insert_tab(*first.dock.focused, 0, PaneId{7});
+  app.window_states[{1}] = workspace::WindowState{};
+  app.window_states[{2}] = workspace::WindowState{};
+  workspace::WindowState& first = app.window_states[{1}];
+  first.dock.insert_tab(*first.dock.focused, 0, dock::PaneId{7});
   return app;
 }
 
 TEST(WindowClaims, FocusTargetsLieInTheirOwnersWindowOrThePanesWindow) {
   const App app = two_windows();
-  EXPECT_EQ(focus_target_window(app, dialog_in(2)), WindowId{2});
-  EXPECT_EQ(focus_target_window(app, pane_input(PaneId{7})), WindowId{1});
-  EXPECT_EQ(focus_target_window(app, pane_input(PaneId{8})), std::nullopt) << "a pane no window shows";
+  EXPECT_EQ(workspace::focus_target_window(app, dialog_in(2)), runtime::WindowId{2});
+  EXPECT_EQ(workspace::focus_target_window(app, pane_input(dock::PaneId{7})), runtime::WindowId{1});
+  EXPECT_EQ(workspace::focus_target_window(app, pane_input(dock::PaneId{8})), std::nullopt)
+      << "a pane no window shows";
 }
 
 TEST(WindowClaims, ATabPressEndsTheOverlayClaimsOfItsWindowOnly) {
   App app = two_windows();
-  app.input_claims[1] = pending(pane_input(PaneId{7}), {PaneId{7}});
+  app.input_claims[1] = pending(pane_input(dock::PaneId{7}), {dock::PaneId{7}});
   app.input_claims[2] = pending(dialog_in(2));
-  app.overlay_input_claim = OverlayInputClaim{1, {1}, 0};
-  app.focus_input_claim = FocusInputClaim{2, WindowId{2}, 0};
+  app.overlay_input_claim = runtime::OverlayInputClaim{1, {1}, 0};
+  app.focus_input_claim = runtime::FocusInputClaim{2, runtime::WindowId{2}, 0};
 
-  app_update(app, TabPressed{{2}, NodeId{0}, 0}, {});
+  app_update(app, workspace::TabPressed{{2}, dock::NodeId{0}, 0}, {});
   EXPECT_TRUE(app.overlay_input_claim) << "held in the other window";
   EXPECT_FALSE(app.focus_input_claim);
   EXPECT_FALSE(app.input_claims.contains(2));
 
-  app_update(app, TabPressed{{1}, NodeId{0}, 0}, {});
+  app_update(app, workspace::TabPressed{{1}, dock::NodeId{0}, 0}, {});
   EXPECT_FALSE(app.overlay_input_claim);
   EXPECT_TRUE(app.input_claims.empty());
-  EXPECT_EQ(app.session_input_epochs.at(PaneId{7}), 1u) << "input stamped before the claim ended is refused";
+  EXPECT_EQ(app.session_input_epochs.at(dock::PaneId{7}), 1u)
+      << "input stamped before the claim ended is refused";
 }
 
 TEST(WindowClaims, AFocusedWindowEndsTheOverlayClaimsOfOtherWindows) {
   App app = two_windows();
-  app.input_claims[1] = pending(pane_input(PaneId{7}));
+  app.input_claims[1] = pending(pane_input(dock::PaneId{7}));
   app.input_claims[2] = pending(dialog_in(2));
-  app.overlay_input_claim = OverlayInputClaim{1, {1}, 0};
-  app.focus_input_claim = FocusInputClaim{2, WindowId{2}, 0};
+  app.overlay_input_claim = runtime::OverlayInputClaim{1, {1}, 0};
+  app.focus_input_claim = runtime::FocusInputClaim{2, runtime::WindowId{2}, 0};
   app.window_states[{2}].minimized = true;
   app.window_states[{2}].covered = true;
 
-  app_update(app, WindowFocused{{2}}, {});
+  app_update(app, workspace::WindowFocused{{2}}, {});
   EXPECT_FALSE(app.overlay_input_claim) << "held in window 1";
   EXPECT_FALSE(app.input_claims.contains(1));
   EXPECT_TRUE(app.focus_input_claim) << "held in the focused window";
-  EXPECT_EQ(app.last_focused_window, WindowId{2});
+  EXPECT_EQ(app.last_focused_window, runtime::WindowId{2});
   EXPECT_FALSE(app.window_states[{2}].minimized);
   EXPECT_FALSE(app.window_states[{2}].covered);
 }
 
 TEST(WindowClaims, AClosedWindowTakesEveryClaimMadeInItAlong) {
   App app = two_windows();
-  app.input_claims[1] = pending(pane_input(PaneId{7}));
+  app.input_claims[1] = pending(pane_input(dock::PaneId{7}));
   app.input_claims[2] = pending(dialog_in(1));
   app.input_claims[3] = pending(dialog_in(2));
   app.claim_focus_targets[2] = dialog_in(1);
   app.claim_focus_targets[3] = dialog_in(2);
-  app.window_states[{2}].context_menu = PaneContextMenu{PaneId{5}, {}};  // the menu recorded for 3
-  app.focus_input_claim = FocusInputClaim{2, WindowId{1}, 0};
+  app.window_states[{2}].context_menu =
+      workspace::PaneContextMenu{dock::PaneId{5}, {}};  // the menu recorded for 3
+  app.focus_input_claim = runtime::FocusInputClaim{2, runtime::WindowId{1}, 0};
 
-  app_update(app, WindowClosed{{1}}, {});
+  app_update(app, workspace::WindowClosed{{1}}, {});
   EXPECT_FALSE(app.window_states.contains({1}));
   EXPECT_FALSE(app.focus_input_claim);
   EXPECT_EQ(app.input_claims.size(), 1u);
@@ -88,14 +95,14 @@ TEST(WindowClaims, AClosedWindowTakesEveryClaimMadeInItAlong) {
 
 TEST(WindowClaims, AGroupPressEndsLeftoverDragsOfItsWindow) {
   App app = two_windows();
-  WindowState& first = app.window_states[{1}];
-  const NodeId group = *first.dock.focused;
+  workspace::WindowState& first = app.window_states[{1}];
+  const dock::NodeId group = *first.dock.focused;
   first.drag = dock::DividerDrag{};
   first.divider_drag = true;
-  first.drop_preview = DropPreview{group, dock::DropTarget{}};
+  first.drop_preview = workspace::DropPreview{group, dock::DropTarget{}};
   app.window_states[{2}].divider_drag = true;
 
-  app_update(app, TabGroupPressed{{1}, group}, {});
+  app_update(app, workspace::TabGroupPressed{{1}, group}, {});
   EXPECT_FALSE(first.drag);
   EXPECT_FALSE(first.divider_drag);
   EXPECT_FALSE(first.drop_preview);

@@ -90,7 +90,7 @@ TEST(BootConfigKeys, FileInTheConfigurationFolder) {
 TEST(InterfaceScale, FollowsTheZoomLevel) {
   const std::pair<float, float> cases[] = {{2.0f, 1.728f}, {-8.0f, 0.2791f}, {0.0f, 1.2f}};
   for (const auto& [zoom, scale] : cases) {
-    EXPECT_NEAR(app::interface_scale(zoom), scale, 1e-4) << zoom;
+    EXPECT_NEAR(workspace::interface_scale(zoom), scale, 1e-4) << zoom;
   }
 }
 
@@ -140,14 +140,14 @@ TEST(LastAgent, NewestLaunchOfEachProjectDecides) {
       launch("p-3", "Three", "aider"),
       launch(std::nullopt, "Loose", "codex"),
   };
-  const app::LastAgentByProject expected = {
-      {"p-1", app::AgentKind::Codex},
-      {"Loose", app::AgentKind::OpenCode},
-      {"p-2", app::AgentKind::ClaudeCode},
-      {"p-3", app::AgentKind::ClaudeCode},
+  const LastAgentByProject expected = {
+      {"p-1", session::AgentKind::Codex},
+      {"Loose", session::AgentKind::OpenCode},
+      {"p-2", session::AgentKind::ClaudeCode},
+      {"p-3", session::AgentKind::ClaudeCode},
   };
-  EXPECT_EQ(last_agent_by_project(newest_first), expected);
-  EXPECT_TRUE(last_agent_by_project({}).empty());
+  EXPECT_EQ(agents::last_agent_by_project(newest_first), expected);
+  EXPECT_TRUE(agents::last_agent_by_project({}).empty());
 }
 
 TEST(CandidateFiles, FirstCandidateWithEntriesWins) {
@@ -326,7 +326,7 @@ TEST(ProviderRows, HasKeyOnlyForANonEmptyStoredSecret) {
     file.providers.push_back({id, std::string("Name ") + id, "model"});
   }
   const auto rows = provider_rows(file, store);
-  const std::vector<app::ProviderRow> expected = {
+  const std::vector<ProviderRow> expected = {
       {file.providers[0], true},
       {file.providers[1], false},
       {file.providers[2], false},
@@ -342,17 +342,20 @@ TEST(UpdateState, NeedsBothReleaseConstantsOutsideAnIsolatedSession) {
     bool isolated;
     std::string_view endpoint;
     std::string_view key;
-    app::UpdateState expected;
+    self_update::UpdateState expected;
   };
   const Case cases[] = {
-      {false, "https://u.example/channels/{{channel}}/latest.json", "KEY", app::UpdateState::Idle},
-      {true, "https://u.example/channels/{{channel}}/latest.json", "KEY", app::UpdateState::Unavailable},
-      {false, "  \t", "KEY", app::UpdateState::Unavailable},
-      {false, "https://u.example/channels/{{channel}}/latest.json", "", app::UpdateState::Unavailable},
-      {false, "", "", app::UpdateState::Unavailable},
+      {false, "https://u.example/channels/{{channel}}/latest.json", "KEY", self_update::UpdateState::Idle},
+      {true, "https://u.example/channels/{{channel}}/latest.json", "KEY",
+       self_update::UpdateState::Unavailable},
+      {false, "  \t", "KEY", self_update::UpdateState::Unavailable},
+      {false, "https://u.example/channels/{{channel}}/latest.json", "",
+       self_update::UpdateState::Unavailable},
+      {false, "", "", self_update::UpdateState::Unavailable},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(boot_update_state(c.isolated, c.endpoint, c.key), c.expected) << c.endpoint << "|" << c.key;
+    EXPECT_EQ(app::boot_update_state(c.isolated, c.endpoint, c.key), c.expected)
+        << c.endpoint << "|" << c.key;
   }
 }
 

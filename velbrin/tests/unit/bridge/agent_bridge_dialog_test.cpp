@@ -20,14 +20,14 @@
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::bridge {
 namespace {
 
 namespace m = agent_bridge_message;
-namespace s = agent_bridge::bridge_status;
+namespace s = bridge_status;
 
-constexpr WindowId kWindow{2};
-constexpr WindowId kOtherWindow{3};
+constexpr runtime::WindowId kWindow{2};
+constexpr runtime::WindowId kOtherWindow{3};
 // Nothing listens here: a start fails at once with a connection error.
 constexpr const char* kDeadBroker = "ws://127.0.0.1:1/ws";
 
@@ -39,40 +39,43 @@ std::string invite_text() {
 }
 
 struct Fixture {
-  App app;
+  app::App app;
 
   Fixture() {
-    handle_window_opened(app, WindowOpened{std::nullopt, kWindow, WindowKind::Main});
-    handle_window_opened(app, WindowOpened{std::nullopt, kOtherWindow, WindowKind::Detached});
-    handle_window_focused(app, kWindow);
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, kOtherWindow, runtime::WindowKind::Detached});
+    app::handle_window_focused(app, kWindow);
     app.allow_insecure_loopback = true;
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), {}); }
-  Task bridge(AgentBridgeMessage message) { return send(AgentBridgeDialogMessage{std::move(message)}); }
+  runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
+  runtime::Task bridge(AgentBridgeMessage message) {
+    return send(AgentBridgeDialogMessage{std::move(message)});
+  }
   // Runs the task's one blocking job here and hands its message back.
-  void run_job(Task task) {
+  void run_job(runtime::Task task) {
     ASSERT_EQ(task.items.size(), 1u);
-    send(std::get<BlockingJob>(task.items.front()).run());
+    send(std::get<runtime::BlockingJob>(task.items.front()).run());
   }
   AgentBridgeDialog& dialog() { return *app.agent_bridge_dialog; }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
   // A host bridge whose task is already over; the test publishes its status.
-  agent_bridge::SharedBridgeStatus running_host() {
-    auto status = std::make_shared<agent_bridge::BridgeStatusChannel>(s::Waiting{});
-    app.agent_bridge.host = std::make_shared<agent_bridge::HostBridgeHandle>(
+  SharedBridgeStatus running_host() {
+    auto status = std::make_shared<BridgeStatusChannel>(s::Waiting{});
+    app.agent_bridge.host = std::make_shared<HostBridgeHandle>(
         relay::SecretText("invite"), "127.0.0.1:9", relay::SecretText("secret"),
-        std::make_shared<agent_bridge::HostBridgeShared>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK),
-                                                         std::make_shared<relay_link::Wakeup>()),
+        std::make_shared<HostBridgeShared>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK),
+                                           std::make_shared<relay_link::Wakeup>()),
         status, std::thread());
     dialog().host_step = HostBridgeStep::WaitingForClient;
     dialog().invite_ready = true;
     return status;
   }
-  agent_bridge::SharedBridgeStatus running_executor() {
-    auto status = std::make_shared<agent_bridge::BridgeStatusChannel>(s::Connected{});
-    app.agent_bridge.executor = std::make_shared<agent_bridge::DesktopExecutorHandle>(
-        status, std::make_shared<std::atomic<bool>>(false), std::make_shared<relay_link::Wakeup>(),
-        std::thread());
+  SharedBridgeStatus running_executor() {
+    auto status = std::make_shared<BridgeStatusChannel>(s::Connected{});
+    app.agent_bridge.executor =
+        std::make_shared<DesktopExecutorHandle>(status, std::make_shared<std::atomic<bool>>(false),
+                                                std::make_shared<relay_link::Wakeup>(), std::thread());
     dialog().client_step = ClientExecutorStep::Connected;
     return status;
   }
@@ -80,8 +83,8 @@ struct Fixture {
 
 TEST(AgentBridgeDialog, OpeningCreatesTheFormOnceAndClosingOnlyHidesIt) {
   Fixture f;
-  f.app.share_dialog = ShareDialog{};
-  f.app.join_dialog = JoinDialog{};
+  f.app.share_dialog = live_share::ShareDialog{};
+  f.app.join_dialog = live_share::JoinDialog{};
   f.send(OpenAgentBridgeDialog{});
   ASSERT_TRUE(f.app.agent_bridge_dialog.has_value());
   EXPECT_TRUE(f.app.agent_bridge_visible);
@@ -98,8 +101,8 @@ TEST(AgentBridgeDialog, OpeningCreatesTheFormOnceAndClosingOnlyHidesIt) {
   EXPECT_EQ(f.dialog().host_folder, "/srv/project");
 
   // Reopened from another window: the form keeps its window and texts, other dialogs stay.
-  handle_window_focused(f.app, kOtherWindow);
-  f.app.join_dialog = JoinDialog{};
+  app::handle_window_focused(f.app, kOtherWindow);
+  f.app.join_dialog = live_share::JoinDialog{};
   f.send(OpenAgentBridgeDialog{});
   EXPECT_TRUE(f.app.agent_bridge_visible);
   EXPECT_EQ(f.dialog().window, kWindow);
@@ -109,11 +112,11 @@ TEST(AgentBridgeDialog, OpeningCreatesTheFormOnceAndClosingOnlyHidesIt) {
 
 TEST(AgentBridgeDialog, AFormWhoseWindowClosedOpensInTheTargetWindow) {
   Fixture f;
-  handle_window_focused(f.app, kOtherWindow);
+  app::handle_window_focused(f.app, kOtherWindow);
   f.send(OpenAgentBridgeDialog{});
   f.bridge(m::SetInvite{"kept"});
   f.bridge(m::CloseDialog{});
-  handle_window_closed(f.app, kOtherWindow);
+  app::handle_window_closed(f.app, kOtherWindow);
   f.send(OpenAgentBridgeDialog{});
   EXPECT_EQ(f.dialog().window, kWindow);
   EXPECT_EQ(f.dialog().invite_text, "kept");
@@ -124,17 +127,20 @@ TEST(AgentBridgeDialog, AFormWhoseWindowClosedOpensInTheTargetWindow) {
 // key's position) hides it at once, Tab moves between its fields, and every other key is held
 // back from the router behind it. Once hidden, Escape is the router's again.
 TEST(AgentBridgeDialog, WhileItShowsTheDialogTakesTheWindowsKeys) {
-  const KeyPressed named{LogicalKey(NamedKey::Escape), PhysicalKey::Other, KeyLocation::Standard, 0,
-                         std::nullopt};
-  const KeyPressed by_position{LogicalKey("q"), PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
-  const KeyPressed enter{LogicalKey(NamedKey::Enter), PhysicalKey::Other, KeyLocation::Standard, 0,
-                         std::nullopt};
-  const KeyPressed letter{LogicalKey("z"), PhysicalKey::Other, KeyLocation::Standard, 0, std::string("z")};
-  const KeyPressed tab{LogicalKey(NamedKey::Tab), PhysicalKey::Other, KeyLocation::Standard, 0, std::nullopt};
+  const runtime::KeyPressed named{runtime::LogicalKey(runtime::NamedKey::Escape), runtime::PhysicalKey::Other,
+                                  runtime::KeyLocation::Standard, 0, std::nullopt};
+  const runtime::KeyPressed by_position{runtime::LogicalKey("q"), runtime::PhysicalKey::Escape,
+                                        runtime::KeyLocation::Standard, 0, std::nullopt};
+  const runtime::KeyPressed enter{runtime::LogicalKey(runtime::NamedKey::Enter), runtime::PhysicalKey::Other,
+                                  runtime::KeyLocation::Standard, 0, std::nullopt};
+  const runtime::KeyPressed letter{runtime::LogicalKey("z"), runtime::PhysicalKey::Other,
+                                   runtime::KeyLocation::Standard, 0, std::string("z")};
+  const runtime::KeyPressed tab{runtime::LogicalKey(runtime::NamedKey::Tab), runtime::PhysicalKey::Other,
+                                runtime::KeyLocation::Standard, 0, std::nullopt};
   struct Case {
     const char* name;
     bool already_open;
-    KeyPressed key;
+    runtime::KeyPressed key;
     bool visible_after;
     bool moves_focus;
   };
@@ -154,13 +160,13 @@ TEST(AgentBridgeDialog, WhileItShowsTheDialogTakesTheWindowsKeys) {
       f.bridge(m::CloseDialog{});
     }
     f.send(OpenAgentBridgeDialog{});
-    const Task task = f.send(WindowEvent{c.key});
+    const runtime::Task task = f.send(workspace::WindowEvent{c.key});
     EXPECT_EQ(f.app.agent_bridge_visible, c.visible_after);
     EXPECT_EQ(!task.empty(), c.moves_focus);
     if (c.visible_after) continue;
     // A pane menu shows whether the key reached the input router: Escape closes it.
-    f.app.window_states.at(kWindow).context_menu = PaneContextMenu{dock::PaneId{0}, {}};
-    f.send(WindowEvent{named});
+    f.app.window_states.at(kWindow).context_menu = workspace::PaneContextMenu{dock::PaneId{0}, {}};
+    f.send(workspace::WindowEvent{named});
     EXPECT_FALSE(f.app.window_states.at(kWindow).context_menu.has_value());
   }
 }
@@ -219,26 +225,26 @@ TEST(AgentBridgeDialog, EditsStoreTheirWholeTextInTheirField) {
 TEST(AgentBridgeDialog, BrowseAsksTheDialogsWindowForAFolderAndFillsOnlyItsField) {
   struct Case {
     AgentBridgeMessage browse;
-    WindowReply reply;
+    runtime::WindowReply reply;
     std::string host_folder;
     std::string client_folder;
   };
   const Case cases[] = {
-      {m::BrowseHostFolder{}, PickedFolder{"/srv/chosen"}, "/srv/chosen", "/kept"},
-      {m::BrowseHostFolder{}, PickedFolder{}, "", "/kept"},
-      {m::BrowseClientFolder{}, PickedFolder{"/srv/chosen"}, "/kept", "/srv/chosen"},
-      {m::BrowseClientFolder{}, PickedFolder{}, "/kept", ""},
+      {m::BrowseHostFolder{}, runtime::PickedFolder{"/srv/chosen"}, "/srv/chosen", "/kept"},
+      {m::BrowseHostFolder{}, runtime::PickedFolder{}, "", "/kept"},
+      {m::BrowseClientFolder{}, runtime::PickedFolder{"/srv/chosen"}, "/kept", "/srv/chosen"},
+      {m::BrowseClientFolder{}, runtime::PickedFolder{}, "/kept", ""},
   };
   for (const Case& c : cases) {
     Fixture f;
     f.send(OpenAgentBridgeDialog{});
     f.dialog().host_folder = "/kept";
     f.dialog().client_folder = "/kept";
-    handle_window_focused(f.app, kOtherWindow);
-    Task task = f.bridge(c.browse);
+    app::handle_window_focused(f.app, kOtherWindow);
+    runtime::Task task = f.bridge(c.browse);
     ASSERT_EQ(task.items.size(), 1u);
-    auto& item = std::get<WindowActionItem>(task.items.front());
-    EXPECT_EQ(item.action, (WindowAction{kWindow, PickFolder{}}));
+    auto& item = std::get<runtime::WindowActionItem>(task.items.front());
+    EXPECT_EQ(item.action, (runtime::WindowAction{kWindow, runtime::PickFolder{}}));
     f.send(item.reply(c.reply));
     EXPECT_EQ(f.dialog().host_folder, c.host_folder);
     EXPECT_EQ(f.dialog().client_folder, c.client_folder);
@@ -258,7 +264,7 @@ TEST(AgentBridgeDialog, CreateBridgeChecksTheUrlAndStartsOnce) {
   }
 
   f.bridge(m::SetBrokerUrl{std::string("  ") + kDeadBroker + " "});
-  Task start = f.bridge(m::CreateBridge{});
+  runtime::Task start = f.bridge(m::CreateBridge{});
   EXPECT_EQ(start.items.size(), 1u);
   EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Creating);
   EXPECT_TRUE(f.bridge(m::CreateBridge{}).empty());  // a start is running
@@ -279,7 +285,7 @@ TEST(AgentBridgeDialog, DisconnectingWhileCreatingDropsTheStartsReport) {
   Fixture f;
   f.send(OpenAgentBridgeDialog{});
   f.bridge(m::SetBrokerUrl{kDeadBroker});
-  Task start = f.bridge(m::CreateBridge{});
+  runtime::Task start = f.bridge(m::CreateBridge{});
   EXPECT_TRUE(f.bridge(m::DisconnectHost{}).empty());  // nothing running to release
   EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Idle);
   f.run_job(std::move(start));
@@ -289,7 +295,7 @@ TEST(AgentBridgeDialog, DisconnectingWhileCreatingDropsTheStartsReport) {
 
 TEST(AgentBridgeDialog, HostStatusPollsFollowTheBridgeAndKeepARunningAgent) {
   struct Case {
-    agent_bridge::BridgeTaskStatus status;
+    BridgeTaskStatus status;
     HostBridgeStep from;
     HostBridgeStep to;
   };
@@ -328,7 +334,7 @@ TEST(AgentBridgeDialog, AStoppedBridgeIsReleasedAndShowsWhy) {
   f.send(OpenAgentBridgeDialog{});
   auto status = f.running_host();
   status->publish(s::Stopped{"Agent Bridge Broker closed the room"});
-  Task release = f.send(AgentBridgeHostTick{});
+  runtime::Task release = f.send(AgentBridgeHostTick{});
   EXPECT_EQ(f.app.agent_bridge.host, nullptr);
   EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Idle);
   EXPECT_EQ(f.dialog().host_error, "Agent Bridge Broker closed the room");
@@ -342,7 +348,7 @@ TEST(AgentBridgeDialog, DisconnectReleasesTheBridgeAndKeepsItsError) {
   f.send(OpenAgentBridgeDialog{});
   f.running_host();
   f.dialog().host_error = "earlier failure";
-  Task release = f.bridge(m::DisconnectHost{});
+  runtime::Task release = f.bridge(m::DisconnectHost{});
   EXPECT_EQ(release.items.size(), 1u);
   EXPECT_EQ(f.app.agent_bridge.host, nullptr);
   EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Idle);
@@ -444,7 +450,7 @@ TEST(AgentBridgeDialog, StartAgentRunsTheAgentInANewTabWithTheBridgeConfiguratio
   EXPECT_EQ(tabs->active, tabs->panes.size() - 1);
   const pane_table::PaneSession* session = f.app.panes.find(pane);
   ASSERT_NE(session, nullptr);
-  EXPECT_EQ(session->agent, AgentKind::ClaudeCode);
+  EXPECT_EQ(session->agent, session::AgentKind::ClaudeCode);
   EXPECT_EQ(session->cwd, work.path().string());
   ASSERT_TRUE(f.app.agent_bridge.agent_configs.contains(pane));
   const auto config = f.app.agent_bridge.agent_configs.at(pane)->config_file();
@@ -459,7 +465,7 @@ TEST(AgentBridgeDialog, StartAgentRunsTheAgentInANewTabWithTheBridgeConfiguratio
 
   // Closing the agent's tab removes its generated configuration with its folder.
   const auto folder = *f.app.agent_bridge.agent_configs.at(pane)->folder();
-  f.send(CloseTab{kWindow, *dock.focused, tabs->panes.size() - 1});
+  f.send(workspace::CloseTab{kWindow, *dock.focused, tabs->panes.size() - 1});
   EXPECT_EQ(f.app.panes.find(pane), nullptr);
   EXPECT_FALSE(f.app.agent_bridge.agent_configs.contains(pane));
   EXPECT_FALSE(std::filesystem::exists(folder));
@@ -482,7 +488,7 @@ TEST(AgentBridgeDialog, AnAgentThatExitsLosesItsGeneratedConfiguration) {
   for (const auto& [pane, launch] : f.app.agent_bridge.agent_configs) folders.push_back(*launch->folder());
   // The stand-in agent records its arguments and ends; reaping its pane drops the configuration.
   ASSERT_TRUE(testing_support::eventually([&] {
-    f.send(ExitPollTick{});
+    f.send(panes::ExitPollTick{});
     return f.app.agent_bridge.agent_configs.empty();
   }));
   for (const auto& folder : folders) EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
@@ -553,7 +559,7 @@ TEST(AgentBridgeDialog, StartExecutorChecksTheFormInOrder) {
     Fixture f;
     f.send(OpenAgentBridgeDialog{});
     c.fill(f.dialog());
-    Task start = f.bridge(m::StartExecutor{});
+    runtime::Task start = f.bridge(m::StartExecutor{});
     if (c.error_prefix.empty()) {
       EXPECT_EQ(start.items.size(), 1u);
       EXPECT_FALSE(f.dialog().client_error.has_value()) << *f.dialog().client_error;
@@ -604,7 +610,7 @@ TEST(AgentBridgeDialog, OnlyTheAwaitedSelfTestRunIsApplied) {
   Fixture f;
   f.send(OpenAgentBridgeDialog{});
   f.dialog().smoke_failed = "earlier";
-  Task first = f.bridge(m::RunSmokeTest{});
+  runtime::Task first = f.bridge(m::RunSmokeTest{});
   EXPECT_EQ(first.items.size(), 1u);
   EXPECT_TRUE(f.dialog().smoke_running);
   EXPECT_FALSE(f.dialog().smoke_failed.has_value());
@@ -650,4 +656,4 @@ TEST(AgentBridgeDialog, CounterWrapsPastZero) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::bridge

@@ -13,20 +13,20 @@
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::view {
+namespace velbrin::bridge {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
-namespace m = app::agent_bridge_message;
+using Messages = std::vector<runtime::AppMessage>;
+namespace m = agent_bridge_message;
 
-Messages sent(app::AgentBridgeMessage message) { return {app::AgentBridgeDialogMessage{std::move(message)}}; }
+Messages sent(AgentBridgeMessage message) { return {AgentBridgeDialogMessage{std::move(message)}}; }
 
 struct Card {
-  std::deque<AppElement> roots;
-  Probe<app::AppMessage> show(const app::AgentBridgeDialog& dialog, element::Size window = {1000, 800}) {
+  std::deque<runtime::AppElement> roots;
+  Probe<runtime::AppMessage> show(const AgentBridgeDialog& dialog, element::Size window = {1000, 800}) {
     roots.push_back(agent_bridge_dialog(dialog, theme::default_theme_colors()));
-    return Probe<app::AppMessage>(roots.back(), window);
+    return Probe<runtime::AppMessage>(roots.back(), window);
   }
 };
 
@@ -34,7 +34,7 @@ struct Card {
 constexpr element::Size kFirstWindow{1025, 500};
 
 // The button showing this label.
-std::uint32_t button_of(const Probe<app::AppMessage>& probe, std::string_view label) {
+std::uint32_t button_of(const Probe<runtime::AppMessage>& probe, std::string_view label) {
   for (std::uint32_t i : probe.find_text(label)) {
     for (std::uint32_t a = i; a != element::kNoNode; a = probe.tree()[a].parent) {
       if (probe.tree().node(a).role == element::Role::button) return a;
@@ -50,7 +50,7 @@ bool inside(const element::Rect& inner, const element::Rect& outer) {
 }
 
 // The input showing this placeholder (or value).
-std::uint32_t input_of(const Probe<app::AppMessage>& probe, std::string_view shown) {
+std::uint32_t input_of(const Probe<runtime::AppMessage>& probe, std::string_view shown) {
   for (std::uint32_t i : probe.find_text(shown)) {
     if (probe.tree().node(i).role == element::Role::text_input) return i;
   }
@@ -60,50 +60,43 @@ std::uint32_t input_of(const Probe<app::AppMessage>& probe, std::string_view sho
 
 TEST(AgentBridgeDialogView, AnIdleHostTakesTypingAndOffersCreateBridge) {
   Card card;
-  app::AgentBridgeDialog dialog;
-  Probe<app::AppMessage> probe = card.show(dialog);
+  AgentBridgeDialog dialog;
+  Probe<runtime::AppMessage> probe = card.show(dialog);
   EXPECT_FALSE(probe.find_text("Ready to create a bridge.").empty());
   EXPECT_FALSE(probe.find_text("Create a bridge to generate a one-time invite.").empty());
   EXPECT_TRUE(probe.find_text("Disconnect").empty());
-  EXPECT_EQ(probe.input(input_of(probe, std::string(app::kDefaultBridgeBrokerUrl)), "wss://b/ws"),
+  EXPECT_EQ(probe.input(input_of(probe, std::string(kDefaultBridgeBrokerUrl)), "wss://b/ws"),
             sent(m::SetBrokerUrl{"wss://b/ws"}));
   EXPECT_EQ(probe.input(input_of(probe, "Host working folder"), "/srv"), sent(m::SetHostFolder{"/srv"}));
-  EXPECT_EQ(probe.press(probe.find_pressable("Codex").value()), sent(m::SetAgent{app::BridgeAgent::Codex}));
+  EXPECT_EQ(probe.press(probe.find_pressable("Codex").value()), sent(m::SetAgent{BridgeAgent::Codex}));
   // The selected choice takes no presses.
   EXPECT_EQ(probe.press(probe.find_text("Claude Code").front()), Messages{});
   EXPECT_EQ(probe.press(probe.find_pressable("Create Bridge").value()), sent(m::CreateBridge{}));
   EXPECT_EQ(probe.press(probe.find_pressable("Browse").value()), sent(m::BrowseHostFolder{}));
-  EXPECT_EQ(probe.press(probe.find_pressable("Client").value()),
-            sent(m::SetRole{app::AgentBridgeRole::Client}));
+  EXPECT_EQ(probe.press(probe.find_pressable("Client").value()), sent(m::SetRole{AgentBridgeRole::Client}));
   EXPECT_EQ(probe.press(probe.find_pressable("Close").value()), sent(m::CloseDialog{}));
 }
 
 TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
   struct Case {
-    app::HostBridgeStep step;
+    HostBridgeStep step;
     const char* status;
     const char* button;
     Messages pressed;
     bool invite_offered = true;
   };
   const Case cases[] = {
-      {app::HostBridgeStep::Creating, "Creating secure bridge\u2026", "Creating\u2026", {}, false},
-      {app::HostBridgeStep::WaitingForClient,
-       "Invite created; waiting for Client.",
-       "Waiting for Client",
-       {}},
-      {app::HostBridgeStep::ClientConnected, "Client connected. Start the selected Agent when ready.",
+      {HostBridgeStep::Creating, "Creating secure bridge\u2026", "Creating\u2026", {}, false},
+      {HostBridgeStep::WaitingForClient, "Invite created; waiting for Client.", "Waiting for Client", {}},
+      {HostBridgeStep::ClientConnected, "Client connected. Start the selected Agent when ready.",
        "Start Agent", sent(m::StartAgent{})},
-      {app::HostBridgeStep::AgentRunning,
-       "Agent is running through the connected Client.",
-       "Agent running",
-       {}},
-      {app::HostBridgeStep::ClientLost,
+      {HostBridgeStep::AgentRunning, "Agent is running through the connected Client.", "Agent running", {}},
+      {HostBridgeStep::ClientLost,
        "Client disconnected. The Agent's bridge calls fail until a Client connects again.",
        "Waiting for Client",
        {}},
       // The room went with its Client: its invite leads nowhere, so it is not offered.
-      {app::HostBridgeStep::BridgeClosed,
+      {HostBridgeStep::BridgeClosed,
        "Client disconnected and the Broker closed the bridge. Disconnect, then create a new bridge.",
        "Bridge closed",
        {},
@@ -112,15 +105,15 @@ TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     Card card;
-    app::AgentBridgeDialog dialog;
+    AgentBridgeDialog dialog;
     dialog.host_step = c.step;
-    dialog.invite_ready = c.step != app::HostBridgeStep::Creating;
+    dialog.invite_ready = c.step != HostBridgeStep::Creating;
     dialog.host_folder = "/srv";
-    Probe<app::AppMessage> probe = card.show(dialog);
+    Probe<runtime::AppMessage> probe = card.show(dialog);
     EXPECT_FALSE(probe.find_text(c.status).empty());
     EXPECT_EQ(probe.press(probe.find_text(c.button).front()), c.pressed);
     EXPECT_EQ(probe.input(input_of(probe, "/srv"), "/x"), Messages{});
-    EXPECT_EQ(probe.input(input_of(probe, std::string(app::kDefaultBridgeBrokerUrl)), "x"), Messages{});
+    EXPECT_EQ(probe.input(input_of(probe, std::string(kDefaultBridgeBrokerUrl)), "x"), Messages{});
     EXPECT_EQ(probe.press(probe.find_text("Browse").front()), Messages{});
     EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{});
     EXPECT_EQ(probe.press(probe.find_pressable("Disconnect").value()), sent(m::DisconnectHost{}));
@@ -134,13 +127,13 @@ TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
 
 TEST(AgentBridgeDialogView, AnErrorHidesTheStepTextAndTheInviteIsNeverShown) {
   Card card;
-  app::AgentBridgeDialog dialog;
+  AgentBridgeDialog dialog;
   dialog.host_error = "Broker URL is invalid.";
-  Probe<app::AppMessage> probe = card.show(dialog);
+  Probe<runtime::AppMessage> probe = card.show(dialog);
   EXPECT_FALSE(probe.find_text("Broker URL is invalid.").empty());
   EXPECT_TRUE(probe.find_text("Ready to create a bridge.").empty());
 
-  dialog.role = app::AgentBridgeRole::Client;
+  dialog.role = AgentBridgeRole::Client;
   dialog.invite_text = "velbrin://join?secret";
   probe = card.show(dialog);
   const std::uint32_t invite = input_of(probe, "velbrin://join?secret");
@@ -151,9 +144,9 @@ TEST(AgentBridgeDialogView, AnErrorHidesTheStepTextAndTheInviteIsNeverShown) {
 
 TEST(AgentBridgeDialogView, TheClientShowsItsTargetFieldsAndLocksThemWhileRunning) {
   Card card;
-  app::AgentBridgeDialog dialog;
-  dialog.role = app::AgentBridgeRole::Client;
-  Probe<app::AppMessage> probe = card.show(dialog);
+  AgentBridgeDialog dialog;
+  dialog.role = AgentBridgeRole::Client;
+  Probe<runtime::AppMessage> probe = card.show(dialog);
   EXPECT_FALSE(probe.find_text("Ready to connect.").empty());
   EXPECT_EQ(probe.input(input_of(probe, "Paste Host invite"), "inv"), sent(m::SetInvite{"inv"}));
   EXPECT_EQ(probe.input(input_of(probe, "Client working folder"), "/c"), sent(m::SetClientFolder{"/c"}));
@@ -162,20 +155,20 @@ TEST(AgentBridgeDialogView, TheClientShowsItsTargetFieldsAndLocksThemWhileRunnin
   EXPECT_EQ(probe.press(probe.find_pressable("Browse").value()), sent(m::BrowseClientFolder{}));
   EXPECT_EQ(probe.press(probe.find_pressable("Start Executor").value()), sent(m::StartExecutor{}));
   EXPECT_EQ(probe.press(probe.find_pressable("SSH host").value()),
-            sent(m::SetClientTarget{app::ClientTarget::SshHost}));
+            sent(m::SetClientTarget{ClientTarget::SshHost}));
 
-  dialog.client_target = app::ClientTarget::SshHost;
+  dialog.client_target = ClientTarget::SshHost;
   probe = card.show(dialog);
   EXPECT_TRUE(probe.find_text("Client working folder").empty());
-  const std::pair<const char*, app::SshField> fields[] = {{"Host", app::SshField::Host},
-                                                          {"User", app::SshField::User},
-                                                          {"22", app::SshField::Port},
-                                                          {"Remote folder", app::SshField::RemoteFolder}};
+  const std::pair<const char*, SshField> fields[] = {{"Host", SshField::Host},
+                                                     {"User", SshField::User},
+                                                     {"22", SshField::Port},
+                                                     {"Remote folder", SshField::RemoteFolder}};
   for (const auto& [shown, field] : fields) {
     EXPECT_EQ(probe.input(input_of(probe, shown), "v"), sent(m::EditSshField{"v", field})) << shown;
   }
 
-  dialog.client_step = app::ClientExecutorStep::Connected;
+  dialog.client_step = ClientExecutorStep::Connected;
   probe = card.show(dialog);
   EXPECT_FALSE(probe.find_text("Client connected and ready.").empty());
   EXPECT_EQ(probe.input(input_of(probe, "Host"), "v"), Messages{});
@@ -183,7 +176,7 @@ TEST(AgentBridgeDialogView, TheClientShowsItsTargetFieldsAndLocksThemWhileRunnin
   EXPECT_EQ(probe.press(probe.find_text("Local folder").front()), Messages{});
   EXPECT_EQ(probe.press(probe.find_pressable("Stop Executor").value()), sent(m::StopExecutor{}));
 
-  dialog.client_step = app::ClientExecutorStep::Connecting;
+  dialog.client_step = ClientExecutorStep::Connecting;
   dialog.client_error = "Invalid invite: bad";
   probe = card.show(dialog);
   EXPECT_FALSE(probe.find_text("Invalid invite: bad").empty());
@@ -192,9 +185,9 @@ TEST(AgentBridgeDialogView, TheClientShowsItsTargetFieldsAndLocksThemWhileRunnin
 
 TEST(AgentBridgeDialogView, TheSmokeTestShowsItsRunAndItsLastOutcome) {
   Card card;
-  app::AgentBridgeDialog dialog;
-  dialog.role = app::AgentBridgeRole::LocalSmokeTest;
-  Probe<app::AppMessage> probe = card.show(dialog);
+  AgentBridgeDialog dialog;
+  dialog.role = AgentBridgeRole::LocalSmokeTest;
+  Probe<runtime::AppMessage> probe = card.show(dialog);
   EXPECT_FALSE(probe.find_text("Ready to test the local encrypted route.").empty());
   EXPECT_EQ(probe.press(probe.find_pressable("Run test").value()), sent(m::RunSmokeTest{}));
 
@@ -213,59 +206,61 @@ TEST(AgentBridgeDialogView, TheSmokeTestShowsItsRunAndItsLastOutcome) {
 
 TEST(AgentBridgeDialogView, TheDialogIsDrawnInItsOwnWindowWhileShown) {
   app::App app;
-  const app::WindowId first{1};
-  const app::WindowId second{2};
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, first, app::WindowKind::Main});
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, second, app::WindowKind::Detached});
-  app.agent_bridge_dialog = app::AgentBridgeDialog{};
+  const runtime::WindowId first{1};
+  const runtime::WindowId second{2};
+  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, first, runtime::WindowKind::Main});
+  app::handle_window_opened(app,
+                            workspace::WindowOpened{std::nullopt, second, runtime::WindowKind::Detached});
+  app.agent_bridge_dialog = AgentBridgeDialog{};
   app.agent_bridge_dialog->window = second;
-  EXPECT_EQ(open_dialog_layers(app, second), std::vector<DialogLayer>{});  // hidden
+  EXPECT_EQ(app::open_dialog_layers(app, second), std::vector<app::DialogLayer>{});  // hidden
   app.agent_bridge_visible = true;
-  EXPECT_EQ(open_dialog_layers(app, first), std::vector<DialogLayer>{});
-  EXPECT_EQ(open_dialog_layers(app, second), std::vector<DialogLayer>{DialogLayer::AgentBridge});
-  const AppElement layer = dialog_layer_view(app, second, DialogLayer::AgentBridge);
-  Probe<app::AppMessage> probe(layer, {1000, 800});
+  EXPECT_EQ(app::open_dialog_layers(app, first), std::vector<app::DialogLayer>{});
+  EXPECT_EQ(app::open_dialog_layers(app, second),
+            std::vector<app::DialogLayer>{app::DialogLayer::AgentBridge});
+  const runtime::AppElement layer = app::dialog_layer_view(app, second, app::DialogLayer::AgentBridge);
+  Probe<runtime::AppMessage> probe(layer, {1000, 800});
   EXPECT_FALSE(probe.find_text("Agent Bridge").empty());
 }
 
-app::AgentBridgeDialog dialog_in(app::AgentBridgeRole role, app::ClientTarget target = {}) {
-  app::AgentBridgeDialog dialog;
+AgentBridgeDialog dialog_in(AgentBridgeRole role, ClientTarget target = {}) {
+  AgentBridgeDialog dialog;
   dialog.role = role;
   dialog.client_target = target;
   return dialog;
 }
 
 TEST(AgentBridgeDialogView, TheCardKeepsItsSizeWhereTheWindowHasRoomAndShowsWhollyInAShorterOne) {
-  using Role = app::AgentBridgeRole;
-  app::AgentBridgeDialog running_host;
-  running_host.host_step = app::HostBridgeStep::WaitingForClient;
+  using Role = AgentBridgeRole;
+  AgentBridgeDialog running_host;
+  running_host.host_step = HostBridgeStep::WaitingForClient;
   running_host.invite_ready = true;
   running_host.host_error = "Broker closed the room before the Client joined.";
   struct Case {
     const char* name;
     element::Size window;
-    app::AgentBridgeDialog dialog;
+    AgentBridgeDialog dialog;
     element::Size card;
     bool body_scrolls;
   };
   const Case cases[] = {
-      {"host, large window", {1280, 800}, app::AgentBridgeDialog{}, {720, 620}, false},
-      {"host, first window", kFirstWindow, app::AgentBridgeDialog{}, {720, 468}, false},
+      {"host, large window", {1280, 800}, AgentBridgeDialog{}, {720, 620}, false},
+      {"host, first window", kFirstWindow, AgentBridgeDialog{}, {720, 468}, false},
       {"running host with a failure, first window", kFirstWindow, running_host, {720, 468}, false},
       {"client on a local folder, first window", kFirstWindow, dialog_in(Role::Client), {720, 468}, false},
       {"client on an SSH host, first window",
        kFirstWindow,
-       dialog_in(Role::Client, app::ClientTarget::SshHost),
+       dialog_in(Role::Client, ClientTarget::SshHost),
        {720, 468},
        false},
       {"smoke test, first window", kFirstWindow, dialog_in(Role::LocalSmokeTest), {720, 468}, false},
-      {"host, narrow window", {600, 500}, app::AgentBridgeDialog{}, {568, 468}, false},
-      {"host, short window", {1025, 260}, app::AgentBridgeDialog{}, {720, 228}, true},
+      {"host, narrow window", {600, 500}, AgentBridgeDialog{}, {568, 468}, false},
+      {"host, short window", {1025, 260}, AgentBridgeDialog{}, {720, 228}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Card card;
-    Probe<app::AppMessage> probe = card.show(c.dialog, c.window);
+    Probe<runtime::AppMessage> probe = card.show(c.dialog, c.window);
     const element::Rect drawn = probe.rect(probe.find_id(kAgentBridgeCardId).value());
     EXPECT_FLOAT_EQ(drawn.width, c.card.width);
     EXPECT_FLOAT_EQ(drawn.height, c.card.height);
@@ -286,22 +281,22 @@ TEST(AgentBridgeDialogView, TheCardKeepsItsSizeWhereTheWindowHasRoomAndShowsWhol
 
 TEST(AgentBridgeDialogView, ThePickedChoiceStandsOutAlsoWhileItsRowTakesNoPresses) {
   const theme::ThemeTokens palette = theme::default_theme_colors();
-  const element::Color accent = palette.color(ThemeSlot::accent);
-  app::AgentBridgeDialog codex_running;
-  codex_running.agent = app::BridgeAgent::Codex;
-  codex_running.host_step = app::HostBridgeStep::AgentRunning;
-  app::AgentBridgeDialog ssh_client = dialog_in(app::AgentBridgeRole::Client, app::ClientTarget::SshHost);
-  app::AgentBridgeDialog connected_client = dialog_in(app::AgentBridgeRole::Client);
-  connected_client.client_step = app::ClientExecutorStep::Connected;
+  const element::Color accent = palette.color(theme::ThemeSlot::accent);
+  AgentBridgeDialog codex_running;
+  codex_running.agent = BridgeAgent::Codex;
+  codex_running.host_step = HostBridgeStep::AgentRunning;
+  AgentBridgeDialog ssh_client = dialog_in(AgentBridgeRole::Client, ClientTarget::SshHost);
+  AgentBridgeDialog connected_client = dialog_in(AgentBridgeRole::Client);
+  connected_client.client_step = ClientExecutorStep::Connected;
   struct Case {
     const char* name;
-    app::AgentBridgeDialog dialog;
+    AgentBridgeDialog dialog;
     const char* picked;
     std::vector<const char*> others;
   };
   const Case cases[] = {
-      {"role", app::AgentBridgeDialog{}, "Host", {"Client", "Local smoke test"}},
-      {"agent of an idle host", app::AgentBridgeDialog{}, "Claude Code", {"Codex"}},
+      {"role", AgentBridgeDialog{}, "Host", {"Client", "Local smoke test"}},
+      {"agent of an idle host", AgentBridgeDialog{}, "Claude Code", {"Codex"}},
       {"agent of a running host", codex_running, "Codex", {"Claude Code"}},
       {"role of the client", ssh_client, "Client", {"Host", "Local smoke test"}},
       {"target of an idle client", ssh_client, "SSH host", {"Local folder"}},
@@ -310,7 +305,7 @@ TEST(AgentBridgeDialogView, ThePickedChoiceStandsOutAlsoWhileItsRowTakesNoPresse
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Card card;
-    const Probe<app::AppMessage> probe = card.show(c.dialog);
+    const Probe<runtime::AppMessage> probe = card.show(c.dialog);
     const element::ButtonStyle picked = probe.button_style(button_of(probe, c.picked));
     EXPECT_EQ(picked.border.color, accent);
     EXPECT_EQ(picked.background, element::with_alpha(accent, 0.18f));
@@ -318,11 +313,11 @@ TEST(AgentBridgeDialogView, ThePickedChoiceStandsOutAlsoWhileItsRowTakesNoPresse
       const element::ButtonStyle look = probe.button_style(button_of(probe, other));
       EXPECT_NE(look, picked) << other;
       // The others keep the secondary look at rest, whether they take presses or not.
-      EXPECT_EQ(look.background, palette.color(ThemeSlot::bg_input)) << other;
-      EXPECT_EQ(look.border.color, palette.color(ThemeSlot::border)) << other;
+      EXPECT_EQ(look.background, palette.color(theme::ThemeSlot::bg_input)) << other;
+      EXPECT_EQ(look.border.color, palette.color(theme::ThemeSlot::border)) << other;
     }
   }
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::bridge

@@ -6,40 +6,40 @@
 
 #include "../../support/message_printer.h"
 
-#include "app_runtime/message_catalogue.h"
-#include "app_runtime/message_stats.h"
 #include "diagnostics/panic.h"
+#include "runtime/message_catalogue.h"
+#include "runtime/message_stats.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::diagnostics {
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST(MessageCatalogue, NamesNumbersAndClasses) {
-  EXPECT_EQ(message_name(0), "Ignored");
-  EXPECT_EQ(message_name(204), "CheckForUpdates");
-  EXPECT_EQ(message_name(281), "WindowOpened");
-  EXPECT_EQ(message_name(317), "TestReportRead");
+  EXPECT_EQ(runtime::message_name(0), "Ignored");
+  EXPECT_EQ(runtime::message_name(204), "CheckForUpdates");
+  EXPECT_EQ(runtime::message_name(281), "WindowOpened");
+  EXPECT_EQ(runtime::message_name(317), "TestReportRead");
   // The two messages of the searchable font lists follow the original catalogue.
-  EXPECT_EQ(message_name(318), "FontPickerQueryChanged");
-  EXPECT_EQ(message_name(319), "FontPreviewChanged");
+  EXPECT_EQ(runtime::message_name(318), "FontPickerQueryChanged");
+  EXPECT_EQ(runtime::message_name(319), "FontPreviewChanged");
   // The launch presets editor's messages follow them, then the Agent Dock's clock and the
   // forgetting of a recent session, then the answer before a busy pane closes, then the SSH
   // configuration's aliases read for the host editor.
-  EXPECT_EQ(message_name(320), "OpenLaunchPresetsEditor");
-  EXPECT_EQ(message_name(333), "ConfirmDeleteLaunchPreset");
-  EXPECT_EQ(message_name(334), "AgentDockClockTick");
-  EXPECT_EQ(message_name(335), "ForgetRecentSession");
-  EXPECT_EQ(message_name(336), "PaneCloseAnswered");
-  EXPECT_EQ(message_name(337), "SshHostAliasesRead");
-  EXPECT_EQ(message_name(338), std::nullopt);
+  EXPECT_EQ(runtime::message_name(320), "OpenLaunchPresetsEditor");
+  EXPECT_EQ(runtime::message_name(333), "ConfirmDeleteLaunchPreset");
+  EXPECT_EQ(runtime::message_name(334), "AgentDockClockTick");
+  EXPECT_EQ(runtime::message_name(335), "ForgetRecentSession");
+  EXPECT_EQ(runtime::message_name(336), "PaneCloseAnswered");
+  EXPECT_EQ(runtime::message_name(337), "SshHostAliasesRead");
+  EXPECT_EQ(runtime::message_name(338), std::nullopt);
 
-  EXPECT_EQ(message_number(Ignored{}), 0);
-  EXPECT_EQ(message_number(CheckForUpdates{false}), 204);
-  EXPECT_EQ(message_number(WindowOpened{}), 281);
-  EXPECT_EQ(message_number(ScheduleWindowKey{}), 144);
-  EXPECT_EQ(message_number(TestLoopTick{}), 316);
+  EXPECT_EQ(runtime::message_number(runtime::Ignored{}), 0);
+  EXPECT_EQ(runtime::message_number(self_update::CheckForUpdates{false}), 204);
+  EXPECT_EQ(runtime::message_number(workspace::WindowOpened{}), 281);
+  EXPECT_EQ(runtime::message_number(scheduled_input::ScheduleWindowKey{}), 144);
+  EXPECT_EQ(runtime::message_number(test_loop::TestLoopTick{}), 316);
 
   struct Case {
     std::uint16_t number;
@@ -53,126 +53,137 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
         {296, "window"},    {303, "drag"},        {305, "drag"},   {0, "other"},        {292 - 1, "window"},
         {297, "other"},     {302, "other"},       {317, "other"},  {77, "other"},       {319, "other"},
         {320, "other"},     {333, "other"}}) {
-    EXPECT_EQ(message_class_name(message_class(c.number)), c.class_name) << c.number;
+    EXPECT_EQ(runtime::message_class_name(runtime::message_class(c.number)), c.class_name) << c.number;
   }
 }
 
 TEST(MessageStats, ReportsOncePerSecondAndStartsAgainFromZero) {
-  const MessageStats::Clock::time_point start{};
-  MessageStats stats(start);
-  EXPECT_EQ(stats.count(MessageClass::Window, start + 500ms), std::nullopt);
-  EXPECT_EQ(stats.count(MessageClass::Window, start + 1500ms),
+  const runtime::MessageStats::Clock::time_point start{};
+  runtime::MessageStats stats(start);
+  EXPECT_EQ(stats.count(runtime::MessageClass::Window, start + 500ms), std::nullopt);
+  EXPECT_EQ(stats.count(runtime::MessageClass::Window, start + 1500ms),
             "VELBRIN_RENDER_STATS messages total=1.3/s repaint=0 event=0 terminal=0 dock=0 live_status=0 "
             "auto_scroll=0 project_load=0 reap=0 shutdown=0 watchdog=0 test_loop=0 window=2 drag=0 other=0");
-  EXPECT_EQ(stats.count(MessageClass::Repaint, start + 2400ms), std::nullopt);
-  EXPECT_EQ(stats.count(MessageClass::Other, start + 2500ms),
+  EXPECT_EQ(stats.count(runtime::MessageClass::Repaint, start + 2400ms), std::nullopt);
+  EXPECT_EQ(stats.count(runtime::MessageClass::Other, start + 2500ms),
             "VELBRIN_RENDER_STATS messages total=2.0/s repaint=1 event=0 terminal=0 dock=0 live_status=0 "
             "auto_scroll=0 project_load=0 reap=0 shutdown=0 watchdog=0 test_loop=0 window=0 drag=0 other=1");
 }
 
 TEST(MessageStats, ClockBeforeTheLastReportWritesNothing) {
-  const MessageStats::Clock::time_point start = MessageStats::Clock::time_point{} + 10s;
-  MessageStats stats(start);
-  EXPECT_EQ(stats.count(MessageClass::Other, start - 5s), std::nullopt);
-  EXPECT_NE(stats.count(MessageClass::Other, start + 1s), std::nullopt);
+  const runtime::MessageStats::Clock::time_point start = runtime::MessageStats::Clock::time_point{} + 10s;
+  runtime::MessageStats stats(start);
+  EXPECT_EQ(stats.count(runtime::MessageClass::Other, start - 5s), std::nullopt);
+  EXPECT_NE(stats.count(runtime::MessageClass::Other, start + 1s), std::nullopt);
 }
 
 TEST(InterfaceScale, FirstWindowOpensAtTheSameScreenSizeAtEveryZoom) {
-  EXPECT_FLOAT_EQ(interface_scale(0), 1.2f);
-  EXPECT_FLOAT_EQ(1230 / interface_scale_divisor(0), 1025.0f);
-  EXPECT_FLOAT_EQ(600 / interface_scale_divisor(0), 500.0f);
-  EXPECT_NEAR(1230 / interface_scale_divisor(1), 854.1667f, 1e-3);
-  EXPECT_NEAR(600 / interface_scale_divisor(1), 416.6667f, 1e-3);
-  EXPECT_GE(interface_scale_divisor(-1000), std::numeric_limits<float>::epsilon());
+  EXPECT_FLOAT_EQ(workspace::interface_scale(0), 1.2f);
+  EXPECT_FLOAT_EQ(1230 / workspace::interface_scale_divisor(0), 1025.0f);
+  EXPECT_FLOAT_EQ(600 / workspace::interface_scale_divisor(0), 500.0f);
+  EXPECT_NEAR(1230 / workspace::interface_scale_divisor(1), 854.1667f, 1e-3);
+  EXPECT_NEAR(600 / workspace::interface_scale_divisor(1), 416.6667f, 1e-3);
+  EXPECT_GE(workspace::interface_scale_divisor(-1000), std::numeric_limits<float>::epsilon());
 }
 
 TEST(AppUpdate, WindowBookkeeping) {
-  App app;
+  app::App app;
   const testing_support::TempFolder config;
-  const UpdateContext context{.config_dir = config.path()};
+  const app::UpdateContext context{.config_dir = config.path()};
   // An opened window asks for its native handle, its scale and (the switch left unset) its
   // native terminal surface.
   const char* native_switch = std::getenv("VELBRIN_NATIVE_TERMINAL");
   const std::optional<std::string> switch_before =
       native_switch != nullptr ? std::optional<std::string>(native_switch) : std::nullopt;
   unsetenv("VELBRIN_NATIVE_TERMINAL");
-  const Task opened = app_update(app, WindowOpened{std::nullopt, {7}, WindowKind::Main, true}, context);
+  const runtime::Task opened = app::app_update(
+      app, workspace::WindowOpened{std::nullopt, {7}, runtime::WindowKind::Main, true}, context);
   if (switch_before) setenv("VELBRIN_NATIVE_TERMINAL", switch_before->c_str(), 1);
   ASSERT_EQ(opened.items.size(), 3u);
-  EXPECT_EQ(std::get<WindowActionItem>(opened.items[0]).action, (WindowAction{{7}, ResolveRootWindow{}}));
-  EXPECT_EQ(std::get<WindowActionItem>(opened.items[1]).action, (WindowAction{{7}, QueryWindowScale{}}));
-  EXPECT_EQ(std::get<WindowActionItem>(opened.items[2]).action,
-            (WindowAction{{7}, CreateNativeSurface{true}}));
-  EXPECT_EQ(app.main_window, WindowId{7});
+  EXPECT_EQ(std::get<runtime::WindowActionItem>(opened.items[0]).action,
+            (runtime::WindowAction{{7}, runtime::ResolveRootWindow{}}));
+  EXPECT_EQ(std::get<runtime::WindowActionItem>(opened.items[1]).action,
+            (runtime::WindowAction{{7}, runtime::QueryWindowScale{}}));
+  EXPECT_EQ(std::get<runtime::WindowActionItem>(opened.items[2]).action,
+            (runtime::WindowAction{{7}, runtime::CreateNativeSurface{true}}));
+  EXPECT_EQ(app.main_window, runtime::WindowId{7});
   ASSERT_TRUE(app.window_states.contains({7}));
 
-  app_update(app, WindowOpened{std::nullopt, {8}, WindowKind::Detached, false}, context);
-  EXPECT_EQ(app.main_window, WindowId{7});
-  app_update(app, WindowFocused{{8}}, context);
-  EXPECT_EQ(app.last_focused_window, WindowId{8});
-  EXPECT_EQ(target_window_id(app), WindowId{8});
+  app::app_update(app, workspace::WindowOpened{std::nullopt, {8}, runtime::WindowKind::Detached, false},
+                  context);
+  EXPECT_EQ(app.main_window, runtime::WindowId{7});
+  app::app_update(app, workspace::WindowFocused{{8}}, context);
+  EXPECT_EQ(app.last_focused_window, runtime::WindowId{8});
+  EXPECT_EQ(workspace::target_window_id(app), runtime::WindowId{8});
 
-  app_update(app, WindowGeometryChanged{{8}, std::nullopt, Size{300, 200}}, context);
-  EXPECT_EQ(app.window_states.at({8}).window_size, (Size{300, 200}));
+  app::app_update(app, workspace::WindowGeometryChanged{{8}, std::nullopt, element::Size{300, 200}}, context);
+  EXPECT_EQ(app.window_states.at({8}).window_size, (element::Size{300, 200}));
 
-  const Task detached = app_update(app, WindowCloseRequested{{8}}, context);
+  const runtime::Task detached = app::app_update(app, workspace::WindowCloseRequested{{8}}, context);
   ASSERT_EQ(detached.items.size(), 1u);
-  EXPECT_EQ(std::get<ActionItem>(detached.items[0]).action, ToolkitAction(CloseWindow{{8}}));
-  app_update(app, WindowClosed{{8}}, context);
+  EXPECT_EQ(std::get<runtime::ActionItem>(detached.items[0]).action,
+            runtime::ToolkitAction(runtime::CloseWindow{{8}}));
+  app::app_update(app, workspace::WindowClosed{{8}}, context);
   // The focus record goes back to the main window.
-  EXPECT_EQ(app.last_focused_window, WindowId{7});
-  EXPECT_EQ(target_window_id(app), WindowId{7});
+  EXPECT_EQ(app.last_focused_window, runtime::WindowId{7});
+  EXPECT_EQ(workspace::target_window_id(app), runtime::WindowId{7});
 
   // With no live session the main window's close request saves the layout and exits once the
   // main window's surface, still attaching, has its answer.
-  EXPECT_TRUE(app_update(app, WindowCloseRequested{{7}}, context).empty());
-  const Task main = app_update(
-      app, NativeSurfaceAttachFinished{Outcome<NativeSurface>(fail(std::string("no X11 window"))), {7}, 1},
+  EXPECT_TRUE(app::app_update(app, workspace::WindowCloseRequested{{7}}, context).empty());
+  const runtime::Task main = app::app_update(
+      app,
+      native_surface::NativeSurfaceAttachFinished{
+          runtime::Outcome<runtime::NativeSurface>(fail(std::string("no X11 window"))), {7}, 1},
       context);
   ASSERT_EQ(main.items.size(), 1u);
-  EXPECT_EQ(std::get<ActionItem>(main.items[0]).action, ToolkitAction(ExitApplication{}));
+  EXPECT_EQ(std::get<runtime::ActionItem>(main.items[0]).action,
+            runtime::ToolkitAction(runtime::ExitApplication{}));
   EXPECT_TRUE(std::filesystem::exists(config.path() / "workbench.sexpr"));
-  EXPECT_TRUE(app_update(app, WindowCloseRequested{{99}}, context).empty());
+  EXPECT_TRUE(app::app_update(app, workspace::WindowCloseRequested{{99}}, context).empty());
 }
 
 TEST(AppUpdate, StatusNoticeClearsAfterFourWholeSeconds) {
-  App app;
+  app::App app;
   const auto posted = std::chrono::steady_clock::now();
-  app.status_notice = StatusNotice{"saved", posted - 3s};
-  app_update(app, StatusNoticeTick{}, {});
+  app.status_notice = runtime::StatusNotice{"saved", posted - 3s};
+  app::app_update(app, workspace::StatusNoticeTick{}, {});
   EXPECT_TRUE(app.status_notice.has_value());
-  app.status_notice = StatusNotice{"saved", posted - 4s};
-  app_update(app, StatusNoticeTick{}, {});
+  app.status_notice = runtime::StatusNotice{"saved", posted - 4s};
+  app::app_update(app, workspace::StatusNoticeTick{}, {});
   EXPECT_FALSE(app.status_notice.has_value());
 }
 
 TEST(AppUpdate, UnfocusForgetsTheModifiers) {
-  App app;
-  app.keyboard_modifiers = kCtrl | kShift;
-  app_update(app, WindowUnfocused{{1}}, {});
+  app::App app;
+  app.keyboard_modifiers = runtime::kCtrl | runtime::kShift;
+  app::app_update(app, workspace::WindowUnfocused{{1}}, {});
   EXPECT_EQ(app.keyboard_modifiers, 0u);
 }
 
 TEST(ActiveWindowState, NeedsAnOpenWindow) {
-  App app;
-  EXPECT_THROW(active_window_state(app), diagnostics::Panic);
-  app.window_states[{3}] = WindowState{};
-  app.main_window = WindowId{9};  // closed already
-  EXPECT_EQ(&active_window_state(app), &app.window_states.at({3}));
+  app::App app;
+  EXPECT_THROW(workspace::active_window_state(app), diagnostics::Panic);
+  app.window_states[{3}] = workspace::WindowState{};
+  app.main_window = runtime::WindowId{9};  // closed already
+  EXPECT_EQ(&workspace::active_window_state(app), &app.window_states.at({3}));
 }
 
 TEST(OpenWindow, AnswersWithTheOpenedMessage) {
-  auto [id, task] = open_window(WindowSettings{}, [](WindowId window) {
-    return AppMessage(WindowOpened{std::nullopt, window, WindowKind::Main, true});
+  auto [id, task] = runtime::open_window(runtime::WindowSettings{}, [](runtime::WindowId window) {
+    return runtime::AppMessage(
+        workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main, true});
   });
-  auto [second, ignored] =
-      open_window(WindowSettings{}, [](WindowId window) { return AppMessage(WindowClosed{window}); });
+  auto [second, ignored] = runtime::open_window(runtime::WindowSettings{}, [](runtime::WindowId window) {
+    return runtime::AppMessage(workspace::WindowClosed{window});
+  });
   EXPECT_NE(id, second);
   ASSERT_EQ(task.items.size(), 1u);
-  const auto& item = std::get<ActionItem>(task.items[0]);
-  EXPECT_EQ(std::get<OpenWindow>(item.action).window, id);
-  EXPECT_EQ(item.reply, AppMessage(WindowOpened{std::nullopt, id, WindowKind::Main, true}));
+  const auto& item = std::get<runtime::ActionItem>(task.items[0]);
+  EXPECT_EQ(std::get<runtime::OpenWindow>(item.action).window, id);
+  EXPECT_EQ(item.reply,
+            runtime::AppMessage(workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main, true}));
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::diagnostics

@@ -15,7 +15,7 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,32 +104,33 @@ TEST(RecentShareRecord, TheHostsDescriptionGivesTheRowItsTexts) {
   EXPECT_EQ(record.project_path, "/srv/api");
 }
 
-constexpr app::WindowId kWindow{4};
+constexpr runtime::WindowId kWindow{4};
 
 struct Fixture {
   app::App app;
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.allow_insecure_loopback = true;
   }
-  app::Task send(app::AppMessage message, bool isolated = false) {
+  runtime::Task send(runtime::AppMessage message, bool isolated = false) {
     return app::app_update(app, std::move(message), {.isolated = isolated});
   }
 };
 
 TEST(JoinDialog, OpeningFocusesTheInviteAndClosesTheShareDialog) {
   Fixture f;
-  f.app.share_dialog = app::ShareDialog{};
-  const app::Task task = f.send(app::OpenJoinDialog{});
+  f.app.share_dialog = ShareDialog{};
+  const runtime::Task task = f.send(OpenJoinDialog{});
   ASSERT_TRUE(f.app.join_dialog.has_value());
   EXPECT_FALSE(f.app.share_dialog.has_value());
   EXPECT_EQ(f.app.join_dialog->window, kWindow);
   ASSERT_EQ(task.items.size(), 1u);
-  const auto& focus = std::get<app::FocusTextInput>(std::get<app::ActionItem>(task.items.front()).action);
+  const auto& focus =
+      std::get<runtime::FocusTextInput>(std::get<runtime::ActionItem>(task.items.front()).action);
   EXPECT_EQ(focus.widget_id, "velbrin-live-share-invite-input");
   const std::uint64_t first = f.app.join_dialog->generation;
-  f.send(app::OpenJoinDialog{});
+  f.send(OpenJoinDialog{});
   EXPECT_NE(f.app.join_dialog->generation, first);
 }
 
@@ -141,36 +142,36 @@ TEST(JoinDialog, BadInputsSetTheErrorAndStartNothing) {
   };
   for (const auto& [text, error] : cases) {
     Fixture f;
-    f.send(app::OpenJoinDialog{});
-    f.send(app::JoinInviteChanged{text});
-    EXPECT_TRUE(f.send(app::SubmitJoinInvite{}).empty());
+    f.send(OpenJoinDialog{});
+    f.send(JoinInviteChanged{text});
+    EXPECT_TRUE(f.send(SubmitJoinInvite{}).empty());
     ASSERT_TRUE(f.app.join_dialog->error.has_value());
     EXPECT_EQ(f.app.join_dialog->error->substr(0, error.size()), error);
     EXPECT_FALSE(f.app.join_dialog->connecting);
     // The next edit clears the error.
-    f.send(app::JoinInviteChanged{"v"});
+    f.send(JoinInviteChanged{"v"});
     EXPECT_FALSE(f.app.join_dialog->error.has_value());
   }
 }
 
 TEST(JoinDialog, AnAcceptedInviteStartsTheJoinOnTheBlockingPoolAndLocksTheInput) {
   Fixture f;
-  f.send(app::OpenJoinDialog{});
+  f.send(OpenJoinDialog{});
   const std::string invite = invite_text("ws://127.0.0.1:9/ws");
-  f.send(app::JoinInviteChanged{"  " + invite + "\n"});
-  const app::Task task = f.send(app::SubmitJoinInvite{});
+  f.send(JoinInviteChanged{"  " + invite + "\n"});
+  const runtime::Task task = f.send(SubmitJoinInvite{});
   ASSERT_EQ(task.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(task.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(task.items.front()));
   EXPECT_TRUE(f.app.join_dialog->connecting);
   EXPECT_EQ(f.app.join_dialog->pending_invite.view(), invite);
-  f.send(app::JoinInviteChanged{"other"});
+  f.send(JoinInviteChanged{"other"});
   EXPECT_EQ(f.app.join_dialog->invite_text, "  " + invite + "\n");
-  EXPECT_TRUE(f.send(app::SubmitJoinInvite{}).empty());
+  EXPECT_TRUE(f.send(SubmitJoinInvite{}).empty());
 
   Fixture isolated;
-  isolated.send(app::OpenJoinDialog{});
-  isolated.send(app::JoinInviteChanged{invite});
-  EXPECT_TRUE(isolated.send(app::SubmitJoinInvite{}, true).empty());
+  isolated.send(OpenJoinDialog{});
+  isolated.send(JoinInviteChanged{invite});
+  EXPECT_TRUE(isolated.send(SubmitJoinInvite{}, true).empty());
 }
 
 // The joined pane takes the kind its host published, so session lists name an agent by its kind.
@@ -178,68 +179,68 @@ TEST(JoinDialog, AJoinedPaneTakesTheHostsSessionKind) {
   const struct {
     const char* caption;
     pane_table::SessionKind kind;
-    std::optional<app::AgentKind> agent;
+    std::optional<session::AgentKind> agent;
   } cases[] = {
-      {"Codex", pane_table::SessionKind::Codex, app::AgentKind::Codex},
-      {"Claude Code", pane_table::SessionKind::ClaudeCode, app::AgentKind::ClaudeCode},
+      {"Codex", pane_table::SessionKind::Codex, session::AgentKind::Codex},
+      {"Claude Code", pane_table::SessionKind::ClaudeCode, session::AgentKind::ClaudeCode},
       {"Shell", pane_table::SessionKind::Shell, std::nullopt},
       {"Something else", pane_table::SessionKind::Shell, std::nullopt},
   };
   for (const auto& c : cases) {
     Fixture f;
-    f.send(app::OpenJoinDialog{});
-    f.send(app::JoinInviteChanged{invite_text("ws://127.0.0.1:9/ws")});
-    f.send(app::SubmitJoinInvite{});
+    f.send(OpenJoinDialog{});
+    f.send(JoinInviteChanged{invite_text("ws://127.0.0.1:9/ws")});
+    f.send(SubmitJoinInvite{});
     live_share::RelayHandle handle{live_share::make_relay_command_queue(),
-                                   live_share::make_relay_state({"api", c.caption, "host"}, {}),
+                                   share_state::make_relay_state({"api", c.caption, "host"}, {}),
                                    live_share::make_file_transfer_state(), *relay::generate_share_id()};
     auto joined = std::make_shared<live_share::JoinedShare>(
         handle, live_share::make_relay_input_queue(), std::make_shared<relay_link::Wakeup>(),
         session::new_terminal(vt::make_locked_screen(80, 24)),
-        live_share::JoinedSessionMetadata{"api", c.caption, "host", "/srv/api"});
-    f.send(app::JoinResult{app::JoinedSession{joined}, f.app.join_dialog->generation});
+        share_state::JoinedSessionMetadata{"api", c.caption, "host", "/srv/api"});
+    f.send(JoinResult{JoinedSession{joined}, f.app.join_dialog->generation});
     const std::vector<dock::PaneId> panes = f.app.panes.live_panes();
     ASSERT_EQ(panes.size(), 1u) << c.caption;
     const pane_table::PaneSession& session = *f.app.panes.find(panes.front());
     EXPECT_EQ(session.kind, c.kind) << c.caption;
     EXPECT_EQ(session.agent, c.agent) << c.caption;
-    EXPECT_EQ(session_picker_rows(f.app, f.app, std::nullopt).at(0).label,
-              std::string(session_kind_name(c.kind)) + " · Live Share relay")
+    EXPECT_EQ(panes::session_picker_rows(f.app, f.app, std::nullopt).at(0).label,
+              std::string(panes::session_kind_name(c.kind)) + " · Live Share relay")
         << c.caption;
   }
 }
 
 TEST(JoinDialog, FailuresTimeOutsAndStaleResultsLeaveTheDialogIdle) {
   Fixture f;
-  f.send(app::OpenJoinDialog{});
-  f.send(app::JoinInviteChanged{invite_text("ws://127.0.0.1:9/ws")});
-  f.send(app::SubmitJoinInvite{});
+  f.send(OpenJoinDialog{});
+  f.send(JoinInviteChanged{invite_text("ws://127.0.0.1:9/ws")});
+  f.send(SubmitJoinInvite{});
   const std::uint64_t generation = f.app.join_dialog->generation;
-  f.send(app::JoinResult{fail(std::string("stale")), generation + 1});
+  f.send(JoinResult{fail(std::string("stale")), generation + 1});
   EXPECT_TRUE(f.app.join_dialog->connecting);
-  f.send(app::JoinResult{fail(std::string("room is closed")), generation});
+  f.send(JoinResult{fail(std::string("room is closed")), generation});
   EXPECT_FALSE(f.app.join_dialog->connecting);
   EXPECT_EQ(f.app.join_dialog->error, "room is closed");
   EXPECT_TRUE(f.app.join_dialog->pending_invite.empty());
 
-  f.send(app::SubmitJoinInvite{});
-  const app::AbortFlag task = f.app.join_dialog->task;
+  f.send(SubmitJoinInvite{});
+  const AbortFlag task = f.app.join_dialog->task;
   const auto started = *f.app.join_dialog->connect_started;
   EXPECT_FALSE(join_timed_out(f.app, started + 89999ms));
   EXPECT_TRUE(join_timed_out(f.app, started + 90s));
   f.app.join_dialog->connect_started = started - 91s;
-  f.send(app::JoinConnectTimeoutTick{});
+  f.send(JoinConnectTimeoutTick{});
   EXPECT_FALSE(f.app.join_dialog->connecting);
   EXPECT_TRUE(task->load());
   EXPECT_EQ(f.app.join_dialog->error,
             "Live Share did not finish connecting within 90 seconds. Check the server and try again.");
   // A result after the time-out is dropped.
-  f.send(app::JoinResult{fail(std::string("late")), generation});
+  f.send(JoinResult{fail(std::string("late")), generation});
   EXPECT_NE(f.app.join_dialog->error, "late");
 
-  f.send(app::CloseJoinDialog{});
+  f.send(CloseJoinDialog{});
   EXPECT_FALSE(f.app.join_dialog.has_value());
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

@@ -10,11 +10,8 @@
 #include "relay/identifiers.h"
 #include "secrets/memory_secret_store.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
-
-using app::RecentShareState;
-using app::RecentShareStatus;
 
 relay::Invite new_invite() {
   auto url = relay::parse_broker_url("ws://127.0.0.1:9/ws", true);
@@ -29,8 +26,9 @@ struct Fixture {
   std::string missing = new_invite().sid.to_text();
 
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app, runtime::WindowId{1});
     app.allow_insecure_loopback = true;
     app.secret_store = store;
     const auto folder = std::filesystem::path(::testing::TempDir()) /
@@ -44,7 +42,7 @@ struct Fixture {
         app.recent_live_share_store,
         {{.room_id = saved.sid.to_text(), .title = "saved"}, {.room_id = missing, .title = "missing"}}));
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), {}); }
+  runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
   std::vector<RecentShareStatus> statuses() const {
     std::vector<RecentShareStatus> out;
     for (const auto& row : app.join_dialog->rows) out.push_back(row.status);
@@ -54,49 +52,47 @@ struct Fixture {
 
 TEST(RecentShares, OpeningListsTheSessionsAndProbesOnlySavedInvites) {
   Fixture f;
-  const app::Task task = f.send(app::OpenJoinDialog{});
+  const runtime::Task task = f.send(OpenJoinDialog{});
   EXPECT_EQ(task.items.size(), 2u);  // the focus request and one probe
   EXPECT_EQ(f.statuses(),
             (std::vector<RecentShareStatus>{{RecentShareState::Checking, {}},
                                             {RecentShareState::Unavailable, "Saved invite is missing"}}));
   // Isolated: no list.
   Fixture isolated;
-  (void)app::app_update(isolated.app, app::OpenJoinDialog{}, {.isolated = true});
+  (void)app::app_update(isolated.app, OpenJoinDialog{}, {.isolated = true});
   EXPECT_TRUE(isolated.app.join_dialog->rows.empty());
 }
 
 TEST(RecentShares, ProbeResultsOfTheCurrentListSetTheStatus) {
   Fixture f;
-  f.send(app::OpenJoinDialog{});
+  f.send(OpenJoinDialog{});
   const std::string room = f.saved.sid.to_text();
   const std::uint64_t generation = f.app.join_dialog->generation;
-  f.send(app::RecheckSavedInvites{});
-  f.send(app::SavedInviteProbeResult{app::invite_probe::Reachable{}, room, generation});
+  f.send(RecheckSavedInvites{});
+  f.send(SavedInviteProbeResult{invite_probe::Reachable{}, room, generation});
   EXPECT_EQ(f.statuses().front().state, RecentShareState::Checking);
-  f.send(app::SavedInviteProbeResult{app::invite_probe::Rejected{"room closed"}, room,
-                                     f.app.join_dialog->generation});
+  f.send(SavedInviteProbeResult{invite_probe::Rejected{"room closed"}, room, f.app.join_dialog->generation});
   EXPECT_EQ(f.statuses().front(), (RecentShareStatus{RecentShareState::Unavailable, "room closed"}));
 }
 
 TEST(RecentShares, RejoiningUsesTheSavedInviteAndAFailureMarksTheRow) {
   Fixture f;
-  f.send(app::OpenJoinDialog{});
-  EXPECT_TRUE(f.send(app::JoinSavedInvite{f.missing}).empty());
+  f.send(OpenJoinDialog{});
+  EXPECT_TRUE(f.send(JoinSavedInvite{f.missing}).empty());
   EXPECT_EQ(f.app.join_dialog->error,
             "The saved invite is missing. Paste a fresh invite or forget this session.");
 
   const std::string room = f.saved.sid.to_text();
-  const app::Task join = f.send(app::JoinSavedInvite{room});
+  const runtime::Task join = f.send(JoinSavedInvite{room});
   ASSERT_EQ(join.items.size(), 1u);
   EXPECT_TRUE(f.app.join_dialog->connecting);
   EXPECT_EQ(f.app.join_dialog->joining_room, room);
   EXPECT_EQ(f.statuses().front().state, RecentShareState::Joining);
   // A probe answer for the room being joined is ignored.
-  f.send(app::SavedInviteProbeResult{app::invite_probe::Reachable{}, room, f.app.join_dialog->generation});
+  f.send(SavedInviteProbeResult{invite_probe::Reachable{}, room, f.app.join_dialog->generation});
   EXPECT_EQ(f.statuses().front().state, RecentShareState::Joining);
 
-  f.send(
-      app::JoinResult{fail(std::string("Live Share room is already closed")), f.app.join_dialog->generation});
+  f.send(JoinResult{fail(std::string("Live Share room is already closed")), f.app.join_dialog->generation});
   EXPECT_FALSE(f.app.join_dialog->joining_room.has_value());
   EXPECT_EQ(f.statuses().front(), recent_status_after_failure("Live Share room is already closed"));
   EXPECT_NE(f.statuses().front().state, RecentShareState::Joining);
@@ -104,13 +100,13 @@ TEST(RecentShares, RejoiningUsesTheSavedInviteAndAFailureMarksTheRow) {
 
 TEST(RecentShares, ForgettingRemovesTheInviteTheFileEntryAndTheRow) {
   Fixture f;
-  f.send(app::OpenJoinDialog{});
+  f.send(OpenJoinDialog{});
   const std::string room = f.saved.sid.to_text();
-  f.send(app::ForgetSavedInvite{room});
+  f.send(ForgetSavedInvite{room});
   EXPECT_EQ(f.app.join_dialog->rows.size(), 1u);
   EXPECT_FALSE(*f.store->get(live_share::saved_invite_user(room)));
   EXPECT_EQ(stores::load_recent_live_shares(f.app.recent_live_share_store).size(), 1u);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

@@ -28,10 +28,10 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 constexpr std::uint64_t kJoin = 7;
 
 std::filesystem::path write_file(const std::filesystem::path& path, std::string_view text) {
@@ -42,18 +42,18 @@ std::filesystem::path write_file(const std::filesystem::path& path, std::string_
 struct JoinedPane {
   app::App app;
   live_share::RelayHandle handle{live_share::make_relay_command_queue(),
-                                 live_share::make_relay_state({"project", "Shell", "host"}, {}),
+                                 share_state::make_relay_state({"project", "Shell", "host"}, {}),
                                  live_share::make_file_transfer_state(), *relay::generate_share_id()};
   live_share::RelayInputQueue typed = live_share::make_relay_input_queue();
   std::shared_ptr<live_share::JoinedShare> joined = std::make_shared<live_share::JoinedShare>(
       handle, typed, std::make_shared<relay_link::Wakeup>(),
-      session::new_terminal(vt::make_locked_screen(80, 24)), live_share::JoinedSessionMetadata{});
+      session::new_terminal(vt::make_locked_screen(80, 24)), share_state::JoinedSessionMetadata{});
   dock::PaneId pane;
   testing_support::RecordingUrlOpener desktop;
   testing_support::TempFolder files;
 
   JoinedPane() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "project",
                              .relay = handle.relay,
@@ -64,11 +64,13 @@ struct JoinedPane {
     auto& dock = app.window_states.at(kWindow).dock;
     dock.insert_tab(*dock.focused, 0, pane);
   }
-  app::Task send(app::AppMessage message) {
+  runtime::Task send(runtime::AppMessage message) {
     return app::app_update(app, std::move(message), {.desktop = &desktop});
   }
-  void settle(app::Task task) { test_support::settle(app, std::move(task), {.desktop = &desktop}); }
-  app::Task drop(const std::filesystem::path& file) { return send(app::WindowEvent{app::FileDropped{file}}); }
+  void settle(runtime::Task task) { test_support::settle(app, std::move(task), {.desktop = &desktop}); }
+  runtime::Task drop(const std::filesystem::path& file) {
+    return send(workspace::WindowEvent{runtime::FileDropped{file}});
+  }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
   std::optional<live_share::RelayCommand> next_command() {
     if (handle.commands->size() == 0) return std::nullopt;
@@ -76,18 +78,18 @@ struct JoinedPane {
   }
 };
 
-app::AppMessage click(dock::PaneId pane, std::string path) {
-  return app::PaneTerminalEvent{
-      app::terminal_event::OpenLink{
+runtime::AppMessage click(dock::PaneId pane, std::string path) {
+  return panes::PaneTerminalEvent{
+      runtime::terminal_event::OpenLink{
           pathlink::Unresolved{{std::move(path), std::nullopt, pathlink::LinkKind::RelativePath}},
           std::nullopt, 0, 0},
       pane};
 }
 
 // The message of the task's one blocking job, run here as the pool would.
-app::AppMessage run_job(const app::Task& task) {
+runtime::AppMessage run_job(const runtime::Task& task) {
   EXPECT_EQ(task.items.size(), 1u);
-  return std::get<app::BlockingJob>(task.items.at(0)).run();
+  return std::get<runtime::BlockingJob>(task.items.at(0)).run();
 }
 
 TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
@@ -95,13 +97,13 @@ TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
   const auto alpha = write_file(p.files.path() / "alpha.txt", "alpha");
   const auto beta = write_file(p.files.path() / "beta.txt", "beta");
 
-  const app::Task first = p.drop(alpha);
+  const runtime::Task first = p.drop(alpha);
   EXPECT_EQ(p.notice(), "preparing 1 attachment(s)…");
   EXPECT_TRUE(p.drop(beta).empty());
   EXPECT_EQ(p.notice(), "queued 1 attachment(s) behind the previous batch");
   EXPECT_FALSE(p.next_command().has_value());  // nothing is sent before it has been read
 
-  const app::Task second = p.send(run_job(first));
+  const runtime::Task second = p.send(run_job(first));
   EXPECT_EQ(p.notice(), "queued attachment batch");
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
@@ -125,8 +127,9 @@ TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
   test_support::RecordingClipboard clipboard;
   clipboard.copied = "text";
   clipboard.files = {write_file(p.files.path() / "a.txt", "a"), write_file(p.files.path() / "b.txt", "b")};
-  const app::Task read = app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
-                                         {.clipboard = &clipboard, .desktop = &p.desktop});
+  const runtime::Task read =
+      app::app_update(p.app, panes::PaneTerminalEvent{runtime::terminal_event::Paste{}, p.pane},
+                      {.clipboard = &clipboard, .desktop = &p.desktop});
   EXPECT_EQ(p.notice(), "preparing 2 attachment(s)…");
   EXPECT_EQ(p.typed->size(), 0u);  // nothing typed into the host's terminal
   (void)p.send(run_job(read));
@@ -141,8 +144,8 @@ TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
   clipboard.picture = clipboard::ClipboardImage{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
   const app::UpdateContext context{.clipboard = &clipboard, .desktop = &p.desktop};
   for (const std::string counter : {"0", "1"}) {
-    const app::Task read =
-        app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane}, context);
+    const runtime::Task read =
+        app::app_update(p.app, panes::PaneTerminalEvent{runtime::terminal_event::Paste{}, p.pane}, context);
     EXPECT_EQ(p.notice(), "preparing 1 attachment(s)…");
     (void)p.send(run_job(read));
     EXPECT_EQ(p.notice(), "queued attachment batch");
@@ -163,7 +166,7 @@ TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
   // An image that does not encode is reported, and nothing is sent.
   test_support::RecordingClipboard broken;
   broken.picture = clipboard::ClipboardImage{2, 1, std::vector<std::uint8_t>(7)};
-  EXPECT_TRUE(app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
+  EXPECT_TRUE(app::app_update(p.app, panes::PaneTerminalEvent{runtime::terminal_event::Paste{}, p.pane},
                               {.clipboard = &broken})
                   .empty());
   EXPECT_EQ(p.notice(), "paste image failed: image buffer 7 != 2x1x4");
@@ -172,9 +175,9 @@ TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
 
 TEST(RelayAttachments, AFailedBatchIsReportedAndTheNextOneStillStarts) {
   JoinedPane p;
-  const app::Task first = p.drop(p.files.path());  // a folder cannot be sent
+  const runtime::Task first = p.drop(p.files.path());  // a folder cannot be sent
   (void)p.drop(write_file(p.files.path() / "notes.md", "# notes"));
-  const app::Task next = p.send(run_job(first));
+  const runtime::Task next = p.send(run_job(first));
   EXPECT_EQ(p.notice(), "attach failed: " + p.files.path().string() + " is not a regular file");
   EXPECT_FALSE(p.next_command().has_value());
   (void)p.send(run_job(next));
@@ -183,14 +186,14 @@ TEST(RelayAttachments, AFailedBatchIsReportedAndTheNextOneStillStarts) {
 
 TEST(RelayAttachments, DisconnectedRelaysAndGonePanesSendNothing) {
   JoinedPane disconnected;
-  live_share::mark_relay_disconnected(disconnected.handle.relay, "broker went away");
+  share_state::mark_relay_disconnected(disconnected.handle.relay, "broker went away");
   EXPECT_TRUE(disconnected.drop(write_file(disconnected.files.path() / "a.txt", "a")).empty());
   EXPECT_EQ(disconnected.notice(), "attach failed: Live Share relay is disconnected");
   EXPECT_TRUE(disconnected.app.attachment_queues.empty());
 
   // A result for an earlier session of the slot is dropped with its queue, and the user told.
   JoinedPane replaced;
-  const app::Task read = replaced.drop(write_file(replaced.files.path() / "a.txt", "a"));
+  const runtime::Task read = replaced.drop(write_file(replaced.files.path() / "a.txt", "a"));
   (void)replaced.drop(write_file(replaced.files.path() / "b.txt", "b"));
   replaced.app.panes.find(replaced.pane)->joined_generation = kJoin + 1;
   replaced.app.status_notice.reset();
@@ -206,7 +209,7 @@ struct LocalPane {
   std::shared_ptr<std::string> typed = std::make_shared<std::string>();
   dock::PaneId pane;
   LocalPane() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "shell",
                              .terminal = session::new_terminal(vt::make_locked_screen(80, 24)),
@@ -220,9 +223,10 @@ struct LocalPane {
 
 TEST(LocalAttachments, ADroppedFileIsMentionedToTheProgramWhereItIs) {
   LocalPane p;
-  app::Task done = app::app_update(p.app, app::WindowEvent{app::FileDropped{"/data/report one.csv"}}, {});
+  runtime::Task done =
+      app::app_update(p.app, workspace::WindowEvent{runtime::FileDropped{"/data/report one.csv"}}, {});
   ASSERT_EQ(done.items.size(), 1u);
-  (void)app::app_update(p.app, std::get<app::ReadyMessage>(done.items.front()).message, {});
+  (void)app::app_update(p.app, std::get<runtime::ReadyMessage>(done.items.front()).message, {});
   EXPECT_EQ(*p.typed, " @/data/report one.csv ");
   EXPECT_EQ(p.notice(), "attached 1 file(s)");
 }
@@ -230,7 +234,7 @@ TEST(LocalAttachments, ADroppedFileIsMentionedToTheProgramWhereItIs) {
 TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
   struct Case {
     const char* name;
-    app::Outcome<std::vector<std::string>> outcome;
+    runtime::Outcome<std::vector<std::string>> outcome;
     bool gone;
     std::string typed;
     std::string notice;
@@ -247,7 +251,7 @@ TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
     LocalPane p;
     const std::string token = pane_table::session_token(*p.app.panes.find(p.pane));
     if (c.gone) p.app.panes.remove(p.pane);
-    (void)app::app_update(p.app, app::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, token}, {});
+    (void)app::app_update(p.app, AttachmentUploadDone{false, 0, c.outcome, p.pane.value, token}, {});
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
   }
@@ -320,7 +324,7 @@ TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
 
 TEST(RelayDownloads, AClickedPathIsAskedOfTheHostAndItsFileOpenedHere) {
   JoinedPane p;
-  const app::Task wait = p.send(click(p.pane, "docs/notes.txt"));
+  const runtime::Task wait = p.send(click(p.pane, "docs/notes.txt"));
   EXPECT_EQ(p.notice(), "downloading notes.txt…");
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
@@ -332,7 +336,7 @@ TEST(RelayDownloads, AClickedPathIsAskedOfTheHostAndItsFileOpenedHere) {
   std::filesystem::create_directories(p.files.path() / "transfer");
   const auto staged = write_file(p.files.path() / "transfer" / "notes.txt", "from the host");
   fetch.reply.set_value(staged);
-  const app::Task open = p.send(run_job(wait));
+  const runtime::Task open = p.send(run_job(wait));
   EXPECT_TRUE(p.desktop.urls.empty()) << "the desktop is asked on the blocking pool";
   EXPECT_TRUE(p.send(run_job(open)).empty());
   EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + staged.string()});
@@ -344,10 +348,10 @@ TEST(RelayDownloads, ResultsAreOpenedOnlyForTheirRoomAndOnlyWhenSafe) {
   const std::string room = p.handle.room_id.to_text();
   std::filesystem::create_directories(p.files.path() / "t1");
   const auto script = write_file(p.files.path() / "t1" / "run.sh", "#!/bin/sh\n");
-  p.send(app::LiveShareDownloadStaged{room, app::StagedDownload{script}, p.pane.value, kJoin});
+  p.send(LiveShareDownloadStaged{room, StagedDownload{script}, p.pane.value, kJoin});
   EXPECT_EQ(p.notice(), "open failed: downloaded file type is not safe to open");
 
-  p.send(app::LiveShareDownloadStaged{room, fail(std::string("host refused the file")), p.pane.value, kJoin});
+  p.send(LiveShareDownloadStaged{room, fail(std::string("host refused the file")), p.pane.value, kJoin});
   EXPECT_EQ(p.notice(), "open failed: host refused the file");
 
   // Another room's file, or a file for a session no longer in the slot, is removed unopened.
@@ -355,8 +359,8 @@ TEST(RelayDownloads, ResultsAreOpenedOnlyForTheirRoomAndOnlyWhenSafe) {
   std::filesystem::create_directories(p.files.path() / "t3");
   const auto other_room = write_file(p.files.path() / "t2" / "a.txt", "a");
   const auto other_join = write_file(p.files.path() / "t3" / "b.txt", "b");
-  p.send(app::LiveShareDownloadStaged{"another-room", app::StagedDownload{other_room}, p.pane.value, kJoin});
-  p.send(app::LiveShareDownloadStaged{room, app::StagedDownload{other_join}, p.pane.value, kJoin + 1});
+  p.send(LiveShareDownloadStaged{"another-room", StagedDownload{other_room}, p.pane.value, kJoin});
+  p.send(LiveShareDownloadStaged{room, StagedDownload{other_join}, p.pane.value, kJoin + 1});
   EXPECT_FALSE(std::filesystem::exists(p.files.path() / "t2"));
   EXPECT_FALSE(std::filesystem::exists(p.files.path() / "t3"));
   EXPECT_TRUE(p.desktop.urls.empty());
@@ -404,8 +408,8 @@ TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
     const std::filesystem::path file = p.files.path() / c.name;
     c.make(file);
 
-    p.settle(p.send(app::PaneTerminalEvent{
-        app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, local}));
+    p.settle(p.send(panes::PaneTerminalEvent{
+        runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, local}));
     if (c.clicked == kAsks) {
       EXPECT_TRUE(p.app.pending_open_file.has_value()) << c.name;
     } else {
@@ -416,8 +420,8 @@ TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
 
     p.desktop.urls.clear();
     p.app.status_notice.reset();
-    p.settle(p.send(app::LiveShareDownloadStaged{p.handle.room_id.to_text(), app::StagedDownload{file},
-                                                 p.pane.value, kJoin}));
+    p.settle(p.send(
+        LiveShareDownloadStaged{p.handle.room_id.to_text(), StagedDownload{file}, p.pane.value, kJoin}));
     if (c.downloaded.empty()) {
       EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + file.string()}) << c.name;
       EXPECT_EQ(p.notice(), "opened " + std::string(c.name)) << c.name;
@@ -430,7 +434,7 @@ TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
 
 TEST(RelayDownloads, AFetchTheEngineDropsIsReportedAsCancelled) {
   JoinedPane p;
-  const app::Task wait = p.send(click(p.pane, "docs/notes.txt"));
+  const runtime::Task wait = p.send(click(p.pane, "docs/notes.txt"));
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
   command.reset();  // the engine lets go of the request without answering
@@ -441,7 +445,7 @@ TEST(RelayDownloads, AFetchTheEngineDropsIsReportedAsCancelled) {
 
 TEST(RelayDownloads, PathsInPanesWithoutALiveRelayAreRefused) {
   JoinedPane disconnected;
-  live_share::mark_relay_disconnected(disconnected.handle.relay, "broker went away");
+  share_state::mark_relay_disconnected(disconnected.handle.relay, "broker went away");
   EXPECT_TRUE(disconnected.send(click(disconnected.pane, "notes.txt")).empty());
   EXPECT_EQ(disconnected.notice(), "open failed: Live Share relay is disconnected");
   EXPECT_FALSE(disconnected.next_command().has_value());
@@ -454,7 +458,7 @@ TEST(RelayDownloads, PathsInPanesWithoutALiveRelayAreRefused) {
 
 TEST(LeaveRelayedSession, AJoinedPaneAsksItsEngineToLeaveAndOtherPanesAreNotRelayed) {
   JoinedPane p;
-  p.send(app::LeaveRelayedSession{p.pane.value});
+  p.send(LeaveRelayedSession{p.pane.value});
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
   EXPECT_TRUE(std::holds_alternative<live_share::relay_command::Disconnect>(*command));
@@ -462,36 +466,36 @@ TEST(LeaveRelayedSession, AJoinedPaneAsksItsEngineToLeaveAndOtherPanesAreNotRela
 
   // The engine's queue is closed once it has ended.
   p.handle.commands->close();
-  p.send(app::LeaveRelayedSession{p.pane.value});
+  p.send(LeaveRelayedSession{p.pane.value});
   EXPECT_EQ(p.notice(), "relay command queue is unavailable");
 
   const dock::PaneId local = p.app.panes.insert({.label = "local"});
-  p.send(app::LeaveRelayedSession{local.value});
+  p.send(LeaveRelayedSession{local.value});
   EXPECT_EQ(p.notice(), "this session is not relayed");
   p.app.status_notice.reset();
-  p.send(app::LeaveRelayedSession{local.value + 5});
+  p.send(LeaveRelayedSession{local.value + 5});
   EXPECT_EQ(p.notice(), "this session is not relayed");
 }
 
 TEST(StopSharing, TheRoomEndsAndTheTerminalStays) {
   app::App app;
   auto terminal = session::new_terminal(vt::make_locked_screen(80, 24));
-  auto commands = std::make_shared<app_runtime::BoundedQueue<live_share::SharingCommand>>(4);
-  auto sharing = live_share::make_sharing_state(std::nullopt, {});
+  auto commands = std::make_shared<runtime::BoundedQueue<live_share::SharingCommand>>(4);
+  auto sharing = share_state::make_sharing_state(std::nullopt, {});
   const dock::PaneId shared =
       app.panes.insert({.label = "shell",
                         .share = sharing,
                         .share_host = std::make_shared<live_share::ShareHandle>(
                             commands, terminal, sharing,
-                            std::make_shared<live_share::Guarded<relay::payload::SessionMetadata>>(), 1,
+                            std::make_shared<share_state::Guarded<relay::payload::SessionMetadata>>(), 1,
                             live_share::EngineThread()),
                         .terminal = terminal});
   const dock::PaneId plain = app.panes.insert({.label = "plain"});
 
-  (void)app::app_update(app, app::StopSharing{plain.value}, {});
+  (void)app::app_update(app, StopSharing{plain.value}, {});
   EXPECT_FALSE(app.status_notice.has_value());
 
-  (void)app::app_update(app, app::StopSharing{shared.value}, {});
+  (void)app::app_update(app, StopSharing{shared.value}, {});
   EXPECT_EQ(app.status_notice->text, "session sharing stopped; terminal remains active");
   const pane_table::PaneSession& session = *app.panes.find(shared);
   EXPECT_FALSE(session.share_host);
@@ -506,4 +510,4 @@ TEST(StopSharing, TheRoomEndsAndTheTerminalStays) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

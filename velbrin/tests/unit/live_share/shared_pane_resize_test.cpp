@@ -9,7 +9,7 @@
 #include "share_state/state.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::live_share {
 namespace {
 
 using namespace std::chrono_literals;
@@ -19,13 +19,13 @@ TEST(SharedPaneResize, TheNewSizeFollowsTheOutputIntoTheRoom) {
   const dock::PaneId pane =
       app.panes.insert({.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   auto& terminal = *app.panes.find(pane)->terminal;
-  resize_pane_terminal(app, pane, 90, 30);  // not shared yet: nothing is queued anywhere
+  panes::resize_pane_terminal(app, pane, 90, 30);  // not shared yet: nothing is queued anywhere
 
   auto queue = session::make_host_relay_queue();
   ASSERT_TRUE(session::attach_host_relay(terminal, queue.sender));
   session::process_terminal_output(terminal, "hello");
-  resize_pane_terminal(app, pane, 100, 40);
-  resize_pane_terminal(app, pane, 100, 40);  // the same size again changes nothing
+  panes::resize_pane_terminal(app, pane, 100, 40);
+  panes::resize_pane_terminal(app, pane, 100, 40);  // the same size again changes nothing
 
   auto output = queue.receiver.receive_for(1s);
   ASSERT_TRUE(output.has_value());
@@ -41,9 +41,9 @@ TEST(SharedPaneResize, AJoinedPaneKeepsItsHostsSize) {
   app::App app;
   const dock::PaneId pane =
       app.panes.insert({.label = "joined",
-                        .relay = live_share::make_relay_state({}, {}),
+                        .relay = share_state::make_relay_state({}, {}),
                         .terminal = session::new_terminal(vt::make_locked_screen(120, 40))});
-  resize_pane_terminal(app, pane, 60, 20);
+  panes::resize_pane_terminal(app, pane, 60, 20);
   const auto screen = app.panes.find(pane)->terminal->screen();
   std::lock_guard lock(screen->mutex);
   EXPECT_EQ(screen->screen.cols, 120);
@@ -51,4 +51,4 @@ TEST(SharedPaneResize, AJoinedPaneKeepsItsHostsSize) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::live_share

@@ -8,16 +8,16 @@
 namespace velbrin::native_surface {
 namespace {
 
-const app::WindowId kMain{1};
-const app::WindowId kOther{2};
+const runtime::WindowId kMain{1};
+const runtime::WindowId kOther{2};
 
 DeferredStep overlay(std::uint64_t sequence) {
-  return OpenOverlayStep{{app::FocusTargetKind::ShortcutOverlay, 0, 1, 0}, sequence};
+  return OpenOverlayStep{{runtime::FocusTargetKind::ShortcutOverlay, 0, 1, 0}, sequence};
 }
 DeferredStep reattach(std::uint64_t session) {
-  return ReattachAfterDetachedStop{kOther, kMain, app::PaneId{session}};
+  return ReattachAfterDetachedStop{kOther, kMain, dock::PaneId{session}};
 }
-DeferredStep close(app::WindowId window) { return CloseWindowStep{window}; }
+DeferredStep close(runtime::WindowId window) { return CloseWindowStep{window}; }
 DeferredStep exit_app() { return ExitApplicationStep{}; }
 DeferredStep exit_process(bool update) { return ExitProcessStep{update}; }
 

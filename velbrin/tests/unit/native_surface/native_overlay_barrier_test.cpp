@@ -8,20 +8,24 @@
 namespace velbrin::native_surface {
 namespace {
 
-using app::FocusTarget;
-using app::FocusTargetKind;
+using runtime::FocusTarget;
+using runtime::FocusTargetKind;
 using Route = TriggerPlan::Route;
 using Kind = LifecycleView::Kind;
 
-const app::WindowId kFirst{1};
-const app::WindowId kSecond{2};
+const runtime::WindowId kFirst{1};
+const runtime::WindowId kSecond{2};
 
-FocusTarget palette(app::WindowId window) { return {FocusTargetKind::CommandPalette, 0, window.value, 0}; }
-FocusTarget shortcuts(app::WindowId window) { return {FocusTargetKind::ShortcutOverlay, 0, window.value, 0}; }
-FocusTarget launcher(app::WindowId window, std::uint8_t menu) {
+FocusTarget palette(runtime::WindowId window) {
+  return {FocusTargetKind::CommandPalette, 0, window.value, 0};
+}
+FocusTarget shortcuts(runtime::WindowId window) {
+  return {FocusTargetKind::ShortcutOverlay, 0, window.value, 0};
+}
+FocusTarget launcher(runtime::WindowId window, std::uint8_t menu) {
   return {FocusTargetKind::LauncherOverlay, menu, window.value, 0};
 }
-FocusTarget context_menu(app::WindowId window, std::uint64_t pane) {
+FocusTarget context_menu(runtime::WindowId window, std::uint64_t pane) {
   return {FocusTargetKind::WindowDialog, 0, window.value, pane};
 }
 FocusTarget find_bar(std::uint64_t pane) { return {FocusTargetKind::PaneInput, 0, pane, 0}; }

@@ -14,11 +14,11 @@
 namespace velbrin::native_surface {
 namespace {
 
-using app::FocusTarget;
-using app::FocusTargetKind;
+using runtime::FocusTarget;
+using runtime::FocusTargetKind;
 using std::chrono::milliseconds;
 
-const app::WindowId kWindow{1};
+const runtime::WindowId kWindow{1};
 const FocusTarget kShortcuts{FocusTargetKind::ShortcutOverlay, 0, kWindow.value, 0};
 const Clock::time_point kStart = Clock::time_point{} + std::chrono::hours(1);
 
@@ -31,7 +31,7 @@ struct Fixture {
   std::vector<OpenOverlayStep> given_up;
 
   Fixture() {
-    app.window_states[kWindow] = app::WindowState{};
+    app.window_states[kWindow] = workspace::WindowState{};
     const auto claim = native_pane::claim_native_surface_frame(surface, 1);
     native_pane::submit_native_surface_frame(*claim, {0, 0, 100, 100},
                                              std::make_shared<gpu::TerminalPrimitive>(), {});
@@ -40,20 +40,19 @@ struct Fixture {
     return app::claimed_overlay_opener(app, [this](const FocusTarget&) {
       ++opened;
       app.shortcut_help_visible = true;
-      return std::pair{app::Task{}, ApplyOutcome::CreatedOrReplaced};
+      return std::pair{runtime::Task{}, ApplyOutcome::CreatedOrReplaced};
     });
   }
   GiveUpSurface give_up() {
     return [this](OpenOverlayStep step) {
       given_up.push_back(step);
-      return app::Task{};
+      return runtime::Task{};
     };
   }
-  app::Task answer(std::uint64_t sequence, expected<HideWaitResult, std::string> result,
-                   Clock::time_point now) {
-    return handle_native_hide_result(app, app, app, app,
-                                     app::NativeSurfaceHideFinished{std::move(result), sequence}, now,
-                                     opener(), give_up());
+  runtime::Task answer(std::uint64_t sequence, expected<HideWaitResult, std::string> result,
+                       Clock::time_point now) {
+    return handle_native_hide_result(
+        app, app, app, app, NativeSurfaceHideFinished{std::move(result), sequence}, now, opener(), give_up());
   }
   std::optional<std::string> notice() const {
     if (!app.status_notice) return std::nullopt;
@@ -62,17 +61,17 @@ struct Fixture {
 };
 
 // The hide wait that a task would run, with the time-out it was given.
-HideWaitResult run_wait(const app::Task& task) {
+HideWaitResult run_wait(const runtime::Task& task) {
   EXPECT_EQ(task.items.size(), 1u);
-  const app::AppMessage message = std::get<app::BlockingJob>(task.items.front()).run();
-  const auto* hidden = message.get_if<app::NativeSurfaceHideFinished>();
+  const runtime::AppMessage message = std::get<runtime::BlockingJob>(task.items.front()).run();
+  const auto* hidden = message.get_if<NativeSurfaceHideFinished>();
   EXPECT_TRUE(hidden && hidden->result);
   return hidden && hidden->result ? *hidden->result : HideWaitResult::WorkerExited;
 }
 
 TEST(NativeOverlayBarriersTest, ABarrierHidesTheSurfaceAndClaimsTheOverlaysInput) {
   Fixture f;
-  const app::Task wait =
+  const runtime::Task wait =
       start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
   ASSERT_TRUE(f.app.pending_overlay_barrier);
   const OverlayBarrier& barrier = *f.app.pending_overlay_barrier;
@@ -105,7 +104,7 @@ TEST(NativeOverlayBarriersTest, AConfirmedHideOpensTheOverlayWithItsClaimActive)
 TEST(NativeOverlayBarriersTest, APendingHideWaitsAgainUntilTheDeadlineThenGivesTheSurfaceUp) {
   Fixture f;
   start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
-  const app::Task again = f.answer(1, HideWaitResult::Pending, kStart + milliseconds(4900));
+  const runtime::Task again = f.answer(1, HideWaitResult::Pending, kStart + milliseconds(4900));
   EXPECT_FALSE(again.empty());
   ASSERT_TRUE(f.app.pending_overlay_barrier);
   EXPECT_EQ(f.app.pending_overlay_barrier->deadline, kStart + kOverlayBarrierLimit) << "the deadline stays";
@@ -148,7 +147,7 @@ TEST(NativeOverlayBarriersTest, ASupersededHideIsAskedAgainUnderANewTicket) {
   const std::uint64_t first = std::get<SurfaceHide>(f.app.pending_overlay_barrier->hide).claim_sequence;
   // The pane claimed the surface again meanwhile.
   ASSERT_TRUE(native_pane::claim_native_surface_frame(f.surface, 1));
-  const app::Task again = f.answer(1, HideWaitResult::Superseded, kStart + milliseconds(100));
+  const runtime::Task again = f.answer(1, HideWaitResult::Superseded, kStart + milliseconds(100));
   ASSERT_TRUE(f.app.pending_overlay_barrier);
   EXPECT_GT(std::get<SurfaceHide>(f.app.pending_overlay_barrier->hide).claim_sequence, first);
   EXPECT_FALSE(f.surface->signal->state.claimed);

@@ -15,16 +15,16 @@
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
 #include "app/window_bookkeeping.h"
-#include "app_runtime/focus_targets.h"
-#include "app_runtime/input_epochs.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_trigger.h"
 #include "panes/terminal_sizes.h"
+#include "runtime/focus_targets.h"
+#include "runtime/input_epochs.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "workspace/input_claims.h"
 
-namespace velbrin::app {
+namespace velbrin::native_surface {
 namespace {
 
 using native_pane::HideWaitResult;
@@ -32,23 +32,24 @@ using native_surface::LifecycleActive;
 using native_surface::LifecycleIdle;
 using native_surface::LifecycleStopping;
 
-constexpr WindowId kMain{1};
-constexpr WindowId kOther{2};
-constexpr Point kMenuAt{12.5f, 40.25f};
+constexpr runtime::WindowId kMain{1};
+constexpr runtime::WindowId kOther{2};
+constexpr element::Point kMenuAt{12.5f, 40.25f};
 
 // Two open windows with a pane each; the first has its surface attached under generation 1.
 struct NativeDesk {
   testing_support::TempFolder folder;
-  App app;
+  app::App app;
   std::shared_ptr<native_pane::NativeTerminalSurface> surface = native_surface::running_surface();
-  PaneId pane;        // in the main window, which has the surface
-  PaneId other_pane;  // in the other window
+  dock::PaneId pane;        // in the main window, which has the surface
+  dock::PaneId other_pane;  // in the other window
 
   NativeDesk() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
-    handle_window_opened(app, WindowOpened{std::nullopt, kMain, WindowKind::Main});
-    handle_window_opened(app, WindowOpened{std::nullopt, kOther, WindowKind::Detached});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app,
+                              workspace::WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
     pane = add_pane(kMain, "abc one\r\nabc two\r\n");
     other_pane = add_pane(kOther, "abc\r\n");
     app.last_focused_window = kMain;
@@ -56,66 +57,66 @@ struct NativeDesk {
     app.native_lifecycle = LifecycleActive{kMain, 1};
     app.lifecycle_generation = 1;
   }
-  PaneId add_pane(WindowId window, const std::string& text) {
-    const PaneId added = app.panes.insert(pane_table::PaneSession{
+  dock::PaneId add_pane(runtime::WindowId window, const std::string& text) {
+    const dock::PaneId added = app.panes.insert(pane_table::PaneSession{
         .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 3))});
     auto& dock = app.window_states.at(window).dock;
     dock.insert_tab(*dock.focused, 99, added);
     session::process_terminal_output(*app.panes.find(added)->terminal, text);
     return added;
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), {}); }
-  Task on_pane(TerminalEvent event, std::optional<PaneId> on = std::nullopt) {
-    return send(PaneTerminalEvent{std::move(event), on.value_or(pane)});
+  runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
+  runtime::Task on_pane(runtime::TerminalEvent event, std::optional<dock::PaneId> on = std::nullopt) {
+    return send(panes::PaneTerminalEvent{std::move(event), on.value_or(pane)});
   }
-  std::optional<pane_state::FindState> find_of(PaneId which) const {
+  std::optional<pane_state::FindState> find_of(dock::PaneId which) const {
     pane_state::PaneViewState& view = *app.panes.find(which)->view;
     std::lock_guard lock(view.lock);
     return view.find;
   }
   // The pane and the point of the window's open menu.
-  std::optional<std::pair<PaneId, Point>> menu_of(WindowId window) const {
-    const std::optional<PaneContextMenu>& menu = app.window_states.at(window).context_menu;
+  std::optional<std::pair<dock::PaneId, element::Point>> menu_of(runtime::WindowId window) const {
+    const std::optional<workspace::PaneContextMenu>& menu = app.window_states.at(window).context_menu;
     if (!menu) return std::nullopt;
     return std::pair{menu->pane, menu->at};
   }
   std::uint64_t sequence() const { return app.pending_overlay_barrier->sequence; }
   void type(std::string text) {
-    const OverlayInputClaim& claim = *app.overlay_input_claim;
-    send(ClaimedPaneKeyPressed{
-        ClaimedKeyInput{std::move(text), LogicalKey{}, 0, KeyLocation::Standard, claim.window},
-        claim.claim_id, window_input_epoch(app, claim.window)});
+    const runtime::OverlayInputClaim& claim = *app.overlay_input_claim;
+    send(panes::ClaimedPaneKeyPressed{runtime::ClaimedKeyInput{std::move(text), runtime::LogicalKey{}, 0,
+                                                               runtime::KeyLocation::Standard, claim.window},
+                                      claim.claim_id, runtime::window_input_epoch(app, claim.window)});
   }
-  Task hidden(HideWaitResult result) { return send(NativeSurfaceHideFinished{result, sequence()}); }
+  runtime::Task hidden(HideWaitResult result) { return send(NativeSurfaceHideFinished{result, sequence()}); }
 };
 
 // The message a task's one blocking job answers with, as the pool would deliver it.
-AppMessage run_job(const Task& task) {
-  for (const TaskItem& item : task.items)
-    if (const auto* job = std::get_if<BlockingJob>(&item)) return job->run();
+runtime::AppMessage run_job(const runtime::Task& task) {
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* job = std::get_if<runtime::BlockingJob>(&item)) return job->run();
   ADD_FAILURE() << "the task runs no job";
-  return AppMessage(NativeSurfaceHideFinished{});
+  return runtime::AppMessage(NativeSurfaceHideFinished{});
 }
 
-bool closes(const Task& task, WindowId window) {
-  for (const TaskItem& item : task.items) {
-    const auto* action = std::get_if<ActionItem>(&item);
-    const auto* close = action ? std::get_if<CloseWindow>(&action->action) : nullptr;
+bool closes(const runtime::Task& task, runtime::WindowId window) {
+  for (const runtime::TaskItem& item : task.items) {
+    const auto* action = std::get_if<runtime::ActionItem>(&item);
+    const auto* close = action ? std::get_if<runtime::CloseWindow>(&action->action) : nullptr;
     if (close && close->window == window) return true;
   }
   return false;
 }
 
-KeyPressed ctrl_key(std::string letter) {
-  return KeyPressed{LogicalKey{std::move(letter)}, PhysicalKey::Other, KeyLocation::Standard, kCtrl,
-                    std::nullopt};
+runtime::KeyPressed ctrl_key(std::string letter) {
+  return runtime::KeyPressed{runtime::LogicalKey{std::move(letter)}, runtime::PhysicalKey::Other,
+                             runtime::KeyLocation::Standard, runtime::kCtrl, std::nullopt};
 }
 
 TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTypedMeanwhile) {
   struct Case {
     const char* name;
-    AppMessage request;
-    FocusTargetKind kind;
+    runtime::AppMessage request;
+    runtime::FocusTargetKind kind;
     std::function<bool(const NativeDesk&)> open;
     std::function<std::string(const NativeDesk&)> text;  // what the overlay's field holds
   };
@@ -123,34 +124,37 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
   const auto find_open = [](const NativeDesk& d) { return d.find_of(d.pane).has_value(); };
   const auto find_query = [](const NativeDesk& d) { return d.find_of(d.pane)->query; };
   const std::vector<Case> cases = {
-      {"palette", TogglePalette{}, FocusTargetKind::CommandPalette,
+      {"palette", palette::TogglePalette{}, runtime::FocusTargetKind::CommandPalette,
        [](const NativeDesk& d) { return d.app.palette.has_value(); },
        [](const NativeDesk& d) { return d.app.palette->query; }},
-      {"settings", OpenSettings{}, FocusTargetKind::SettingsEditor,
+      {"settings", settings_dialog::OpenSettings{}, runtime::FocusTargetKind::SettingsEditor,
        [](const NativeDesk& d) { return d.app.settings_editor.has_value(); },
        [](const NativeDesk& d) { return d.app.settings_editor->search_text; }},
-      {"shortcuts", ToggleShortcutOverlay{}, FocusTargetKind::ShortcutOverlay,
+      {"shortcuts", workspace::ToggleShortcutOverlay{}, runtime::FocusTargetKind::ShortcutOverlay,
        [](const NativeDesk& d) { return d.app.shortcut_help_visible; }, nullptr},
-      {"launcher", ToggleLauncherOverlay{true}, FocusTargetKind::LauncherOverlay,
-       [](const NativeDesk& d) { return d.app.launcher.visible == LauncherKind::New; }, nullptr},
-      {"pane menu", PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}},
-       FocusTargetKind::WindowDialog, menu_open, nullptr},
-      {"find from the pane menu", PaneTerminalEvent{terminal_event::OpenFind{}, PaneId{0}},
-       FocusTargetKind::PaneInput, find_open, find_query},
-      {"find chord", WindowEvent{ctrl_key("f")}, FocusTargetKind::PaneInput, find_open, find_query},
+      {"launcher", agents::ToggleLauncherOverlay{true}, runtime::FocusTargetKind::LauncherOverlay,
+       [](const NativeDesk& d) { return d.app.launcher.visible == agents::LauncherKind::New; }, nullptr},
+      {"pane menu",
+       panes::PaneTerminalEvent{runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, dock::PaneId{0}},
+       runtime::FocusTargetKind::WindowDialog, menu_open, nullptr},
+      {"find from the pane menu",
+       panes::PaneTerminalEvent{runtime::terminal_event::OpenFind{}, dock::PaneId{0}},
+       runtime::FocusTargetKind::PaneInput, find_open, find_query},
+      {"find chord", workspace::WindowEvent{ctrl_key("f")}, runtime::FocusTargetKind::PaneInput, find_open,
+       find_query},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NativeDesk desk;
-    ASSERT_EQ(desk.pane, PaneId{0}) << "the cases name the main window's pane";
-    const Task wait = desk.send(c.request);
+    ASSERT_EQ(desk.pane, dock::PaneId{0}) << "the cases name the main window's pane";
+    const runtime::Task wait = desk.send(c.request);
     ASSERT_TRUE(desk.app.pending_overlay_barrier);
     EXPECT_EQ(desk.app.pending_overlay_barrier->target.kind, c.kind);
     EXPECT_FALSE(c.open(desk)) << "nothing opens before the surface has hidden";
     EXPECT_FALSE(desk.surface->signal->state.claimed) << "the surface was asked to let its frame go";
     ASSERT_TRUE(desk.app.overlay_input_claim);
     EXPECT_EQ(desk.app.overlay_input_claim->claim_id, desk.sequence());
-    AppMessage answer = run_job(wait);
+    runtime::AppMessage answer = run_job(wait);
     const auto* first = answer.get_if<NativeSurfaceHideFinished>();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->overlay_sequence, desk.sequence());
@@ -186,58 +190,63 @@ TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaneMenuAndTh
     } else {
       desk.app.native_lifecycle = LifecycleIdle{};
     }
-    const WindowId window = surface ? kOther : kMain;
-    const PaneId pane = surface ? desk.other_pane : desk.pane;
-    desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, pane);
+    const runtime::WindowId window = surface ? kOther : kMain;
+    const dock::PaneId pane = surface ? desk.other_pane : desk.pane;
+    desk.on_pane(runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, pane);
     EXPECT_EQ(desk.menu_of(window), (std::pair{pane, kMenuAt}));
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
     EXPECT_TRUE(desk.app.input_claims.empty());
 
-    const Task focus = desk.on_pane(terminal_event::OpenFind{}, pane);
+    const runtime::Task focus = desk.on_pane(runtime::terminal_event::OpenFind{}, pane);
     EXPECT_FALSE(desk.menu_of(window)) << "the menu's Find item closes the menu";
     EXPECT_TRUE(desk.find_of(pane));
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
     EXPECT_TRUE(desk.app.input_claims.empty());
     ASSERT_EQ(focus.items.size(), 1u) << "the find field takes the keyboard";
-    EXPECT_EQ(std::get<ActionItem>(focus.items[0]).action,
-              (ToolkitAction{FocusTextInput{"velbrin-find-input", ""}}));
+    EXPECT_EQ(std::get<runtime::ActionItem>(focus.items[0]).action,
+              (runtime::ToolkitAction{runtime::FocusTextInput{"velbrin-find-input", ""}}));
   }
 }
 
 TEST(NativeOverlayRequestsTest, ThePaneMenuIsOpenInItsWindowAndTheFindBarOnItsPane) {
   NativeDesk desk;
   desk.app.native_lifecycle = LifecycleIdle{};
-  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kMain.value));
-  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.pane.value));
-  desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y});
-  EXPECT_TRUE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kMain.value));
-  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kOther.value)) << "another window";
-  desk.on_pane(terminal_event::OpenFind{});
-  EXPECT_TRUE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.pane.value));
-  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.other_pane.value));
-  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, 99)) << "no such pane";
+  EXPECT_FALSE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::WindowDialog, kMain.value));
+  EXPECT_FALSE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::PaneInput, desk.pane.value));
+  desk.on_pane(runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y});
+  EXPECT_TRUE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::WindowDialog, kMain.value));
+  EXPECT_FALSE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::WindowDialog, kOther.value))
+      << "another window";
+  desk.on_pane(runtime::terminal_event::OpenFind{});
+  EXPECT_TRUE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::PaneInput, desk.pane.value));
+  EXPECT_FALSE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::PaneInput, desk.other_pane.value));
+  EXPECT_FALSE(app::focus_target_alive(desk.app, runtime::FocusTargetKind::PaneInput, 99)) << "no such pane";
 
-  EXPECT_EQ(requested_window({FocusTargetKind::PaneInput, 0, desk.pane.value, kOther.value}), kOther);
-  EXPECT_EQ(requested_window({FocusTargetKind::WindowDialog, 0, kMain.value, desk.pane.value}), kMain);
+  EXPECT_EQ(
+      runtime::requested_window({runtime::FocusTargetKind::PaneInput, 0, desk.pane.value, kOther.value}),
+      kOther);
+  EXPECT_EQ(
+      runtime::requested_window({runtime::FocusTargetKind::WindowDialog, 0, kMain.value, desk.pane.value}),
+      kMain);
 }
 
 TEST(NativeOverlayRequestsTest, ARightClickDuringAHideTakesTheWaitingRequestBackAndWaitsItself) {
-  const Point second_at{kMenuAt.x + 0.5f, kMenuAt.y};
+  const element::Point second_at{kMenuAt.x + 0.5f, kMenuAt.y};
   struct Case {
     const char* name;
-    AppMessage first;
+    runtime::AppMessage first;
   };
   const std::vector<Case> cases = {
       {"a right click at another place",
-       PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}}},
-      {"the palette", TogglePalette{}},
+       panes::PaneTerminalEvent{runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, dock::PaneId{0}}},
+      {"the palette", palette::TogglePalette{}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NativeDesk desk;
     desk.send(c.first);
     const std::uint64_t first = desk.sequence();
-    desk.on_pane(terminal_event::ContextMenu{second_at.x, second_at.y});
+    desk.on_pane(runtime::terminal_event::ContextMenu{second_at.x, second_at.y});
     ASSERT_TRUE(desk.app.pending_overlay_barrier);
     EXPECT_NE(desk.sequence(), first);
     EXPECT_EQ(desk.app.pending_overlay_barrier->target.at, second_at);
@@ -254,18 +263,19 @@ TEST(NativeOverlayRequestsTest, ARightClickDuringAHideTakesTheWaitingRequestBack
 TEST(NativeOverlayRequestsTest, ClosingThePaneMenuOrTheFindBarEndsItsClaim) {
   struct Case {
     const char* name;
-    TerminalEvent open;
-    AppMessage close;
+    runtime::TerminalEvent open;
+    runtime::AppMessage close;
     std::function<bool(const NativeDesk&)> closed;
   };
   const std::vector<Case> cases = {
-      {"pane menu by Escape", terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
-       WindowEvent{KeyPressed{LogicalKey{NamedKey::Escape}}},
+      {"pane menu by Escape", runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
+       workspace::WindowEvent{runtime::KeyPressed{runtime::LogicalKey{runtime::NamedKey::Escape}}},
        [](const NativeDesk& d) { return !d.menu_of(kMain); }},
-      {"pane menu by an action on the pane", terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
-       PaneTerminalEvent{terminal_event::SelectAll{}, PaneId{0}},
+      {"pane menu by an action on the pane", runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
+       panes::PaneTerminalEvent{runtime::terminal_event::SelectAll{}, dock::PaneId{0}},
        [](const NativeDesk& d) { return !d.menu_of(kMain); }},
-      {"find bar", terminal_event::OpenFind{}, PaneTerminalEvent{terminal_event::CloseFind{}, PaneId{0}},
+      {"find bar", runtime::terminal_event::OpenFind{},
+       panes::PaneTerminalEvent{runtime::terminal_event::CloseFind{}, dock::PaneId{0}},
        [](const NativeDesk& d) { return !d.find_of(d.pane); }},
   };
   for (const Case& c : cases) {
@@ -276,12 +286,13 @@ TEST(NativeOverlayRequestsTest, ClosingThePaneMenuOrTheFindBarEndsItsClaim) {
     desk.hidden(HideWaitResult::Hidden);
     ASSERT_TRUE(desk.app.input_claims.contains(sequence));
     ASSERT_FALSE(c.closed(desk));
-    const std::uint64_t epoch = window_input_epoch(desk.app, kMain);
+    const std::uint64_t epoch = runtime::window_input_epoch(desk.app, kMain);
     desk.send(c.close);
     EXPECT_TRUE(c.closed(desk));
     EXPECT_FALSE(desk.app.input_claims.contains(sequence));
     EXPECT_TRUE(desk.app.claim_focus_targets.empty());
-    EXPECT_GT(window_input_epoch(desk.app, kMain), epoch) << "input stamped under the claim is stale";
+    EXPECT_GT(runtime::window_input_epoch(desk.app, kMain), epoch)
+        << "input stamped under the claim is stale";
   }
 }
 
@@ -289,7 +300,7 @@ TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaletteOpensA
   {
     NativeDesk desk;
     desk.app.native_lifecycle = LifecycleIdle{};
-    desk.send(TogglePalette{});
+    desk.send(palette::TogglePalette{});
     EXPECT_TRUE(desk.app.palette);
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
     EXPECT_TRUE(desk.app.input_claims.empty());
@@ -297,7 +308,7 @@ TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaletteOpensA
   {
     NativeDesk desk;
     desk.app.last_focused_window = kOther;
-    desk.send(TogglePalette{});
+    desk.send(palette::TogglePalette{});
     ASSERT_TRUE(desk.app.palette);
     EXPECT_EQ(desk.app.palette->window, kOther);
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
@@ -306,18 +317,19 @@ TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaletteOpensA
 
 TEST(NativeOverlayRequestsTest, ASecondPaletteRequestOrItsChordDuringTheHideTakesTheRequestBack) {
   const std::vector<std::function<void(NativeDesk&)>> second_requests = {
-      [](NativeDesk& desk) { desk.send(TogglePalette{}); },
+      [](NativeDesk& desk) { desk.send(palette::TogglePalette{}); },
       // The chord reaches the claim, which holds the keys while the palette waits.
       [](NativeDesk& desk) {
-        const OverlayInputClaim& claim = *desk.app.overlay_input_claim;
-        desk.send(ClaimedPaneKeyPressed{ClaimedKeyInput{std::nullopt, LogicalKey{std::string("P")},
-                                                        kCtrl | kShift, KeyLocation::Standard, kMain},
-                                        claim.claim_id, window_input_epoch(desk.app, kMain)});
+        const runtime::OverlayInputClaim& claim = *desk.app.overlay_input_claim;
+        desk.send(panes::ClaimedPaneKeyPressed{
+            runtime::ClaimedKeyInput{std::nullopt, runtime::LogicalKey{std::string("P")},
+                                     runtime::kCtrl | runtime::kShift, runtime::KeyLocation::Standard, kMain},
+            claim.claim_id, runtime::window_input_epoch(desk.app, kMain)});
       },
   };
   for (const auto& second : second_requests) {
     NativeDesk desk;
-    desk.send(TogglePalette{});
+    desk.send(palette::TogglePalette{});
     const std::uint64_t sequence = desk.sequence();
     second(desk);
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
@@ -331,20 +343,24 @@ TEST(NativeOverlayRequestsTest, ASecondPaletteRequestOrItsChordDuringTheHideTake
 TEST(NativeOverlayRequestsTest, EscapeOrAClickDuringTheHideCancelsTheOverlay) {
   struct Case {
     const char* name;
-    AppMessage request;
+    runtime::AppMessage request;
     std::function<bool(const NativeDesk&)> open;
   };
   const std::vector<Case> cases = {
-      {"settings", OpenSettings{}, [](const NativeDesk& d) { return d.app.settings_editor.has_value(); }},
-      {"pane menu", PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}},
+      {"settings", settings_dialog::OpenSettings{},
+       [](const NativeDesk& d) { return d.app.settings_editor.has_value(); }},
+      {"pane menu",
+       panes::PaneTerminalEvent{runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, dock::PaneId{0}},
        [](const NativeDesk& d) { return d.menu_of(kMain).has_value(); }},
-      {"find bar", WindowEvent{ctrl_key("f")},
+      {"find bar", workspace::WindowEvent{ctrl_key("f")},
        [](const NativeDesk& d) { return d.find_of(d.pane).has_value(); }},
   };
   // The release the claim's filter reports, and Escape reaching the window before that filter.
   const std::vector<std::function<void(NativeDesk&)>> cancels = {
-      [](NativeDesk& d) { d.send(InputClaimEnded{d.sequence()}); },
-      [](NativeDesk& d) { d.send(WindowEvent{KeyPressed{LogicalKey{NamedKey::Escape}}}); },
+      [](NativeDesk& d) { d.send(panes::InputClaimEnded{d.sequence()}); },
+      [](NativeDesk& d) {
+        d.send(workspace::WindowEvent{runtime::KeyPressed{runtime::LogicalKey{runtime::NamedKey::Escape}}});
+      },
   };
   for (const Case& c : cases) {
     for (const auto& cancel : cancels) {
@@ -364,9 +380,9 @@ TEST(NativeOverlayRequestsTest, EscapeOrAClickDuringTheHideCancelsTheOverlay) {
 
 TEST(NativeOverlayRequestsTest, AnExitedWorkerStopsTheSurfaceAndThePaletteOpensOnceItHasStopped) {
   NativeDesk desk;
-  desk.send(TogglePalette{});
+  desk.send(palette::TogglePalette{});
   desk.type("ls");
-  const Task stop = desk.hidden(HideWaitResult::WorkerExited);
+  const runtime::Task stop = desk.hidden(HideWaitResult::WorkerExited);
   ASSERT_TRUE(desk.app.status_notice);
   EXPECT_EQ(desk.app.status_notice->text,
             "Native terminal surface exited; switching to the portable renderer before opening the overlay");
@@ -388,20 +404,20 @@ TEST(NativeOverlayRequestsTest, TheAboutSectionOpensWithTheEditorOverTheSurfaceO
   for (const bool native : {true, false}) {
     NativeDesk desk;
     if (!native) desk.app.native_lifecycle = LifecycleIdle{};
-    desk.send(OpenSettingsAbout{});
+    desk.send(settings_dialog::OpenSettingsAbout{});
     if (native) {
       EXPECT_FALSE(desk.app.settings_editor);
       desk.hidden(HideWaitResult::Hidden);
     }
     ASSERT_TRUE(desk.app.settings_editor);
-    EXPECT_EQ(desk.app.settings_editor->section, kSettingsAboutSection);
+    EXPECT_EQ(desk.app.settings_editor->section, settings_dialog::kSettingsAboutSection);
   }
 }
 
 TEST(NativeOverlayRequestsTest, AnOverlayRequestedWhileTheSurfaceStopsOpensAfterTheStop) {
   NativeDesk desk;
   desk.app.native_lifecycle = LifecycleStopping{kMain, 1, desk.surface};
-  desk.send(OpenSettings{});
+  desk.send(settings_dialog::OpenSettings{});
   EXPECT_FALSE(desk.app.settings_editor);
   ASSERT_TRUE(desk.app.deferred_step);
   desk.type("font");
@@ -416,15 +432,16 @@ TEST(NativeOverlayRequestsTest, AWindowWhoseSurfaceIsAttachedClosesOnceTheSurfac
       closes(native_surface::close_window_after_native_stop(desk.app, desk.app, desk.app, kOther), kOther))
       << "a window without the surface closes at once";
 
-  const Task stop = native_surface::close_window_after_native_stop(desk.app, desk.app, desk.app, kMain);
+  const runtime::Task stop =
+      native_surface::close_window_after_native_stop(desk.app, desk.app, desk.app, kMain);
   EXPECT_FALSE(closes(stop, kMain));
   ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
   // A palette asked for meanwhile is outranked by the close.
-  desk.send(TogglePalette{});
+  desk.send(palette::TogglePalette{});
   EXPECT_TRUE(std::holds_alternative<native_surface::CloseWindowStep>(*desk.app.deferred_step));
   EXPECT_TRUE(desk.app.input_claims.empty());
 
-  const Task after = desk.send(run_job(stop));
+  const runtime::Task after = desk.send(run_job(stop));
   EXPECT_TRUE(closes(after, kMain));
   EXPECT_FALSE(desk.app.deferred_step);
   EXPECT_FALSE(desk.app.palette);
@@ -434,14 +451,14 @@ TEST(NativeOverlayRequestsTest, AnAttachWhileAStepWaitsIsStoppedAtOnce) {
   NativeDesk desk;
   desk.app.native_lifecycle = native_surface::LifecycleAttaching{kMain, 2};
   desk.app.window_states.at(kMain).native_surface.reset();
-  desk.send(TogglePalette{});
+  desk.send(palette::TogglePalette{});
   EXPECT_TRUE(desk.app.palette) << "an attaching surface shows nothing yet";
   desk.app.deferred_step = native_surface::CloseWindowStep{kOther};
-  desk.send(
-      NativeSurfaceAttachFinished{NativeSurface{native_surface::running_surface(), 77, true}, kMain, 2});
+  desk.send(NativeSurfaceAttachFinished{runtime::NativeSurface{native_surface::running_surface(), 77, true},
+                                        kMain, 2});
   EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
   EXPECT_FALSE(desk.app.window_states.at(kMain).native_surface);
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::native_surface

@@ -16,18 +16,18 @@
 namespace velbrin::native_surface {
 namespace {
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 TEST(NativeProbeOverlay, EachChoiceNamesItsOverlayInTheWindow) {
-  using app::FocusTarget;
-  using app::FocusTargetKind;
+  using runtime::FocusTarget;
+  using runtime::FocusTargetKind;
   struct Case {
     ProbeOverlay overlay;
     std::string_view name;
     std::optional<FocusTarget> target;
   };
-  const std::uint8_t launcher_new = static_cast<std::uint8_t>(app::LauncherKind::New);
-  const std::uint8_t launcher_recent = static_cast<std::uint8_t>(app::LauncherKind::Recent);
+  const std::uint8_t launcher_new = static_cast<std::uint8_t>(agents::LauncherKind::New);
+  const std::uint8_t launcher_recent = static_cast<std::uint8_t>(agents::LauncherKind::Recent);
   const Case cases[] = {
       {ProbeOverlay::Shortcuts, "shortcuts", FocusTarget{FocusTargetKind::ShortcutOverlay, 0, 3, 0}},
       {ProbeOverlay::LauncherNew, "launcher-new",
@@ -47,14 +47,14 @@ TEST(NativeProbeOverlay, TheActiveProbeSurfaceHidesForTheChosenOverlayOnce) {
   app::App app;
   app.recent_location_store = folder.path() / "recent_locations.json";
   app.recent_launch_store = folder.path() / "recent_sessions.json";
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   app.native_probe = NativeProbeConfig{.profile = "probe", .overlay = ProbeOverlay::Shortcuts};
   app.lifecycle_generation = 1;
   app.native_lifecycle = LifecycleAttaching{kWindow, 1};
 
   testing::internal::CaptureStderr();
-  const app::Task task = app_update(
-      app, app::NativeSurfaceAttachFinished{app::NativeSurface{running_surface(), 77, true}, kWindow, 1}, {});
+  const runtime::Task task = app_update(
+      app, NativeSurfaceAttachFinished{runtime::NativeSurface{running_surface(), 77, true}, kWindow, 1}, {});
   const std::string_view scheduled =
       "[velbrin] native terminal surface Phase 0 overlay trigger shortcuts scheduled for Id(3) after worker "
       "start";
@@ -62,7 +62,7 @@ TEST(NativeProbeOverlay, TheActiveProbeSurfaceHidesForTheChosenOverlayOnce) {
   EXPECT_EQ(app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
   ASSERT_TRUE(app.pending_overlay_barrier) << "the surface hides before the overlay opens";
   EXPECT_EQ(app.pending_overlay_barrier->target,
-            (app::FocusTarget{app::FocusTargetKind::ShortcutOverlay, 0, kWindow.value, 0}));
+            (runtime::FocusTarget{runtime::FocusTargetKind::ShortcutOverlay, 0, kWindow.value, 0}));
   EXPECT_FALSE(app.shortcut_help_visible);
   EXPECT_FALSE(task.empty()) << "the hide wait";
   EXPECT_EQ(app.native_probe->overlay, ProbeOverlay::None) << "the choice is taken";

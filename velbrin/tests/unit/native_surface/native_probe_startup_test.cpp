@@ -17,12 +17,12 @@
 namespace velbrin::native_surface {
 namespace {
 
-constexpr app::WindowId kMain{41};
+constexpr runtime::WindowId kMain{41};
 
 // Starts at most `limit` sessions of the one profile it knows.
-struct ProfilePanes : actions::PaneLifecycle {
-  explicit ProfilePanes(app::PanesState& panes) : panes(panes) {}
-  app::PanesState& panes;
+struct ProfilePanes : panes::PaneLifecycle {
+  explicit ProfilePanes(runtime::PanesState& panes) : panes(panes) {}
+  runtime::PanesState& panes;
   std::size_t limit = 3;
   std::vector<std::string> asked;
   std::optional<dock::PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
@@ -39,9 +39,9 @@ struct Startup {
   app::App app;
   ProfilePanes panes{app};
   explicit Startup(NativeProbeConfig probe) {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
-    app::handle_window_geometry(app,
-                                app::WindowGeometryChanged{kMain, app::Point{0, 0}, app::Size{1280, 800}});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_geometry(
+        app, workspace::WindowGeometryChanged{kMain, element::Point{0, 0}, element::Size{1280, 800}});
     app.native_probe = std::move(probe);
     app.pending_probe_launch = kMain;
   }
@@ -68,11 +68,11 @@ TEST(NativeProbeStartup, EachLayoutLaunchesItsSessionsIntoTheMainWindow) {
                         Case{ProbeLayout::SplitTabs, 3, 3, 3, 2}, Case{ProbeLayout::SplitTabs, 1, 2, 1, 1}}) {
     Startup s(probe(c.layout));
     s.panes.limit = c.limit;
-    EXPECT_TRUE(handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain)
-                    .empty());
+    EXPECT_TRUE(
+        app::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
     EXPECT_FALSE(probe_launch_pending(s.app, kMain)) << "launched once";
     EXPECT_EQ(s.panes.asked.size(), c.asked) << "a third launch only after a second started";
-    EXPECT_EQ(actions::dock_pane_ids(s.dock()).size(), c.docked);
+    EXPECT_EQ(workspace::dock_pane_ids(s.dock()).size(), c.docked);
     EXPECT_EQ(s.dock().all_leaves().size(), c.groups);
   }
 }
@@ -84,64 +84,64 @@ TEST(NativeProbeStartup, AProfileThatDoesNotStartEndsTheTransition) {
   Startup s(config);
   s.app.probe_transition_requested = true;
   EXPECT_TRUE(
-      handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
-  EXPECT_TRUE(actions::dock_pane_ids(s.dock()).empty());
+      app::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
+  EXPECT_TRUE(workspace::dock_pane_ids(s.dock()).empty());
   EXPECT_FALSE(s.app.probe_transition_requested);
   EXPECT_EQ(s.app.native_probe->transition, ProbeTransition::None);
 }
 
 TEST(NativeProbeStartup, ADetachedProbeTearsItsPaneOffIntoAWindowThatMayHaveTheSurface) {
   Startup s(probe(ProbeLayout::Single, ProbeWindow::Detached));
-  const app::Task task =
-      handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain);
-  EXPECT_TRUE(actions::dock_pane_ids(s.dock()).empty()) << "the pane left the main window";
+  const runtime::Task task =
+      app::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain);
+  EXPECT_TRUE(workspace::dock_pane_ids(s.dock()).empty()) << "the pane left the main window";
   ASSERT_EQ(task.items.size(), 1u);
-  const auto* open = std::get_if<app::ActionItem>(&task.items.front());
+  const auto* open = std::get_if<runtime::ActionItem>(&task.items.front());
   ASSERT_NE(open, nullptr);
   ASSERT_TRUE(open->reply.has_value());
-  const auto* opened = open->reply->get_if<app::WindowOpened>();
+  const auto* opened = open->reply->get_if<workspace::WindowOpened>();
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->kind, app::WindowKind::Detached);
+  EXPECT_EQ(opened->kind, runtime::WindowKind::Detached);
   EXPECT_TRUE(opened->native_surface_allowed);
   EXPECT_TRUE(opened->pane.has_value());
 }
 
 TEST(NativeProbeStartup, OnlyTheProbesWindowAsksForASurfaceAndItShowsTheProbesContent) {
-  constexpr app::WindowId kOther{42};
+  constexpr runtime::WindowId kOther{42};
   struct Case {
     const char* name;
     ProbeWindow window;
     ProbeRenderer renderer;
-    app::WindowKind kind;
+    runtime::WindowKind kind;
     bool allowed;
     bool probe_window;
     bool asks;
   };
   for (const Case& c : {
-           Case{"main probe, main window", ProbeWindow::Main, ProbeRenderer::Native, app::WindowKind::Main,
-                false, true, true},
+           Case{"main probe, main window", ProbeWindow::Main, ProbeRenderer::Native,
+                runtime::WindowKind::Main, false, true, true},
            Case{"detached probe, main window", ProbeWindow::Detached, ProbeRenderer::Native,
-                app::WindowKind::Main, false, false, false},
+                runtime::WindowKind::Main, false, false, false},
            Case{"detached probe, its window", ProbeWindow::Detached, ProbeRenderer::Native,
-                app::WindowKind::Detached, true, true, true},
+                runtime::WindowKind::Detached, true, true, true},
            Case{"detached probe, a torn-off tab", ProbeWindow::Detached, ProbeRenderer::Native,
-                app::WindowKind::Detached, false, false, false},
-           Case{"portable probe", ProbeWindow::Main, ProbeRenderer::Portable, app::WindowKind::Main, false,
-                true, false},
+                runtime::WindowKind::Detached, false, false, false},
+           Case{"portable probe", ProbeWindow::Main, ProbeRenderer::Portable, runtime::WindowKind::Main,
+                false, true, false},
        }) {
     NativeProbeConfig config = probe(ProbeLayout::Single, c.window);
     config.renderer = c.renderer;
     config.transition = ProbeTransition::Redock;
     Startup s(config);
-    const app::Task task =
-        attach_native_surface_at_open(s.app, app::WindowOpened{std::nullopt, kOther, c.kind, c.allowed});
+    const runtime::Task task = attach_native_surface_at_open(
+        s.app, workspace::WindowOpened{std::nullopt, kOther, c.kind, c.allowed});
     ASSERT_EQ(task.items.size(), c.asks ? 1u : 0u) << c.name;
     EXPECT_EQ(s.app.probe_transition_requested, c.probe_window)
         << c.name << ": the probe's window opening asks for the transition";
     if (!c.asks) continue;
-    const auto* create = std::get_if<app::WindowActionItem>(&task.items.front());
+    const auto* create = std::get_if<runtime::WindowActionItem>(&task.items.front());
     ASSERT_NE(create, nullptr) << c.name;
-    EXPECT_EQ(create->action, (app::WindowAction{kOther, app::CreateNativeSurface{false}})) << c.name;
+    EXPECT_EQ(create->action, (runtime::WindowAction{kOther, runtime::CreateNativeSurface{false}})) << c.name;
   }
 }
 

@@ -10,8 +10,8 @@
 namespace velbrin::native_surface {
 namespace {
 
-using app::PaneId;
-using app::WindowId;
+using dock::PaneId;
+using runtime::WindowId;
 
 const WindowId kMain{1};
 const WindowId kDetached{2};
@@ -20,11 +20,11 @@ const WindowId kDetached{2};
 app::App windows() {
   app::App app;
   app.main_window = kMain;
-  app::WindowState& main = app.window_states[kMain];
+  workspace::WindowState& main = app.window_states[kMain];
   main.dock.insert_tab(*main.dock.focused, 0, PaneId{3});
   main.dock.insert_tab(*main.dock.focused, 1, PaneId{4});
-  app::WindowState& detached = app.window_states[kDetached];
-  detached.kind = app::WindowKind::Detached;
+  workspace::WindowState& detached = app.window_states[kDetached];
+  detached.kind = runtime::WindowKind::Detached;
   detached.dock.insert_tab(*detached.dock.focused, 0, PaneId{7});
   return app;
 }

@@ -13,33 +13,33 @@ using Action = RedockStep::Action;
 using Resolution = SessionTargetResolution;
 using native_pane::VisibleWaitResult;
 
-const app::WindowId kMain{1};
-const app::WindowId kDetached{2};
-const app::PaneId kSession{7};
-const app::PaneId kOther{8};
+const runtime::WindowId kMain{1};
+const runtime::WindowId kDetached{2};
+const dock::PaneId kSession{7};
+const dock::PaneId kOther{8};
 constexpr std::uint64_t kGeneration = 3;
 
 // A main window and a detached window: which pane is focused where, what each detached window holds.
 struct World {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Resolution> placed;
-  std::map<std::uint64_t, app::PaneId> focused;
-  std::map<std::uint64_t, std::vector<app::PaneId>> detached;
-  std::optional<app::WindowId> main = kMain;
+  std::map<std::uint64_t, dock::PaneId> focused;
+  std::map<std::uint64_t, std::vector<dock::PaneId>> detached;
+  std::optional<runtime::WindowId> main = kMain;
   bool active = true;
   bool requested = true;
 
   RedockFacts facts() const {
     RedockFacts f;
-    f.resolve = [this](app::WindowId window, app::PaneId pane) {
+    f.resolve = [this](runtime::WindowId window, dock::PaneId pane) {
       const auto found = placed.find({window.value, pane.value});
       return found == placed.end() ? Resolution::Missing : found->second;
     };
-    f.focused_pane = [this](app::WindowId window) -> std::optional<app::PaneId> {
+    f.focused_pane = [this](runtime::WindowId window) -> std::optional<dock::PaneId> {
       const auto found = focused.find(window.value);
       if (found == focused.end()) return std::nullopt;
       return found->second;
     };
-    f.detached_panes = [this](app::WindowId window) -> std::optional<std::vector<app::PaneId>> {
+    f.detached_panes = [this](runtime::WindowId window) -> std::optional<std::vector<dock::PaneId>> {
       const auto found = detached.find(window.value);
       if (found == detached.end()) return std::nullopt;
       return found->second;
@@ -72,7 +72,7 @@ TEST(RedockPhaseTest, AProbeWindowWithOneSessionWaitsForItsVisible) {
 TEST(RedockPhaseTest, TheTransitionStartsOnlyForOneDetachedSession) {
   struct Case {
     std::string name;
-    std::optional<std::vector<app::PaneId>> panes;
+    std::optional<std::vector<dock::PaneId>> panes;
     std::string line;
   };
   const std::vector<Case> cases{
@@ -123,7 +123,7 @@ TEST(RedockPhaseTest, VisibleResultsDriveTheDetachedWait) {
   const RedockPhase waiting = AwaitDetachedVisible{kDetached, kGeneration, kSession};
   struct Case {
     std::string name;
-    app::WindowId window;
+    runtime::WindowId window;
     std::uint64_t generation;
     VisibleOutcome outcome;
     std::function<void(World&)> change;
@@ -217,7 +217,7 @@ TEST(RedockPhaseTest, TheRedockHandsOverOnlyWhenTheSessionLandedFocused) {
   const RedockStep plain = after_redock_moved(std::monostate{}, kDetached, 2, world.facts());
   EXPECT_EQ(plain.action, Action::CloseDetached);
   EXPECT_TRUE(plain.line.empty());
-  const RedockStep other = after_redock_moved(redocking, app::WindowId{9}, 2, world.facts());
+  const RedockStep other = after_redock_moved(redocking, runtime::WindowId{9}, 2, world.facts());
   EXPECT_EQ(other.phase, redocking);
   EXPECT_EQ(other.action, Action::CloseDetached);
 }

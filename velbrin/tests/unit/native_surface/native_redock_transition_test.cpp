@@ -20,17 +20,17 @@
 namespace velbrin::native_surface {
 namespace {
 
-constexpr app::WindowId kMain{31};
-constexpr app::WindowId kDetached{32};
+constexpr runtime::WindowId kMain{31};
+constexpr runtime::WindowId kDetached{32};
 constexpr std::uint64_t kGeneration = 7;
 
 // The main window with an empty group, and a detached window showing one session on its surface.
 struct Redock {
   app::App app;
-  app::PaneId session;
+  dock::PaneId session;
   Redock() {
-    open(kMain, app::WindowKind::Main);
-    open(kDetached, app::WindowKind::Detached);
+    open(kMain, runtime::WindowKind::Main);
+    open(kDetached, runtime::WindowKind::Detached);
     session = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     dock::DockTree& detached = app.window_states.at(kDetached).dock;
@@ -40,9 +40,10 @@ struct Redock {
     app.native_lifecycle = LifecycleActive{kDetached, kGeneration};
     app.main_window = kMain;
   }
-  void open(app::WindowId id, app::WindowKind kind) {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, id, kind});
-    app::handle_window_geometry(app, app::WindowGeometryChanged{id, app::Point{0, 0}, app::Size{1280, 800}});
+  void open(runtime::WindowId id, runtime::WindowKind kind) {
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, id, kind});
+    app::handle_window_geometry(
+        app, workspace::WindowGeometryChanged{id, element::Point{0, 0}, element::Size{1280, 800}});
   }
   bool in_main_focused() const {
     const dock::DockTree& main = app.window_states.at(kMain).dock;
@@ -51,37 +52,37 @@ struct Redock {
   }
 };
 
-std::vector<app::AppMessage> messages_of(const app::Task& task) {
-  std::vector<app::AppMessage> out;
-  for (const app::TaskItem& item : task.items)
-    if (const auto* ready = std::get_if<app::ReadyMessage>(&item)) out.push_back(ready->message);
+std::vector<runtime::AppMessage> messages_of(const runtime::Task& task) {
+  std::vector<runtime::AppMessage> out;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* ready = std::get_if<runtime::ReadyMessage>(&item)) out.push_back(ready->message);
   return out;
 }
 
-std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
-  std::vector<app::ToolkitAction> out;
-  for (const app::TaskItem& item : task.items)
-    if (const auto* action = std::get_if<app::ActionItem>(&item)) out.push_back(action->action);
+std::vector<runtime::ToolkitAction> actions_of(const runtime::Task& task) {
+  std::vector<runtime::ToolkitAction> out;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item)) out.push_back(action->action);
   return out;
 }
 
-std::vector<app::WindowAction> window_actions_of(const app::Task& task) {
-  std::vector<app::WindowAction> out;
-  for (const app::TaskItem& item : task.items)
-    if (const auto* action = std::get_if<app::WindowActionItem>(&item)) out.push_back(action->action);
+std::vector<runtime::WindowAction> window_actions_of(const runtime::Task& task) {
+  std::vector<runtime::WindowAction> out;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::WindowActionItem>(&item)) out.push_back(action->action);
   return out;
 }
 
-std::vector<app::AppMessage> run_jobs(const app::Task& task) {
-  std::vector<app::AppMessage> out;
-  for (const app::TaskItem& item : task.items)
-    if (const auto* job = std::get_if<app::BlockingJob>(&item)) out.push_back(job->run());
+std::vector<runtime::AppMessage> run_jobs(const runtime::Task& task) {
+  std::vector<runtime::AppMessage> out;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* job = std::get_if<runtime::BlockingJob>(&item)) out.push_back(job->run());
   return out;
 }
 
-bool closes_detached(const app::Task& task) {
-  for (const app::AppMessage& message : messages_of(task))
-    if (message == app::AppMessage(app::WindowCloseRequested{kDetached})) return true;
+bool closes_detached(const runtime::Task& task) {
+  for (const runtime::AppMessage& message : messages_of(task))
+    if (message == runtime::AppMessage(workspace::WindowCloseRequested{kDetached})) return true;
   return false;
 }
 
@@ -89,45 +90,46 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
 
-  const app::Task moved =
-      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
+  const runtime::Task moved =
+      app::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   EXPECT_TRUE(r.in_main_focused());
   EXPECT_FALSE(closes_detached(moved)) << "the detached window waits for its surface to stop";
   EXPECT_EQ(r.app.window_states.at(kDetached).native_surface, nullptr) << "no pane is left on its surface";
   ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
-  EXPECT_EQ(actions_of(moved), (std::vector<app::ToolkitAction>{app::FocusWindow{kMain}}));
+  EXPECT_EQ(actions_of(moved), (std::vector<runtime::ToolkitAction>{runtime::FocusWindow{kMain}}));
 
-  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  const std::vector<runtime::AppMessage> stopped = run_jobs(moved);
   ASSERT_EQ(stopped.size(), 1u);
-  const auto* stop = stopped.front().get_if<app::NativeSurfaceStopFinished>();
+  const auto* stop = stopped.front().get_if<NativeSurfaceStopFinished>();
   ASSERT_NE(stop, nullptr);
   ASSERT_EQ(r.app.deferred_step,
             (std::optional<DeferredStep>{ReattachAfterDetachedStop{kDetached, kMain, r.session}}))
       << "the reattach waits for the detached surface's stop";
   EXPECT_TRUE(handle_native_surface_stopped(r.app, *stop).empty());
-  const app::Task reattach = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
-  EXPECT_EQ(actions_of(reattach), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  const runtime::Task reattach = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
+  EXPECT_EQ(actions_of(reattach), (std::vector<runtime::ToolkitAction>{runtime::CloseWindow{kDetached}}));
   EXPECT_EQ(window_actions_of(reattach),
-            (std::vector<app::WindowAction>{{kMain, app::CreateNativeSurface{false}}}))
+            (std::vector<runtime::WindowAction>{{kMain, runtime::CreateNativeSurface{false}}}))
       << "the main window's surface is the probe's";
   const auto* attaching = std::get_if<LifecycleAttaching>(&r.app.native_lifecycle);
   ASSERT_NE(attaching, nullptr);
   EXPECT_EQ(attaching->window, kMain);
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{Reattaching{kMain, attaching->generation, r.session}}));
 
-  app::NativeSurfaceAttachFinished attached{app::NativeSurface{running_surface(), 1, true}, kMain,
-                                            attaching->generation};
+  NativeSurfaceAttachFinished attached{runtime::NativeSurface{running_surface(), 1, true}, kMain,
+                                       attaching->generation};
   const std::uint64_t generation = attaching->generation;
-  const app::Task wait = handle_native_surface_attached(r.app, r.app, r.app, attached, no_overlay_opener());
+  const runtime::Task wait =
+      handle_native_surface_attached(r.app, r.app, r.app, attached, no_overlay_opener());
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitMainVisible{kMain, generation, r.session}}));
   // The wait itself answers once the surface presented; here the answer is given by hand.
   ASSERT_EQ(wait.items.size(), 1u) << "the main window's Visible wait";
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(wait.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(wait.items.front()));
 
-  EXPECT_TRUE(handle_native_visible_result(r.app, r.app, r.app,
-                                           app::NativeSurfaceVisibleFinished{
-                                               native_pane::VisibleWaitResult::Visible, kMain, generation},
-                                           app::dock_back_to_main(r.app))
+  EXPECT_TRUE(handle_native_visible_result(
+                  r.app, r.app, r.app,
+                  NativeSurfaceVisibleFinished{native_pane::VisibleWaitResult::Visible, kMain, generation},
+                  app::dock_back_to_main(r.app))
                   .empty());
   EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << "complete";
   EXPECT_EQ(r.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kMain, generation}}));
@@ -141,12 +143,12 @@ TEST(NativeRedockTransition, WithoutATransitionOrWithItsSessionLostTheEmptiedWin
   };
   for (const Case& c : {Case{"no transition", false, false}, Case{"session lost", true, true}}) {
     Redock r;
-    const app::PaneId other = r.app.panes.insert(
+    const dock::PaneId other = r.app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     if (c.transition)
       r.app.redock_phase = Redocking{kDetached, kMain, c.session_elsewhere ? other : r.session};
-    const app::Task moved =
-        handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
+    const runtime::Task moved =
+        app::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
     EXPECT_TRUE(r.in_main_focused()) << c.name;
     EXPECT_TRUE(closes_detached(moved)) << c.name;
     EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << c.name;
@@ -156,8 +158,8 @@ TEST(NativeRedockTransition, WithoutATransitionOrWithItsSessionLostTheEmptiedWin
 TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionIsFocused) {
   Redock r;
   r.app.redock_phase = AwaitDetachedVisible{kDetached, kGeneration, r.session};
-  const app::NativeSurfaceVisibleFinished stale{native_pane::VisibleWaitResult::Visible, kDetached,
-                                                kGeneration - 1};
+  const NativeSurfaceVisibleFinished stale{native_pane::VisibleWaitResult::Visible, kDetached,
+                                           kGeneration - 1};
   EXPECT_TRUE(
       handle_native_visible_result(r.app, r.app, r.app, stale, app::dock_back_to_main(r.app)).empty());
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitDetachedVisible{kDetached, kGeneration, r.session}}))
@@ -165,7 +167,7 @@ TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionI
 
   handle_native_visible_result(
       r.app, r.app, r.app,
-      app::NativeSurfaceVisibleFinished{native_pane::VisibleWaitResult::Visible, kDetached, kGeneration},
+      NativeSurfaceVisibleFinished{native_pane::VisibleWaitResult::Visible, kDetached, kGeneration},
       app::dock_back_to_main(r.app));
   EXPECT_TRUE(r.in_main_focused()) << "the session was docked back in the same step";
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{Redocking{kDetached, kMain, r.session}}));
@@ -175,19 +177,19 @@ TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionI
 TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  const app::Task moved =
-      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
+  const runtime::Task moved =
+      app::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
 
   EXPECT_TRUE(close_window_after_native_stop(r.app, r.app, r.app, kDetached).empty())
       << "the close waits for the stop";
   EXPECT_EQ(r.app.deferred_step, (std::optional<DeferredStep>{CloseWindowStep{kDetached}}));
 
-  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  const std::vector<runtime::AppMessage> stopped = run_jobs(moved);
   ASSERT_EQ(stopped.size(), 1u);
-  handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
-  const app::Task after = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
-  EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  handle_native_surface_stopped(r.app, *stopped.front().get_if<NativeSurfaceStopFinished>());
+  const runtime::Task after = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
+  EXPECT_EQ(actions_of(after), (std::vector<runtime::ToolkitAction>{runtime::CloseWindow{kDetached}}));
   EXPECT_TRUE(window_actions_of(after).empty()) << "no surface is attached to the main window";
   EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
   EXPECT_FALSE(r.app.deferred_step);
@@ -196,22 +198,22 @@ TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
 TEST(NativeRedockTransition, AfterTheMainWindowClosedTheReattachOnlyClosesTheDetachedWindow) {
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  const app::Task moved =
-      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
+  const runtime::Task moved =
+      app::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   cancel_redock_of_closed_window(r.app, kMain);
 
-  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  const std::vector<runtime::AppMessage> stopped = run_jobs(moved);
   ASSERT_EQ(stopped.size(), 1u);
-  handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
+  handle_native_surface_stopped(r.app, *stopped.front().get_if<NativeSurfaceStopFinished>());
   testing::internal::CaptureStderr();
-  const app::Task after = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
+  const runtime::Task after = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
   // Sessions that earlier tests started may still log their end from their own threads.
   EXPECT_EQ(
       testing_support::count_lines(testing::internal::GetCapturedStderr(),
                                    "[velbrin] native terminal surface Phase 0 redock reattach rejected "
                                    "after detached worker stop (target Focused); keeping portable renderer"),
       1u);
-  EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  EXPECT_EQ(actions_of(after), (std::vector<runtime::ToolkitAction>{runtime::CloseWindow{kDetached}}));
   EXPECT_TRUE(window_actions_of(after).empty());
   EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
 }
@@ -220,7 +222,7 @@ TEST(NativeRedockTransition, AClosingWindowOfTheTransitionCancelsIt) {
   Redock r;
   r.app.probe_transition_requested = true;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  cancel_redock_of_closed_window(r.app, app::WindowId{99});
+  cancel_redock_of_closed_window(r.app, runtime::WindowId{99});
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{Redocking{kDetached, kMain, r.session}}));
   cancel_redock_of_closed_window(r.app, kMain);
   EXPECT_EQ(r.app.redock_phase, RedockPhase{});

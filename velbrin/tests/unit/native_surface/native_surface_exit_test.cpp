@@ -20,9 +20,9 @@
 namespace velbrin::native_surface {
 namespace {
 
-using app::AppMessage;
-using app::Task;
-using app::WindowId;
+using runtime::AppMessage;
+using runtime::Task;
+using runtime::WindowId;
 
 constexpr WindowId kMain{1};
 constexpr WindowId kOther{2};
@@ -38,12 +38,12 @@ struct Desk {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }
-  void open(WindowId window, app::WindowKind kind) {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, kind});
+  void open(WindowId window, runtime::WindowKind kind) {
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, kind});
   }
   // The window's surface and its frame worker, Active in the lifecycle under `generation`.
   std::shared_ptr<native_frame::NativeFrameWorker> attach(WindowId window, std::uint64_t generation) {
-    app::WindowState& state = app.window_states.at(window);
+    workspace::WindowState& state = app.window_states.at(window);
     state.native_surface = running_surface();
     state.frame_worker = native_frame::start_native_frame_worker(
         window.value, state.native_surface, [] {}, [] {});
@@ -55,16 +55,16 @@ struct Desk {
 };
 
 AppMessage run_job(const Task& task) {
-  for (const app::TaskItem& item : task.items)
-    if (const auto* job = std::get_if<app::BlockingJob>(&item)) return job->run();
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* job = std::get_if<runtime::BlockingJob>(&item)) return job->run();
   ADD_FAILURE() << "the task runs no job";
-  return AppMessage(app::NativeSurfaceStopFinished{});
+  return AppMessage(NativeSurfaceStopFinished{});
 }
 
 bool exits(const Task& task) {
-  for (const app::TaskItem& item : task.items) {
-    const auto* action = std::get_if<app::ActionItem>(&item);
-    if (action && std::holds_alternative<app::ExitApplication>(action->action)) return true;
+  for (const runtime::TaskItem& item : task.items) {
+    const auto* action = std::get_if<runtime::ActionItem>(&item);
+    if (action && std::holds_alternative<runtime::ExitApplication>(action->action)) return true;
   }
   return false;
 }
@@ -102,13 +102,13 @@ TEST(NativeClosedWindow, ClosingTheLastWindowWhileActiveStopsTheSurfaceAndThenEn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Desk desk;
-    desk.open(kMain, app::WindowKind::Main);
+    desk.open(kMain, runtime::WindowKind::Main);
     const auto worker = desk.attach(kMain, 4);
     const auto surface = desk.app.window_states.at(kMain).native_surface;
     desk.app.deferred_step = c.before;
 
     testing::internal::CaptureStderr();
-    const Task stop = desk.send(app::WindowClosed{kMain});
+    const Task stop = desk.send(workspace::WindowClosed{kMain});
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(),
                           "[velbrin] native terminal surface window closed before stop barrier; recovering "
                           "asynchronously"),
@@ -131,14 +131,14 @@ TEST(NativeClosedWindow, ClosingTheLastWindowWhileActiveStopsTheSurfaceAndThenEn
 
 TEST(NativeClosedWindow, AClosedWindowsSurfaceUnderAnotherLifecycleStopsOnItsOwn) {
   Desk desk;
-  desk.open(kMain, app::WindowKind::Main);
-  desk.open(kOther, app::WindowKind::Detached);
+  desk.open(kMain, runtime::WindowKind::Main);
+  desk.open(kOther, runtime::WindowKind::Detached);
   desk.attach(kMain, 5);
   const auto stray = running_surface();
   desk.app.window_states.at(kOther).native_surface = stray;
   desk.app.deferred_step = CloseWindowStep{kMain};
 
-  const Task stop = desk.send(app::WindowClosed{kOther});
+  const Task stop = desk.send(workspace::WindowClosed{kOther});
   EXPECT_EQ(desk.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kMain, 5}}));
   ASSERT_EQ(desk.app.orphan_surfaces.count(6), 1u);
   EXPECT_EQ(desk.app.orphan_surfaces.at(6), stray);
@@ -146,9 +146,9 @@ TEST(NativeClosedWindow, AClosedWindowsSurfaceUnderAnotherLifecycleStopsOnItsOwn
       << "a window is still open";
 
   const AppMessage stopped = run_job(stop);
-  const auto* finished = stopped.get_if<app::NativeSurfaceStopFinished>();
+  const auto* finished = stopped.get_if<NativeSurfaceStopFinished>();
   ASSERT_NE(finished, nullptr);
-  EXPECT_EQ(finished->kind, app::NativeStopKind::Stale);
+  EXPECT_EQ(finished->kind, NativeStopKind::Stale);
   EXPECT_TRUE(stray->signal->state.closed);
   desk.send(stopped);
   EXPECT_TRUE(desk.app.orphan_surfaces.empty());
@@ -157,9 +157,9 @@ TEST(NativeClosedWindow, AClosedWindowsSurfaceUnderAnotherLifecycleStopsOnItsOwn
 
 TEST(NativeClosedWindow, TheLastWindowWithoutASurfaceEndsTheApplicationAtOnce) {
   Desk desk;
-  desk.open(kMain, app::WindowKind::Main);
+  desk.open(kMain, runtime::WindowKind::Main);
   desk.app.native_lifecycle = LifecycleActive{kMain, 2};
-  EXPECT_TRUE(exits(desk.send(app::WindowClosed{kMain})));
+  EXPECT_TRUE(exits(desk.send(workspace::WindowClosed{kMain})));
   EXPECT_EQ(desk.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
   EXPECT_FALSE(desk.app.deferred_step);
 }
@@ -176,11 +176,11 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Desk desk;
-    desk.open(kMain, app::WindowKind::Main);
+    desk.open(kMain, runtime::WindowKind::Main);
     desk.attach(kMain, 2);
 
     testing::internal::CaptureStderr();
-    const Task stop = handlers::exit_after_shutdown(desk.app, c.update_installed);
+    const Task stop = app::exit_after_shutdown(desk.app, c.update_installed);
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 0u);
     EXPECT_FALSE(exits(stop));
     EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));

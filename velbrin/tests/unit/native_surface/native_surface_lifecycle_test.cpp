@@ -22,7 +22,7 @@
 namespace velbrin::native_surface {
 namespace {
 
-constexpr app::WindowId kWindow{4};
+constexpr runtime::WindowId kWindow{4};
 
 // The switch as the test sets it; the variable is put back afterwards.
 class SwitchValue {
@@ -52,25 +52,27 @@ std::shared_ptr<native_pane::NativeTerminalSurface> idle_surface() {
   return surface;
 }
 
-app::NativeSurfaceAttachFinished attached(std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-                                          std::uint64_t generation, app::WindowId window = kWindow) {
-  return {app::NativeSurface{std::move(surface), 77, true}, window, generation};
+NativeSurfaceAttachFinished attached(std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                     std::uint64_t generation, runtime::WindowId window = kWindow) {
+  return {runtime::NativeSurface{std::move(surface), 77, true}, window, generation};
 }
 
-app::WindowOpened opened(app::WindowId window) { return {std::nullopt, window, app::WindowKind::Main}; }
+workspace::WindowOpened opened(runtime::WindowId window) {
+  return {std::nullopt, window, runtime::WindowKind::Main};
+}
 
 struct Fixture {
   app::App app;
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   }
   // The stop job's answer, as the blocking pool would deliver it.
-  static app::NativeSurfaceStopFinished run_stop(const app::Task& task) {
+  static NativeSurfaceStopFinished run_stop(const runtime::Task& task) {
     EXPECT_EQ(task.items.size(), 1u);
-    const app::AppMessage message = std::get<app::BlockingJob>(task.items.front()).run();
-    const auto* stopped = message.get_if<app::NativeSurfaceStopFinished>();
+    const runtime::AppMessage message = std::get<runtime::BlockingJob>(task.items.front()).run();
+    const auto* stopped = message.get_if<NativeSurfaceStopFinished>();
     EXPECT_NE(stopped, nullptr);
-    return stopped != nullptr ? *stopped : app::NativeSurfaceStopFinished{};
+    return stopped != nullptr ? *stopped : NativeSurfaceStopFinished{};
   }
 };
 
@@ -82,7 +84,7 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
   for (const Case& c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"yes", false}}) {
     SwitchValue choice(c.value);
     Fixture f;
-    const app::Task task = attach_native_surface_at_open(f.app, opened(kWindow));
+    const runtime::Task task = attach_native_surface_at_open(f.app, opened(kWindow));
     SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
     if (!c.asks) {
       EXPECT_TRUE(task.empty());
@@ -90,12 +92,13 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
       continue;
     }
     ASSERT_EQ(task.items.size(), 1u);
-    const auto& item = std::get<app::WindowActionItem>(task.items.front());
-    EXPECT_EQ(item.action, (app::WindowAction{kWindow, app::CreateNativeSurface{true}}));
+    const auto& item = std::get<runtime::WindowActionItem>(task.items.front());
+    EXPECT_EQ(item.action, (runtime::WindowAction{kWindow, runtime::CreateNativeSurface{true}}));
     EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
     // A window that cannot have one leaves the lifecycle idle again, the pane on the portable path.
-    app::AppMessage reply = item.reply(app::Outcome<app::NativeSurface>(fail(std::string("no X11 window"))));
-    auto* finished = reply.get_if<app::NativeSurfaceAttachFinished>();
+    runtime::AppMessage reply =
+        item.reply(runtime::Outcome<runtime::NativeSurface>(fail(std::string("no X11 window"))));
+    auto* finished = reply.get_if<NativeSurfaceAttachFinished>();
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(handle_native_surface_attached(f.app, f.app, f.app, *finished, no_overlay_opener()).empty());
     EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
@@ -104,21 +107,21 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
 }
 
 // The window messages a task posts once its toolkit actions have run.
-std::vector<app::WindowOpened> opened_windows(const app::Task& task) {
-  std::vector<app::WindowOpened> found;
-  for (const app::TaskItem& item : task.items) {
-    const auto* action = std::get_if<app::ActionItem>(&item);
-    const app::WindowOpened* message =
-        action && action->reply ? action->reply->get_if<app::WindowOpened>() : nullptr;
+std::vector<workspace::WindowOpened> opened_windows(const runtime::Task& task) {
+  std::vector<workspace::WindowOpened> found;
+  for (const runtime::TaskItem& item : task.items) {
+    const auto* action = std::get_if<runtime::ActionItem>(&item);
+    const workspace::WindowOpened* message =
+        action && action->reply ? action->reply->get_if<workspace::WindowOpened>() : nullptr;
     if (message) found.push_back(*message);
   }
   return found;
 }
 
-bool asks_for_surface(const app::Task& task) {
-  return std::ranges::any_of(task.items, [](const app::TaskItem& item) {
-    const auto* action = std::get_if<app::WindowActionItem>(&item);
-    return action && std::holds_alternative<app::CreateNativeSurface>(action->action.work);
+bool asks_for_surface(const runtime::Task& task) {
+  return std::ranges::any_of(task.items, [](const runtime::TaskItem& item) {
+    const auto* action = std::get_if<runtime::WindowActionItem>(&item);
+    return action && std::holds_alternative<runtime::CreateNativeSurface>(action->action.work);
   });
 }
 
@@ -126,17 +129,17 @@ TEST(NativeSurfaceLifecycle, ADetachedWindowGetsNoSurfaceOutsideTheProbe) {
   SwitchValue choice("1");
   // A tab the user tears off, with the lifecycle idle (the main window has no surface).
   Fixture f;
-  app::WindowState& main = f.app.window_states.at(kWindow);
+  workspace::WindowState& main = f.app.window_states.at(kWindow);
   for (std::uint64_t pane : {11, 12}) main.dock.insert_tab(main.dock.root, 0, dock::PaneId{pane});
-  const app::Task torn = handlers::finish_tab_drag(
+  const runtime::Task torn = workspace::finish_tab_drag(
       f.app, f.app, app::window_content(f.app),
-      app::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
-  std::vector<app::WindowOpened> detached = opened_windows(torn);
+      workspace::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
+  std::vector<workspace::WindowOpened> detached = opened_windows(torn);
   ASSERT_EQ(detached.size(), 1u);
-  EXPECT_EQ(detached[0].kind, app::WindowKind::Detached);
+  EXPECT_EQ(detached[0].kind, runtime::WindowKind::Detached);
   // Nor one whose opener would allow it: only the probe gives a detached window a surface.
-  detached.push_back({std::nullopt, app::WindowId{9}, app::WindowKind::Detached, true});
-  for (const app::WindowOpened& opening : detached) {
+  detached.push_back({std::nullopt, runtime::WindowId{9}, runtime::WindowKind::Detached, true});
+  for (const workspace::WindowOpened& opening : detached) {
     SCOPED_TRACE(opening.native_surface_allowed ? "allowed" : "a user's tear-off");
     EXPECT_FALSE(asks_for_surface(app::app_update(f.app, opening, {})));
     EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
@@ -150,9 +153,9 @@ TEST(NativeSurfaceLifecycle, OnlyOneSurfaceIsAttachingOrAttachedAtATime) {
   SwitchValue choice("1");
   Fixture f;
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
-  app::handle_window_opened(f.app,
-                            app::WindowOpened{std::nullopt, app::WindowId{5}, app::WindowKind::Detached});
-  EXPECT_TRUE(attach_native_surface_at_open(f.app, opened(app::WindowId{5})).empty());
+  app::handle_window_opened(
+      f.app, workspace::WindowOpened{std::nullopt, runtime::WindowId{5}, runtime::WindowKind::Detached});
+  EXPECT_TRUE(attach_native_surface_at_open(f.app, opened(runtime::WindowId{5})).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
   EXPECT_EQ(f.app.lifecycle_generation, 1u);
 }
@@ -165,7 +168,7 @@ TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerT
   auto result = attached(surface, 1);
   EXPECT_TRUE(handle_native_surface_attached(f.app, f.app, f.app, result, no_overlay_opener()).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
-  const app::WindowState& state = f.app.window_states.at(kWindow);
+  const workspace::WindowState& state = f.app.window_states.at(kWindow);
   EXPECT_EQ(state.native_surface, surface);
   ASSERT_NE(state.frame_worker, nullptr);
   EXPECT_EQ(state.frame_worker->shared->surface, surface);
@@ -178,19 +181,19 @@ TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAl
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   struct Case {
     std::uint64_t generation;
-    app::WindowId window;
+    runtime::WindowId window;
   };
   std::uint64_t orphan = 1;
-  for (const Case& c : {Case{7, kWindow}, Case{1, app::WindowId{9}}}) {
+  for (const Case& c : {Case{7, kWindow}, Case{1, runtime::WindowId{9}}}) {
     const auto surface = idle_surface();
     auto late = attached(surface, c.generation, c.window);
-    const app::Task stop = handle_native_surface_attached(f.app, f.app, f.app, late, no_overlay_opener());
+    const runtime::Task stop = handle_native_surface_attached(f.app, f.app, f.app, late, no_overlay_opener());
     ++orphan;
     EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
     ASSERT_EQ(f.app.orphan_surfaces.count(orphan), 1u);
     EXPECT_EQ(f.app.orphan_surfaces.at(orphan), surface);
-    const app::NativeSurfaceStopFinished stopped = Fixture::run_stop(stop);
-    EXPECT_EQ(stopped.kind, app::NativeStopKind::Stale);
+    const NativeSurfaceStopFinished stopped = Fixture::run_stop(stop);
+    EXPECT_EQ(stopped.kind, NativeStopKind::Stale);
     EXPECT_EQ(stopped.generation, orphan);
     EXPECT_EQ(stopped.error, std::nullopt);
     EXPECT_TRUE(surface->signal->state.closed) << "the stop closed the surface";
@@ -208,19 +211,19 @@ TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsThe
   auto result = attached(surface, 1);
   handle_native_surface_attached(f.app, f.app, f.app, result, no_overlay_opener());
 
-  const app::Task stop =
+  const runtime::Task stop =
       finish_native_surface_barrier(f.app, f.app, f.app, std::nullopt, no_overlay_opener());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleStopping{kWindow, 1, surface}}));
   EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
   EXPECT_EQ(f.app.window_states.at(kWindow).frame_worker, nullptr);
-  const app::NativeSurfaceStopFinished stopped = Fixture::run_stop(stop);
-  EXPECT_EQ(stopped.kind, app::NativeStopKind::Lifecycle);
+  const NativeSurfaceStopFinished stopped = Fixture::run_stop(stop);
+  EXPECT_EQ(stopped.kind, NativeStopKind::Lifecycle);
   EXPECT_EQ(stopped.window, kWindow);
   EXPECT_EQ(stopped.generation, 1u);
   EXPECT_EQ(stopped.error, std::nullopt);
 
   // Another generation's result leaves the stop running.
-  app::NativeSurfaceStopFinished other = stopped;
+  NativeSurfaceStopFinished other = stopped;
   other.generation = 2;
   handle_native_surface_stopped(f.app, other);
   EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(f.app.native_lifecycle));

@@ -26,9 +26,9 @@ std::shared_ptr<native_pane::NativeTerminalSurface> idle_surface() {
 }
 
 template <class T>
-T answer_of(const app::Task& task) {
+T answer_of(const runtime::Task& task) {
   EXPECT_EQ(task.items.size(), 1u);
-  const app::AppMessage message = std::get<app::BlockingJob>(task.items.front()).run();
+  const runtime::AppMessage message = std::get<runtime::BlockingJob>(task.items.front()).run();
   const T* answer = message.get_if<T>();
   EXPECT_NE(answer, nullptr);
   return answer != nullptr ? *answer : T{};
@@ -39,37 +39,36 @@ TEST(NativeSurfaceTasks, TheHideSliceAnswersWithWhatTheSurfaceOrItsFrameWorkerDi
   const auto surface = idle_surface();
   ASSERT_TRUE(native_pane::claim_native_surface_frame(surface, 1));
   const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*surface);
-  const auto hidden = answer_of<app::NativeSurfaceHideFinished>(
+  const auto hidden = answer_of<NativeSurfaceHideFinished>(
       hide_wait_task(SurfaceHide{surface, ticket.generation, ticket.claim_sequence}, 41, 20s));
-  EXPECT_EQ(hidden.result, app::Outcome<HideWaitResult>(HideWaitResult::Hidden));
+  EXPECT_EQ(hidden.result, runtime::Outcome<HideWaitResult>(HideWaitResult::Hidden));
   EXPECT_EQ(hidden.overlay_sequence, 41u);
 
   // A frame worker that has stopped will never hand the pane over.
   const auto worker = native_frame::start_native_frame_worker(901, idle_surface(), {}, {});
   native_frame::stop_native_frame_worker(*worker->shared);
-  const auto exited =
-      answer_of<app::NativeSurfaceHideFinished>(hide_wait_task(FrameWorkerHide{worker}, 42, 0ns));
-  EXPECT_EQ(exited.result, app::Outcome<HideWaitResult>(HideWaitResult::WorkerExited));
+  const auto exited = answer_of<NativeSurfaceHideFinished>(hide_wait_task(FrameWorkerHide{worker}, 42, 0ns));
+  EXPECT_EQ(exited.result, runtime::Outcome<HideWaitResult>(HideWaitResult::WorkerExited));
   EXPECT_EQ(exited.overlay_sequence, 42u);
 
   // A frame worker with nothing to hand over has nothing to wait for.
   const auto idle_worker = native_frame::start_native_frame_worker(902, idle_surface(), {}, {});
   const auto settled =
-      answer_of<app::NativeSurfaceHideFinished>(hide_wait_task(FrameWorkerHide{idle_worker}, 43, 20s));
-  EXPECT_EQ(settled.result, app::Outcome<HideWaitResult>(HideWaitResult::Hidden));
+      answer_of<NativeSurfaceHideFinished>(hide_wait_task(FrameWorkerHide{idle_worker}, 43, 20s));
+  EXPECT_EQ(settled.result, runtime::Outcome<HideWaitResult>(HideWaitResult::Hidden));
 }
 
 TEST(NativeSurfaceTasks, TheStopClosesTheSurfaceAndCarriesItsGenerationBack) {
   const auto surface = idle_surface();
   const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*surface);
   const auto worker = native_frame::start_native_frame_worker(903, surface, {}, {});
-  const app::Task stop = native_surface_stop_task(app::NativeStopKind::Lifecycle, app::WindowId{6}, 12,
-                                                  surface, ticket, 20s, worker);
+  const runtime::Task stop = native_surface_stop_task(NativeStopKind::Lifecycle, runtime::WindowId{6}, 12,
+                                                      surface, ticket, 20s, worker);
   EXPECT_EQ(native_frame::native_frame_status(*worker), native_frame::NativeFrameState::Stopped)
       << "the frame worker stops before the job runs";
-  const auto stopped = answer_of<app::NativeSurfaceStopFinished>(stop);
-  EXPECT_EQ(stopped, (app::NativeSurfaceStopFinished{app::NativeStopKind::Lifecycle, app::WindowId{6},
-                                                     std::nullopt, 12}));
+  const auto stopped = answer_of<NativeSurfaceStopFinished>(stop);
+  EXPECT_EQ(stopped,
+            (NativeSurfaceStopFinished{NativeStopKind::Lifecycle, runtime::WindowId{6}, std::nullopt, 12}));
   EXPECT_TRUE(surface->signal->state.closed) << "the surface was torn down";
 }
 

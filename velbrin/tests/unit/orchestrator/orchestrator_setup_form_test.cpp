@@ -8,7 +8,7 @@
 
 #include "orchestrator/setup.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace el = orchestrator_setup::setup_element;
@@ -323,4 +323,4 @@ TEST(OrchestratorSetupForm, OnlyTheTwoFieldIdsAreTextTargets) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

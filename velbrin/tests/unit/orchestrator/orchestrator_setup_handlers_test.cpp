@@ -14,11 +14,11 @@
 #include "orchestrator/panel.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace el = orchestrator_setup::setup_element;
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 struct Panel {
   testing_support::TempFolder folder;
@@ -26,54 +26,57 @@ struct Panel {
   app::UpdateContext context{.isolated = true, .config_dir = folder.path()};
 
   Panel() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app.project_catalog_path = folder.path() / "elsewhere" / "projects.toml";  // not the default catalog
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
-  void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
-  app::WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
+  void settle(runtime::Task task) { test_support::settle(app, std::move(task), context); }
+  workspace::WindowState& window() { return app.window_states.at(kWindow); }
   manager_browser::ManagerBrowserState& browser() { return window().manager_browser; }
   orchestrator_setup::SetupFormState& form() { return window().setup_form; }
 
   // The view shown, on the test's own registry folder.
   void show() {
-    send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
+    send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers});
     browser().directory = folder.path() / "managers";
     browser().directory_label = browser().directory->string();
   }
-  app::Task create() {
-    return send(app::OrchestratorBrowserEvent{
-        app::browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}}, kWindow,
-        browser().request_generation});
+  runtime::Task create() {
+    return send(
+        OrchestratorBrowserEvent{browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}},
+                                 kWindow, browser().request_generation});
   }
-  app::Task element(orchestrator_setup::SetupElement element) {
-    return send(app::OrchestratorSetupEvent{std::move(element), kWindow, form().setup_generation});
+  runtime::Task element(orchestrator_setup::SetupElement element) {
+    return send(OrchestratorSetupEvent{std::move(element), kWindow, form().setup_generation});
   }
 };
 
-std::size_t jobs(const app::Task& task) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      task.items, [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); }));
+std::size_t jobs(const runtime::Task& task) {
+  return static_cast<std::size_t>(std::ranges::count_if(task.items, [](const runtime::TaskItem& item) {
+    return std::holds_alternative<runtime::BlockingJob>(item);
+  }));
 }
 
-app::AppMessage run_only_job(app::Task& task) {
-  for (app::TaskItem& item : task.items)
-    if (auto* job = std::get_if<app::BlockingJob>(&item)) return job->run();
+runtime::AppMessage run_only_job(runtime::Task& task) {
+  for (runtime::TaskItem& item : task.items)
+    if (auto* job = std::get_if<runtime::BlockingJob>(&item)) return job->run();
   ADD_FAILURE() << "no job";
-  return app::Ignored{};
+  return runtime::Ignored{};
 }
 
 template <class Action>
-const Action* toolkit_action(const app::Task& task) {
-  for (const app::TaskItem& item : task.items)
-    if (const auto* action = std::get_if<app::ActionItem>(&item))
+const Action* toolkit_action(const runtime::Task& task) {
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item))
       if (const auto* found = std::get_if<Action>(&action->action)) return found;
   return nullptr;
 }
 
 TEST(OrchestratorSetupHandlers, ShowingTheViewTakesTheKeyboardAndLeavingItClosesTheForm) {
   Panel p;
-  p.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
+  p.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers});
   EXPECT_TRUE(p.browser().active);
   EXPECT_TRUE(p.window().orchestrator_keyboard_mode);
   EXPECT_EQ(p.browser().directory, manager::default_manager_registry_root());
@@ -83,7 +86,7 @@ TEST(OrchestratorSetupHandlers, ShowingTheViewTakesTheKeyboardAndLeavingItCloses
   ASSERT_TRUE(p.form().open);
   const std::uint64_t generation = p.form().setup_generation;
 
-  p.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});  // hides the panel
+  p.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers});  // hides the panel
   EXPECT_FALSE(p.browser().active);
   EXPECT_FALSE(p.window().orchestrator_keyboard_mode);
   EXPECT_FALSE(p.form().open);
@@ -97,40 +100,40 @@ TEST(OrchestratorSetupHandlers, TheRecordsBrowserWaitsWhileTheFormIsOpen) {
   p.create();
   ASSERT_TRUE(p.form().open);
   const auto browse = [&](manager_browser::BrowserAction a) {
-    return p.send(app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(a)}, kWindow,
-                                                p.browser().request_generation});
+    return p.send(OrchestratorBrowserEvent{browser_event::Action{std::move(a)}, kWindow,
+                                           p.browser().request_generation});
   };
   EXPECT_TRUE(browse(action::OpenView{manager_browser::browser_view::Goals{}}).empty());
   EXPECT_TRUE(browse(action::ChooseDirectory{}).empty());
   EXPECT_EQ(p.browser().view, manager_browser::BrowserView{manager_browser::browser_view::Overview{}});
 
   // Closing hands the panel back to the browser, which reloads what it shows.
-  app::Task closed = p.element(el::Close{});
+  runtime::Task closed = p.element(el::Close{});
   EXPECT_FALSE(p.form().open);
-  const auto ready = std::ranges::find_if(closed.items, [](const app::TaskItem& item) {
-    return std::holds_alternative<app::ReadyMessage>(item);
+  const auto ready = std::ranges::find_if(closed.items, [](const runtime::TaskItem& item) {
+    return std::holds_alternative<runtime::ReadyMessage>(item);
   });
   ASSERT_NE(ready, closed.items.end());
-  const auto* posted = &std::get<app::ReadyMessage>(*ready);
-  const auto* refresh = posted->message.get_if<app::OrchestratorBrowserEvent>();
+  const auto* posted = &std::get<runtime::ReadyMessage>(*ready);
+  const auto* refresh = posted->message.get_if<OrchestratorBrowserEvent>();
   ASSERT_NE(refresh, nullptr);
-  EXPECT_EQ(refresh->event, app::RecordsBrowserEvent{app::browser_event::Action{action::Refresh{}}});
+  EXPECT_EQ(refresh->event, RecordsBrowserEvent{browser_event::Action{action::Refresh{}}});
   EXPECT_FALSE(browse(action::ChooseDirectory{}).empty());
 }
 
 TEST(OrchestratorSetupHandlers, OpeningTheFormLoadsItAndFocusesThePanel) {
   Panel p;
   p.show();
-  app::Task stale = p.send(app::OrchestratorBrowserEvent{
-      app::browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}}, kWindow,
-      p.browser().request_generation - 1});
+  runtime::Task stale = p.send(
+      OrchestratorBrowserEvent{browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}},
+                               kWindow, p.browser().request_generation - 1});
   EXPECT_TRUE(stale.empty());
   EXPECT_FALSE(p.form().open);
 
-  app::Task opened = p.create();
+  runtime::Task opened = p.create();
   ASSERT_TRUE(p.form().open);
   EXPECT_EQ(jobs(opened), 1u);
-  const auto* focus = toolkit_action<app::FocusContainer>(opened);
+  const auto* focus = toolkit_action<runtime::FocusContainer>(opened);
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->widget_id, "manager-setup-window-1");
   EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Loading);
@@ -151,10 +154,10 @@ TEST(OrchestratorSetupHandlers, ACreationIsSavedAndTheNewOrchestratorBecomesTheS
   p.element(el::Focus{});
   p.element(el::Name{"Ops"});
   p.element(el::Directory{(p.folder.path() / "ops").string()});
-  app::Task saving = p.element(el::Save{});
+  runtime::Task saving = p.element(el::Save{});
   EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Saving);
-  app::AppMessage answer = run_only_job(saving);
-  app::Task after = p.send(std::move(answer));
+  runtime::AppMessage answer = run_only_job(saving);
+  runtime::Task after = p.send(std::move(answer));
 
   EXPECT_FALSE(p.form().open);
   ASSERT_TRUE(p.app.status_notice);
@@ -176,7 +179,7 @@ TEST(OrchestratorSetupHandlers, ACreationIsSavedAndTheNewOrchestratorBecomesTheS
 TEST(OrchestratorSetupHandlers, AnswersForAClosedFormAreDroppedAndAReopenedFormKeepsItsSave) {
   Panel p;
   p.show();
-  app::Task load = p.create();
+  runtime::Task load = p.create();
   p.element(el::Close{});
   p.send(run_only_job(load));  // the load answers after the form closed
   EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Loading);
@@ -185,7 +188,7 @@ TEST(OrchestratorSetupHandlers, AnswersForAClosedFormAreDroppedAndAReopenedFormK
   p.settle(p.create());
   p.element(el::Name{"Ops"});
   p.element(el::Directory{(p.folder.path() / "ops").string()});
-  app::Task saving = p.element(el::Save{});
+  runtime::Task saving = p.element(el::Save{});
   p.element(el::Close{});
   p.create();
   EXPECT_TRUE(p.form().open);
@@ -200,21 +203,21 @@ TEST(OrchestratorSetupHandlers, TheFolderDialogAnswerCountsOnlyForItsRequest) {
   Panel p;
   p.show();
   p.settle(p.create());
-  app::Task dialog = p.element(el::ChooseDirectory{});
+  runtime::Task dialog = p.element(el::ChooseDirectory{});
   ASSERT_EQ(dialog.items.size(), 2u);
-  const auto& pick = std::get<app::WindowActionItem>(dialog.items.front());
-  EXPECT_EQ(std::get<app::PickFolder>(pick.action.work).title, "Orchestrator directory");
-  const app::AppMessage chosen = pick.reply(app::PickedFolder{"/chosen/ops"});
-  const orchestrator_setup::SetupRequest request = chosen.get_if<app::OrchestratorDirectoryPicked>()->request;
+  const auto& pick = std::get<runtime::WindowActionItem>(dialog.items.front());
+  EXPECT_EQ(std::get<runtime::PickFolder>(pick.action.work).title, "Orchestrator directory");
+  const runtime::AppMessage chosen = pick.reply(runtime::PickedFolder{"/chosen/ops"});
+  const orchestrator_setup::SetupRequest request = chosen.get_if<OrchestratorDirectoryPicked>()->request;
 
-  p.send(app::OrchestratorDirectoryPicked{std::string("/chosen/ops"), request, kWindow});
+  p.send(OrchestratorDirectoryPicked{std::string("/chosen/ops"), request, kWindow});
   EXPECT_EQ(p.form().directory_text, "/chosen/ops");
-  p.send(app::OrchestratorDirectoryPicked{std::string("/late"), request, kWindow});
+  p.send(OrchestratorDirectoryPicked{std::string("/late"), request, kWindow});
   EXPECT_EQ(p.form().directory_text, "/chosen/ops");
 
   p.element(el::ChooseDirectory{});
   const orchestrator_setup::SetupRequest second = *p.form().dialog_request;
-  p.send(app::OrchestratorDirectoryPicked{std::string("/bad/\xff\xfe"), second, kWindow});
+  p.send(OrchestratorDirectoryPicked{std::string("/bad/\xff\xfe"), second, kWindow});
   EXPECT_EQ(p.form().directory_text, "");
   EXPECT_EQ(p.form().setup_error, 1);
 }
@@ -226,50 +229,50 @@ TEST(OrchestratorSetupHandlers, FocusRepliesMoveThroughTheFieldsAndActivateTheHi
   p.settle(p.create());
   const auto reply = [&](std::optional<std::string> focused, orchestrator_setup::SetupFocusMove move) {
     ++p.window().orchestrator_focus_stamp;  // as the key handler does before it asks
-    return p.send(app::OrchestratorSetupKey{std::move(focused), kWindow, p.form().setup_generation,
-                                            p.window().orchestrator_focus_stamp, move});
+    return p.send(OrchestratorSetupKey{std::move(focused), kWindow, p.form().setup_generation,
+                                       p.window().orchestrator_focus_stamp, move});
   };
-  app::Task first = reply(std::nullopt, orchestrator_setup::SetupFocusMove::Forward);
-  const auto* name = toolkit_action<app::FocusTextInput>(first);
+  runtime::Task first = reply(std::nullopt, orchestrator_setup::SetupFocusMove::Forward);
+  const auto* name = toolkit_action<runtime::FocusTextInput>(first);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->widget_id, "manager-setup-name");
   EXPECT_EQ(name->scope_id, "manager-setup-window-1");
 
-  app::Task back = reply(std::string("manager-setup-name"), orchestrator_setup::SetupFocusMove::Backward);
-  EXPECT_NE(toolkit_action<app::FocusContainer>(back), nullptr);
+  runtime::Task back = reply(std::string("manager-setup-name"), orchestrator_setup::SetupFocusMove::Backward);
+  EXPECT_NE(toolkit_action<runtime::FocusContainer>(back), nullptr);
   EXPECT_EQ(p.form().highlight, orchestrator_setup::SetupElement(el::Reload{}));
 
   // A reply read with an older stamp does nothing.
-  EXPECT_TRUE(p.send(app::OrchestratorSetupKey{std::nullopt, kWindow, p.form().setup_generation,
-                                               p.window().orchestrator_focus_stamp - 1,
-                                               orchestrator_setup::SetupFocusMove::Forward})
+  EXPECT_TRUE(p.send(OrchestratorSetupKey{std::nullopt, kWindow, p.form().setup_generation,
+                                          p.window().orchestrator_focus_stamp - 1,
+                                          orchestrator_setup::SetupFocusMove::Forward})
                   .empty());
   // Enter in a text field is the field's own.
   EXPECT_TRUE(reply(std::string("manager-setup-name"), orchestrator_setup::SetupFocusMove::Activate).empty());
-  app::Task reload = reply(std::nullopt, orchestrator_setup::SetupFocusMove::Activate);
+  runtime::Task reload = reply(std::nullopt, orchestrator_setup::SetupFocusMove::Activate);
   EXPECT_EQ(jobs(reload), 1u);
   EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Loading);
 }
 
-app::KeyPressed key(app::LogicalKey logical, app::Modifiers modifiers = 0) {
-  return app::KeyPressed{
-      std::move(logical), app::PhysicalKey::Other, app::KeyLocation::Standard, modifiers, {}};
+runtime::KeyPressed key(runtime::LogicalKey logical, runtime::Modifiers modifiers = 0) {
+  return runtime::KeyPressed{
+      std::move(logical), runtime::PhysicalKey::Other, runtime::KeyLocation::Standard, modifiers, {}};
 }
 
 // The form and the records browser both move their focus with this one reading of the key.
 TEST(OrchestratorSetupHandlers, TabMovesAndEnterOrSpaceWithoutModifiersActivate) {
   using Move = orchestrator_setup::SetupFocusMove;
-  const std::pair<app::KeyPressed, std::optional<Move>> cases[] = {
-      {key(app::NamedKey::Enter), Move::Activate},
-      {key(app::NamedKey::Space), Move::Activate},
+  const std::pair<runtime::KeyPressed, std::optional<Move>> cases[] = {
+      {key(runtime::NamedKey::Enter), Move::Activate},
+      {key(runtime::NamedKey::Space), Move::Activate},
       {key(std::string(" ")), Move::Activate},
-      {key(app::NamedKey::Enter, app::kShift), std::nullopt},
-      {key(app::NamedKey::Space, app::kCtrl), std::nullopt},
-      {key(std::string(" "), app::kAlt), std::nullopt},
-      {key(app::NamedKey::Tab), Move::Forward},
-      {key(app::NamedKey::Tab, app::kShift), Move::Backward},
-      {key(app::NamedKey::Tab, app::kCtrl), std::nullopt},
-      {key(app::NamedKey::Tab, app::kShift | app::kAlt), std::nullopt},
+      {key(runtime::NamedKey::Enter, runtime::kShift), std::nullopt},
+      {key(runtime::NamedKey::Space, runtime::kCtrl), std::nullopt},
+      {key(std::string(" "), runtime::kAlt), std::nullopt},
+      {key(runtime::NamedKey::Tab), Move::Forward},
+      {key(runtime::NamedKey::Tab, runtime::kShift), Move::Backward},
+      {key(runtime::NamedKey::Tab, runtime::kCtrl), std::nullopt},
+      {key(runtime::NamedKey::Tab, runtime::kShift | runtime::kAlt), std::nullopt},
       {key(std::string("  ")), std::nullopt},
       {key(std::string("a")), std::nullopt},
   };
@@ -283,35 +286,36 @@ TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoes
   p.app.last_focused_window = kWindow;
   p.settle(p.create());
   const std::uint64_t stamp = p.window().orchestrator_focus_stamp;
-  std::optional<app::Task> tab =
-      handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Tab, app::kShift));
+  std::optional<runtime::Task> tab =
+      handle_setup_form_key(p.app, p.app, p.app, key(runtime::NamedKey::Tab, runtime::kShift));
   ASSERT_TRUE(tab);
   ASSERT_EQ(tab->items.size(), 1u);
-  const auto& query = std::get<app::WindowActionItem>(tab->items.front());
-  EXPECT_EQ(query.action.work, app::WindowWork(app::QueryFocusWithin{"manager-setup-window-1"}));
+  const auto& query = std::get<runtime::WindowActionItem>(tab->items.front());
+  EXPECT_EQ(query.action.work, runtime::WindowWork(runtime::QueryFocusWithin{"manager-setup-window-1"}));
   EXPECT_EQ(p.window().orchestrator_focus_stamp, stamp + 1);
-  const app::AppMessage answer = query.reply(app::FocusWithin{std::string("manager-setup-workspace")});
-  EXPECT_EQ(answer, app::AppMessage(app::OrchestratorSetupKey{std::string("manager-setup-workspace"), kWindow,
-                                                              p.form().setup_generation, stamp + 1,
-                                                              orchestrator_setup::SetupFocusMove::Backward}));
-  app::Task moved = p.send(answer);
-  const auto* name = toolkit_action<app::FocusTextInput>(moved);
+  const runtime::AppMessage answer =
+      query.reply(runtime::FocusWithin{std::string("manager-setup-workspace")});
+  EXPECT_EQ(answer, runtime::AppMessage(OrchestratorSetupKey{std::string("manager-setup-workspace"), kWindow,
+                                                             p.form().setup_generation, stamp + 1,
+                                                             orchestrator_setup::SetupFocusMove::Backward}));
+  runtime::Task moved = p.send(answer);
+  const auto* name = toolkit_action<runtime::FocusTextInput>(moved);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->widget_id, "manager-setup-name");
 
   // Ctrl+Tab and letters are swallowed without effect; Space as text activates.
-  std::optional<app::Task> swallowed =
-      handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Tab, app::kCtrl));
+  std::optional<runtime::Task> swallowed =
+      handle_setup_form_key(p.app, p.app, p.app, key(runtime::NamedKey::Tab, runtime::kCtrl));
   ASSERT_TRUE(swallowed);
   EXPECT_TRUE(swallowed->empty());
   EXPECT_TRUE(handle_setup_form_key(p.app, p.app, p.app, key(std::string("a")))->empty());
   EXPECT_FALSE(handle_setup_form_key(p.app, p.app, p.app, key(std::string(" ")))->empty());
 
-  handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Escape));
+  handle_setup_form_key(p.app, p.app, p.app, key(runtime::NamedKey::Escape));
   EXPECT_FALSE(p.form().open);
   EXPECT_FALSE(
-      handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Tab)));  // the panel's own keys again
+      handle_setup_form_key(p.app, p.app, p.app, key(runtime::NamedKey::Tab)));  // the panel's own keys again
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

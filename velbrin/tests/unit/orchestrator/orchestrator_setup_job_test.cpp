@@ -12,7 +12,7 @@
 #include "orchestrator/setup_form.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::tasks {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace el = orchestrator_setup::setup_element;
@@ -49,7 +49,7 @@ struct SetupFolders {
                                             std::vector<std::string> projects) const {
     auto source = loaded().catalog_source;
     auto creation =
-        handlers::new_creation_request(name, (root.path() / folder).string(), std::move(projects), 0, source);
+        new_creation_request(name, (root.path() / folder).string(), std::move(projects), 0, source);
     EXPECT_TRUE(creation);
     orchestrator_setup::SetupSave save{target(), std::move(*creation)};
     return orchestrator_setup::SetupRequest{target(), 0,   1, orchestrator_setup::SetupRequestKind::Save,
@@ -159,4 +159,4 @@ TEST(OrchestratorSetupJob, SavesMeetBusyLocksChangedCatalogsAndOverlappingFolder
 }
 
 }  // namespace
-}  // namespace velbrin::tasks
+}  // namespace velbrin::orchestrator

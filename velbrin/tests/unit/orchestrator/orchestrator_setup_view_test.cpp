@@ -16,20 +16,20 @@
 #include "element/probe.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::orchestrator {
 namespace {
 
 namespace el = orchestrator_setup::setup_element;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
-constexpr app::WindowId kWindow{1};
+using Messages = std::vector<runtime::AppMessage>;
+constexpr runtime::WindowId kWindow{1};
 
 struct Panel {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 
   Panel() {
-    app.window_states[kWindow].side_panel_view = app::SidePanelView::Managers;
+    app.window_states[kWindow].side_panel_view = runtime::SidePanelView::Managers;
     panel().directory = "/home/u/.config/velbrin/managers";
     panel().directory_label = "/home/u/.config/velbrin/managers";
     orchestrator_setup::SetupFormState& f = form();
@@ -41,17 +41,17 @@ struct Panel {
   }
   manager_browser::ManagerBrowserState& panel() { return app.window_states.at(kWindow).manager_browser; }
   orchestrator_setup::SetupFormState& form() { return app.window_states.at(kWindow).setup_form; }
-  Probe<app::AppMessage> show() {
+  Probe<runtime::AppMessage> show() {
     roots.push_back(orchestrators_side_panel(app, app, kWindow, app.window_states.at(kWindow)));
-    return Probe<app::AppMessage>(roots.back(), {320, 2000});
+    return Probe<runtime::AppMessage>(roots.back(), {320, 2000});
   }
 };
 
-app::AppMessage setup(orchestrator_setup::SetupElement element) {
-  return app::OrchestratorSetupEvent{std::move(element), kWindow, 5};
+runtime::AppMessage setup(orchestrator_setup::SetupElement element) {
+  return OrchestratorSetupEvent{std::move(element), kWindow, 5};
 }
 
-bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
+bool shows(const Probe<runtime::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
@@ -60,7 +60,7 @@ TEST(OrchestratorSetupView, CreateModeOffersTheFieldsAgentsProjectsAndSave) {
   p.form().name_text = "Ops";
   p.form().directory_text = "/work/ops";
   p.form().preferred_agent = 1;
-  Probe<app::AppMessage> probe = p.show();
+  Probe<runtime::AppMessage> probe = p.show();
   EXPECT_TRUE(shows(probe, "Create Orchestrator"));
   EXPECT_TRUE(probe.find_id("manager-setup-window-1"));
   const auto name = probe.find_id("manager-setup-name");
@@ -80,7 +80,7 @@ TEST(OrchestratorSetupView, CreateModeOffersTheFieldsAgentsProjectsAndSave) {
 
 TEST(OrchestratorSetupView, APressInsideTheFormFirstTakesTheKeyboard) {
   Panel p;
-  Probe<app::AppMessage> probe = p.show();
+  Probe<runtime::AppMessage> probe = p.show();
   const auto browse = probe.find_pressable("Browse…");
   ASSERT_TRUE(browse);
   EXPECT_EQ(probe.press(*browse), (Messages{setup(el::Focus{}), setup(el::ChooseDirectory{})}));
@@ -107,34 +107,36 @@ TEST(OrchestratorSetupView, SaveIsOfferedOnlyWhenTheFormCanBeSaved) {
     p.form().name_text = c.name;
     p.form().directory_text = c.directory;
     p.form().setup_error = c.error;
-    Probe<app::AppMessage> probe = p.show();
+    Probe<runtime::AppMessage> probe = p.show();
     const Messages offered = test_support::button_messages(probe);
     EXPECT_EQ(std::ranges::count(offered, setup(el::Save{})), c.enabled ? 1 : 0) << c.what;
     const auto field = probe.find_id("manager-setup-name");
     ASSERT_TRUE(field);
     EXPECT_EQ(probe.submit(*field).empty(), !c.enabled) << c.what;
     // A save that cannot go through must look it, not just ignore the press.
-    const ThemeSlot text = c.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled;
-    EXPECT_EQ(test_support::button_label_colour(probe, "Create Orchestrator"), token(p.app, text)) << c.what;
+    const theme::ThemeSlot text =
+        c.enabled ? theme::ThemeSlot::text_primary : theme::ThemeSlot::text_disabled;
+    EXPECT_EQ(test_support::button_label_colour(probe, "Create Orchestrator"), runtime::token(p.app, text))
+        << c.what;
   }
 }
 
 TEST(OrchestratorSetupView, PhasesOtherThanReadyLockTheForm) {
   Panel p;
   p.form().setup_status = orchestrator_setup::SetupStatus::Loading;
-  Probe<app::AppMessage> loading = p.show();
+  Probe<runtime::AppMessage> loading = p.show();
   EXPECT_TRUE(shows(loading, "Loading Orchestrator setup…"));
   EXPECT_EQ(test_support::button_messages(loading), Messages{setup(el::Close{})});
   EXPECT_TRUE(loading.input(*loading.find_id("manager-setup-name"), "x").empty());
 
   p.form().setup_status = orchestrator_setup::SetupStatus::Saving;
-  Probe<app::AppMessage> saving = p.show();
+  Probe<runtime::AppMessage> saving = p.show();
   EXPECT_TRUE(shows(saving, "Saving Orchestrator setup…"));
   EXPECT_TRUE(test_support::button_messages(saving).empty());
 
   p.form().setup_status = orchestrator_setup::SetupStatus::SaveUnknown;
   p.form().setup_error = 5;
-  Probe<app::AppMessage> unknown = p.show();
+  Probe<runtime::AppMessage> unknown = p.show();
   EXPECT_TRUE(shows(unknown, "The save result is unknown. Retry uses the same request."));
   EXPECT_TRUE(shows(unknown, "Another writer is saving Orchestrator data. Retry the same request."));
   EXPECT_EQ(test_support::button_messages(unknown), (Messages{setup(el::Close{}), setup(el::Retry{})}));
@@ -145,14 +147,14 @@ TEST(OrchestratorSetupView, AddProjectsModeShowsTheOrchestratorAndOffersOnlyProj
   p.form().add_projects_mode = true;
   p.form().name_text = "Ops";
   p.form().directory_text = "/work/ops";
-  Probe<app::AppMessage> probe = p.show();
+  Probe<runtime::AppMessage> probe = p.show();
   EXPECT_TRUE(shows(probe, "Add linked projects"));
   EXPECT_TRUE(shows(probe, "Existing project links are preserved."));
   EXPECT_FALSE(probe.find_id("manager-setup-name"));
   EXPECT_TRUE(shows(probe, "Add selected projects"));
   EXPECT_EQ(std::ranges::count(test_support::button_messages(probe), setup(el::Save{})), 0);  // none selected
   p.form().projects[0].selected = true;
-  Probe<app::AppMessage> selected = p.show();
+  Probe<runtime::AppMessage> selected = p.show();
   EXPECT_TRUE(shows(selected, "\u2611 App"));
   const auto add = selected.find_pressable("Add selected projects");
   ASSERT_TRUE(add);
@@ -164,13 +166,14 @@ TEST(OrchestratorSetupView, AProjectRowIsFilledWhenCheckedAndOutlinedInFocusWhil
   p.form().projects[0].selected = true;
   p.form().projects.push_back({"p3", "Web", "/srv/web", false, false});
   p.form().highlight = el::Project{"p1"};
-  Probe<app::AppMessage> probe = p.show();
+  Probe<runtime::AppMessage> probe = p.show();
   const theme::ThemeTokens& t = p.app.theme;
   const auto row_look = [&](bool checked, bool active) {
     return widget_style::status_outline_button_style(
-        t.color(ThemeSlot::hover), t.color(ThemeSlot::pressed), t.color(ThemeSlot::selection),
-        t.color(ThemeSlot::bg_input), t.color(ThemeSlot::text_disabled), t.color(ThemeSlot::text_primary),
-        t.color(ThemeSlot::border_focus), t.color(ThemeSlot::border), 1, checked, active);
+        t.color(theme::ThemeSlot::hover), t.color(theme::ThemeSlot::pressed),
+        t.color(theme::ThemeSlot::selection), t.color(theme::ThemeSlot::bg_input),
+        t.color(theme::ThemeSlot::text_disabled), t.color(theme::ThemeSlot::text_primary),
+        t.color(theme::ThemeSlot::border_focus), t.color(theme::ThemeSlot::border), 1, checked, active);
   };
   EXPECT_TRUE(
       test_support::drawn_as(probe, probe.find_pressable("\u2611 App").value(), row_look(true, true)));
@@ -181,7 +184,7 @@ TEST(OrchestratorSetupView, AProjectRowIsFilledWhenCheckedAndOutlinedInFocusWhil
 TEST(OrchestratorSetupView, WithoutACatalogOnlyLinkedProjectsAreListed) {
   Panel p;
   p.form().catalog_ready = false;
-  Probe<app::AppMessage> probe = p.show();
+  Probe<runtime::AppMessage> probe = p.show();
   EXPECT_TRUE(shows(probe, "Save projects in Projects, then reload this list to link them."));
   EXPECT_TRUE(shows(probe, "Api"));
   EXPECT_FALSE(shows(probe, "\u2610 App"));
@@ -190,14 +193,14 @@ TEST(OrchestratorSetupView, WithoutACatalogOnlyLinkedProjectsAreListed) {
 TEST(OrchestratorSetupView, TheClosedFormLeavesTheRecordsBrowserWithItsWaysIntoTheForm) {
   namespace action = manager_browser::browser_action;
   const auto sent = [](manager_browser::BrowserAction a) {
-    return Messages{app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(a)}, kWindow, 9}};
+    return Messages{OrchestratorBrowserEvent{browser_event::Action{std::move(a)}, kWindow, 9}};
   };
   Panel p;
   p.form().open = false;
   p.panel().request_generation = 9;
   p.panel().selected_orchestrator = "mgr-1";
   p.panel().page_loaded = true;
-  Probe<app::AppMessage> probe = p.show();
+  Probe<runtime::AppMessage> probe = p.show();
   EXPECT_TRUE(probe.find_id("manager-setup-window-1"));
   EXPECT_FALSE(probe.find_id("manager-setup-name"));
   const auto create = probe.find_pressable("Create Orchestrator");
@@ -209,4 +212,4 @@ TEST(OrchestratorSetupView, TheClosedFormLeavesTheRecordsBrowserWithItsWaysIntoT
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::orchestrator

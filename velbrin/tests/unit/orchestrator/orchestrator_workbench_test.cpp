@@ -24,28 +24,28 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 // Runs the task's one blocking job and returns its message.
-app::AppMessage run_job(app::Task task) {
+runtime::AppMessage run_job(runtime::Task task) {
   EXPECT_EQ(task.items.size(), 1u);
-  auto* job = task.items.empty() ? nullptr : std::get_if<app::BlockingJob>(&task.items.front());
+  auto* job = task.items.empty() ? nullptr : std::get_if<runtime::BlockingJob>(&task.items.front());
   EXPECT_NE(job, nullptr);
-  return job ? job->run() : app::AppMessage(app::ShellOpenDone{});
+  return job ? job->run() : runtime::AppMessage(ShellOpenDone{});
 }
 
 // The messages of the task's blocking jobs that report a workbench start; showing the view also
 // lists the records browser's folder, which is left aside here.
-std::vector<app::AppMessage> workbench_starts(app::Task task) {
-  std::vector<app::AppMessage> starts;
-  for (app::TaskItem& item : task.items) {
-    auto* job = std::get_if<app::BlockingJob>(&item);
+std::vector<runtime::AppMessage> workbench_starts(runtime::Task task) {
+  std::vector<runtime::AppMessage> starts;
+  for (runtime::TaskItem& item : task.items) {
+    auto* job = std::get_if<runtime::BlockingJob>(&item);
     if (job == nullptr) continue;
-    app::AppMessage message = job->run();
-    if (message.get_if<app::OrchestratorWorkbenchStarted>()) starts.push_back(std::move(message));
+    runtime::AppMessage message = job->run();
+    if (message.get_if<OrchestratorWorkbenchStarted>()) starts.push_back(std::move(message));
   }
   return starts;
 }
@@ -84,29 +84,33 @@ struct Workbench {
   app::UpdateContext context{.desktop = &opener, .config_dir = config.path()};
 
   Workbench() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
-  const app::WindowState& window() const { return app.window_states.at(kWindow); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
+  const workspace::WindowState& window() const { return app.window_states.at(kWindow); }
 };
 
 TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress) {
   Workbench w;
-  app::Task start = w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
-  EXPECT_EQ(w.window().side_panel_view, app::SidePanelView::Managers);
+  runtime::Task start =
+      w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers});
+  EXPECT_EQ(w.window().side_panel_view, runtime::SidePanelView::Managers);
   EXPECT_TRUE(w.app.workbench_starting);
   // While the start runs, showing the view again starts nothing more.
-  w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});
-  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
+  w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Projects});
+  EXPECT_TRUE(workbench_starts(
+                  w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers}))
                   .empty());
 
-  std::vector<app::AppMessage> started = workbench_starts(std::move(start));
+  std::vector<runtime::AppMessage> started = workbench_starts(std::move(start));
   ASSERT_EQ(started.size(), 1u);
-  app::Task opened = w.send(std::move(started.front()));
+  runtime::Task opened = w.send(std::move(started.front()));
   EXPECT_FALSE(w.app.workbench_starting);
   ASSERT_TRUE(w.app.workbench_server);
   EXPECT_TRUE(w.opener.opened.empty()) << "the address is opened on the blocking pool";
-  EXPECT_EQ(run_job(std::move(opened)), app::AppMessage(app::ShellOpenDone{}));
+  EXPECT_EQ(run_job(std::move(opened)), runtime::AppMessage(ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 1u);
   // The browser's command line names a page file under the cache folder, never a code.
   const std::string handed = w.opener.opened.front();
@@ -124,13 +128,14 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   // A running server stays in place: leaving the view and showing it again starts nothing and
   // hands the browser nothing.
   const orchestrator_web::WebHostHandle* running = w.app.workbench_server.get();
-  for (const app::SidePanelView view : {app::SidePanelView::Projects, app::SidePanelView::Managers}) {
-    app::Task shown = w.send(app::ToggleWindowSidePanelView{kWindow, view});
-    for (app::TaskItem& item : shown.items)
-      if (auto* job = std::get_if<app::BlockingJob>(&item)) {
-        app::AppMessage message = job->run();
-        EXPECT_FALSE(message.get_if<app::OrchestratorWorkbenchStarted>());
-        EXPECT_FALSE(message.get_if<app::ShellOpenDone>()) << "the browser was handed the workbench again";
+  for (const runtime::SidePanelView view :
+       {runtime::SidePanelView::Projects, runtime::SidePanelView::Managers}) {
+    runtime::Task shown = w.send(workspace::ToggleWindowSidePanelView{kWindow, view});
+    for (runtime::TaskItem& item : shown.items)
+      if (auto* job = std::get_if<runtime::BlockingJob>(&item)) {
+        runtime::AppMessage message = job->run();
+        EXPECT_FALSE(message.get_if<OrchestratorWorkbenchStarted>());
+        EXPECT_FALSE(message.get_if<ShellOpenDone>()) << "the browser was handed the workbench again";
       }
   }
   EXPECT_FALSE(w.app.workbench_starting);
@@ -145,43 +150,43 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
 }
 
 // Presses one of the address row's buttons as the panel draws it.
-app::Task press(Workbench& w, app::WorkbenchButton button, app::WindowId window = kWindow) {
-  return w.send(
-      app::OrchestratorBrowserEvent{app::browser_event::Workbench{button}, window,
-                                    w.app.window_states.at(kWindow).manager_browser.request_generation});
+runtime::Task press(Workbench& w, WorkbenchButton button, runtime::WindowId window = kWindow) {
+  return w.send(OrchestratorBrowserEvent{browser_event::Workbench{button}, window,
+                                         w.app.window_states.at(kWindow).manager_browser.request_generation});
 }
 
 // The clipboard texts the task asks the toolkit to set.
-std::vector<std::string> copied(const app::Task& task) {
+std::vector<std::string> copied(const runtime::Task& task) {
   std::vector<std::string> texts;
-  for (const app::TaskItem& item : task.items) {
-    const auto* action = std::get_if<app::ActionItem>(&item);
+  for (const runtime::TaskItem& item : task.items) {
+    const auto* action = std::get_if<runtime::ActionItem>(&item);
     if (action == nullptr) continue;
-    if (const auto* set = std::get_if<app::SetClipboardText>(&action->action)) texts.push_back(set->text);
+    if (const auto* set = std::get_if<runtime::SetClipboardText>(&action->action)) texts.push_back(set->text);
   }
   return texts;
 }
 
 TEST(OrchestratorWorkbench, TheAddressRowCopiesAndOpensTheRunningWorkbench) {
   Workbench w;
-  app::Task start = w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
+  runtime::Task start =
+      w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers});
   // Nothing runs yet: the buttons do nothing.
   EXPECT_EQ(running_workbench_address(w.app), std::nullopt);
-  EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress).empty());
-  EXPECT_TRUE(press(w, app::WorkbenchButton::Open).empty());
+  EXPECT_TRUE(press(w, WorkbenchButton::CopyAddress).empty());
+  EXPECT_TRUE(press(w, WorkbenchButton::Open).empty());
 
-  std::vector<app::AppMessage> started = workbench_starts(std::move(start));
+  std::vector<runtime::AppMessage> started = workbench_starts(std::move(start));
   ASSERT_EQ(started.size(), 1u);
   run_job(w.send(std::move(started.front())));
   ASSERT_TRUE(running_workbench_address(w.app));
   const std::string served = *running_workbench_address(w.app);
   EXPECT_EQ(served.find('#'), std::string::npos) << "what the panel shows opens nothing";
 
-  const std::vector<std::string> copies = copied(press(w, app::WorkbenchButton::CopyAddress));
+  const std::vector<std::string> copies = copied(press(w, WorkbenchButton::CopyAddress));
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(copies[0].rfind(served + "#code=", 0), 0u) << copies[0];
   EXPECT_EQ(w.opener.opened.size(), 1u) << "copying opens nothing";
-  EXPECT_EQ(run_job(press(w, app::WorkbenchButton::Open)), app::AppMessage(app::ShellOpenDone{}));
+  EXPECT_EQ(run_job(press(w, WorkbenchButton::Open)), runtime::AppMessage(ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 2u);
   const std::string reopened = address_in_page(w.opener.opened[1]);
   EXPECT_EQ(reopened.rfind(served + "#code=", 0), 0u) << w.opener.opened[1];
@@ -190,9 +195,9 @@ TEST(OrchestratorWorkbench, TheAddressRowCopiesAndOpensTheRunningWorkbench) {
   EXPECT_NE(w.opener.opened[1], w.opener.opened[0]);
 
   // A window that does not show the Orchestrators, and an unknown one, get nothing.
-  EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress, app::WindowId{77}).empty());
-  w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});
-  EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress).empty());
+  EXPECT_TRUE(press(w, WorkbenchButton::CopyAddress, runtime::WindowId{77}).empty());
+  w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Projects});
+  EXPECT_TRUE(press(w, WorkbenchButton::CopyAddress).empty());
 
   // A stopped server has no address any more.
   stop_orchestrator_workbench(w.app);
@@ -201,23 +206,25 @@ TEST(OrchestratorWorkbench, TheAddressRowCopiesAndOpensTheRunningWorkbench) {
 
 TEST(OrchestratorWorkbench, TheSameViewAgainHidesThePanel) {
   Workbench w;
-  ASSERT_EQ(w.window().side_panel_view, app::SidePanelView::Projects);
+  ASSERT_EQ(w.window().side_panel_view, runtime::SidePanelView::Projects);
   ASSERT_FALSE(w.window().side_panel_collapsed);
-  EXPECT_TRUE(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects}).empty());
+  EXPECT_TRUE(
+      w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Projects}).empty());
   EXPECT_TRUE(w.window().side_panel_collapsed);
   EXPECT_FALSE(w.app.workbench_starting);
   // Hidden, the panel comes back with the view asked for.
-  w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::AgentDock});
+  w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::AgentDock});
   EXPECT_FALSE(w.window().side_panel_collapsed);
-  EXPECT_EQ(w.window().side_panel_view, app::SidePanelView::AgentDock);
+  EXPECT_EQ(w.window().side_panel_view, runtime::SidePanelView::AgentDock);
 }
 
 TEST(OrchestratorWorkbench, AnIsolatedSessionStartsNoServer) {
   Workbench w;
   w.context.isolated = true;
-  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
+  EXPECT_TRUE(workbench_starts(
+                  w.send(workspace::ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers}))
                   .empty());
-  EXPECT_EQ(w.window().side_panel_view, app::SidePanelView::Managers);
+  EXPECT_EQ(w.window().side_panel_view, runtime::SidePanelView::Managers);
   EXPECT_FALSE(w.app.workbench_starting);
   EXPECT_TRUE(w.opener.opened.empty());
 }
@@ -225,14 +232,14 @@ TEST(OrchestratorWorkbench, AnIsolatedSessionStartsNoServer) {
 TEST(OrchestratorWorkbench, FailuresBecomeNotices) {
   Workbench w;
   w.app.workbench_starting = true;
-  EXPECT_TRUE(w.send(app::OrchestratorWorkbenchStarted{fail(std::string("port taken"))}).empty());
+  EXPECT_TRUE(w.send(OrchestratorWorkbenchStarted{fail(std::string("port taken"))}).empty());
   EXPECT_FALSE(w.app.workbench_starting);
   ASSERT_TRUE(w.app.status_notice);
   EXPECT_EQ(w.app.status_notice->text, "Velbrin 无法启动 Orchestrator 工作台：port taken");
 
-  w.send(app::ShellOpenDone{std::string("no browser")});
+  w.send(ShellOpenDone{std::string("no browser")});
   EXPECT_EQ(w.app.status_notice->text, "no browser");
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

@@ -20,7 +20,7 @@
 #include "session_host/session_host.h"
 #include "testing/loopback_exchange.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,7 +64,7 @@ std::string file_text(const std::filesystem::path& path) {
 // A Manager with an interactive run of `agent` prepared by the real execution handler.
 struct PreparedRun {
   manager::execution_testing::Fixture fixture;
-  app::SessionHostRequest request;
+  SessionHostRequest request;
   explicit PreparedRun(ManagerAgentKind agent) {
     manager::execution_testing::FakeEnvironment environment{agent};
     manager::HostExecutionIntentHandler handler;
@@ -74,8 +74,8 @@ struct PreparedRun {
     EXPECT_TRUE(ticket) << (ticket ? "" : ticket.error());
     auto started = manager::execution_run(fixture.scope, ticket->request_id, *ticket, environment, handler);
     EXPECT_TRUE(started) << (started ? "" : started.error());
-    request = app::SessionHostRequest{fixture.scope.manager_id, started->run, fixture.scope.registry_root,
-                                      base() / "projects.toml"};
+    request = SessionHostRequest{fixture.scope.manager_id, started->run, fixture.scope.registry_root,
+                                 base() / "projects.toml"};
   }
   std::filesystem::path base() const { return std::filesystem::canonical(fixture.folder.path()); }
   manager::Run run() const {
@@ -87,7 +87,7 @@ struct PreparedRun {
     const manager::Run found = run();
     return manager::receipt_directory_path(found.protocol->receipt_root, request.manager_id, request.run);
   }
-  handlers::CheckedRun checked() const {
+  CheckedRun checked() const {
     auto record = manager::open_manager(request.registry_root, request.manager_id);
     return {run(), fixture.catalog, record->revision};
   }
@@ -104,7 +104,7 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
           .error(),
       "native Agent executable is unavailable");
   EXPECT_EQ(desk.app.panes.live_count(), panes);
-  EXPECT_EQ(actions::focused_pane_id(desk.app), desk.pane);
+  EXPECT_EQ(workspace::focused_pane_id(desk.app), desk.pane);
   EXPECT_TRUE(desk.app.codex_watch_table.empty());
   EXPECT_EQ(codex_run.run().command->failure, "native Agent executable is unavailable")
       << "the failed start of a run never attempted is recorded";
@@ -116,9 +116,9 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
                 .error(),
             kRunWindowUnavailable);
   app::App unfocused;
-  app::handle_window_opened(unfocused,
-                            app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  actions::target_window_state(unfocused)->dock.focused.reset();
+  app::handle_window_opened(
+      unfocused, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  workspace::target_window_state(unfocused)->dock.focused.reset();
   EXPECT_EQ(open_interactive_manager_session(unfocused, unfocused, unfocused, unfocused,
                                              app::window_content(unfocused), codex_run.request,
                                              codex_run.checked(), claude.host())
@@ -153,7 +153,7 @@ TEST(RunSessionOpener, ACodexRunStartsWithItsPromptAndIsWatchedForItsRollout) {
       open_interactive_manager_session(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
                                        prepared.request, prepared.checked(), codex.host());
   ASSERT_TRUE(pane) << pane.error();
-  EXPECT_EQ(actions::focused_pane_id(desk.app), *pane);
+  EXPECT_EQ(workspace::focused_pane_id(desk.app), *pane);
   const pane_table::PaneSession& session = *desk.app.panes.find(*pane);
   const std::string folder = (prepared.base() / "app").string();
   EXPECT_EQ(session.label, "Codex task");
@@ -174,7 +174,7 @@ TEST(RunSessionOpener, ACodexRunStartsWithItsPromptAndIsWatchedForItsRollout) {
   EXPECT_EQ(file_text(task_file), prepared.run().input);
 
   // Closing the pane forgets its watch entry with it.
-  (void)pane_table::save_session_on_close(desk.app, *pane);
+  (void)app::save_session_on_close(desk.app, *pane);
   EXPECT_FALSE(desk.app.codex_watch_table.contains(*pane));
 }
 
@@ -182,33 +182,33 @@ TEST(RunSessionOpener, AnExitedRunSessionIsHeldWithItsCodeWhileAShellIsReaped) {
   test_support::ShellPane desk;
   const dock::PaneId run_pane = desk.pane;
   desk.app.run_sessions["m:run-1:launch-1"] = run_pane;
-  desk.send(app::OpenNewTab{});
-  const dock::PaneId shell_pane = actions::focused_pane_id(desk.app).value();
+  desk.send(workspace::OpenNewTab{});
+  const dock::PaneId shell_pane = workspace::focused_pane_id(desk.app).value();
   for (const dock::PaneId pane : {run_pane, shell_pane}) desk.app.panes.find(pane)->writer->write("exit 3\n");
   ASSERT_TRUE(testing_support::eventually([&] {
     return desk.app.panes.find(run_pane)->exited->load() && desk.app.panes.find(shell_pane)->exited->load();
   }));
 
-  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
-  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
   EXPECT_EQ(desk.app.panes.find(shell_pane), nullptr);
   ASSERT_NE(desk.app.panes.find(run_pane), nullptr);
   EXPECT_EQ(desk.app.panes.find(run_pane)->end_state, vt::SessionEndState(vt::SessionExited{3}));
-  EXPECT_EQ(actions::focused_pane_id(desk.app), run_pane) << "the run's tab stays";
+  EXPECT_EQ(workspace::focused_pane_id(desk.app), run_pane) << "the run's tab stays";
 }
 
 TEST(RunSessionOpener, AClosedRunSessionsSlotReusedByAShellIsNotTheRunsPane) {
   test_support::ShellPane desk;
   desk.app.run_sessions["m:run-1:launch-1"] = desk.pane;
-  (void)pane_table::save_session_on_close(desk.app, desk.pane);
+  (void)app::save_session_on_close(desk.app, desk.pane);
   EXPECT_TRUE(desk.app.run_sessions.empty());
 
-  desk.send(app::OpenNewTab{});
-  const dock::PaneId reused = actions::focused_pane_id(desk.app).value();
+  desk.send(workspace::OpenNewTab{});
+  const dock::PaneId reused = workspace::focused_pane_id(desk.app).value();
   ASSERT_EQ(reused, desk.pane) << "the freed slot is taken again";
   desk.app.panes.find(reused)->writer->write("exit 0\n");
   ASSERT_TRUE(testing_support::eventually([&] { return desk.app.panes.find(reused)->exited->load(); }));
-  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
   EXPECT_EQ(desk.app.panes.find(reused), nullptr) << "an ordinary shell is reaped";
 }
 
@@ -222,12 +222,12 @@ struct DesktopWithHost {
     desk.app.session_host = std::make_shared<session_host::SessionHost>(std::move(*host));
   }
   // One client request, delivered to the update function as the host's message.
-  session_host::SessionHostResponse ask(const app::SessionHostRequest& request) {
+  session_host::SessionHostResponse ask(const SessionHostRequest& request) {
     auto answer = std::async(std::launch::async,
                              [&] { return session_host::request_desktop_session(host_dir.path(), request); });
     auto received = desk.app.session_host->requests()->receive_until(std::chrono::steady_clock::now() + 10s);
     if (!received.call) return {.error = "<no request arrived>"};
-    desk.send(app::SessionHostRequestArrived{received.call->request, received.call->reply});
+    desk.send(panes::SessionHostRequestArrived{received.call->request, received.call->reply});
     auto response = answer.get();
     return response ? *response : session_host::SessionHostResponse{.error = response.error()};
   }
@@ -257,14 +257,14 @@ std::string post_hook(const std::filesystem::path& settings, std::string_view bo
 
 TEST(RunSessionOpener, AManagerRunAskedThroughTheSessionHostStartsItsAgentWithTheTask) {
   PreparedRun prepared(ManagerAgentKind::ClaudeCode);
-  const app::SessionHostRequest& request = prepared.request;
+  const SessionHostRequest& request = prepared.request;
   StandInAgent claude("claude");
   PathPrefix path(claude.bin.path());
   DesktopWithHost desktop;
   const std::size_t panes = desktop.desk.app.panes.live_count();
   const session_host::SessionHostResponse first = desktop.ask(request);
   ASSERT_TRUE(first.accepted) << first.error.value_or("");
-  const dock::PaneId pane = actions::focused_pane_id(desktop.desk.app).value();
+  const dock::PaneId pane = workspace::focused_pane_id(desktop.desk.app).value();
   EXPECT_EQ(first.session_id, "velbrin:" + std::to_string(pane.value));
   EXPECT_EQ(desktop.desk.app.run_sessions.at(run_session_key(request)), pane);
   pane_table::PaneSession& session = *desktop.desk.app.panes.find(pane);
@@ -323,7 +323,8 @@ TEST(RunSessionOpener, AManagerRunAskedThroughTheSessionHostStartsItsAgentWithTh
   // The agent ends: its pane is held and the run's exit recorded; the transcript kept its output.
   session.writer->write("\x04");
   ASSERT_TRUE(testing_support::eventually([&] { return session.exited->load(); }));
-  (void)reap_exited_sessions(SessionSlices{desktop.desk.app}, pane_table::session_closer(desktop.desk.app));
+  (void)panes::reap_exited_sessions(panes::SessionSlices{desktop.desk.app},
+                                    app::session_closer(desktop.desk.app));
   EXPECT_EQ(session.end_state, vt::SessionEndState(vt::SessionExited{0}));
   const manager::Run ended = prepared.run();
   EXPECT_TRUE(ended.command->exited);
@@ -366,4 +367,4 @@ TEST(RunSessionOpener, AnOpenCodeRunIsRefusedAndItsFailedStartRecorded) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

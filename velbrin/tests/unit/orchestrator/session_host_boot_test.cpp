@@ -8,14 +8,14 @@
 #include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 namespace {
 
 using session_host::SessionHost;
 using session_host::SessionHostSettings;
 
 TEST(SessionHostBoot, AnIsolatedSessionStartsNoHostAndSaysNothing) {
-  App app;
+  app::App app;
   bool called = false;
   ::testing::internal::CaptureStderr();
   start_app_session_host(app, true, [&]() -> expected<SessionHost, std::string> {
@@ -28,7 +28,7 @@ TEST(SessionHostBoot, AnIsolatedSessionStartsNoHostAndSaysNothing) {
 }
 
 TEST(SessionHostBoot, AFailedStartIsOneLineAndTheAppGoesOnWithoutAHost) {
-  App app;
+  app::App app;
   ::testing::internal::CaptureStderr();
   start_app_session_host(app, false, [] { return session_host::start_session_host(SessionHostSettings{}); });
   // Sessions that earlier tests started may still log their end from their own threads.
@@ -43,7 +43,7 @@ TEST(SessionHostBoot, TheStartedHostLivesWithTheAppAndStopsWithIt) {
   testing_support::TempFolder folder;
   const auto descriptor = folder.path() / session_host::kDescriptorFileName;
   {
-    App app;
+    app::App app;
     start_app_session_host(
         app, false, [&] { return session_host::start_session_host(SessionHostSettings{folder.path()}); });
     ASSERT_TRUE(app.session_host);
@@ -54,4 +54,4 @@ TEST(SessionHostBoot, TheStartedHostLivesWithTheAppAndStopsWithIt) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

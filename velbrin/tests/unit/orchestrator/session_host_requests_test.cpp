@@ -6,13 +6,13 @@
 #include "app/window_content.h"
 #include "session_host/request_channel.h"
 
-namespace velbrin::handlers {
+namespace velbrin::orchestrator {
 namespace {
 
 using namespace std::chrono_literals;
 
 // Sends the request through a real reply channel and returns the answer the host would read.
-session_host::SessionHostResponse answer(app::App& app, const app::SessionHostRequest& request) {
+session_host::SessionHostResponse answer(app::App& app, const SessionHostRequest& request) {
   auto [sender, receiver] = session_host::make_reply_channel();
   handle_session_host_request(app, app, app, app, app, app, app::window_content(app), request, sender);
   return receiver.wait_for(0ms).value_or(session_host::SessionHostResponse{.error = "<no answer>"});
@@ -20,8 +20,7 @@ session_host::SessionHostResponse answer(app::App& app, const app::SessionHostRe
 
 TEST(SessionHostRequests, AShownRunIsAnsweredWithItsPaneAndEightLiveRunsAreTheLimit) {
   app::App app;
-  const app::SessionHostRequest request{
-      "m-1", {"run-1", 1, "launch-1"}, "/nonexistent/registry", std::nullopt};
+  const SessionHostRequest request{"m-1", {"run-1", 1, "launch-1"}, "/nonexistent/registry", std::nullopt};
   EXPECT_EQ(answer(app, request).error, "session_registry_unavailable");
 
   const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
@@ -32,7 +31,7 @@ TEST(SessionHostRequests, AShownRunIsAnsweredWithItsPaneAndEightLiveRunsAreTheLi
 
   for (int run = 2; run <= 9; ++run)
     app.run_sessions["m-1:run-" + std::to_string(run) + ":x"] = app.panes.insert(pane_table::PaneSession{});
-  app::SessionHostRequest other = request;
+  SessionHostRequest other = request;
   other.run.run_id = "run-10";
   EXPECT_EQ(answer(app, other).error, "velbrin_session_capacity");
   app.panes.find(app.run_sessions.at("m-1:run-2:x"))->exited->store(true);
@@ -50,10 +49,10 @@ TEST(SessionHostRequests, TheRunAndTheCatalogAreCheckedInOrder) {
   app::App app;
   const auto request = [&](std::string run_id, std::uint64_t revision, std::string launch,
                            std::optional<std::filesystem::path> catalog_path) {
-    return app::SessionHostRequest{fixture.scope.manager_id,
-                                   {std::move(run_id), revision, std::move(launch)},
-                                   fixture.scope.registry_root,
-                                   std::move(catalog_path)};
+    return SessionHostRequest{fixture.scope.manager_id,
+                              {std::move(run_id), revision, std::move(launch)},
+                              fixture.scope.registry_root,
+                              std::move(catalog_path)};
   };
   EXPECT_EQ(answer(app, request("run-9", run.task_revision, run.launch_id, catalog)).error,
             "session_run_missing");
@@ -73,4 +72,4 @@ TEST(SessionHostRequests, TheRunAndTheCatalogAreCheckedInOrder) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::orchestrator

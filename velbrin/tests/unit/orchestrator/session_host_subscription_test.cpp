@@ -17,7 +17,7 @@
 #include "session_host/session_host.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator {
 namespace {
 
 using namespace std::chrono_literals;
@@ -25,37 +25,37 @@ using session_host::SessionHost;
 using session_host::SessionHostSettings;
 
 // Collects what the stream posts; `on_emit` stands for the update loop.
-class RecordingContext final : public StreamContext {
+class RecordingContext final : public runtime::StreamContext {
  public:
-  std::function<void(const AppMessage&)> on_emit;
+  std::function<void(const runtime::AppMessage&)> on_emit;
   std::stop_source stop;
 
-  bool emit(AppMessage message) override {
+  bool emit(runtime::AppMessage message) override {
     if (on_emit) on_emit(message);
     std::lock_guard guard(lock_);
     messages_.push_back(std::move(message));
     return true;
   }
-  bool try_emit(AppMessage message) override { return emit(std::move(message)); }
-  bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) override {
-    std::optional<AppMessage> message = make();
+  bool try_emit(runtime::AppMessage message) override { return emit(std::move(message)); }
+  bool try_emit_at_delivery(std::function<std::optional<runtime::AppMessage>()> make) override {
+    std::optional<runtime::AppMessage> message = make();
     return !message || emit(std::move(*message));
   }
-  bool wait_until(app_runtime::Clock::time_point deadline) override {
+  bool wait_until(runtime::Clock::time_point deadline) override {
     std::this_thread::sleep_until(deadline);
     return !stopped();
   }
   bool stopped() const override { return stop.stop_requested(); }
   std::stop_token stop_token() const override { return stop.get_token(); }
 
-  std::vector<AppMessage> messages() {
+  std::vector<runtime::AppMessage> messages() {
     std::lock_guard guard(lock_);
     return messages_;
   }
 
  private:
   std::mutex lock_;
-  std::vector<AppMessage> messages_;
+  std::vector<runtime::AppMessage> messages_;
 };
 
 SessionHost host_in(const std::filesystem::path& folder) {
@@ -69,7 +69,7 @@ SessionHostRequest request_for(std::string run_id) {
 }
 
 TEST(SessionHostSubscription, PresentWhileTheHostRunsWithTheChannelAsItsIdentity) {
-  App app;
+  app::App app;
   EXPECT_FALSE(session_host_subscription(app));
 
   testing_support::TempFolder first_folder;
@@ -78,7 +78,7 @@ TEST(SessionHostSubscription, PresentWhileTheHostRunsWithTheChannelAsItsIdentity
   const auto first = session_host_subscription(app);
   ASSERT_TRUE(first);
   EXPECT_EQ(session_host_subscription(app)->key, first->key);
-  EXPECT_TRUE(std::holds_alternative<StreamRecipe>(first->recipe));
+  EXPECT_TRUE(std::holds_alternative<runtime::StreamRecipe>(first->recipe));
 
   app.session_host = std::make_shared<SessionHost>(host_in(second_folder.path()));
   EXPECT_NE(session_host_subscription(app)->key, first->key);
@@ -95,10 +95,12 @@ TEST(SessionHostSubscription, EveryCallBecomesOneMessageUntilTheChannelCloses) {
   RecordingContext context;
   session_host_request_body(receiver)(context);  // returns once the channel is closed and empty
 
-  const std::vector<AppMessage> messages = context.messages();
+  const std::vector<runtime::AppMessage> messages = context.messages();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], AppMessage(SessionHostRequestArrived{request_for("run-a"), reply_a}));
-  EXPECT_EQ(messages[1], AppMessage(SessionHostRequestArrived{request_for("run-b"), reply_b}));
+  EXPECT_EQ(messages[0],
+            runtime::AppMessage(panes::SessionHostRequestArrived{request_for("run-a"), reply_a}));
+  EXPECT_EQ(messages[1],
+            runtime::AppMessage(panes::SessionHostRequestArrived{request_for("run-b"), reply_b}));
 }
 
 TEST(SessionHostSubscription, AStoppedStreamEndsWhileTheChannelIsOpen) {
@@ -130,7 +132,7 @@ std::string exchange_line(std::uint16_t port, const std::string& line) {
 
 TEST(SessionHostSubscription, AClientsRequestIsAnsweredThroughTheMessage) {
   testing_support::TempFolder folder;
-  App app;
+  app::App app;
   app.session_host = std::make_shared<SessionHost>(host_in(folder.path()));
   std::ifstream descriptor_file(app.session_host->descriptor_path());
   std::stringstream descriptor_text;
@@ -139,15 +141,15 @@ TEST(SessionHostSubscription, AClientsRequestIsAnsweredThroughTheMessage) {
   ASSERT_TRUE(descriptor);
 
   RecordingContext context;
-  context.on_emit = [](const AppMessage& message) {
-    const auto* arrived = message.get_if<SessionHostRequestArrived>();
+  context.on_emit = [](const runtime::AppMessage& message) {
+    const auto* arrived = message.get_if<panes::SessionHostRequestArrived>();
     ASSERT_NE(arrived, nullptr);
     send_session_host_response(
         arrived->reply, SessionHostResponse{true, "velbrin:" + arrived->request.run.run_id, std::nullopt});
   };
-  std::optional<Subscription> row = session_host_subscription(app);
+  std::optional<runtime::Subscription> row = session_host_subscription(app);
   ASSERT_TRUE(row);
-  std::thread stream([&] { std::get<StreamRecipe>(row->recipe).body(context); });
+  std::thread stream([&] { std::get<runtime::StreamRecipe>(row->recipe).body(context); });
 
   const std::string line = R"({"token":")" + descriptor->token +
                            R"(","request":{"manager_id":"manager-gui","run":{"run_id":"7","task_revision":1,)"
@@ -162,4 +164,4 @@ TEST(SessionHostSubscription, AClientsRequestIsAnsweredThroughTheMessage) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator

@@ -68,30 +68,33 @@ TEST(BuildPaletteEntries, NothingGivesTheThreeFixedCommands) {
   for (const PaletteEntry& e : entries) EXPECT_EQ(e.category, PaletteCategory::Launch);
 }
 
-app::RecentSessionRow recent(std::string session_id, std::optional<std::string> ai_title) {
-  app::RecentSessionRow row;
+agents::RecentSessionRow recent(std::string session_id, std::optional<std::string> ai_title) {
+  agents::RecentSessionRow row;
   row.project_name = "velbrin";
   row.session_id = std::move(session_id);
   row.age = "2h ago";
   row.ai_title = std::move(ai_title);
-  row.agent = app::AgentKind::Codex;
+  row.agent = session::AgentKind::Codex;
   return row;
 }
 
 TEST(BuildPaletteEntries, ListsEachSessionOnceAndTakesTitlesFromTheFirstHistorySession) {
   const std::vector<LiveSessionRow> live{{.name = "api", .session_id = "s1", .subtitle = "Codex", .slot = 3},
                                          {.name = "web", .slot = 5}};
-  app::LauncherPanel panel;
+  agents::LauncherPanel panel;
   panel.sessions = {recent("s1", "running already"), recent("s2", "Refactor"), recent("", "No id"),
                     recent("s4", "Same")};
   const std::vector<PaletteHistorySession> history{
       {.session_id = "s1",
        .title = "First  title",
        .modified = kEpochFileTime,
-       .agent = app::AgentKind::Codex},
+       .agent = session::AgentKind::Codex},
       {.session_id = "s1", .title = "Second title"},
       {.session_id = "s2", .title = "Refactor"},
-      {.session_id = "s3", .title = "  ", .modified = kEpochFileTime - 1, .agent = app::AgentKind::OpenCode},
+      {.session_id = "s3",
+       .title = "  ",
+       .modified = kEpochFileTime - 1,
+       .agent = session::AgentKind::OpenCode},
       {.session_id = "", .title = "no id"},
       {.session_id = "s4", .title = "History of four"},
   };
@@ -109,12 +112,12 @@ TEST(BuildPaletteEntries, ListsEachSessionOnceAndTakesTitlesFromTheFirstHistoryS
   EXPECT_EQ(entries[4].subtitle, "velbrin \u00B7 Codex \u00B7 2h ago \u00B7 Same");
   // Modified before 1970: the agent name alone.
   EXPECT_EQ(entries[5].subtitle, "OpenCode");
-  EXPECT_EQ(entries[5].action, PaletteAction(action::HistorySession{"s3", app::AgentKind::OpenCode}));
+  EXPECT_EQ(entries[5].action, PaletteAction(action::HistorySession{"s3", session::AgentKind::OpenCode}));
 }
 
 TEST(BuildPaletteEntries, ListsProjectsLocationsAndPromptsWithTheirActions) {
-  app::LauncherPanel panel;
-  panel.projects = {{.id = "p1", .name = "Core", .default_agent = app::AgentKind::OpenCode},
+  agents::LauncherPanel panel;
+  panel.projects = {{.id = "p1", .name = "Core", .default_agent = session::AgentKind::OpenCode},
                     {.id = "p2", .name = "Remote", .target_label = "ssh · box"}};
   panel.locations = {{.label = "tmp", .path = "/tmp", .missing = true},
                      {.label = "w", .path = "/w", .target_label = ""}};
@@ -124,7 +127,7 @@ TEST(BuildPaletteEntries, ListsProjectsLocationsAndPromptsWithTheirActions) {
   const std::vector<PaletteEntry> entries = build_palette_entries({}, &panel, {}, prompts, kNow);
   ASSERT_EQ(entries.size(), 9u);
   EXPECT_EQ(entries[0].subtitle, std::nullopt);
-  EXPECT_EQ(entries[0].action, PaletteAction(action::ProjectLaunch{"p1", app::AgentKind::OpenCode}));
+  EXPECT_EQ(entries[0].action, PaletteAction(action::ProjectLaunch{"p1", session::AgentKind::OpenCode}));
   EXPECT_EQ(entries[1].subtitle, "ssh · box");
   EXPECT_EQ(entries[2].subtitle, "/tmp");
   EXPECT_EQ(entries[3].subtitle, "");

@@ -11,7 +11,7 @@
 #include "testing/temp_folder.h"
 #include "workspace/input_claims.h"
 
-namespace velbrin::app {
+namespace velbrin::palette {
 namespace {
 
 using testing_support::TempFolder;
@@ -22,27 +22,28 @@ constexpr std::size_t kJoin = 0, kBridge = 1, kSettings = 2;
 // One window, empty stores, no panes: the palette lists only the three fixed commands.
 struct PaletteFixture {
   TempFolder folder;
-  App app;
+  app::App app;
   PaletteFixture() {
-    app.main_window = WindowId{1};
-    app.window_states[{1}] = WindowState{};
+    app.main_window = runtime::WindowId{1};
+    app.window_states[{1}] = workspace::WindowState{};
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }
-  Task run(AppMessage message) { return app_update(app, std::move(message), {}); }
+  runtime::Task run(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
   palette::CommandPalette& open() { return *app.palette; }
 };
 
-std::optional<AppMessage> only_message(const Task& task) {
-  if (task.items.size() != 1 || !std::holds_alternative<ReadyMessage>(task.items[0])) return std::nullopt;
-  return std::get<ReadyMessage>(task.items[0]).message;
+std::optional<runtime::AppMessage> only_message(const runtime::Task& task) {
+  if (task.items.size() != 1 || !std::holds_alternative<runtime::ReadyMessage>(task.items[0]))
+    return std::nullopt;
+  return std::get<runtime::ReadyMessage>(task.items[0]).message;
 }
 
 TEST(PaletteToggle, OpensOverTheTargetWindowWithTheFixedCommandsAndFocusesItsInput) {
   PaletteFixture f;
-  const Task task = f.run(TogglePalette{});
+  const runtime::Task task = f.run(TogglePalette{});
   ASSERT_TRUE(f.app.palette);
-  EXPECT_EQ(f.open().window, WindowId{1});
+  EXPECT_EQ(f.open().window, runtime::WindowId{1});
   EXPECT_EQ(f.open().generation, 1u);
   EXPECT_EQ(f.open().category, palette::kAllCategories);
   EXPECT_EQ(f.open().origin_pane, std::nullopt);
@@ -50,12 +51,14 @@ TEST(PaletteToggle, OpensOverTheTargetWindowWithTheFixedCommandsAndFocusesItsInp
   EXPECT_EQ(f.open().entries[kSettings].title, "Settings");
   EXPECT_EQ(f.open().results, (std::vector<std::size_t>{0, 1, 2}));
   ASSERT_EQ(task.items.size(), 1u);
-  const auto& focus = std::get<ActionItem>(task.items[0]);
-  EXPECT_EQ(std::get<FocusTextInput>(focus.action).widget_id, "velbrin-palette-input");
+  const auto& focus = std::get<runtime::ActionItem>(task.items[0]);
+  EXPECT_EQ(std::get<runtime::FocusTextInput>(focus.action).widget_id, "velbrin-palette-input");
 
   // Toggling again closes it and ends the palette's claims only.
-  f.app.input_claims[1] = InputClaim{{FocusTargetKind::CommandPalette, 0, 1, 0}, std::nullopt, {}, false};
-  f.app.input_claims[2] = InputClaim{{FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {}, false};
+  f.app.input_claims[1] =
+      runtime::InputClaim{{runtime::FocusTargetKind::CommandPalette, 0, 1, 0}, std::nullopt, {}, false};
+  f.app.input_claims[2] =
+      runtime::InputClaim{{runtime::FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {}, false};
   EXPECT_TRUE(f.run(TogglePalette{}).empty());
   EXPECT_FALSE(f.app.palette);
   EXPECT_FALSE(f.app.input_claims.contains(1));
@@ -67,18 +70,19 @@ TEST(PaletteToggle, OpensOverTheTargetWindowWithTheFixedCommandsAndFocusesItsInp
 
 TEST(PaletteToggle, ThePalettesFocusTargetLivesWhileItIsOpenInThatWindow) {
   PaletteFixture f;
-  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 1));
+  EXPECT_FALSE(app::focus_target_alive(f.app, runtime::FocusTargetKind::CommandPalette, 1));
   f.run(TogglePalette{});
-  EXPECT_TRUE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 1));
-  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 2)) << "another window";
+  EXPECT_TRUE(app::focus_target_alive(f.app, runtime::FocusTargetKind::CommandPalette, 1));
+  EXPECT_FALSE(app::focus_target_alive(f.app, runtime::FocusTargetKind::CommandPalette, 2))
+      << "another window";
   f.run(ClosePalette{});
-  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 1));
+  EXPECT_FALSE(app::focus_target_alive(f.app, runtime::FocusTargetKind::CommandPalette, 1));
 
-  f.app.window_states[{2}] = WindowState{};
+  f.app.window_states[{2}] = workspace::WindowState{};
   f.run(TogglePalette{});
-  handle_window_closed(f.app, WindowId{2});
+  app::handle_window_closed(f.app, runtime::WindowId{2});
   EXPECT_TRUE(f.app.palette) << "another window closed";
-  handle_window_closed(f.app, WindowId{1});
+  app::handle_window_closed(f.app, runtime::WindowId{1});
   EXPECT_FALSE(f.app.palette) << "its window closed";
 }
 
@@ -86,7 +90,7 @@ TEST(PaletteToggle, DoesNothingWithoutAWindowAndClosesTheJoinDialog) {
   PaletteFixture f;
   f.app.window_states.clear();
   f.app.main_window.reset();
-  f.app.join_dialog = JoinDialog{};
+  f.app.join_dialog = live_share::JoinDialog{};
   EXPECT_TRUE(f.run(TogglePalette{}).empty());
   EXPECT_FALSE(f.app.palette);
   EXPECT_FALSE(f.app.join_dialog);
@@ -147,63 +151,65 @@ TEST(PaletteSelection, WrapsAtBothEndsAndIgnoresAnEmptyList) {
 
 TEST(PaletteKeys, TheShortcutTogglesAndTheNamedKeysDriveTheOpenPalette) {
   PaletteFixture f;
-  const auto key = [&](LogicalKey pressed, Modifiers modifiers = 0) {
-    return f.run(WindowEvent{KeyPressed{.key = std::move(pressed), .modifiers = modifiers}});
+  const auto key = [&](runtime::LogicalKey pressed, runtime::Modifiers modifiers = 0) {
+    return f.run(
+        workspace::WindowEvent{runtime::KeyPressed{.key = std::move(pressed), .modifiers = modifiers}});
   };
-  key(std::string("P"), kCtrl | kShift);
+  key(std::string("P"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(f.app.palette);
-  key(NamedKey::ArrowDown);
-  key(NamedKey::ArrowDown);
+  key(runtime::NamedKey::ArrowDown);
+  key(runtime::NamedKey::ArrowDown);
   EXPECT_EQ(f.open().selected, 2u);
-  key(NamedKey::ArrowUp);
+  key(runtime::NamedKey::ArrowUp);
   EXPECT_EQ(f.open().selected, 1u);
   // Alt+Enter on a row without a secondary action keeps the palette open.
-  EXPECT_TRUE(key(NamedKey::Enter, kAlt).empty());
+  EXPECT_TRUE(key(runtime::NamedKey::Enter, runtime::kAlt).empty());
   ASSERT_TRUE(f.app.palette);
-  const Task ran = key(NamedKey::Enter);  // "Test Agent Bridge"
+  const runtime::Task ran = key(runtime::NamedKey::Enter);  // "Test Agent Bridge"
   ASSERT_FALSE(ran.items.empty());
-  ASSERT_TRUE(std::holds_alternative<ReadyMessage>(ran.items[0]));
-  EXPECT_EQ(std::get<ReadyMessage>(ran.items[0]).message, AppMessage(OpenAgentBridgeDialog{}));
+  ASSERT_TRUE(std::holds_alternative<runtime::ReadyMessage>(ran.items[0]));
+  EXPECT_EQ(std::get<runtime::ReadyMessage>(ran.items[0]).message,
+            runtime::AppMessage(bridge::OpenAgentBridgeDialog{}));
   EXPECT_FALSE(f.app.palette);
 
-  key(std::string("P"), kCtrl | kShift);
-  key(NamedKey::Escape);
+  key(std::string("P"), runtime::kCtrl | runtime::kShift);
+  key(runtime::NamedKey::Escape);
   EXPECT_FALSE(f.app.palette);
-  key(std::string("P"), kCtrl | kShift);
-  key(std::string("P"), kCtrl | kShift);
+  key(std::string("P"), runtime::kCtrl | runtime::kShift);
+  key(std::string("P"), runtime::kCtrl | runtime::kShift);
   EXPECT_FALSE(f.app.palette) << "the shortcut closes an open palette";
 }
 
 TEST(PaletteRun, RunsTheFixedCommandsThroughTheirMessages) {
-  const std::vector<std::pair<std::size_t, AppMessage>> cases{{kJoin, OpenJoinDialog{}},
-                                                              {kSettings, OpenSettings{}}};
+  const std::vector<std::pair<std::size_t, runtime::AppMessage>> cases{
+      {kJoin, live_share::OpenJoinDialog{}}, {kSettings, settings_dialog::OpenSettings{}}};
   for (const auto& [row, message] : cases) {
     PaletteFixture f;
     f.run(TogglePalette{});
     // The agent bridge dialog must not open here: only the task is looked at.
-    const Task task = f.run(RunPaletteEntry{row});
+    const runtime::Task task = f.run(RunPaletteEntry{row});
     EXPECT_EQ(only_message(task), message) << row;
     EXPECT_FALSE(f.app.palette) << row;
   }
   PaletteFixture f;
   f.run(TogglePalette{});
   f.run(PaletteQueryChanged{"settings"});
-  EXPECT_EQ(only_message(f.run(RunPaletteSelection{})), AppMessage(OpenSettings{}));
+  EXPECT_EQ(only_message(f.run(RunPaletteSelection{})), runtime::AppMessage(settings_dialog::OpenSettings{}));
 }
 
 // With no pane at all, "Test Agent Bridge" opens the dialog and runs the route self-test in it.
 TEST(PaletteRun, TestAgentBridgeRunsTheSelfTestInTheDialog) {
   PaletteFixture f;
   f.run(TogglePalette{});
-  const Task task = f.run(RunPaletteEntry{kBridge});
+  const runtime::Task task = f.run(RunPaletteEntry{kBridge});
   EXPECT_FALSE(f.app.palette);
-  std::vector<AppMessage> messages;
-  for (const TaskItem& item : task.items)
-    if (const auto* ready = std::get_if<ReadyMessage>(&item)) messages.push_back(ready->message);
-  ASSERT_EQ(messages,
-            (std::vector<AppMessage>{OpenAgentBridgeDialog{},
-                                     AgentBridgeDialogMessage{agent_bridge_message::RunSmokeTest{}}}));
-  for (AppMessage& message : messages) test_support::settle(f.app, f.run(std::move(message)), {});
+  std::vector<runtime::AppMessage> messages;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* ready = std::get_if<runtime::ReadyMessage>(&item)) messages.push_back(ready->message);
+  ASSERT_EQ(messages, (std::vector<runtime::AppMessage>{
+                          bridge::OpenAgentBridgeDialog{},
+                          bridge::AgentBridgeDialogMessage{bridge::agent_bridge_message::RunSmokeTest{}}}));
+  for (runtime::AppMessage& message : messages) test_support::settle(f.app, f.run(std::move(message)), {});
   ASSERT_TRUE(f.app.agent_bridge_dialog);
   EXPECT_FALSE(f.app.agent_bridge_dialog->smoke_running);
   EXPECT_FALSE(f.app.agent_bridge_dialog->smoke_failed) << *f.app.agent_bridge_dialog->smoke_failed;
@@ -221,12 +227,13 @@ TEST(PaletteRun, ARecentLocationIsListedAndTypingThenEnterLaunchesThere) {
   EXPECT_EQ(f.open().entries[0].subtitle, "/work/velbrin");
   f.run(PaletteQueryChanged{"work/v"});
   ASSERT_EQ(f.open().results, (std::vector<std::size_t>{0}));
-  const std::optional<AppMessage> launch =
-      only_message(f.run(WindowEvent{KeyPressed{.key = LogicalKey(NamedKey::Enter)}}));
+  const std::optional<runtime::AppMessage> launch = only_message(f.run(
+      workspace::WindowEvent{runtime::KeyPressed{.key = runtime::LogicalKey(runtime::NamedKey::Enter)}}));
   EXPECT_FALSE(f.app.palette);
-  ASSERT_TRUE(launch && launch->holds<LaunchAgentInFolder>());
-  EXPECT_EQ(launch->get_if<LaunchAgentInFolder>()->path, "/work/velbrin");
-  EXPECT_EQ(launch->get_if<LaunchAgentInFolder>()->location, AgentLocation{projects::target::Local{}});
+  ASSERT_TRUE(launch && launch->holds<agents::LaunchAgentInFolder>());
+  EXPECT_EQ(launch->get_if<agents::LaunchAgentInFolder>()->path, "/work/velbrin");
+  EXPECT_EQ(launch->get_if<agents::LaunchAgentInFolder>()->location,
+            agents::AgentLocation{projects::target::Local{}});
 }
 
 TEST(PaletteRun, AnUnrunnableRowLeavesThePaletteOpen) {
@@ -242,9 +249,10 @@ TEST(PaletteRun, AnUnrunnableRowLeavesThePaletteOpen) {
 }
 
 // A palette holding the given rows, all shown in list order.
-void show_rows(App& app, std::vector<palette::PaletteEntry> entries, std::optional<PaneId> origin = {}) {
+void show_rows(app::App& app, std::vector<palette::PaletteEntry> entries,
+               std::optional<dock::PaneId> origin = {}) {
   palette::CommandPalette shown;
-  shown.window = WindowId{1};
+  shown.window = runtime::WindowId{1};
   shown.origin_pane = origin;
   for (std::size_t i = 0; i < entries.size(); ++i) shown.results.push_back(i);
   shown.entries = std::move(entries);
@@ -256,12 +264,13 @@ palette::PaletteEntry row(palette::PaletteAction action, std::optional<palette::
 }
 
 TEST(PaletteRun, LaunchRowsBecomeTheLauncherMessages) {
-  const AgentLocation ssh = projects::target::Ssh{"box", "me", 2222};
-  const std::vector<std::pair<palette::PaletteAction, AppMessage>> cases{
-      {act::RecentSession{"s9"}, ResumeRecentLaunch{"s9"}},
-      {act::ProjectLaunch{"p1", AgentKind::Codex}, LaunchAgentInProject{"p1", AgentKind::Codex}},
-      {act::LocationLaunch{"/src", ssh, AgentKind::OpenCode},
-       LaunchAgentInFolder{"/src", ssh, AgentKind::OpenCode}},
+  const agents::AgentLocation ssh = projects::target::Ssh{"box", "me", 2222};
+  const std::vector<std::pair<palette::PaletteAction, runtime::AppMessage>> cases{
+      {act::RecentSession{"s9"}, agents::ResumeRecentLaunch{"s9"}},
+      {act::ProjectLaunch{"p1", session::AgentKind::Codex},
+       agents::LaunchAgentInProject{"p1", session::AgentKind::Codex}},
+      {act::LocationLaunch{"/src", ssh, session::AgentKind::OpenCode},
+       agents::LaunchAgentInFolder{"/src", ssh, session::AgentKind::OpenCode}},
   };
   for (const auto& [action, message] : cases) {
     PaletteFixture f;
@@ -293,24 +302,27 @@ TEST(PaletteRun, SessionRowsWithoutARunningSessionOrOriginPaneSayWhy) {
 TEST(PaletteRun, ASessionRowRevealsThePaneRunningItsSession) {
   for (const bool secondary : {false, true}) {
     PaletteFixture f;
-    handle_window_opened(f.app, WindowOpened{std::nullopt, WindowId{2}, WindowKind::Detached});
-    handle_window_focused(f.app, WindowId{1});
+    app::handle_window_opened(
+        f.app, workspace::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+    app::handle_window_focused(f.app, runtime::WindowId{1});
     pane_table::PaneSession running{.label = "agent", .kind = pane_table::SessionKind::Codex};
     running.launch_session_id = "s-1";
-    const PaneId wanted = f.app.panes.insert(std::move(running));
-    const PaneId front = f.app.panes.insert({.label = "shell"});
-    WindowState& detached = f.app.window_states.at(WindowId{2});
+    const dock::PaneId wanted = f.app.panes.insert(std::move(running));
+    const dock::PaneId front = f.app.panes.insert({.label = "shell"});
+    workspace::WindowState& detached = f.app.window_states.at(runtime::WindowId{2});
     const dock::NodeId group = *detached.dock.focused;
     detached.dock.insert_tab(group, 0, wanted);
     detached.dock.insert_tab(group, 1, front);
-    show_rows(f.app, {row(act::HistorySession{"s-1", AgentKind::Codex}, act::PromptSession{"s-1"})});
+    show_rows(f.app, {row(act::HistorySession{"s-1", session::AgentKind::Codex}, act::PromptSession{"s-1"})});
 
-    const Task task = f.run(secondary ? AppMessage(RunPaletteSelectionAlternate{}) : RunPaletteSelection{});
+    const runtime::Task task =
+        f.run(secondary ? runtime::AppMessage(RunPaletteSelectionAlternate{}) : RunPaletteSelection{});
     EXPECT_FALSE(f.app.palette) << secondary;
     EXPECT_EQ(detached.dock.tabs_of(group)->active, 0u) << secondary;
-    EXPECT_EQ(f.app.last_focused_window, WindowId{2}) << secondary;
+    EXPECT_EQ(f.app.last_focused_window, runtime::WindowId{2}) << secondary;
     ASSERT_EQ(task.items.size(), 1u) << secondary;
-    EXPECT_EQ(std::get<ActionItem>(task.items[0]).action, ToolkitAction(FocusWindow{WindowId{2}}))
+    EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
+              runtime::ToolkitAction(runtime::FocusWindow{runtime::WindowId{2}}))
         << secondary;
     EXPECT_FALSE(f.app.status_notice) << secondary;
   }
@@ -320,30 +332,32 @@ TEST(PaletteLoads, TakesOnlyListsMadeForTheOpenPalette) {
   PaletteFixture f;
   f.run(TogglePalette{});
   f.open().history_loading = true;
-  const std::vector<PromptHistoryEntry> prompts{{.text = "fix the tests", .session_id = "s1"}};
-  f.run(PalettePromptHistoryLoaded{prompts, WindowId{1}, 0});
-  f.run(PalettePromptHistoryLoaded{prompts, WindowId{2}, 1});
+  const std::vector<agents::PromptHistoryEntry> prompts{{.text = "fix the tests", .session_id = "s1"}};
+  f.run(PalettePromptHistoryLoaded{prompts, runtime::WindowId{1}, 0});
+  f.run(PalettePromptHistoryLoaded{prompts, runtime::WindowId{2}, 1});
   EXPECT_TRUE(f.open().history_loading);
   EXPECT_EQ(f.open().entries.size(), 3u);
 
   f.run(PaletteQueryChanged{"fix"});
-  f.run(PalettePromptHistoryLoaded{prompts, WindowId{1}, 1});
+  f.run(PalettePromptHistoryLoaded{prompts, runtime::WindowId{1}, 1});
   EXPECT_FALSE(f.open().history_loading);
   ASSERT_EQ(f.open().entries.size(), 4u);
   EXPECT_EQ(f.open().entries[3].secondary_action, palette::PaletteAction(act::PromptSession{"s1"}));
   EXPECT_EQ(f.open().results, (std::vector<std::size_t>{3})) << "the rebuilt rows are filtered for the query";
 
-  const std::vector<AgentSession> sessions{{.id = "h1", .title = "Old work", .agent = AgentKind::Codex}};
-  f.run(PaletteSessionsLoaded{sessions, WindowId{1}, 1});
+  const std::vector<agents::AgentSession> sessions{
+      {.id = "h1", .title = "Old work", .agent = session::AgentKind::Codex}};
+  f.run(PaletteSessionsLoaded{sessions, runtime::WindowId{1}, 1});
   ASSERT_EQ(f.open().entries.size(), 5u);
-  EXPECT_EQ(f.open().entries[0].action, palette::PaletteAction(act::HistorySession{"h1", AgentKind::Codex}));
+  EXPECT_EQ(f.open().entries[0].action,
+            palette::PaletteAction(act::HistorySession{"h1", session::AgentKind::Codex}));
   EXPECT_EQ(f.open().entries[0].subtitle, "Codex") << "no time: no age";
 
   const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();
   f.run(PaletteSessionsLoaded{
-      {{.id = "h2", .title = "Recent work", .updated_at_ms = now_ms - 150'000}}, WindowId{1}, 1});
+      {{.id = "h2", .title = "Recent work", .updated_at_ms = now_ms - 150'000}}, runtime::WindowId{1}, 1});
   ASSERT_EQ(f.open().entries[0].title, "Recent work");
   EXPECT_EQ(f.open().entries[0].subtitle, "Claude Code · 2分钟前");
 }
@@ -360,11 +374,11 @@ TEST(PaletteLoads, RebuildsReuseTheLauncherRowsTakenAtOpeningAndLeaveTheLauncher
   stores::save_recent_locations(f.app.recent_location_store,
                                 {{projects::target::Local{}, "/work/two", "codex", 2},
                                  {projects::target::Local{}, "/work/one", "codex", 1}});
-  f.run(PalettePromptHistoryLoaded{{}, WindowId{1}, f.open().generation});
+  f.run(PalettePromptHistoryLoaded{{}, runtime::WindowId{1}, f.open().generation});
   ASSERT_EQ(f.open().entries.size(), 4u);
   EXPECT_EQ(f.open().entries[0].subtitle, "/work/one");
   EXPECT_FALSE(f.app.launcher.rows) << "the palette keeps its own copy";
   EXPECT_FALSE(f.app.launcher.shown());
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::palette

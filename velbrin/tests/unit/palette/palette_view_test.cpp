@@ -12,18 +12,18 @@
 #include "palette/palette_view.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::view {
+namespace velbrin::palette {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 namespace act = palette::action;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 struct Shown {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
   Shown() {
     app.theme = theme::default_theme_colors();
     palette::CommandPalette open;
@@ -43,19 +43,19 @@ struct Shown {
     open.results = {2, 0};
     app.palette = std::move(open);
   }
-  Probe<app::AppMessage> probe(element::Size window = {1000, 800}) {
-    std::optional<AppElement> overlay = palette_view(app, app, app, app, kWindow);
+  Probe<runtime::AppMessage> probe(element::Size window = {1000, 800}) {
+    std::optional<runtime::AppElement> overlay = palette_view(app, app, app, app, kWindow);
     EXPECT_TRUE(overlay.has_value());
-    roots.push_back(overlay ? std::move(*overlay) : ui::space());
-    return Probe<app::AppMessage>(roots.back(), window);
+    roots.push_back(overlay ? std::move(*overlay) : runtime::ui::space());
+    return Probe<runtime::AppMessage>(roots.back(), window);
   }
 };
 
 TEST(PaletteView, IsDrawnOnlyInItsOwnWindowWhileOpen) {
   Shown shown;
   EXPECT_TRUE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
-  EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, app::WindowId{2}).has_value());
-  shown.app.pending_shutdown = app::PendingShutdown{};
+  EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, runtime::WindowId{2}).has_value());
+  shown.app.pending_shutdown = workspace::PendingShutdown{};
   EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
   shown.app.pending_shutdown.reset();
   shown.app.palette.reset();
@@ -64,7 +64,7 @@ TEST(PaletteView, IsDrawnOnlyInItsOwnWindowWhileOpen) {
 
 TEST(PaletteView, ShowsTheResultsInRankedOrderWithBadgesAndPlacesTheCard) {
   Shown shown;
-  Probe<app::AppMessage> probe = shown.probe();
+  Probe<runtime::AppMessage> probe = shown.probe();
   const std::uint32_t prompt = probe.find_text("fix the tests").front();
   const std::uint32_t session = probe.find_text("api").front();
   EXPECT_LT(probe.rect(prompt).y, probe.rect(session).y);
@@ -83,7 +83,7 @@ TEST(PaletteView, ShowsTheResultsInRankedOrderWithBadgesAndPlacesTheCard) {
 TEST(PaletteView, OnlyTheHighlightedRowIsFilledWithTheSelectionColourAtCornerRadius4) {
   Shown shown;
   shown.app.palette->selected = 1;
-  Probe<app::AppMessage> probe = shown.probe();
+  Probe<runtime::AppMessage> probe = shown.probe();
   const auto card = [&](int row) {
     const std::uint32_t node = probe.find_id("palette-row-card-" + std::to_string(row)).value();
     return std::get<element::ContainerProps>(probe.tree().node(node).props).style.value();
@@ -100,20 +100,20 @@ TEST(PaletteView, OnlyTheHighlightedRowIsFilledWithTheSelectionColourAtCornerRad
 
 TEST(PaletteView, TurnsInputTabsRowsAndTheBackdropIntoMessages) {
   Shown shown;
-  Probe<app::AppMessage> probe = shown.probe();
+  Probe<runtime::AppMessage> probe = shown.probe();
   const std::uint32_t input = probe.find_id("velbrin-palette-input").value();
-  EXPECT_EQ(probe.input(input, "fix"), Messages{app::PaletteQueryChanged{"fix"}});
-  EXPECT_EQ(probe.submit(input), Messages{app::RunPaletteSelection{}});
+  EXPECT_EQ(probe.input(input, "fix"), Messages{PaletteQueryChanged{"fix"}});
+  EXPECT_EQ(probe.submit(input), Messages{RunPaletteSelection{}});
 
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::PaletteCategoryChosen{255}, app::PaletteCategoryChosen{0},
-                      app::PaletteCategoryChosen{1}, app::PaletteCategoryChosen{2}, app::RunPaletteEntry{0},
-                      app::RunPaletteEntryAlternate{0}, app::RunPaletteEntry{1}}));
-  EXPECT_EQ(probe.press(probe.find_text("api").front()), Messages{app::RunPaletteEntry{1}});
-  EXPECT_EQ(probe.press(probe.find_id("palette-link-0").value()), Messages{app::RunPaletteEntryAlternate{0}})
+            (Messages{PaletteCategoryChosen{255}, PaletteCategoryChosen{0}, PaletteCategoryChosen{1},
+                      PaletteCategoryChosen{2}, RunPaletteEntry{0}, RunPaletteEntryAlternate{0},
+                      RunPaletteEntry{1}}));
+  EXPECT_EQ(probe.press(probe.find_text("api").front()), Messages{RunPaletteEntry{1}});
+  EXPECT_EQ(probe.press(probe.find_id("palette-link-0").value()), Messages{RunPaletteEntryAlternate{0}})
       << "the link icon sends only its own message";
-  EXPECT_EQ(probe.press_at({10, 700}), Messages{app::ClosePalette{}});
-  EXPECT_EQ(probe.press(probe.find_text("Launch").front()), Messages{app::PaletteCategoryChosen{1}});
+  EXPECT_EQ(probe.press_at({10, 700}), Messages{ClosePalette{}});
+  EXPECT_EQ(probe.press(probe.find_text("Launch").front()), Messages{PaletteCategoryChosen{1}});
 }
 
 TEST(PaletteView, AnEmptyListKeepsItsHeightAndShowsTheLoadingLine) {
@@ -121,7 +121,7 @@ TEST(PaletteView, AnEmptyListKeepsItsHeightAndShowsTheLoadingLine) {
   shown.app.palette->results.clear();
   shown.app.palette->selected = 5;
   shown.app.palette->history_loading = true;
-  Probe<app::AppMessage> probe = shown.probe();
+  Probe<runtime::AppMessage> probe = shown.probe();
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("palette-results").value()).height, 360);
   EXPECT_EQ(probe.find_text("Loading session and prompt history…").size(), 1u);
 }
@@ -132,7 +132,7 @@ TEST(PaletteView, TheCardEndsAboveTheStatusBarInALowWindow) {
   for (const float height : {800.0f, 500.0f, 400.0f}) {
     SCOPED_TRACE(height);
     Shown shown;
-    Probe<app::AppMessage> probe = shown.probe({1000, height});
+    Probe<runtime::AppMessage> probe = shown.probe({1000, height});
     const element::Rect card = probe.rect(probe.find_id("command-palette").value());
     EXPECT_LE(card.y + card.height, height - 24);
     const element::Rect list = probe.rect(probe.find_id("palette-results").value());
@@ -142,4 +142,4 @@ TEST(PaletteView, TheCardEndsAboveTheStatusBarInALowWindow) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::palette

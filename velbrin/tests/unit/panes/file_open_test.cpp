@@ -17,29 +17,29 @@
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_view.h"
-#include "app_runtime/dialog_buttons.h"
 #include "desktop/open_safety.h"
 #include "element/default_styles.h"
 #include "element/probe.h"
 #include "panes/file_search.h"
 #include "panes/open_confirmation.h"
+#include "runtime/dialog_buttons.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-namespace te = app::terminal_event;
+namespace te = runtime::terminal_event;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 using test_support::RecordingOpener;
 using testing_support::TempFolder;
 
-constexpr app::WindowId kWindow{3};
-constexpr app::WindowId kOtherWindow{4};
+constexpr runtime::WindowId kWindow{3};
+constexpr runtime::WindowId kOtherWindow{4};
 
 // Sparse, so a file of many megabytes takes no room.
 fs::path make_file(const fs::path& path, std::uintmax_t size, bool executable = false) {
@@ -57,16 +57,16 @@ struct Fixture {
   app::App app;
   RecordingOpener opener;
   app::UpdateContext context{.desktop = &opener};
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 
   Fixture() {
-    for (const app::WindowId id : {kWindow, kOtherWindow}) {
-      app::handle_window_opened(app, app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
+    for (const runtime::WindowId id : {kWindow, kOtherWindow}) {
+      app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
       app.window_states.at(id).window_size = {1280, 800};
     }
     app::handle_window_focused(app, kWindow);
   }
-  app::WindowState& window() { return app.window_states.at(kWindow); }
+  workspace::WindowState& window() { return app.window_states.at(kWindow); }
   // A pane whose session ended: links resolve in the folder it started in.
   dock::PaneId open_tab(std::optional<std::string> folder = std::nullopt) {
     pane_table::PaneSession session{.label = "shell", .cwd = std::move(folder)};
@@ -76,25 +76,27 @@ struct Fixture {
     window().dock.insert_tab(*window().dock.focused, 99, pane);
     return pane;
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
-  void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
-  app::Task click(dock::PaneId pane, const fs::path& path, bool with_search = false) {
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
+  void settle(runtime::Task task) { test_support::settle(app, std::move(task), context); }
+  runtime::Task click(dock::PaneId pane, const fs::path& path, bool with_search = false) {
     std::optional<std::pair<std::string, std::string>> search;
     if (with_search) search.emplace(path.filename().string(), path.string());
-    return send(app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{path, false}, search, 40, 30}, pane});
+    return send(PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{path, false}, search, 40, 30}, pane});
   }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
-  Probe<app::AppMessage> probe(app::WindowId id = kWindow) {
-    roots.push_back(window_view(app, id));
-    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  Probe<runtime::AppMessage> probe(runtime::WindowId id = kWindow) {
+    roots.push_back(app::window_view(app, id));
+    return Probe<runtime::AppMessage>(roots.back(), {1280, 800});
   }
 };
 
 // The messages of a task's blocking jobs, run here.
-Messages run_jobs(app::Task task) {
+Messages run_jobs(runtime::Task task) {
   Messages messages;
-  for (app::TaskItem& item : task.items) {
-    if (auto* job = std::get_if<app::BlockingJob>(&item)) messages.push_back(job->run());
+  for (runtime::TaskItem& item : task.items) {
+    if (auto* job = std::get_if<runtime::BlockingJob>(&item)) messages.push_back(job->run());
   }
   return messages;
 }
@@ -116,7 +118,7 @@ TEST(OpenConfirmation, LargeOrUnknownFilesAskInTheWindowThatShowsThePane) {
     Fixture f;
     const dock::PaneId pane = f.open_tab();
     const fs::path file = make_file(folder.path() / c.name, c.size);
-    app::Task open = f.click(pane, file);
+    runtime::Task open = f.click(pane, file);
     EXPECT_EQ(open.empty(), !c.reason.empty()) << c.name << ": opens on the blocking pool, or asks";
     EXPECT_TRUE(f.opener.opened.empty()) << c.name;
     f.settle(std::move(open));
@@ -129,7 +131,7 @@ TEST(OpenConfirmation, LargeOrUnknownFilesAskInTheWindowThatShowsThePane) {
     EXPECT_TRUE(f.opener.opened.empty()) << c.name;
     ASSERT_TRUE(f.app.pending_open_file) << c.name;
     EXPECT_EQ(*f.app.pending_open_file,
-              (app::PendingOpenFile{
+              (runtime::PendingOpenFile{
                   .title = c.name, .message = c.reason, .path = file.string(), .window = kWindow}));
   }
 }
@@ -145,17 +147,16 @@ TEST(OpenConfirmation, OpenAnywayOpensTheWaitingFileOnceAndCancelDropsIt) {
   ASSERT_TRUE(f.app.pending_open_file);
   EXPECT_EQ(f.app.pending_open_file->title, "second.dat") << "a new question replaces the waiting one";
 
-  f.settle(f.send(app::OpenFileAnyway{}));
+  f.settle(f.send(OpenFileAnyway{}));
   EXPECT_EQ(f.opener.opened, std::vector{file_url(second)});
   EXPECT_EQ(f.notice(), "opened second.dat");
   EXPECT_FALSE(f.app.pending_open_file);
-  f.send(app::OpenFileAnyway{});
+  f.send(OpenFileAnyway{});
   EXPECT_EQ(f.opener.opened.size(), 1u) << "nothing waits any more";
 
-  f.send(
-      app::AskOpenFile{{.title = "first.dat", .message = "why", .path = first.string(), .window = kWindow}});
+  f.send(AskOpenFile{{.title = "first.dat", .message = "why", .path = first.string(), .window = kWindow}});
   ASSERT_TRUE(f.app.pending_open_file);
-  f.send(app::CancelOpenFile{});
+  f.send(CancelOpenFile{});
   EXPECT_FALSE(f.app.pending_open_file);
   EXPECT_EQ(f.opener.opened.size(), 1u);
 }
@@ -188,12 +189,11 @@ TEST(OpenConfirmation, ProgramsAreNeverOpenedAskedOrNot) {
   f.click(pane, later);
   ASSERT_TRUE(f.app.pending_open_file);
   ::chmod(later.c_str(), 0700);
-  f.send(app::OpenFileAnyway{});
+  f.send(OpenFileAnyway{});
   EXPECT_EQ(f.notice(), "won't run programs: later.dat");
 
-  f.send(
-      app::AskOpenFile{{.title = "x", .flags = app::kOpenFileRemote, .path = "/srv/x", .window = kWindow}});
-  f.send(app::OpenFileAnyway{});
+  f.send(AskOpenFile{{.title = "x", .flags = runtime::kOpenFileRemote, .path = "/srv/x", .window = kWindow}});
+  f.send(OpenFileAnyway{});
   EXPECT_EQ(f.notice(), "can't open for this target");
   EXPECT_TRUE(f.opener.opened.empty());
 }
@@ -235,7 +235,7 @@ TEST(OpenResult, TheDesktopsAnswerBecomesTheNotice) {
   TempFolder folder;
   const fs::path notes = make_file(folder.path() / "notes.txt", 4);
   const struct {
-    app::OpenResult result;
+    OpenResult result;
     std::string notice;
   } cases[] = {
       {{std::string("notes.txt")}, "opened notes.txt"},
@@ -252,7 +252,7 @@ TEST(OpenResult, TheDesktopsAnswerBecomesTheNotice) {
   const dock::PaneId pane = f.open_tab();
   f.opener.accept = false;
   const Messages answers = run_jobs(f.click(pane, notes));
-  EXPECT_EQ(answers, Messages{app::OpenResult{fail(file_url(notes))}});
+  EXPECT_EQ(answers, Messages{OpenResult{fail(file_url(notes))}});
   EXPECT_EQ(f.opener.opened, std::vector{file_url(notes)});
 }
 
@@ -312,29 +312,29 @@ TEST(OpenConfirmation, ReasonTextsNameTheKind) {
       {"huge", true, 1ull << 40, true, "This file is large (1048576 MB) and is a file without an extension."},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(handlers::open_confirmation_text(c.name, c.large, c.size, c.unknown), c.reason) << c.name;
+    EXPECT_EQ(open_confirmation_text(c.name, c.large, c.size, c.unknown), c.reason) << c.name;
 }
 
 TEST(OpenConfirmationView, TheCardShowsOnlyInItsWindowAndItsButtonsAnswer) {
   Fixture f;
-  f.send(app::AskOpenFile{{.title = "dump.dat",
-                           .message = "This is a .dat file, a kind not known as a text document.",
-                           .path = "/tmp/dump.dat",
-                           .window = kWindow}});
-  Probe<app::AppMessage> probe = f.probe();
+  f.send(AskOpenFile{{.title = "dump.dat",
+                      .message = "This is a .dat file, a kind not known as a text document.",
+                      .path = "/tmp/dump.dat",
+                      .window = kWindow}});
+  Probe<runtime::AppMessage> probe = f.probe();
   const std::uint32_t card = probe.find_id("open-file-confirmation").value();
   EXPECT_EQ(probe.rect(card).width, 440);
   EXPECT_EQ(probe.find_text("Open this file?").size(), 1u);
   EXPECT_EQ(probe.find_text("dump.dat").size(), 1u);
   EXPECT_EQ(probe.find_text("This is a .dat file, a kind not known as a text document.").size(), 1u);
-  EXPECT_EQ(probe.press(probe.find_pressable("Open anyway").value()), Messages{app::OpenFileAnyway{}});
-  EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{app::CancelOpenFile{}});
-  EXPECT_EQ(probe.press_at({60, 60}), Messages{app::CancelOpenFile{}}) << "a press beside the card cancels";
+  EXPECT_EQ(probe.press(probe.find_pressable("Open anyway").value()), Messages{OpenFileAnyway{}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{CancelOpenFile{}});
+  EXPECT_EQ(probe.press_at({60, 60}), Messages{CancelOpenFile{}}) << "a press beside the card cancels";
   const element::Rect box = probe.rect(card);
   EXPECT_TRUE(probe.press_at({box.x + 6, box.y + 6}).empty()) << "the card itself swallows presses";
 
   EXPECT_FALSE(f.probe(kOtherWindow).find_id("open-file-confirmation").has_value());
-  f.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
+  f.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
   EXPECT_FALSE(f.probe().find_id("open-file-confirmation").has_value()) << "not while sessions close";
   EXPECT_TRUE(f.app.pending_open_file) << "the question still waits";
 }
@@ -357,9 +357,9 @@ TEST(OpenConfirmationView, BothButtonsReadInEveryThemeAndOnlyOpenAnywayIsFilled)
     Fixture f;
     f.app.theme = theme::builtin_theme(theme::builtin_theme_for_id(id));
     const bool dark = f.app.theme.appearance == theme::ThemeAppearance::dark;
-    f.send(app::AskOpenFile{
-        {.title = "page.html", .message = "why", .path = "/tmp/page.html", .window = kWindow}});
-    Probe<app::AppMessage> probe = f.probe();
+    f.send(
+        AskOpenFile{{.title = "page.html", .message = "why", .path = "/tmp/page.html", .window = kWindow}});
+    Probe<runtime::AppMessage> probe = f.probe();
     for (const auto& [id_of_button, label_text] :
          {std::pair{"open-file-cancel", "Cancel"}, std::pair{"open-file-anyway", "Open anyway"}}) {
       SCOPED_TRACE(label_text);
@@ -368,7 +368,8 @@ TEST(OpenConfirmationView, BothButtonsReadInEveryThemeAndOnlyOpenAnywayIsFilled)
       const element::ButtonStyle look = probe.button_style(button);
       const element::ToolkitTheme stock = dark ? element::kDarkToolkitTheme : element::kLightToolkitTheme;
       const element::Color fill =
-          props.style ? look.background.value_or(f.app.theme.color(ThemeSlot::bg_surface)) : stock.primary;
+          props.style ? look.background.value_or(f.app.theme.color(theme::ThemeSlot::bg_surface))
+                      : stock.primary;
       const auto labels = probe.find_text(label_text);
       ASSERT_EQ(labels.size(), 1u);
       const auto& text = std::get<element::TextProps>(probe.tree().node(labels[0]).props);
@@ -380,9 +381,9 @@ TEST(OpenConfirmationView, BothButtonsReadInEveryThemeAndOnlyOpenAnywayIsFilled)
     const std::uint32_t cancel = probe.find_id("open-file-cancel").value();
     EXPECT_TRUE(std::get<element::ButtonProps>(probe.tree().node(cancel).props).style)
         << "Cancel is drawn as the stock filled button";
-    EXPECT_TRUE(test_support::drawn_as(probe, cancel, dialog_secondary_style(f.app.theme)));
+    EXPECT_TRUE(test_support::drawn_as(probe, cancel, runtime::dialog_secondary_style(f.app.theme)));
     EXPECT_TRUE(test_support::drawn_as(probe, probe.find_id("open-file-anyway").value(),
-                                       primary_button_style(f.app.theme)));
+                                       runtime::primary_button_style(f.app.theme)));
   }
 }
 
@@ -398,22 +399,22 @@ TEST(FileLinkSearch, AMissingFileIsLookedForInThePanesFolderAndPickedFromTheList
 
   const Messages found = run_jobs(f.click(pane, clicked, true));
   EXPECT_EQ(f.notice(), "searching main.rs…");
-  const Messages expected{app::FileLinkCandidatesFound{{"app/src/main.rs", "src/main.rs", "old main.rs"},
-                                                       pathlink::LocalContext{root.string()},
-                                                       {40, 30},
-                                                       false}};
+  const Messages expected{FileLinkCandidatesFound{{"app/src/main.rs", "src/main.rs", "old main.rs"},
+                                                  pathlink::LocalContext{root.string()},
+                                                  {40, 30},
+                                                  false}};
   ASSERT_EQ(found, expected) << "ranked by the folders shared with the clicked path";
   EXPECT_TRUE(f.send(found.front()).empty());
   ASSERT_TRUE(f.app.file_link_choice);
   EXPECT_EQ(f.app.file_link_choice->window, kWindow);
 
-  Probe<app::AppMessage> probe = f.probe();
+  Probe<runtime::AppMessage> probe = f.probe();
   const std::uint32_t entry = probe.find_pressable("src/main.rs").value();
   EXPECT_EQ(probe.rect(entry).x, 40 + 4) << "at the click, inside the card's padding";
-  EXPECT_EQ(probe.press(entry), Messages{app::FileLinkCandidateChosen{1}});
+  EXPECT_EQ(probe.press(entry), Messages{FileLinkCandidateChosen{1}});
   EXPECT_FALSE(f.probe(kOtherWindow).find_pressable("src/main.rs").has_value());
 
-  f.settle(f.send(app::FileLinkCandidateChosen{1}));
+  f.settle(f.send(FileLinkCandidateChosen{1}));
   EXPECT_FALSE(f.app.file_link_choice);
   EXPECT_EQ(f.opener.opened, std::vector{file_url(root / "src/main.rs")});
 }
@@ -441,7 +442,7 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   const dock::PaneId pane = f.open_tab(folder.path().string());
   const pathlink::LocalContext context{folder.path().string()};
   const auto found = [&](std::vector<std::string> candidates) {
-    return app::FileLinkCandidatesFound{std::move(candidates), context, {700, 500}, false};
+    return FileLinkCandidatesFound{std::move(candidates), context, {700, 500}, false};
   };
 
   f.send(found({"a/one.md", "b/one.md"}));
@@ -452,10 +453,10 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   EXPECT_EQ(f.notice(), "not found in project");
   EXPECT_TRUE(f.app.file_link_choice) << "a search without matches leaves the list";
 
-  f.send(app::FileLinkCandidateChosen{3});
+  f.send(FileLinkCandidateChosen{3});
   EXPECT_FALSE(f.app.file_link_choice) << "an index past the list closes it";
   EXPECT_TRUE(f.opener.opened.empty());
-  f.send(app::FileLinkCandidateChosen{0});
+  f.send(FileLinkCandidateChosen{0});
   EXPECT_TRUE(f.opener.opened.empty()) << "no list, nothing to choose";
 
   f.settle(f.send(found({"docs/guide.md"})));
@@ -463,34 +464,33 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   EXPECT_EQ(f.opener.opened, std::vector{file_url(only)}) << "a single match opens without a list";
 
   f.send(found({"a", "b"}));
-  f.send(app::FileLinkCandidatesDismissed{});
+  f.send(FileLinkCandidatesDismissed{});
   EXPECT_FALSE(f.app.file_link_choice);
 
   // A search started to share a file hands the single match on as the pane's share request.
-  app::FileLinkCandidatesFound to_share = found({"docs/guide.md"});
+  FileLinkCandidatesFound to_share = found({"docs/guide.md"});
   to_share.share = true;
-  EXPECT_EQ(handlers::file_link_candidates_found(f.app, f.app, f.app, to_share),
-            std::optional<app::AppMessage>(app::PaneTerminalEvent{
+  EXPECT_EQ(file_link_candidates_found(f.app, f.app, f.app, to_share),
+            std::optional<runtime::AppMessage>(PaneTerminalEvent{
                 te::ShareFiles{pathlink::LocalPath{only, true}, std::nullopt, 700, 500}, pane}));
 }
 
 TEST(FileMatchChooser, StaysInsideTheWindowAndAPressBesideItDismissesIt) {
   Fixture f;
-  f.app.file_link_choice = app::FileLinkChoice{
+  f.app.file_link_choice = runtime::FileLinkChoice{
       {"a/x.txt", "b/x.txt", "c/x.txt"}, pathlink::LocalContext{"/"}, {1200, 780}, false, kWindow};
-  Probe<app::AppMessage> probe = f.probe();
+  Probe<runtime::AppMessage> probe = f.probe();
   const element::Rect first = probe.rect(probe.find_pressable("a/x.txt").value());
   // 228 wide, 3 rows: 28 × 3 + 8 + 2 × 2 high.
   EXPECT_EQ(first.x, 1280 - 228 + 4);
   EXPECT_EQ(first.y, 800 - 96 + 4);
-  EXPECT_EQ(probe.press_at({10, 400}), Messages{app::FileLinkCandidatesDismissed{}});
+  EXPECT_EQ(probe.press_at({10, 400}), Messages{FileLinkCandidatesDismissed{}});
 
   f.app.file_link_choice->candidates.clear();
   f.app.file_link_choice->position = {10, 10};
   probe = f.probe();
-  EXPECT_EQ(probe.press_at({500, 500}), Messages{app::FileLinkCandidatesDismissed{}})
-      << "also with no entries";
+  EXPECT_EQ(probe.press_at({500, 500}), Messages{FileLinkCandidatesDismissed{}}) << "also with no entries";
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

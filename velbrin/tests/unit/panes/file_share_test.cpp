@@ -14,19 +14,19 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-namespace te = app::terminal_event;
+namespace te = runtime::terminal_event;
 using testing_support::TempFolder;
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 struct Fixture {
   app::App app;
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
   }
   dock::PaneId open_tab(pane_table::PaneSession session) {
@@ -36,10 +36,10 @@ struct Fixture {
     dock.insert_tab(*dock.focused, 99, pane);
     return pane;
   }
-  app::Task share(dock::PaneId pane, pathlink::LinkTarget link,
-                  std::optional<std::pair<std::string, std::string>> search = std::nullopt) {
+  runtime::Task share(dock::PaneId pane, pathlink::LinkTarget link,
+                      std::optional<std::pair<std::string, std::string>> search = std::nullopt) {
     return app::app_update(
-        app, app::PaneTerminalEvent{te::ShareFiles{std::move(link), std::move(search), 7, 9}, pane}, {});
+        app, PaneTerminalEvent{te::ShareFiles{std::move(link), std::move(search), 7, 9}, pane}, {});
   }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
 };
@@ -50,22 +50,22 @@ TEST(FileShare, AnExistingFileGoesToTheShareSheetOfItsWindowWhichAnswers) {
   std::ofstream(notes) << "notes";
   Fixture f;
   const dock::PaneId pane = f.open_tab({.label = "shell"});
-  app::Task task = f.share(pane, pathlink::LocalPath{notes, true});
+  runtime::Task task = f.share(pane, pathlink::LocalPath{notes, true});
   ASSERT_EQ(task.items.size(), 1u);
-  auto& item = std::get<app::WindowActionItem>(task.items.front());
-  EXPECT_EQ(item.action, (app::WindowAction{kWindow, app::ShowShareSheet{notes}}));
+  auto& item = std::get<runtime::WindowActionItem>(task.items.front());
+  EXPECT_EQ(item.action, (runtime::WindowAction{kWindow, runtime::ShowShareSheet{notes}}));
 
   // This desktop has no share sheet: the window answers with its error, shown as the notice.
   const struct {
-    app::WindowReply reply;
+    runtime::WindowReply reply;
     std::string notice;
   } answers[] = {
-      {app::Outcome<void>(fail(std::string("share: this system has no share sheet"))),
+      {runtime::Outcome<void>(fail(std::string("share: this system has no share sheet"))),
        "share failed: share: this system has no share sheet"},
-      {app::Outcome<void>(), "shared notes.txt"},
+      {runtime::Outcome<void>(), "shared notes.txt"},
   };
   for (const auto& answer : answers) {
-    const app::AppMessage result = item.reply(answer.reply);
+    const runtime::AppMessage result = item.reply(answer.reply);
     EXPECT_TRUE(app::app_update(f.app, result, {}).empty());
     EXPECT_EQ(f.notice(), answer.notice);
   }
@@ -106,16 +106,16 @@ TEST(FileShare, AMissingFileIsSearchedForAndItsOneMatchShared) {
   Fixture f;
   const dock::PaneId pane = f.open_tab({.label = "shell", .cwd = root.string()});
   f.app.panes.find(pane)->exited->store(true);  // links resolve in the folder it started in
-  app::Task search = f.share(pane, pathlink::LocalPath{root / "guide.md", true},
-                             std::pair<std::string, std::string>{"guide.md", "guide.md"});
+  runtime::Task search = f.share(pane, pathlink::LocalPath{root / "guide.md", true},
+                                 std::pair<std::string, std::string>{"guide.md", "guide.md"});
   EXPECT_EQ(f.notice(), "searching guide.md…");
   ASSERT_EQ(search.items.size(), 1u);
-  const app::AppMessage found = std::get<app::BlockingJob>(search.items.front()).run();
-  app::Task shared = app::app_update(f.app, found, {});
+  const runtime::AppMessage found = std::get<runtime::BlockingJob>(search.items.front()).run();
+  runtime::Task shared = app::app_update(f.app, found, {});
   ASSERT_EQ(shared.items.size(), 1u);
-  EXPECT_EQ(std::get<app::WindowActionItem>(shared.items.front()).action,
-            (app::WindowAction{kWindow, app::ShowShareSheet{root / "docs" / "guide.md"}}));
+  EXPECT_EQ(std::get<runtime::WindowActionItem>(shared.items.front()).action,
+            (runtime::WindowAction{kWindow, runtime::ShowShareSheet{root / "docs" / "guide.md"}}));
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -9,7 +9,7 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using dock::PaneId;
@@ -41,17 +41,17 @@ TEST(HeldPresses, TheNewestPressSurvivesOnlyWhileTheButtonIsDown) {
 
 struct TwoWindows {
   app::App app;
-  app::WindowId first{3001};
-  app::WindowId second{3002};
+  runtime::WindowId first{3001};
+  runtime::WindowId second{3002};
   PaneId a;
   PaneId b;
   TwoWindows() {
-    for (const app::WindowId id : {first, second})
-      app::handle_window_opened(app, app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
+    for (const runtime::WindowId id : {first, second})
+      app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
     a = add_pane(first);
     b = add_pane(second);
   }
-  PaneId add_pane(app::WindowId window) {
+  PaneId add_pane(runtime::WindowId window) {
     const PaneId pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
     auto& tree = app.window_states.at(window).dock;
@@ -70,13 +70,13 @@ TEST(HeldPresses, AWindowLosingFocusEndsOnlyItsOwnPanesPresses) {
   w.hold(w.a, kDragged, 1);
   w.hold(w.b, kPressed, 2);
   EXPECT_EQ(held_mouse_presses(w.app), (std::vector<HeldPress>{{w.a, 1}, {w.b, 2}}));
-  app::app_update(w.app, app::WindowUnfocused{w.second}, {});
+  app::app_update(w.app, workspace::WindowUnfocused{w.second}, {});
   EXPECT_EQ(w.view(w.b).press_state, pane_state::kNoPress);
   EXPECT_EQ(w.view(w.a).press_state, kDragged) << "presses in other windows stay";
 
   // With the button still down the newest press is the drag going on.
   w.hold(w.b, kPressed, 5);
-  app::app_update(w.app, app::PointerGrabsReleased{}, {.primary_button_down = [] { return true; }});
+  app::app_update(w.app, workspace::PointerGrabsReleased{}, {.primary_button_down = [] { return true; }});
   EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
   EXPECT_EQ(w.view(w.b).press_state, kPressed);
 }
@@ -87,11 +87,11 @@ TEST(HeldPresses, SwitchingTabsEndsTheGroupsPressesAndCompositions) {
   const PaneId other = w.add_pane(w.first);  // the first and active tab, `a` the second
   w.hold(w.a, kDragged, 1);
   w.view(other).preedit = pane_state::ImePreedit{};
-  app::app_update(w.app, app::TabPressed{w.first, tree.root, 0}, {});
+  app::app_update(w.app, workspace::TabPressed{w.first, tree.root, 0}, {});
   EXPECT_EQ(w.view(w.a).press_state, kDragged) << "the active tab pressed again switches nothing";
   EXPECT_TRUE(w.view(other).preedit.has_value());
 
-  app::app_update(w.app, app::TabPressed{w.first, tree.root, 1}, {});
+  app::app_update(w.app, workspace::TabPressed{w.first, tree.root, 1}, {});
   EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
   EXPECT_FALSE(w.view(other).preedit.has_value());
 }
@@ -105,7 +105,7 @@ TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScroll
   const app::UpdateContext held{.primary_button_down = [] { return true; }};
   std::vector<std::uint32_t> offsets;
   for (int i = 0; i < 3; ++i) {
-    app::app_update(w.app, app::DragAutoScrollTick{}, held);
+    app::app_update(w.app, DragAutoScrollTick{}, held);
     offsets.push_back(w.view(w.a).scroll_offset);
   }
   EXPECT_EQ(offsets, (std::vector<std::uint32_t>{1, 2, 2})) << "two rows of scrollback";
@@ -113,18 +113,18 @@ TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScroll
   w.view(w.a).autoscroll_direction = kBelow;
   offsets.clear();
   for (int i = 0; i < 3; ++i) {
-    app::app_update(w.app, app::DragAutoScrollTick{}, held);
+    app::app_update(w.app, DragAutoScrollTick{}, held);
     offsets.push_back(w.view(w.a).scroll_offset);
   }
   EXPECT_EQ(offsets, (std::vector<std::uint32_t>{1, 0, 0}));
 
   // The button went up: the drag ends and the view stays where it is.
   w.view(w.a).autoscroll_direction = kAbove;
-  app::app_update(w.app, app::DragAutoScrollTick{}, {});
+  app::app_update(w.app, DragAutoScrollTick{}, {});
   EXPECT_EQ(w.view(w.a).scroll_offset, 0u);
   EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
   EXPECT_FALSE(drag_auto_scroll_needed(w.app, w.app));
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

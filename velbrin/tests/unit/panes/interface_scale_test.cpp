@@ -14,10 +14,10 @@
 #include "panes/terminal_sizes.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 struct Scaled {
   testing_support::TempFolder config;
@@ -25,30 +25,31 @@ struct Scaled {
   app::UpdateContext context{.config_dir = config.path()};
 
   Scaled() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.window_states.at(kWindow).window_size = {1000, 500};
     EXPECT_TRUE(rebuild_font_system(app, app));
   }
   std::filesystem::path toml() const { return config.path() / "config.toml"; }
   settings::Settings saved() const { return config::load_settings(toml()); }
-  app::Size size() const { return app.window_states.at(kWindow).window_size; }
-  void send(app::AppMessage message) { app::app_update(app, std::move(message), context); }
+  element::Size size() const { return app.window_states.at(kWindow).window_size; }
+  void send(runtime::AppMessage message) { app::app_update(app, std::move(message), context); }
   void key(std::string character) {
-    send(app::WindowEvent{app::KeyPressed{.key = std::move(character), .modifiers = app::kCtrl}});
+    send(workspace::WindowEvent{
+        runtime::KeyPressed{.key = std::move(character), .modifiers = runtime::kCtrl}});
   }
 };
 
 TEST(InterfaceScale, StepsAreSavedAndWindowsKeepTheirPhysicalSize) {
   Scaled s;
-  s.send(app::InterfaceScaleDown{});
+  s.send(workspace::InterfaceScaleDown{});
   EXPECT_FLOAT_EQ(s.app.zoom_level, -0.5f);
   EXPECT_FLOAT_EQ(s.saved().zoom_level, -0.5f);
   EXPECT_NEAR(s.size().width, 1000 * std::pow(1.2f, 0.5f), 1e-2);
 
   s.app.zoom_level = 2;
   s.app.window_states.at(kWindow).window_size = {1000, 500};
-  s.send(app::InterfaceScaleReset{});
+  s.send(workspace::InterfaceScaleReset{});
   EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
   EXPECT_NEAR(s.size().width, 1440, 1e-1);
   EXPECT_NEAR(s.size().height, 720, 1e-1);
@@ -70,13 +71,13 @@ TEST(InterfaceScale, AWindowTheScaleLeavesUnder200UnitsCountsAsMinimizedUntilItI
 TEST(InterfaceScale, ClampedLevelsAndNonFiniteLevels) {
   Scaled s;
   s.app.zoom_level = 8;
-  s.send(app::InterfaceScaleUp{});
+  s.send(workspace::InterfaceScaleUp{});
   EXPECT_FLOAT_EQ(s.app.zoom_level, 8);
   EXPECT_FALSE(std::filesystem::exists(s.toml())) << "nothing changed, so nothing is written";
   set_interface_zoom(s.app, s.app, s.app, app::window_content(s.app), NAN, false, s.toml());
   EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
   s.app.zoom_level = -8;
-  s.send(app::InterfaceScaleDown{});
+  s.send(workspace::InterfaceScaleDown{});
   EXPECT_FLOAT_EQ(s.app.zoom_level, -8);
 }
 
@@ -96,22 +97,22 @@ TEST(InterfaceScale, AFailedSaveStillScalesThisRunAndSaysItWillNotLast) {
     SCOPED_TRACE(c.name);
     Scaled s;
     c.spoil(s.toml());
-    const app::Size before = s.size();
-    s.send(app::InterfaceScaleUp{});
+    const element::Size before = s.size();
+    s.send(workspace::InterfaceScaleUp{});
     EXPECT_FLOAT_EQ(s.app.zoom_level, 0.5f);
     EXPECT_NEAR(s.size().width, before.width / std::pow(1.2f, 0.5f), 1e-2)
         << "windows keep their physical size";
     ASSERT_TRUE(s.app.status_notice);
     EXPECT_EQ(s.app.status_notice->text,
               "Could not save interface scale; the change holds until Velbrin closes");
-    s.send(app::InterfaceScaleUp{});
+    s.send(workspace::InterfaceScaleUp{});
     EXPECT_FLOAT_EQ(s.app.zoom_level, 1) << "each step holds";
   }
 }
 
 TEST(TerminalFontSize, EachKeyChangesTheCellWidthInHalfPointStepsWithinTheRangeAndIsSaved) {
   Scaled s;
-  const app::Size cell = s.app.cell_size;
+  const element::Size cell = s.app.cell_size;
   const float start = s.app.terminal_font.size;
   s.key("=");
   EXPECT_GT(s.app.cell_size.width, cell.width) << "the first press already widens the cells";
@@ -121,7 +122,7 @@ TEST(TerminalFontSize, EachKeyChangesTheCellWidthInHalfPointStepsWithinTheRangeA
   EXPECT_FLOAT_EQ(s.saved().font_size, larger);
   s.key("-");
   EXPECT_FLOAT_EQ(s.app.cell_size.width, cell.width);
-  const app::Size back = s.app.cell_size;
+  const element::Size back = s.app.cell_size;
   s.key("-");
   EXPECT_LT(s.app.cell_size.width, back.width);
   EXPECT_LT(s.app.terminal_font.size, start);
@@ -140,7 +141,7 @@ TEST(TerminalFontSize, EachKeyChangesTheCellWidthInHalfPointStepsWithinTheRangeA
 
 TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
   test_support::ShellPane shell;
-  shell.app.window_states.at(app::WindowId{1}).window_size = {1000, 500};
+  shell.app.window_states.at(runtime::WindowId{1}).window_size = {1000, 500};
   ASSERT_TRUE(rebuild_font_system(shell.app, shell.app));
   testing_support::TempFolder config;
   const auto screen_size = [&] {
@@ -150,13 +151,13 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
   };
   // The grid the window's one group is laid out at.
   const auto window_grid = [&] {
-    const std::vector<view::GroupGrid> grids =
-        view::window_group_grids(shell.app, shell.app, app::window_content(shell.app), app::WindowId{1});
+    const std::vector<GroupGrid> grids =
+        window_group_grids(shell.app, shell.app, app::window_content(shell.app), runtime::WindowId{1});
     EXPECT_EQ(grids.size(), 1u);
     return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
                          : std::pair{grids[0].grid.columns, grids[0].grid.rows};
   };
-  handlers::relayout_window(shell.app, shell.app, app::window_content(shell.app), app::WindowId{1});
+  relayout_window(shell.app, shell.app, app::window_content(shell.app), runtime::WindowId{1});
   const auto before = screen_size();
   ASSERT_EQ(before, window_grid());
 
@@ -171,11 +172,11 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
 
 TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
   test_support::ShellPane shell;
-  const app::WindowId window{1};
-  app::WindowState& state = shell.app.window_states.at(window);
+  const runtime::WindowId window{1};
+  workspace::WindowState& state = shell.app.window_states.at(window);
   state.window_size = {1000, 500};
   ASSERT_TRUE(rebuild_font_system(shell.app, shell.app));
-  handlers::relayout_window(shell.app, shell.app, app::window_content(shell.app), window);
+  relayout_window(shell.app, shell.app, app::window_content(shell.app), window);
   const auto columns = [&] {
     auto screen = shell.session().terminal->screen();
     std::lock_guard lock(screen->mutex);
@@ -183,36 +184,37 @@ TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
   };
   const std::uint16_t wide = columns();
 
-  const app::Task query = app::app_update(shell.app, app::WindowRescaled{window, 2.0f}, shell.context);
+  const runtime::Task query =
+      app::app_update(shell.app, workspace::WindowRescaled{window, 2.0f}, shell.context);
   EXPECT_FLOAT_EQ(shell.app.scale_factor, 2.0f) << "the new scale applies at once";
   ASSERT_EQ(query.items.size(), 1u);
-  const auto& asked = std::get<app::WindowActionItem>(query.items[0]);
-  EXPECT_EQ(asked.action, (app::WindowAction{window, app::QueryWindowSize{}}));
-  EXPECT_EQ(asked.reply(app::WindowSize{{500, 400}}),
-            app::AppMessage(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
+  const auto& asked = std::get<runtime::WindowActionItem>(query.items[0]);
+  EXPECT_EQ(asked.action, (runtime::WindowAction{window, runtime::QueryWindowSize{}}));
+  EXPECT_EQ(asked.reply(runtime::WindowSize{{500, 400}}),
+            runtime::AppMessage(workspace::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
 
-  shell.send(app::WindowGeometryChanged{window, std::nullopt, app::Size{500, 400}});
+  shell.send(workspace::WindowGeometryChanged{window, std::nullopt, element::Size{500, 400}});
   EXPECT_EQ(columns(), wide) << "the geometry report waits for the size after the change";
-  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
+  shell.send(workspace::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
   EXPECT_EQ(columns(), wide) << "an answer for another scale is dropped";
-  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
+  shell.send(workspace::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
   EXPECT_LT(columns(), wide);
   EXPECT_FALSE(shell.app.pending_rescales.contains(window));
 
-  shell.send(app::WindowRescaled{window, 1.0f});
-  shell.send(app::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
+  shell.send(workspace::WindowRescaled{window, 1.0f});
+  shell.send(workspace::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
   EXPECT_TRUE(state.minimized) << "too narrow to be shown";
 }
 
 TEST(WindowScale, AReportedScaleRebuildsTheRasterOnlyWhenItChanges) {
   Scaled s;
   const std::shared_ptr<raster::FontRaster> first = s.app.font_raster;
-  s.send(app::WindowScaleReady{kWindow, 1.0f});
+  s.send(workspace::WindowScaleReady{kWindow, 1.0f});
   EXPECT_EQ(s.app.font_raster, first);
-  s.send(app::WindowScaleReady{kWindow, 2.0f});
+  s.send(workspace::WindowScaleReady{kWindow, 2.0f});
   EXPECT_FLOAT_EQ(s.app.scale_factor, 2);
   EXPECT_NE(s.app.font_raster, first);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

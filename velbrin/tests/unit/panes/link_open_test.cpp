@@ -20,7 +20,7 @@
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,7 +36,7 @@ void write_file(const std::filesystem::path& path, bool executable = false) {
 
 std::string notice_of(const app::App& app) { return app.status_notice ? app.status_notice->text : ""; }
 
-app::terminal_event::OpenLink click(pathlink::LinkTarget link) {
+runtime::terminal_event::OpenLink click(pathlink::LinkTarget link) {
   return {std::move(link), std::nullopt, 0, 0};
 }
 
@@ -80,7 +80,7 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
   for (const auto& c : cases) {
     app::App app;
     RecordingOpener opener;
-    app::Task open = open_clicked_link(app, app, app, dock::PaneId{0}, click(c.link), &opener);
+    runtime::Task open = open_clicked_link(app, app, app, dock::PaneId{0}, click(c.link), &opener);
     EXPECT_EQ(open.empty(), c.opened.empty()) << c.name;
     EXPECT_TRUE(opener.opened.empty()) << c.name << ": the desktop is asked on the blocking pool";
     test_support::settle(app, std::move(open), {.desktop = &opener});
@@ -128,7 +128,7 @@ TEST(LinkOpen, AnExitedSessionFallsBackToItsStartFolderElseWebAddressesOnly) {
 
 // A plain click (press and release) on a cell of the shell's screen, and the messages the pane
 // gives for it, as the pane widget would send them. Cells are 10 units; the window's scale is 1.
-std::vector<app::AppMessage> click_cell(ShellPane& shell, std::uint16_t row, std::uint16_t column) {
+std::vector<runtime::AppMessage> click_cell(ShellPane& shell, std::uint16_t row, std::uint16_t column) {
   constexpr float kCell = 10;
   const pane_table::PaneSession& session = shell.session();
   std::uint16_t columns = 0;
@@ -155,10 +155,10 @@ std::vector<app::AppMessage> click_cell(ShellPane& shell, std::uint16_t row, std
     outputs = pane_pointer::pane_pointer_event(*session.view, interaction, context,
                                                pane_pointer::pointer::Released{}, point);
   }
-  std::vector<app::AppMessage> messages;
+  std::vector<runtime::AppMessage> messages;
   for (const pane_pointer::PaneOutput& output : outputs) {
     if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) continue;
-    messages.push_back(view::pane_event_message(shell.pane, {kCell, kCell}, element::PanePointer{output}, 1));
+    messages.push_back(pane_event_message(shell.pane, {kCell, kCell}, element::PanePointer{output}, 1));
   }
   return messages;
 }
@@ -171,7 +171,7 @@ TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
   std::optional<std::pair<std::uint16_t, std::uint16_t>> at;
   ASSERT_TRUE(eventually([&] { return (at = shell.find("see https://example.com/docs")).has_value(); }));
   // On the "e" of "example".
-  for (app::AppMessage& message : click_cell(shell, at->first, at->second + 12))
+  for (runtime::AppMessage& message : click_cell(shell, at->first, at->second + 12))
     shell.send_and_settle(std::move(message));
   EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"https://example.com/docs"});
   EXPECT_EQ(notice_of(shell.app), "opened https://example.com/docs");
@@ -188,7 +188,7 @@ TEST(LinkOpen, APrintedNameFoundElsewhereIsPickedConfirmedAndOpened) {
     write_file(root / sub / "report.dat");
   }
   ShellPane shell;
-  shell.app.window_states.at(app::WindowId{1}).window_size = {1280, 800};
+  shell.app.window_states.at(runtime::WindowId{1}).window_size = {1280, 800};
   shell.run("cd '" + root.string() + "' && printf 'wrote %s\\n' ./report.dat");
   std::optional<std::pair<std::uint16_t, std::uint16_t>> at;
   ASSERT_TRUE(eventually([&] { return (at = shell.find("wrote ./report.dat")).has_value(); }));
@@ -197,36 +197,36 @@ TEST(LinkOpen, APrintedNameFoundElsewhereIsPickedConfirmedAndOpened) {
            pathlink::LinkContext(pathlink::LocalContext{root});
   }));
 
-  std::vector<app::Task> tasks;
-  for (app::AppMessage& message : click_cell(shell, at->first, at->second + 8))
+  std::vector<runtime::Task> tasks;
+  for (runtime::AppMessage& message : click_cell(shell, at->first, at->second + 8))
     tasks.push_back(app::app_update(shell.app, std::move(message), shell.context));
   EXPECT_EQ(notice_of(shell.app), "searching report.dat…");
-  for (app::Task& task : tasks) {
-    for (app::TaskItem& item : task.items) {
-      if (auto* job = std::get_if<app::BlockingJob>(&item)) shell.send(job->run());
+  for (runtime::Task& task : tasks) {
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* job = std::get_if<runtime::BlockingJob>(&item)) shell.send(job->run());
     }
   }
   ASSERT_TRUE(shell.app.file_link_choice);
 
-  std::deque<view::AppElement> roots;
+  std::deque<runtime::AppElement> roots;
   const auto probe = [&] {
-    roots.push_back(view::window_view(shell.app, app::WindowId{1}));
-    return element::Probe<app::AppMessage>(roots.back(), {1280, 800});
+    roots.push_back(app::window_view(shell.app, runtime::WindowId{1}));
+    return element::Probe<runtime::AppMessage>(roots.back(), {1280, 800});
   };
   auto chooser = probe();
   const std::uint32_t entry = chooser.find_pressable("two/report.dat").value();
   // The second row of the list at the click: padding 4, one row of 28 and a gap of 2 above it.
   EXPECT_EQ(chooser.rect(entry).y, at->first * 10 + 5 + 4 + 28 + 2) << "the list opens at the click";
-  for (app::AppMessage& message : chooser.press(entry)) shell.send(std::move(message));
+  for (runtime::AppMessage& message : chooser.press(entry)) shell.send(std::move(message));
   ASSERT_TRUE(shell.app.pending_open_file);
   EXPECT_TRUE(shell.opener.opened.empty());
 
   auto question = probe();
-  for (app::AppMessage& message : question.press(question.find_pressable("Open anyway").value()))
+  for (runtime::AppMessage& message : question.press(question.find_pressable("Open anyway").value()))
     shell.send_and_settle(std::move(message));
   EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"file://" + (root / "two/report.dat").string()});
   EXPECT_EQ(notice_of(shell.app), "opened report.dat");
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

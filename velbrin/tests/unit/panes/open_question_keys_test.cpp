@@ -19,21 +19,21 @@ namespace velbrin {
 namespace {
 
 namespace fs = std::filesystem;
-using app::KeyPressed;
+using runtime::KeyPressed;
 using test_support::ShellPane;
 using testing_support::TempFolder;
 
-constexpr app::WindowId kWindow{1};  // the shell pane's window
+constexpr runtime::WindowId kWindow{1};  // the shell pane's window
 
-const KeyPressed kEscape{.key = app::LogicalKey(app::NamedKey::Escape), .text = "\x1b"};
-const KeyPressed kEnter{.key = app::LogicalKey(app::NamedKey::Enter), .text = "\r"};
-const KeyPressed kTab{.key = app::LogicalKey(app::NamedKey::Tab), .text = "\t"};
-const KeyPressed kShiftTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kShift};
+const KeyPressed kEscape{.key = runtime::LogicalKey(runtime::NamedKey::Escape), .text = "\x1b"};
+const KeyPressed kEnter{.key = runtime::LogicalKey(runtime::NamedKey::Enter), .text = "\r"};
+const KeyPressed kTab{.key = runtime::LogicalKey(runtime::NamedKey::Tab), .text = "\t"};
+const KeyPressed kShiftTab{.key = runtime::LogicalKey(runtime::NamedKey::Tab), .modifiers = runtime::kShift};
 
 void type(ShellPane& shell, std::string_view text) {
   for (const char c : text) {
     const std::string key(1, c);
-    shell.send(app::WindowEvent{KeyPressed{.key = app::LogicalKey(key), .text = key}});
+    shell.send(workspace::WindowEvent{KeyPressed{.key = runtime::LogicalKey(key), .text = key}});
   }
 }
 
@@ -46,8 +46,8 @@ struct Asked {
 
   explicit Asked(ShellPane& shell) {
     std::ofstream(page) << "<p>hi</p>";
-    shell.send(
-        app::AskOpenFile{{.title = "page.html", .message = "why", .path = page.string(), .window = kWindow}});
+    shell.send(panes::AskOpenFile{
+        {.title = "page.html", .message = "why", .path = page.string(), .window = kWindow}});
   }
   // Once the shell has run a later command, it has read everything typed before it.
   ::testing::AssertionResult shell_caught_up(ShellPane& shell) {
@@ -62,10 +62,10 @@ TEST(OpenQuestionKeys, WhatIsTypedWhileTheQuestionWaitsNeverReachesTheShellAndEn
   ShellPane shell;
   Asked asked(shell);
   type(shell, "touch " + asked.typed.string());
-  shell.send(app::WindowEvent{kTab});
-  shell.send(app::WindowEvent{kShiftTab});
+  shell.send(workspace::WindowEvent{kTab});
+  shell.send(workspace::WindowEvent{kShiftTab});
   EXPECT_TRUE(shell.app.pending_open_file) << "letters and Tab leave the question waiting";
-  shell.send_and_settle(app::WindowEvent{kEnter});
+  shell.send_and_settle(workspace::WindowEvent{kEnter});
   EXPECT_FALSE(shell.app.pending_open_file);
   EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"file://" + asked.page.string()});
 
@@ -77,14 +77,14 @@ TEST(OpenQuestionKeys, EscapeCancelsTheQuestionAndTheKeysAfterItReachTheShell) {
   ShellPane shell;
   Asked asked(shell);
   type(shell, "zq");
-  shell.send_and_settle(app::WindowEvent{kEscape});
+  shell.send_and_settle(workspace::WindowEvent{kEscape});
   EXPECT_FALSE(shell.app.pending_open_file);
   EXPECT_TRUE(shell.opener.opened.empty());
 
   // Nothing of the question is left at the prompt: not the letters, not an Escape that would
   // take the first letter typed next.
   type(shell, "touch " + asked.typed.string());
-  shell.send(app::WindowEvent{kEnter});
+  shell.send(workspace::WindowEvent{kEnter});
   EXPECT_TRUE(test_support::eventually([&] { return fs::exists(asked.typed); }, std::chrono::seconds(20)))
       << "the command typed after the question did not run";
 }
@@ -92,21 +92,22 @@ TEST(OpenQuestionKeys, EscapeCancelsTheQuestionAndTheKeysAfterItReachTheShell) {
 TEST(OpenQuestionKeys, TabMovesBetweenTheButtonsOnlyInTheQuestionsWindowAndNotWhileSessionsClose) {
   ShellPane shell;
   Asked asked(shell);
-  const handlers::PickerKey tab = handlers::open_question_key(shell.app, shell.app, kTab);
+  const runtime::PickerKey tab = panes::open_question_key(shell.app, shell.app, kTab);
   EXPECT_TRUE(tab.taken);
   EXPECT_EQ(tab.tab_forward, std::optional(true));
-  EXPECT_EQ(handlers::open_question_key(shell.app, shell.app, kShiftTab).tab_forward, std::optional(false));
-  const KeyPressed shift_enter{.key = app::LogicalKey(app::NamedKey::Enter), .modifiers = app::kShift};
-  const handlers::PickerKey held = handlers::open_question_key(shell.app, shell.app, shift_enter);
+  EXPECT_EQ(panes::open_question_key(shell.app, shell.app, kShiftTab).tab_forward, std::optional(false));
+  const KeyPressed shift_enter{.key = runtime::LogicalKey(runtime::NamedKey::Enter),
+                               .modifiers = runtime::kShift};
+  const runtime::PickerKey held = panes::open_question_key(shell.app, shell.app, shift_enter);
   EXPECT_TRUE(held.taken);
   EXPECT_FALSE(held.message) << "only a plain Enter opens the file";
 
-  shell.app.pending_open_file->window = app::WindowId{7};
-  EXPECT_FALSE(handlers::open_question_key(shell.app, shell.app, kEscape).taken)
+  shell.app.pending_open_file->window = runtime::WindowId{7};
+  EXPECT_FALSE(panes::open_question_key(shell.app, shell.app, kEscape).taken)
       << "a question shown in another window leaves this one's keys alone";
   shell.app.pending_open_file->window = kWindow;
-  shell.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
-  EXPECT_FALSE(handlers::open_question_key(shell.app, shell.app, kEscape).taken)
+  shell.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  EXPECT_FALSE(panes::open_question_key(shell.app, shell.app, kEscape).taken)
       << "the question is not shown while sessions close";
 }
 

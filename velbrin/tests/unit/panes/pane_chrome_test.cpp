@@ -21,25 +21,25 @@
 #include "session/terminal.h"
 #include "share_state/state.h"
 
-namespace velbrin::view {
+namespace velbrin::panes {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
-using namespace app::terminal_event;
+using Messages = std::vector<runtime::AppMessage>;
+using namespace runtime::terminal_event;
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 struct Window {
   app::App app;
-  std::deque<AppElement> roots;  // probes keep pointers into the trees they were given
+  std::deque<runtime::AppElement> roots;  // probes keep pointers into the trees they were given
 
   Window() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     state().window_size = {1280, 800};
   }
-  app::WindowState& state() { return app.window_states.at(kWindow); }
+  workspace::WindowState& state() { return app.window_states.at(kWindow); }
   dock::NodeId group() { return *state().dock.focused; }
   dock::PaneId open_tab() {
     const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{
@@ -48,9 +48,9 @@ struct Window {
     return pane;
   }
   pane_table::PaneSession& session(dock::PaneId pane) { return *app.panes.find(pane); }
-  Probe<app::AppMessage> probe() {
-    roots.push_back(window_view(app, kWindow));
-    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  Probe<runtime::AppMessage> probe() {
+    roots.push_back(app::window_view(app, kWindow));
+    return Probe<runtime::AppMessage>(roots.back(), {1280, 800});
   }
 };
 
@@ -95,11 +95,10 @@ TEST(PaneChromeParts, TheFindBarShowsWhileFindIsOpenAndSendsThePanesMessages) {
   auto probe = w.probe();
   const std::uint32_t input = must(probe.find_id(std::string(kFindInputId)));
   EXPECT_EQ(std::get<element::TextInputProps>(probe.tree().node(input).props).value, "needle");
-  EXPECT_EQ(probe.input(input, "hay"), Messages{(app::PaneTerminalEvent{SetFindQuery{"hay"}, pane})});
-  EXPECT_EQ(probe.submit(input), Messages{(app::PaneTerminalEvent{FindNext{}, pane})});
-  EXPECT_EQ(probe.submit(input, true), Messages{(app::PaneTerminalEvent{FindPrevious{}, pane})});
-  EXPECT_EQ(probe.press(must(probe.find_id("find-close"))),
-            Messages{(app::PaneTerminalEvent{CloseFind{}, pane})});
+  EXPECT_EQ(probe.input(input, "hay"), Messages{(PaneTerminalEvent{SetFindQuery{"hay"}, pane})});
+  EXPECT_EQ(probe.submit(input), Messages{(PaneTerminalEvent{FindNext{}, pane})});
+  EXPECT_EQ(probe.submit(input, true), Messages{(PaneTerminalEvent{FindPrevious{}, pane})});
+  EXPECT_EQ(probe.press(must(probe.find_id("find-close"))), Messages{(PaneTerminalEvent{CloseFind{}, pane})});
   EXPECT_EQ(probe.find_text("No results").size(), 1u);
   EXPECT_EQ(probe.find_text("regex: missing )").size(), 1u);
   // Below the tab bar at the right edge of the group.
@@ -133,13 +132,13 @@ TEST(PaneChromeParts, AStoppedSessionShowsItsStatusLineInItsColour) {
   EXPECT_FALSE(w.probe().find_id("session-status-line").has_value());
   struct Case {
     vt::SessionEndState state;
-    ThemeSlot colour;
+    theme::ThemeSlot colour;
   };
-  const Case cases[] = {{vt::SessionExited{1}, ThemeSlot::warning},
-                        {vt::SessionExited{0}, ThemeSlot::text_secondary},
-                        {vt::SessionExited{std::nullopt}, ThemeSlot::text_secondary},
-                        {vt::SessionSshDisconnected{}, ThemeSlot::warning},
-                        {vt::SessionRestartFailed{"no shell"}, ThemeSlot::error}};
+  const Case cases[] = {{vt::SessionExited{1}, theme::ThemeSlot::warning},
+                        {vt::SessionExited{0}, theme::ThemeSlot::text_secondary},
+                        {vt::SessionExited{std::nullopt}, theme::ThemeSlot::text_secondary},
+                        {vt::SessionSshDisconnected{}, theme::ThemeSlot::warning},
+                        {vt::SessionRestartFailed{"no shell"}, theme::ThemeSlot::error}};
   for (const Case& c : cases) {
     w.session(pane).end_state = c.state;
     auto probe = w.probe();
@@ -162,7 +161,7 @@ TEST(PaneChromeParts, ATabDropPreviewPlacesTheMarkerAndHighlightsTheGroup) {
   const dock::PaneId second = w.open_tab();
   EXPECT_FALSE(w.probe().find_id("tab-drop-marker").has_value());
   const auto marker_x = [&](std::size_t index) {
-    w.state().drop_preview = app::DropPreview{w.group(), dock::DropIntoTabs{index}};
+    w.state().drop_preview = workspace::DropPreview{w.group(), dock::DropIntoTabs{index}};
     auto probe = w.probe();
     EXPECT_TRUE(probe.find_id("drop-highlight").has_value());
     return probe.rect(must(probe.find_id("tab-drop-marker"))).x;
@@ -188,7 +187,7 @@ TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
   using enum dock::SplitDirection;
   for (const Case& c :
        {Case{Left, true, true}, Case{Right, false, true}, Case{Up, true, false}, Case{Down, false, false}}) {
-    w.state().drop_preview = app::DropPreview{w.group(), dock::DropSplit{c.direction}};
+    w.state().drop_preview = workspace::DropPreview{w.group(), dock::DropSplit{c.direction}};
     auto probe = w.probe();
     const element::Rect group =
         probe.rect(must(probe.find_id("tab-group-" + std::to_string(w.group().value))));
@@ -198,7 +197,7 @@ TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
     const float start = c.horizontal ? lit.x - group.x : lit.y - group.y;
     EXPECT_NEAR(start, c.left_or_top ? 0 : half, 1) << static_cast<int>(c.direction);
   }
-  w.state().drop_preview = app::DropPreview{dock::NodeId{w.group().value + 40}, dock::DropSplit{Left}};
+  w.state().drop_preview = workspace::DropPreview{dock::NodeId{w.group().value + 40}, dock::DropSplit{Left}};
   EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value()) << "another group's preview";
 }
 
@@ -230,12 +229,12 @@ TEST(PaneChromeParts, FilesHoveringOverTheWindowLightTheFocusedGroupWhereTheyWou
   }
 }
 
-app::UploadJob job(std::string token, std::string name, std::uint64_t total, std::uint64_t sent,
-                   bool known = true) {
-  app::UploadJob upload{.session_token = std::move(token),
-                        .file_name = std::move(name),
-                        .total_bytes = total,
-                        .size_known = known};
+runtime::UploadJob job(std::string token, std::string name, std::uint64_t total, std::uint64_t sent,
+                       bool known = true) {
+  runtime::UploadJob upload{.session_token = std::move(token),
+                            .file_name = std::move(name),
+                            .total_bytes = total,
+                            .size_known = known};
   upload.sent->store(sent);
   return upload;
 }
@@ -311,8 +310,8 @@ TEST(PaneChromeParts, TheUploadCardCountsOnlyThePanesCurrentSession) {
 // A joined pane's card shows its outgoing attachment, a shared pane's the incoming one, each
 // worded as the live share upload row words it.
 TEST(PaneChromeParts, RelayedAttachmentsShowTheirRowInTheTransferCard) {
-  namespace stage = live_share::attachment_stage;
-  using live_share::AttachmentProgress;
+  namespace stage = share_state::attachment_stage;
+  using share_state::AttachmentProgress;
   struct Case {
     bool joined;
     AttachmentProgress attachment;
@@ -330,7 +329,7 @@ TEST(PaneChromeParts, RelayedAttachmentsShowTheirRowInTheTransferCard) {
        "1.5 MiB / 20.0 MiB · previous failure: a.txt: timed out",
        "7%"},
       {true,
-       {"big.bin", live_share::StageFailed{"host is gone"}, 0, 20 * mib},
+       {"big.bin", share_state::StageFailed{"host is gone"}, 0, 20 * mib},
        "a.txt: timed out",
        "Upload failed: host is gone",
        "0%"},
@@ -343,14 +342,14 @@ TEST(PaneChromeParts, RelayedAttachmentsShowTheirRowInTheTransferCard) {
     Window w;
     const dock::PaneId pane = w.open_tab();
     if (c.joined) {
-      w.session(pane).relay = live_share::make_relay_state({}, {});
-      w.session(pane).relay->record.apply([&](live_share::RelayState& s) {
+      w.session(pane).relay = share_state::make_relay_state({}, {});
+      w.session(pane).relay->record.apply([&](share_state::RelayState& s) {
         s.attachment = c.attachment;
         s.transfer_error = c.previous_failure;
       });
     } else {
-      w.session(pane).share = live_share::make_sharing_state(std::nullopt, {});
-      w.session(pane).share->record.apply([&](live_share::SharingState& s) {
+      w.session(pane).share = share_state::make_sharing_state(std::nullopt, {});
+      w.session(pane).share->record.apply([&](share_state::SharingState& s) {
         s.attachment = c.attachment;
         s.transfer_error = c.previous_failure;
       });
@@ -392,7 +391,7 @@ TEST(PaneChromeParts, TheScrollBarRunsDownThePanesRightEdge) {
 }
 
 // The icons drawn inside a tab, by document, in tree order.
-std::vector<std::string_view> tab_icons(const Probe<app::AppMessage>& probe, dock::PaneId pane) {
+std::vector<std::string_view> tab_icons(const Probe<runtime::AppMessage>& probe, dock::PaneId pane) {
   std::vector<std::string_view> documents;
   const std::uint32_t tab = *probe.find_id("tab-" + std::to_string(pane.value));
   for (std::uint32_t i = tab; i < probe.tree()[tab].subtree_end; ++i) {
@@ -406,7 +405,7 @@ TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
   Window w;
   const dock::PaneId shell = w.open_tab();
   const dock::PaneId agent = w.open_tab();
-  w.session(agent).agent = app::AgentKind::Codex;
+  w.session(agent).agent = session::AgentKind::Codex;
   w.session(agent).kind = pane_table::SessionKind::Codex;
   auto probe = w.probe();
   EXPECT_EQ(tab_icons(probe, shell), std::vector<std::string_view>{icons::kShellPromptSvg});
@@ -414,7 +413,7 @@ TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
       << "state not known yet";
   EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(agent.value)).has_value());
 
-  namespace code = app::attention_code;
+  namespace code = agents::attention_code;
   w.app.attention_states[agent] = {code::kWorking, 0, 0};
   w.app.attention_states[shell] = {code::kWorking, 0, 0};
   probe = w.probe();
@@ -424,12 +423,13 @@ TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
 
   struct Case {
     std::uint16_t attention;
-    ThemeSlot tone;
+    theme::ThemeSlot tone;
   };
   for (const Case& c :
-       {Case{code::kNeedsAttention, ThemeSlot::warning}, Case{code::kExitedClean, ThemeSlot::success},
-        Case{code::kExitedWithCode, ThemeSlot::error}, Case{code::kIdle, ThemeSlot::text_muted},
-        Case{code::kReady, ThemeSlot::info}}) {
+       {Case{code::kNeedsAttention, theme::ThemeSlot::warning},
+        Case{code::kExitedClean, theme::ThemeSlot::success},
+        Case{code::kExitedWithCode, theme::ThemeSlot::error}, Case{code::kIdle, theme::ThemeSlot::text_muted},
+        Case{code::kReady, theme::ThemeSlot::info}}) {
     w.app.attention_states[agent] = {c.attention, 0, 0};
     probe = w.probe();
     const std::uint32_t mark = must(probe.find_id("tab-status-" + std::to_string(agent.value)));
@@ -441,4 +441,4 @@ TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::panes

@@ -15,19 +15,19 @@
 #include "panes/find_bar.h"
 #include "session/terminal.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-using namespace app::terminal_event;
+using namespace runtime::terminal_event;
 
-constexpr app::WindowId kWindow{5};
+constexpr runtime::WindowId kWindow{5};
 
 struct FindFixture {
   app::App app;
   dock::PaneId pane;
 
   FindFixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert(pane_table::PaneSession{
         .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 3))});
@@ -39,8 +39,8 @@ struct FindFixture {
       text += (i == 1 || i == 7 || i == 9 ? "needle " : "hay ") + std::to_string(i) + "\r\n";
     session::process_terminal_output(*app.panes.find(pane)->terminal, text);
   }
-  app::Task send(app::TerminalEvent event) {
-    return app::app_update(app, app::PaneTerminalEvent{std::move(event), pane}, {});
+  runtime::Task send(runtime::TerminalEvent event) {
+    return app::app_update(app, PaneTerminalEvent{std::move(event), pane}, {});
   }
   pane_state::PaneViewState& view() { return *app.panes.find(pane)->view; }
   vt::LockedScreen& screen() { return *app.panes.find(pane)->terminal->screen(); }
@@ -66,10 +66,10 @@ TEST(PaneFind, OpenSearchStepAndClose) {
   EXPECT_TRUE(f.send(SetFindQuery{"needle"}).items.empty());
   EXPECT_FALSE(f.find()) << "a query for a closed bar is dropped";
 
-  const app::Task opened = f.send(OpenFind{});
+  const runtime::Task opened = f.send(OpenFind{});
   ASSERT_EQ(opened.items.size(), 1u);
-  EXPECT_EQ(std::get<app::ActionItem>(opened.items[0]).action,
-            (app::ToolkitAction{app::FocusTextInput{std::string(view::kFindInputId), ""}}));
+  EXPECT_EQ(std::get<runtime::ActionItem>(opened.items[0]).action,
+            (runtime::ToolkitAction{runtime::FocusTextInput{std::string(kFindInputId), ""}}));
   ASSERT_TRUE(f.find());
 
   f.send(SetFindQuery{"NEEDLE"});
@@ -77,7 +77,7 @@ TEST(PaneFind, OpenSearchStepAndClose) {
   EXPECT_EQ(f.find()->current, 0u);
   f.send(ToggleFindCase{});
   EXPECT_TRUE(f.find()->matches.empty());
-  EXPECT_EQ(view::find_counter_text(*f.find()), "No results");
+  EXPECT_EQ(find_counter_text(*f.find()), "No results");
   f.send(ToggleFindCase{});
   f.send(SetFindQuery{"needle"});
   ASSERT_EQ(f.find()->matches.size(), 3u);
@@ -133,39 +133,41 @@ TEST(PaneFind, CtrlFOpensAndEscapeClosesOnlyAnOpenBar) {
   };
   const input::Modifiers ctrl{.ctrl = true};
   EXPECT_EQ(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, ctrl)),
-            app::TerminalEvent{OpenFind{}});
+            runtime::TerminalEvent{OpenFind{}});
   EXPECT_EQ(find_key_event(f.app, f.app, key(input::CharacterKey{"F"}, ctrl)),
-            app::TerminalEvent{OpenFind{}});
+            runtime::TerminalEvent{OpenFind{}});
   EXPECT_FALSE(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, {.shift = true, .ctrl = true})));
   EXPECT_FALSE(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, {.ctrl = true, .alt = true})));
   EXPECT_FALSE(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, {})));
   EXPECT_FALSE(find_key_event(f.app, f.app, key(input::NamedKey::escape, {})))
       << "Escape goes to the program";
   f.send(OpenFind{});
-  EXPECT_EQ(find_key_event(f.app, f.app, key(input::NamedKey::escape, {})), app::TerminalEvent{CloseFind{}});
+  EXPECT_EQ(find_key_event(f.app, f.app, key(input::NamedKey::escape, {})),
+            runtime::TerminalEvent{CloseFind{}});
 }
 
 TEST(PaneFind, EscapeTakenByTheFindInputClosesTheBar) {
   FindFixture f;
-  std::vector<app::Subscription> batch;
-  const auto find_filter = [&]() -> const app::Subscription* {
+  std::vector<runtime::Subscription> batch;
+  const auto find_filter = [&]() -> const runtime::Subscription* {
     batch = app::build_subscriptions(f.app, {});
-    const auto found = std::find_if(batch.begin(), batch.end(), [](const app::Subscription& s) {
+    const auto found = std::find_if(batch.begin(), batch.end(), [](const runtime::Subscription& s) {
       return s.key.starts_with("dialog-escape/find-bar/");
     });
     return found == batch.end() ? nullptr : &*found;
   };
   EXPECT_EQ(find_filter(), nullptr) << "no bar open";
   f.send(OpenFind{});
-  const app::Subscription* subscription = find_filter();
+  const runtime::Subscription* subscription = find_filter();
   ASSERT_NE(subscription, nullptr);
-  const auto& filter = std::get<app::EventFilterRecipe>(subscription->recipe).filter;
-  const app::KeyPressed escape{app::NamedKey::Escape, app::PhysicalKey::Escape, app::KeyLocation::Standard, 0,
-                               std::nullopt};
-  EXPECT_EQ(filter(escape, app::Capture::Captured, kWindow),
-            std::optional<app::AppMessage>(app::PaneTerminalEvent{CloseFind{}, f.pane}));
-  EXPECT_EQ(filter(escape, app::Capture::Ignored, kWindow), std::nullopt) << "the key road handles that one";
+  const auto& filter = std::get<runtime::EventFilterRecipe>(subscription->recipe).filter;
+  const runtime::KeyPressed escape{runtime::NamedKey::Escape, runtime::PhysicalKey::Escape,
+                                   runtime::KeyLocation::Standard, 0, std::nullopt};
+  EXPECT_EQ(filter(escape, runtime::Capture::Captured, kWindow),
+            std::optional<runtime::AppMessage>(PaneTerminalEvent{CloseFind{}, f.pane}));
+  EXPECT_EQ(filter(escape, runtime::Capture::Ignored, kWindow), std::nullopt)
+      << "the key road handles that one";
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

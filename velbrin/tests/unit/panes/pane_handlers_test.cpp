@@ -17,7 +17,7 @@
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,34 +27,35 @@ using velbrin::testing_support::eventually;
 
 // One focused main window whose panes run /bin/sh on real pseudo-terminals.
 struct Workspace {
-  App app;
-  pane_table::SessionPanes shells =
-      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
+  app::App app;
+  SessionPanes shells = app::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   RecordingClipboard clipboard;
-  UpdateContext context{.panes = &shells, .clipboard = &clipboard};
-  WindowId window{1};
+  app::UpdateContext context{.panes = &shells, .clipboard = &clipboard};
+  runtime::WindowId window{1};
 
   Workspace() {
-    handle_window_opened(app, WindowOpened{std::nullopt, window, WindowKind::Main});
-    handle_window_focused(app, window);
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_focused(app, window);
   }
   dock::DockTree& tree() { return app.window_states.at(window).dock; }
 
   // Dispatches the message and every ready message its task answers with.
-  void send(AppMessage message) {
-    Task task = app_update(app, std::move(message), context);
-    for (TaskItem& item : task.items) {
-      if (auto* ready = std::get_if<ReadyMessage>(&item)) send(std::move(ready->message));
+  void send(runtime::AppMessage message) {
+    runtime::Task task = app::app_update(app, std::move(message), context);
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item)) send(std::move(ready->message));
     }
   }
-  void key(LogicalKey key, Modifiers modifiers = 0, std::optional<std::string> text = std::nullopt) {
-    send(WindowEvent{KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
+  void key(runtime::LogicalKey key, runtime::Modifiers modifiers = 0,
+           std::optional<std::string> text = std::nullopt) {
+    send(workspace::WindowEvent{
+        runtime::KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
   }
   void type(std::string_view line) {
     for (const char c : line) key(std::string(1, c), 0, std::string(1, c));
-    key(NamedKey::Enter);
+    key(runtime::NamedKey::Enter);
   }
-  dock::PaneId focused() { return actions::focused_pane_id(app).value(); }
+  dock::PaneId focused() { return workspace::focused_pane_id(app).value(); }
   bool shows(dock::PaneId pane, std::string_view text) {
     const pane_table::PaneSession* session = app.panes.find(pane);
     if (!session) return false;
@@ -66,7 +67,7 @@ struct Workspace {
 TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
   Workspace w;
   w.app.scrollback_rows = 123;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_EQ(w.app.panes.live_count(), 1u);
   const dock::PaneId pane = w.focused();
   {
@@ -81,17 +82,17 @@ TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
 
 TEST(PaneHandlers, CtrlShiftVPastesTheClipboardsTextAsTyped) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId pane = w.focused();
   w.clipboard.copied = "echo $((700+7))\n";
-  w.key(std::string("V"), kCtrl | kShift);
+  w.key(std::string("V"), runtime::kCtrl | runtime::kShift);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "707"); }));
 }
 
 // A new tab whose program turned bracketed paste on and shows what it receives with control
 // characters visible.
 dock::PaneId open_bracketed_cat(Workspace& w) {
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId pane = w.focused();
   w.type("printf '\033[?2004h'; cat -v");
   EXPECT_TRUE(eventually([&] {
@@ -106,119 +107,119 @@ TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
   Workspace w;
   const dock::PaneId pane = open_bracketed_cat(w);
   w.clipboard.copied = "pasted";
-  w.key(std::string("V"), kCtrl | kShift);
-  w.key(NamedKey::Enter);
+  w.key(std::string("V"), runtime::kCtrl | runtime::kShift);
+  w.key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~pasted^[[201~"); }));
 }
 
 TEST(PaneHandlers, AFinishedSelectionIsThePrimaryAndAMiddleClickPastesIt) {
   Workspace w;
   const dock::PaneId pane = open_bracketed_cat(w);
-  w.send(PaneTerminalEvent{terminal_event::PastePrimary{}, pane});
-  w.send(PaneTerminalEvent{terminal_event::SelectionFinished{"first pick"}, pane});
-  w.send(PaneTerminalEvent{terminal_event::SelectionFinished{"second pick"}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::PastePrimary{}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::SelectionFinished{"first pick"}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::SelectionFinished{"second pick"}, pane});
   EXPECT_EQ(w.clipboard.primary, "second pick");
   EXPECT_EQ(w.clipboard.copied, "") << "selecting leaves the clipboard alone";
-  w.send(PaneTerminalEvent{terminal_event::PastePrimary{}, pane});
-  w.key(NamedKey::Enter);
+  w.send(PaneTerminalEvent{runtime::terminal_event::PastePrimary{}, pane});
+  w.key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~second pick^[[201~"); }));
   EXPECT_FALSE(w.shows(pane, "first pick"));
 }
 
 TEST(PaneHandlers, PointerReportsReachTheSessionAndAGivenCopyTextTheClipboard) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId pane = w.focused();
-  w.send(PaneTerminalEvent{terminal_event::Input{"echo $((300+3))\n"}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::Input{"echo $((300+3))\n"}, pane});
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "303"); }));
 
-  w.send(PaneTerminalEvent{terminal_event::Copy{"selected words"}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::Copy{"selected words"}, pane});
   EXPECT_EQ(w.clipboard.copied, "selected words");
-  w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::Copy{""}, pane});
   EXPECT_EQ(w.clipboard.copied, "selected words") << "nothing selected clears nothing";
 }
 
 TEST(PaneHandlers, CtrlShiftCCopiesTheFocusedPanesSelectionOnly) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId pane = w.focused();
-  w.key(std::string("C"), kCtrl | kShift);
+  w.key(std::string("C"), runtime::kCtrl | runtime::kShift);
   EXPECT_EQ(w.clipboard.copied, "") << "no selection: the clipboard keeps what it had";
   {
     const auto& view = w.app.panes.find(pane)->view;
     std::lock_guard lock(view->lock);
     view->selection_text_cache = "chosen text";
   }
-  w.key(std::string("C"), kCtrl | kShift);
+  w.key(std::string("C"), runtime::kCtrl | runtime::kShift);
   EXPECT_EQ(w.clipboard.copied, "chosen text");
   w.clipboard.copied.clear();
-  w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
+  w.send(PaneTerminalEvent{runtime::terminal_event::Copy{""}, pane});
   EXPECT_EQ(w.clipboard.copied, "chosen text") << "an empty copy takes the selection";
 }
 
 TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId left = w.focused();
-  w.key(std::string("\\"), kCtrl);
+  w.key(std::string("\\"), runtime::kCtrl);
   const dock::PaneId right = w.focused();
   ASSERT_NE(left, right);
   EXPECT_EQ(w.app.panes.live_count(), 2u);
   EXPECT_EQ(w.tree().all_leaves().size(), 2u);
 
-  w.key(NamedKey::ArrowLeft, kAlt);
+  w.key(runtime::NamedKey::ArrowLeft, runtime::kAlt);
   EXPECT_EQ(w.focused(), left);
   w.type("echo $((40+2))left");
   EXPECT_TRUE(eventually([&] { return w.shows(left, "42left"); }));
   EXPECT_FALSE(w.shows(right, "42left"));
 
   // Ctrl+Shift+\ arrives as "|" and splits the focused pane downwards.
-  w.key(std::string("|"), kCtrl | kShift);
+  w.key(std::string("|"), runtime::kCtrl | runtime::kShift);
   EXPECT_EQ(w.tree().all_leaves().size(), 3u);
   EXPECT_EQ(w.app.panes.live_count(), 3u);
 }
 
 TEST(PaneHandlers, CloseEndsTheSessionAndFreesItsSlot) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId second = w.focused();
   const auto exited = w.app.panes.find(second)->exited;
-  w.key(std::string("w"), kCtrl | kShift);
+  w.key(std::string("w"), runtime::kCtrl | runtime::kShift);
   EXPECT_EQ(w.app.panes.find(second), nullptr);
   EXPECT_EQ(w.app.panes.live_count(), 1u);
   // The shell shrugs off the interrupts; the closing poll after its grace period ends it.
   EXPECT_TRUE(eventually([&] {
-    app_update(w.app, ClosingSessionsPoll{}, w.context);
+    app::app_update(w.app, ClosingSessionsPoll{}, w.context);
     return exited->load();
   })) << "the closed shell's output ends";
   // The freed slot is the next pane's.
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   EXPECT_EQ(w.focused(), second);
 }
 
 TEST(PaneHandlers, TabPressSelectsAndTabCloseEndsThatTab) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId first = w.focused();
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::NodeId group = w.tree().focused.value();
 
-  w.send(TabPressed{w.window, group, 0});
+  w.send(workspace::TabPressed{w.window, group, 0});
   EXPECT_EQ(w.focused(), first);
 
-  w.send(CloseTab{w.window, group, 1});
+  w.send(workspace::CloseTab{w.window, group, 1});
   const auto tabs = w.tree().tabs_of(group)->panes;
   EXPECT_EQ(std::vector<dock::PaneId>(tabs.begin(), tabs.end()), std::vector<dock::PaneId>{first});
   EXPECT_EQ(w.app.panes.live_count(), 1u);
   // A stale position (the tab is gone) changes nothing.
-  w.send(CloseTab{w.window, group, 1});
+  w.send(workspace::CloseTab{w.window, group, 1});
   EXPECT_EQ(w.app.panes.live_count(), 1u);
 }
 
 TEST(PaneHandlers, APaneResizeReflowsTheScreenAndResizesTheChildsTerminal) {
   Workspace w;
-  w.send(OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
   const dock::PaneId pane = w.focused();
   w.send(PaneResized{pane, 100, 30});
   {
@@ -234,7 +235,7 @@ TEST(PaneHandlers, APaneResizeReflowsTheScreenAndResizesTheChildsTerminal) {
 }
 
 // The grid size of a tab's screen.
-std::pair<int, int> grid_of(const App& app, dock::PaneId pane) {
+std::pair<int, int> grid_of(const app::App& app, dock::PaneId pane) {
   const auto& screen = app.panes.find(pane)->terminal->screen();
   std::lock_guard lock(screen->mutex);
   return {screen->screen.cols, screen->screen.rows};
@@ -242,9 +243,9 @@ std::pair<int, int> grid_of(const App& app, dock::PaneId pane) {
 
 TEST(PaneHandlers, AnEndedTabsShorterPaneLeavesItsGroupsGridToTheLiveTabs) {
   Workspace w;
-  w.send(OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
   const dock::PaneId ended = w.focused();
-  w.send(OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
   const dock::PaneId live = w.focused();
   w.send(PaneResized{live, 100, 30});
   ASSERT_EQ(grid_of(w.app, ended), std::pair(100, 30)) << "the group's grid reaches every tab";
@@ -265,21 +266,21 @@ TEST(PaneHandlers, AnEndedTabsShorterPaneLeavesItsGroupsGridToTheLiveTabs) {
 
 TEST(PaneHandlers, CommittedTextReachesTheSession) {
   Workspace w;
-  w.send(OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
   const dock::PaneId pane = w.focused();
-  w.send(PaneTerminalEvent{terminal_event::CommitText{"echo $((300+33))"}, pane});
-  w.key(NamedKey::Enter);
+  w.send(PaneTerminalEvent{runtime::terminal_event::CommitText{"echo $((300+33))"}, pane});
+  w.key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "333"); }));
 }
 
 TEST(PaneHandlers, AShellThatExitsLosesItsTabAtTheNextStateRepaint) {
   Workspace w;
-  w.send(OpenNewTab{});
-  w.send(OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
   const dock::PaneId leaving = w.focused();
   const auto exited = w.app.panes.find(leaving)->exited;
   EXPECT_TRUE(w.app.panes.find(leaving)->exit_watch_armed);
-  EXPECT_FALSE(handlers::exit_poll_needed(w.app)) << "armed watchers tell of the exits themselves";
+  EXPECT_FALSE(exit_poll_needed(w.app)) << "armed watchers tell of the exits themselves";
   w.type("exit");
   ASSERT_TRUE(eventually([&] { return exited->load(); }));
   w.send(RepaintTick{redraw::REDRAW_CONTENT});
@@ -307,8 +308,9 @@ TEST(PaneHandlers, OnlyRepaintsForTerminalOutputAreCountedAsOutput) {
 
 TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowCloses) {
   Workspace w;
-  const WindowId detached{2};
-  handle_window_opened(w.app, WindowOpened{std::nullopt, detached, WindowKind::Detached});
+  const runtime::WindowId detached{2};
+  app::handle_window_opened(w.app,
+                            workspace::WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
   // A session without reader or exit watcher: only the poll can notice its end.
   auto spawn =
       session::spawn_terminal_session({.program = "/bin/sh", .args = {"-c", "exit 0"}}, "shell", 80, 24);
@@ -319,26 +321,26 @@ TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowClose
                                                 .child = spawn->handle});
   auto& tree = w.app.window_states.at(detached).dock;
   tree.insert_tab(tree.root, 0, pane);
-  EXPECT_TRUE(handlers::exit_poll_needed(w.app));
+  EXPECT_TRUE(exit_poll_needed(w.app));
 
-  Task task;
+  runtime::Task task;
   ASSERT_TRUE(eventually([&] {
-    task = app_update(w.app, ExitPollTick{}, w.context);
+    task = app::app_update(w.app, ExitPollTick{}, w.context);
     return w.app.panes.live_count() == 0;
   }));
   ASSERT_EQ(task.items.size(), 1u);
-  const auto* close = std::get_if<ActionItem>(&task.items[0]);
+  const auto* close = std::get_if<runtime::ActionItem>(&task.items[0]);
   ASSERT_NE(close, nullptr);
-  EXPECT_EQ(std::get<CloseWindow>(close->action), CloseWindow{detached});
-  EXPECT_FALSE(handlers::exit_poll_needed(w.app));
+  EXPECT_EQ(std::get<runtime::CloseWindow>(close->action), runtime::CloseWindow{detached});
+  EXPECT_FALSE(exit_poll_needed(w.app));
 }
 
 TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
   Workspace w;
-  pane_table::SessionPanes broken =
-      pane_table::bound_session_panes(w.app, session::PtyCommand{.program = "/nonexistent/velbrin-shell"});
+  SessionPanes broken =
+      app::bound_session_panes(w.app, session::PtyCommand{.program = "/nonexistent/velbrin-shell"});
   w.context.panes = &broken;
-  w.send(OpenNewTab{});
+  w.send(workspace::OpenNewTab{});
   EXPECT_EQ(w.app.panes.live_count(), 0u);
   EXPECT_TRUE(w.tree().tabs_of(w.tree().focused.value())->panes.empty());
   ASSERT_TRUE(w.app.status_notice.has_value());
@@ -353,7 +355,7 @@ TEST(PaneHandlers, KeysWithoutAFocusedPaneGoNowhere) {
 
 TEST(PaneHandlers, AProgramReportingTheMouseGetsTheReleaseOfAPressHeldWhenTheWindowLostFocus) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId pane = w.focused();
   w.type("printf '\\033[?1000h'; cat -v");
   const auto& screen = w.app.panes.find(pane)->terminal->screen();
@@ -368,8 +370,8 @@ TEST(PaneHandlers, AProgramReportingTheMouseGetsTheReleaseOfAPressHeldWhenTheWin
     view->report_button_held = true;
     view->last_reported_cell = pane_state::ReportedCell{2, 3};
   }
-  w.send(WindowUnfocused{w.window});
-  w.key(NamedKey::Enter);
+  w.send(workspace::WindowUnfocused{w.window});
+  w.key(runtime::NamedKey::Enter);
   // Release of the left button at column 4, row 3: ESC [ M, then 32 + 3, 32 + 4, 32 + 3.
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[M#$#"); }));
   std::lock_guard lock(w.app.panes.find(pane)->view->lock);
@@ -378,20 +380,20 @@ TEST(PaneHandlers, AProgramReportingTheMouseGetsTheReleaseOfAPressHeldWhenTheWin
 
 TEST(PaneHandlers, CodexPanesShowingTheCapacityNoticeAreToldToContinue) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId shell = w.focused();
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId codex = w.focused();
   std::optional<pane_table::PaneSession> session = w.app.panes.remove(codex);
   session->kind = pane_table::SessionKind::Codex;
   ASSERT_EQ(w.app.panes.insert(std::move(*session)), codex);
   // The notice is only in the output, not in the typed line.
   for (const dock::PaneId pane : {shell, codex}) {
-    w.send(TabPressed{w.window, *w.tree().focused, pane == shell ? 0u : 1u});
+    w.send(workspace::TabPressed{w.window, *w.tree().focused, pane == shell ? 0u : 1u});
     w.type("printf 'selected model %s\\n' 'is at capacity'; cat");
     EXPECT_TRUE(eventually([&] { return w.shows(pane, "selected model is at capacity"); }));
   }
-  EXPECT_EQ(handlers::capacity_blocked_sessions(w.app), std::vector{codex}) << "shells are never told";
+  EXPECT_EQ(agents::capacity_blocked_sessions(w.app), std::vector{codex}) << "shells are never told";
 
   w.app.auto_retry_capacity = false;
   w.send(CapacityRetryTick{});
@@ -414,15 +416,15 @@ TEST(PaneHandlers, CodexPanesShowingTheCapacityNoticeAreToldToContinue) {
 
 TEST(PaneHandlers, APaneWithoutItsOwnChildIsNeverToldToContinue) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId own = w.focused();
-  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::PaneId joined = w.focused();
   for (const dock::PaneId pane : {own, joined}) {
     std::optional<pane_table::PaneSession> session = w.app.panes.remove(pane);
     session->kind = pane_table::SessionKind::Codex;
     ASSERT_EQ(w.app.panes.insert(std::move(*session)), pane);
-    w.send(TabPressed{w.window, *w.tree().focused, pane == own ? 0u : 1u});
+    w.send(workspace::TabPressed{w.window, *w.tree().focused, pane == own ? 0u : 1u});
     w.type("printf 'selected model %s\\n' 'is at capacity'; cat");
     EXPECT_TRUE(eventually([&] { return w.shows(pane, "selected model is at capacity"); }));
   }
@@ -430,17 +432,17 @@ TEST(PaneHandlers, APaneWithoutItsOwnChildIsNeverToldToContinue) {
   // is kept alive aside so that anything written would still show.
   const std::shared_ptr<os::ChildProcessHandle> kept =
       std::exchange(w.app.panes.find(joined)->child, nullptr);
-  EXPECT_EQ(handlers::capacity_blocked_sessions(w.app), std::vector{own});
+  EXPECT_EQ(agents::capacity_blocked_sessions(w.app), std::vector{own});
 
   w.app.auto_retry_capacity = true;
   w.send(CapacityRetryTick{});
   EXPECT_TRUE(eventually([&] { return w.shows(own, "continue"); }));
   // Bytes reach the program in order: once the marker is back, a "continue" written before it
   // would be on the screen too.
-  handlers::send_input_to_pane(w.app, w.app, w.app, joined, "marker\r");
+  agents::send_input_to_pane(w.app, w.app, w.app, joined, "marker\r");
   EXPECT_TRUE(eventually([&] { return w.shows(joined, "marker"); }));
   EXPECT_FALSE(w.shows(joined, "continue"));
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -30,13 +30,13 @@ TEST(PaneKeyRoad, KeysOverACodexPromptSelectionEraseItWithKeyStrokes) {
   EXPECT_FALSE(pane.has_selection());
 
   // Without a selection the key is the terminal's again.
-  pane.press(named_key(app::NamedKey::Backspace));
+  pane.press(named_key(runtime::NamedKey::Backspace));
   EXPECT_EQ(pane.received(erased + "\x7f"), erased + "\x7f");
 
   // Delete over a selection erases without touching the clipboard.
   pane.clipboard.copied = "kept";
   pane.select_on_cursor_line(6, 9);
-  pane.press(named_key(app::NamedKey::Delete));
+  pane.press(named_key(runtime::NamedKey::Delete));
   EXPECT_EQ(pane.received(erased + "\x7f\x7f\x7f\x7f"), erased + "\x7f\x7f\x7f\x7f");
   EXPECT_EQ(pane.clipboard.copied, "kept");
 }
@@ -44,7 +44,7 @@ TEST(PaneKeyRoad, KeysOverACodexPromptSelectionEraseItWithKeyStrokes) {
 TEST(PaneKeyRoad, OtherPanesAndOtherSelectionsLeaveTheKeysToTheTerminal) {
   RecordingPane shell(SessionKind::Shell, kPrompt, "abc def");
   shell.select_on_cursor_line(2, 5);
-  shell.press(named_key(app::NamedKey::Backspace));
+  shell.press(named_key(runtime::NamedKey::Backspace));
   EXPECT_EQ(shell.received("\x7f"), "\x7f");
 
   // A selection before the prompt's input is not the prompt's.
@@ -70,7 +70,7 @@ TEST(PaneKeyRoad, PastedTabsBecomeFourSpacesForAgentsOnly) {
        {std::pair{SessionKind::ClaudeCode, "a    b\nc"}, std::pair{SessionKind::Codex, "a    b\nc"},
         std::pair{SessionKind::OpenCode, "a    b\nc"}, std::pair{SessionKind::Shell, "a\tb\nc"}}) {
     RecordingPane pane(kind);
-    pane.desk.send(app::PaneTerminalEvent{app::terminal_event::Text{"a\tb\r\nc"}, pane.desk.pane});
+    pane.desk.send(panes::PaneTerminalEvent{runtime::terminal_event::Text{"a\tb\r\nc"}, pane.desk.pane});
     EXPECT_EQ(pane.received(expected), expected) << static_cast<int>(kind);
   }
 }
@@ -100,8 +100,8 @@ TEST(PaneKeyRoad, KeysDuringALiveCompositionNeverReachTheProgram) {
   };
   compose(0);
   pane.press({.key = std::string("x"), .text = "x"});
-  pane.press(named_key(app::NamedKey::Enter));
-  pane.press(named_key(app::NamedKey::Escape));
+  pane.press(named_key(runtime::NamedKey::Enter));
+  pane.press(named_key(runtime::NamedKey::Escape));
   pane.press(ctrl_letter('c'));
   compose(1);
   pane.press({.key = std::string("r"), .text = "r"});
@@ -121,8 +121,8 @@ TEST(PaneKeyRoad, ABoundChordOrASelectAllNeverReachesTheProgram) {
     return false;
   }));
   // Ctrl+Shift+B shows the side panel's Projects view; Ctrl+Shift+A selects the whole text.
-  pane.press(ctrl_letter('B', app::kShift));
-  pane.press(ctrl_letter('A', app::kShift));
+  pane.press(ctrl_letter('B', runtime::kShift));
+  pane.press(ctrl_letter('A', runtime::kShift));
   {
     std::lock_guard lock(pane.view().lock);
     EXPECT_TRUE(pane.view().selection);
@@ -135,18 +135,19 @@ TEST(PaneKeyRoad, ABoundChordOrASelectAllNeverReachesTheProgram) {
 TEST(PaneKeyRoad, EveryDefaultChordOfTheDockAndTheWindowIsTakenBeforeTheProgram) {
   const struct {
     const char* name;
-    app::KeyPressed key;
+    runtime::KeyPressed key;
   } chords[] = {
-      {"split right", {.key = std::string("\\"), .modifiers = app::kCtrl, .text = "\x1c"}},
-      {"split below", {.key = std::string("|"), .modifiers = app::kCtrl | app::kShift, .text = "\x1c"}},
-      {"focus left", named_key(app::NamedKey::ArrowLeft, app::kAlt)},
-      {"focus right", named_key(app::NamedKey::ArrowRight, app::kAlt)},
-      {"focus up", named_key(app::NamedKey::ArrowUp, app::kAlt)},
-      {"focus down", named_key(app::NamedKey::ArrowDown, app::kAlt)},
-      {"side panel", ctrl_letter('B', app::kShift)},
-      {"new tab", ctrl_letter('T', app::kShift)},
-      {"command palette", ctrl_letter('P', app::kShift)},
-      {"settings", {.key = std::string(","), .modifiers = app::kCtrl, .text = ","}},
+      {"split right", {.key = std::string("\\"), .modifiers = runtime::kCtrl, .text = "\x1c"}},
+      {"split below",
+       {.key = std::string("|"), .modifiers = runtime::kCtrl | runtime::kShift, .text = "\x1c"}},
+      {"focus left", named_key(runtime::NamedKey::ArrowLeft, runtime::kAlt)},
+      {"focus right", named_key(runtime::NamedKey::ArrowRight, runtime::kAlt)},
+      {"focus up", named_key(runtime::NamedKey::ArrowUp, runtime::kAlt)},
+      {"focus down", named_key(runtime::NamedKey::ArrowDown, runtime::kAlt)},
+      {"side panel", ctrl_letter('B', runtime::kShift)},
+      {"new tab", ctrl_letter('T', runtime::kShift)},
+      {"command palette", ctrl_letter('P', runtime::kShift)},
+      {"settings", {.key = std::string(","), .modifiers = runtime::kCtrl, .text = ","}},
   };
   for (const auto& chord : chords) {
     RecordingPane pane(SessionKind::Shell);
@@ -159,10 +160,11 @@ TEST(PaneKeyRoad, EveryDefaultChordOfTheDockAndTheWindowIsTakenBeforeTheProgram)
 
 TEST(PaneKeyRoad, KeysAFocusedFieldLetPassNeverReachTheProgram) {
   RecordingPane pane(SessionKind::Shell);
-  for (app::KeyPressed passed : {app::KeyPressed{.key = app::NamedKey::Enter, .text = "\r"},
-                                 app::KeyPressed{.key = app::NamedKey::Enter, .modifiers = app::kShift},
-                                 app::KeyPressed{.key = app::NamedKey::Tab, .text = "\t"},
-                                 app::KeyPressed{.key = app::NamedKey::F5}, ctrl_letter('v')}) {
+  for (runtime::KeyPressed passed :
+       {runtime::KeyPressed{.key = runtime::NamedKey::Enter, .text = "\r"},
+        runtime::KeyPressed{.key = runtime::NamedKey::Enter, .modifiers = runtime::kShift},
+        runtime::KeyPressed{.key = runtime::NamedKey::Tab, .text = "\t"},
+        runtime::KeyPressed{.key = runtime::NamedKey::F5}, ctrl_letter('v')}) {
     passed.from_field = true;
     pane.press(passed);
   }
@@ -175,28 +177,28 @@ TEST(PaneKeyRoad, ShiftWithThePageKeysScrollsTheNormalScreensHistoryAndPageUpAlo
   const std::uint64_t history = pane.history();
   const std::uint16_t rows = pane.rows();
   ASSERT_GT(history, 2u * rows);
-  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
+  pane.press(named_key(runtime::NamedKey::PageUp, runtime::kShift));
   EXPECT_EQ(pane.scroll_offset(), rows);
-  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
+  pane.press(named_key(runtime::NamedKey::PageUp, runtime::kShift));
   EXPECT_EQ(pane.scroll_offset(), 2u * rows);
-  pane.press(named_key(app::NamedKey::PageDown, app::kShift));
+  pane.press(named_key(runtime::NamedKey::PageDown, runtime::kShift));
   EXPECT_EQ(pane.scroll_offset(), rows);
-  pane.press(named_key(app::NamedKey::Home, app::kShift));
+  pane.press(named_key(runtime::NamedKey::Home, runtime::kShift));
   EXPECT_EQ(pane.scroll_offset(), history);
-  pane.press(named_key(app::NamedKey::End, app::kShift));
+  pane.press(named_key(runtime::NamedKey::End, runtime::kShift));
   EXPECT_EQ(pane.scroll_offset(), 0u);
 
   // Without Shift the key is the program's, and typing brings the view back to the live screen.
-  pane.press(named_key(app::NamedKey::Home, app::kShift));
-  pane.press(named_key(app::NamedKey::PageUp));
+  pane.press(named_key(runtime::NamedKey::Home, runtime::kShift));
+  pane.press(named_key(runtime::NamedKey::PageUp));
   EXPECT_EQ(pane.received("\x1b[5~"), "\x1b[5~") << "only the unmodified PageUp arrives";
   EXPECT_EQ(pane.scroll_offset(), 0u);
 }
 
 TEST(PaneKeyRoad, OnTheAlternateScreenShiftWithThePageKeysIsTheProgramsKey) {
   HistoryPane pane("printf '\\033[?1049h'; ");
-  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
-  pane.press(named_key(app::NamedKey::End, app::kShift));
+  pane.press(named_key(runtime::NamedKey::PageUp, runtime::kShift));
+  pane.press(named_key(runtime::NamedKey::End, runtime::kShift));
   EXPECT_EQ(pane.received("\x1b[5;2~\x1b[1;2F"), "\x1b[5;2~\x1b[1;2F");
   EXPECT_EQ(pane.scroll_offset(), 0u);
 }

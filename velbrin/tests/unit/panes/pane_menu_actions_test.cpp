@@ -3,7 +3,7 @@
 #include "../../support/recording_clipboard.h"
 #include "../../support/shell_pane.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 namespace {
 
 using test_support::eventually;
@@ -22,7 +22,7 @@ TEST(PaneMenuActions, SelectAllTakesHistoryAndScreenAndInsertSelectionPastesIt) 
   // command line from matching before the output is there.
   shell.run("i=0; while [ $i -lt 80 ]; do echo line$i; i=$((i+1)); done; echo fini''shed");
   ASSERT_TRUE(eventually([&] { return shell.find("finished").has_value(); }));
-  shell.send(PaneTerminalEvent{terminal_event::SelectAll{}, shell.pane});
+  shell.send(PaneTerminalEvent{runtime::terminal_event::SelectAll{}, shell.pane});
   const std::optional<std::string> all = selection_text(shell.session());
   ASSERT_TRUE(all.has_value());
   EXPECT_NE(all->find("line0\n"), std::string::npos) << "the history's first line";
@@ -62,7 +62,7 @@ TEST(PaneMenuActions, SelectAllJoinsAShellsWrappedRowsAndKeepsAnAgentsApart) {
     shell.run("w=$(stty size | cut -d' ' -f2); printf '\\n%*sab-wrap''ped-line\\nen''d\\n' $((w - 2)) ''");
     ASSERT_TRUE(
         eventually([&] { return shell.find("-wrapped-line").has_value() && shell.find("end").has_value(); }));
-    shell.send(PaneTerminalEvent{terminal_event::SelectAll{}, shell.pane});
+    shell.send(PaneTerminalEvent{runtime::terminal_event::SelectAll{}, shell.pane});
     const std::optional<std::string> all = selection_text(shell.session());
     ASSERT_TRUE(all.has_value());
     EXPECT_NE(all->find(c.copied), std::string::npos) << *all;
@@ -96,16 +96,17 @@ TEST(PaneMenuActions, ReformatNarrowsTheTerminalByOneColumnThenRestoresIt) {
   const auto size_line = [&](std::uint16_t width) {
     return std::to_string(rows) + " " + std::to_string(width);
   };
-  Task task = app_update(shell.app, PaneTerminalEvent{terminal_event::Refresh{}, shell.pane}, shell.context);
+  runtime::Task task = app::app_update(
+      shell.app, PaneTerminalEvent{runtime::terminal_event::Refresh{}, shell.pane}, shell.context);
   shell.run("stty size");
   EXPECT_TRUE(eventually([&] { return shell.find(size_line(columns - 1)).has_value(); }));
 
   // The task answers after its pause with the old size.
   ASSERT_EQ(task.items.size(), 1u);
-  auto* job = std::get_if<BlockingJob>(&task.items.front());
+  auto* job = std::get_if<runtime::BlockingJob>(&task.items.front());
   ASSERT_NE(job, nullptr);
   const auto started = std::chrono::steady_clock::now();
-  AppMessage restore = job->run();
+  runtime::AppMessage restore = job->run();
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50));
   shell.send(std::move(restore));
   shell.run("clear; stty size");
@@ -113,4 +114,4 @@ TEST(PaneMenuActions, ReformatNarrowsTheTerminalByOneColumnThenRestoresIt) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

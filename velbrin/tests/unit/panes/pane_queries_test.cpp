@@ -7,7 +7,7 @@
 #include "vt/parser.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 struct OnePane {
@@ -16,9 +16,10 @@ struct OnePane {
   dock::PaneId pane;
 
   OnePane() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_opened(
+        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     pane = app.panes.insert(pane_table::PaneSession{.terminal = session::new_terminal(screen)});
-    auto& tree = app.window_states.at(app::WindowId{1}).dock;
+    auto& tree = app.window_states.at(runtime::WindowId{1}).dock;
     tree.insert_tab(tree.root, 0, pane);
   }
   void feed(std::string_view bytes) {
@@ -82,7 +83,8 @@ TEST(PaneQueries, InputModesOfTheFocusedTerminal) {
   p.feed("\x1b[?1h\x1b[?9001h");
   EXPECT_EQ(focused_terminal_input_modes(p.app, p.app), (InputModes{true, true}));
   app::App empty;
-  app::handle_window_opened(empty, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  app::handle_window_opened(
+      empty, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   EXPECT_EQ(focused_terminal_input_modes(empty, empty), (InputModes{false, false}));
 }
 
@@ -105,4 +107,4 @@ TEST(PaneQueries, RecentAgentFromLocationsThenLaunches) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -24,7 +24,7 @@ void fill_dock_state(app::App& app, dock::PaneId pane) {
   app.pane_status[pane].model = "gpt";
   app.status_seq[pane] = 9;
   app.script_status[pane] = {};
-  app.claude_activity[pane] = app::ClaudeActivity::Quiet;
+  app.claude_activity[pane] = agents::ClaudeActivity::Quiet;
   app.pane_live_session_id[pane] = "live";
   app.opencode_session_ids[pane] = "oc";
   app.claude_session_names[pane] = "plan";
@@ -51,7 +51,7 @@ TEST(ForgetPaneState, EveryDockMapLosesThePaneAndOnlyThePane) {
   const dock::PaneId kept = app.panes.insert(codex_session());
   fill_dock_state(app, gone);
   fill_dock_state(app, kept);
-  forget_pane_state(app, gone);
+  panes::forget_pane_state(app, gone);
   EXPECT_FALSE(has_dock_state(app, gone));
   EXPECT_EQ(app.codex_watch_table.at(kept).bound_id, "rollout");
   EXPECT_EQ(app.status_seq.at(kept), 9u);
@@ -59,7 +59,7 @@ TEST(ForgetPaneState, EveryDockMapLosesThePaneAndOnlyThePane) {
   // Forgetting a pane with nothing left changes nothing.
   const auto status = app.pane_status;
   const auto bindings = app.codex_watch_table;
-  forget_pane_state(app, gone);
+  panes::forget_pane_state(app, gone);
   EXPECT_EQ(app.pane_status, status);
   EXPECT_EQ(app.codex_watch_table, bindings);
   EXPECT_TRUE(has_dock_state(app, kept));
@@ -67,10 +67,10 @@ TEST(ForgetPaneState, EveryDockMapLosesThePaneAndOnlyThePane) {
 
 TEST(RegisterPane, APaneInAFreedSlotStartsWithNoDockState) {
   app::App app;
-  const dock::PaneId first = register_pane(app, app, codex_session());
+  const dock::PaneId first = panes::register_pane(app, app, codex_session());
   fill_dock_state(app, first);
   app.panes.remove(first);  // freed without its state being forgotten
-  const dock::PaneId next = register_pane(app, app, codex_session());
+  const dock::PaneId next = panes::register_pane(app, app, codex_session());
   ASSERT_EQ(next, first) << "the freed slot is reused";
   EXPECT_FALSE(has_dock_state(app, next));
 }

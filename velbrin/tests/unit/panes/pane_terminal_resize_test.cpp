@@ -14,7 +14,7 @@
 #include "vt/parser.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 struct ScrolledBackPane {
@@ -71,4 +71,4 @@ TEST(PaneTerminalResize, AViewAtTheLiveScreenStaysThere) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -84,7 +84,7 @@ class ProfileDesk {
   TempFolder data;
   TempFolder work;
   app::App app;
-  SessionPanes panes = pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
+  panes::SessionPanes panes = app::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
 
  private:
   TempFolder bin_;
@@ -105,9 +105,9 @@ TEST(ProfileSession, AClaudeCodeProfileResumesTheSessionItsLastPaneCaptured) {
   EXPECT_EQ(desk.app.panes.find(*first)->kind, SessionKind::ClaudeCode);
   ASSERT_TRUE(eventually([&] { return desk.captured(*first).has_value(); }));
   EXPECT_EQ(desk.captured(*first), kSession);
-  EXPECT_EQ(handlers::pane_agent_session_id(*desk.app.panes.find(*first), std::nullopt), kSession);
+  EXPECT_EQ(panes::pane_agent_session_id(*desk.app.panes.find(*first), std::nullopt), kSession);
 
-  ASSERT_TRUE(save_session_on_close(desk.app, *first).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, *first).has_value());
   EXPECT_EQ(stores::load_session_state(desk.store.path(), "claude-here"),
             (stores::SessionState{std::string(kSession), desk.work.path().string()}));
 
@@ -124,7 +124,7 @@ TEST(ProfileSession, OnlyACapturedSessionOfAProfilePaneIsSaved) {
 
   const auto quiet = desk.start("claude-quiet", "claude");
   ASSERT_TRUE(quiet.has_value());
-  ASSERT_TRUE(save_session_on_close(desk.app, *quiet).has_value());
+  ASSERT_TRUE(app::save_session_on_close(desk.app, *quiet).has_value());
 
   {
     testing_support::ScopedVariable speaks("SAY", std::string(kSession));
@@ -134,7 +134,7 @@ TEST(ProfileSession, OnlyACapturedSessionOfAProfilePaneIsSaved) {
     EXPECT_EQ(desk.app.panes.find(*open)->kind, SessionKind::OpenCode);
     ASSERT_TRUE(eventually([&] { return desk.shows(*open, kSession); }));
     EXPECT_EQ(desk.captured(*open), std::nullopt) << "OpenCode's output is not scanned";
-    ASSERT_TRUE(save_session_on_close(desk.app, *open).has_value());
+    ASSERT_TRUE(app::save_session_on_close(desk.app, *open).has_value());
   }
   EXPECT_TRUE(std::filesystem::is_empty(desk.store.path()));
 }
@@ -206,7 +206,7 @@ TEST(ProfileSession, AContainerProfilesPaneIsNotListedAsLocal) {
   const auto pane = desk.panes.start_from_profile("boxed", {80, 24});
   ASSERT_TRUE(pane.has_value());
   EXPECT_EQ(desk.app.panes.find(*pane)->launch_target, LaunchTarget(launch_target::Container{}));
-  EXPECT_TRUE(handlers::other_local_pane_labels(desk.app.panes, dock::PaneId{99}).empty());
+  EXPECT_TRUE(panes::other_local_pane_labels(desk.app.panes, dock::PaneId{99}).empty());
 }
 
 }  // namespace

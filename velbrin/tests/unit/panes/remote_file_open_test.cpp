@@ -20,15 +20,15 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-namespace te = app::terminal_event;
+namespace te = runtime::terminal_event;
 using namespace remote_fetch;
 using testing_support::TempFolder;
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 const pane_table::LaunchTarget kHost = pane_table::launch_target::Ssh{"dev@build", "/srv/project", 2222};
 
 attachments::ConnectHelper local_helper() {
@@ -119,7 +119,7 @@ struct Fixture {
   app::App app;
   test_support::RecordingOpener opener;
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
   }
   dock::PaneId open_tab() {
@@ -130,7 +130,7 @@ struct Fixture {
     dock.insert_tab(*dock.focused, 99, pane);
     return pane;
   }
-  app::Task send(app::AppMessage message) {
+  runtime::Task send(runtime::AppMessage message) {
     return app::app_update(app, std::move(message), {.desktop = &opener});
   }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
@@ -148,15 +148,15 @@ TEST(RemoteFileOpen, AClickFetchesInTheBackgroundAndShareDownloadsFirst) {
   Fixture f;
   const dock::PaneId pane = f.open_tab();
   const pathlink::RemotePath notes{"dev@build", "/srv/project/notes.txt", 2222, true};
-  app::Task open = f.send(app::PaneTerminalEvent{te::OpenLink{notes, std::nullopt, 5, 5}, pane});
+  runtime::Task open = f.send(PaneTerminalEvent{te::OpenLink{notes, std::nullopt, 5, 5}, pane});
   EXPECT_EQ(f.notice(), "opening notes.txt…");
   ASSERT_EQ(open.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(open.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(open.items.front()));
 
-  app::Task share = f.send(app::PaneTerminalEvent{te::ShareFiles{notes, std::nullopt, 5, 5}, pane});
+  runtime::Task share = f.send(PaneTerminalEvent{te::ShareFiles{notes, std::nullopt, 5, 5}, pane});
   EXPECT_EQ(f.notice(), "downloading notes.txt…");
   ASSERT_EQ(share.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(share.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(share.items.front()));
 }
 
 TEST(RemoteFileOpen, WhatAFetchForOpeningEndsIn) {
@@ -167,23 +167,23 @@ TEST(RemoteFileOpen, WhatAFetchForOpeningEndsIn) {
   test_support::RecordingOpener opener;
 
   EXPECT_EQ(remote_open_message(Staged{"notes.txt", document}, remote, kWindow, &opener),
-            app::AppMessage(app::OpenResult{std::string("notes.txt")}));
+            runtime::AppMessage(OpenResult{std::string("notes.txt")}));
   EXPECT_EQ(opener.opened, std::vector<std::string>{"file://" + document.string()});
   // A program is never handed over, and its copy does not stay.
   EXPECT_EQ(remote_open_message(Staged{"run.sh", script}, remote, kWindow, &opener),
-            app::AppMessage(app::OpenResult{fail(std::string("won't run programs: run.sh"))}));
+            runtime::AppMessage(OpenResult{fail(std::string("won't run programs: run.sh"))}));
   EXPECT_FALSE(fs::exists(script.parent_path()));
   EXPECT_EQ(opener.opened.size(), 1u);
 
   const NeedsConfirmation asked{"dump.bin", "This is an unknown or executable/binary file type."};
   EXPECT_EQ(remote_open_message(asked, remote, kWindow, &opener),
-            app::AppMessage(app::AskOpenFile{remote_open_question(remote, asked, kWindow)}));
+            runtime::AppMessage(AskOpenFile{remote_open_question(remote, asked, kWindow)}));
   EXPECT_EQ(remote_open_message(asked, remote, std::nullopt, &opener),
-            app::AppMessage(app::OpenResult{fail(std::string("no window for confirm"))}));
+            runtime::AppMessage(OpenResult{fail(std::string("no window for confirm"))}));
   EXPECT_EQ(remote_open_message(Failed{"stat: not found: x", true}, remote, kWindow, &opener),
-            app::AppMessage(app::OpenResult{fail(std::string("not found"))}));
+            runtime::AppMessage(OpenResult{fail(std::string("not found"))}));
   EXPECT_EQ(remote_open_message(Failed{"download: io: broken", false}, remote, kWindow, &opener),
-            app::AppMessage(app::OpenResult{fail(std::string("download: io: broken"))}));
+            runtime::AppMessage(OpenResult{fail(std::string("download: io: broken"))}));
 }
 
 // A click that carries a file name searches the pane's remote folder when the host has no such
@@ -200,21 +200,21 @@ TEST(RemoteFileOpen, AFileTheHostHasNotGotIsSearchedForWhenTheClickNamesOne) {
   const Failed missing{"stat: not found: x", true};
 
   EXPECT_EQ(remote_open_message(missing, remote, kWindow, nullptr, search),
-            app::AppMessage(app::FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, false}));
+            runtime::AppMessage(FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, false}));
   EXPECT_EQ(remote_share_message(missing, kWindow, search),
-            app::AppMessage(app::FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, true}));
+            runtime::AppMessage(FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, true}));
   EXPECT_EQ(remote_open_message(Failed{"connect: refused", false}, remote, kWindow, nullptr, search),
-            app::AppMessage(app::OpenResult{fail(std::string("connect: refused"))}));
+            runtime::AppMessage(OpenResult{fail(std::string("connect: refused"))}));
 
   // The search runs on the host, in the pane's remote folder.
-  app::Task find = f.send(app::FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, false});
+  runtime::Task find = f.send(FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, false});
   EXPECT_EQ(f.notice(), "searching notes.txt…");
   ASSERT_EQ(find.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(find.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(find.items.front()));
   // One match opens as if its path on the host had been clicked.
   EXPECT_EQ(
       file_link_candidates_found(f.app, f.app, f.app, {{"docs/notes.txt"}, expected.where, {5, 6}, false}),
-      app::AppMessage(app::PaneTerminalEvent{
+      runtime::AppMessage(PaneTerminalEvent{
           te::OpenLink{pathlink::RemotePath{"dev@build", "/srv/project/docs/notes.txt", 2222, true},
                        std::nullopt, 5, 6},
           pane}));
@@ -224,27 +224,27 @@ TEST(RemoteFileOpen, OpenAnywayFetchesTheAskedFileFromItsHostWithoutAskingAgain)
   Fixture f;
   const pathlink::RemotePath remote{"dev@build", "/srv/project/dump.bin", 2222, false};
   const NeedsConfirmation asked{"dump.bin", "This is an unknown or executable/binary file type."};
-  EXPECT_TRUE(f.send(app::AskOpenFile{remote_open_question(remote, asked, kWindow)}).empty());
+  EXPECT_TRUE(f.send(AskOpenFile{remote_open_question(remote, asked, kWindow)}).empty());
   ASSERT_TRUE(f.app.pending_open_file.has_value());
   EXPECT_EQ(f.app.pending_open_file->title, "dump.bin");
-  EXPECT_EQ(f.app.pending_open_file->flags, app::kOpenFileRemote);
+  EXPECT_EQ(f.app.pending_open_file->flags, runtime::kOpenFileRemote);
 
-  app::Task open = f.send(app::OpenFileAnyway{});
+  runtime::Task open = f.send(OpenFileAnyway{});
   EXPECT_FALSE(f.app.pending_open_file.has_value());
   EXPECT_EQ(f.notice(), "opening dump.bin…");
   ASSERT_EQ(open.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(open.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(open.items.front()));
 }
 
 TEST(RemoteFileShare, AFetchedCopyGoesToTheShareSheetOfTheWindowAndFailuresSayWhy) {
   Fixture f;
   const fs::path copy = "/staging/notes.txt";
-  const app::AppMessage prepared = remote_share_message(Staged{"notes.txt", copy}, kWindow);
-  EXPECT_EQ(prepared, app::AppMessage(app::ShareSheetPrepared{app::ShareRequest{copy, kWindow}}));
-  app::Task sheet = f.send(prepared);
+  const runtime::AppMessage prepared = remote_share_message(Staged{"notes.txt", copy}, kWindow);
+  EXPECT_EQ(prepared, runtime::AppMessage(ShareSheetPrepared{live_share::ShareRequest{copy, kWindow}}));
+  runtime::Task sheet = f.send(prepared);
   ASSERT_EQ(sheet.items.size(), 1u);
-  EXPECT_EQ(std::get<app::WindowActionItem>(sheet.items.front()).action,
-            (app::WindowAction{kWindow, app::ShowShareSheet{copy}}));
+  EXPECT_EQ(std::get<runtime::WindowActionItem>(sheet.items.front()).action,
+            (runtime::WindowAction{kWindow, runtime::ShowShareSheet{copy}}));
 
   const struct {
     RemoteFetchOutcome outcome;
@@ -286,11 +286,11 @@ TEST(SshPaneUrl, AClickedLocalAddressInAnSshPaneOpensOnItsHost) {
       {"http://LOCALHOST:3000/", "http://LOCALHOST:3000/"},
   };
   for (const auto& c : cases) {
-    app::Task open =
-        f.send(app::PaneTerminalEvent{te::OpenLink{pathlink::Url{c.clicked}, std::nullopt, 1, 1}, pane});
+    runtime::Task open =
+        f.send(PaneTerminalEvent{te::OpenLink{pathlink::Url{c.clicked}, std::nullopt, 1, 1}, pane});
     ASSERT_EQ(open.items.size(), 1u);
     EXPECT_TRUE(f.opener.opened.empty()) << "the desktop is asked on the blocking pool";
-    (void)f.send(std::get<app::BlockingJob>(open.items.front()).run());
+    (void)f.send(std::get<runtime::BlockingJob>(open.items.front()).run());
     EXPECT_EQ(f.opener.opened, std::vector<std::string>{c.opened});
     EXPECT_EQ(f.notice(), "opened " + c.opened);
     f.opener.opened.clear();
@@ -298,4 +298,4 @@ TEST(SshPaneUrl, AClickedLocalAddressInAnSshPaneOpensOnItsHost) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

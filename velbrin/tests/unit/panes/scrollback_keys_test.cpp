@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using input::NamedKey;
@@ -68,4 +68,4 @@ TEST(ScrollbackKeys, APageIsTheScreensRowsWithinTheHistory) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

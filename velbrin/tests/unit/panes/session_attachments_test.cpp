@@ -21,11 +21,11 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 // A focused pane without a program, started in `cwd`, whose input the test reads.
 struct Pane {
@@ -35,7 +35,7 @@ struct Pane {
   test_support::RecordingClipboard clipboard;
 
   Pane(std::optional<pane_table::LaunchTarget> target, std::optional<std::string> cwd) {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "agent",
                              .cwd = std::move(cwd),
@@ -49,15 +49,15 @@ struct Pane {
   app::UpdateContext context() { return {.clipboard = &clipboard}; }
   // The drop's task run as the runtime would: its messages, then its blocking jobs.
   void drop(const fs::path& file) {
-    app::Task task = app::app_update(app, app::WindowEvent{app::FileDropped{file}}, context());
-    for (app::TaskItem& item : task.items) {
-      if (auto* ready = std::get_if<app::ReadyMessage>(&item))
+    runtime::Task task = app::app_update(app, workspace::WindowEvent{runtime::FileDropped{file}}, context());
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item))
         test_support::settle(app, app::app_update(app, std::move(ready->message), context()), context());
     }
     test_support::settle(app, std::move(task), context());
   }
-  app::Task paste() {
-    return app::app_update(app, app::PaneTerminalEvent{app::terminal_event::Paste{}, pane}, context());
+  runtime::Task paste() {
+    return app::app_update(app, PaneTerminalEvent{runtime::terminal_event::Paste{}, pane}, context());
   }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
 };
@@ -120,11 +120,11 @@ TEST(SessionAttachments, APastedImageIsStagedForAWslSessionAndMentionedWhereItCa
 TEST(SessionAttachments, APastedImageForAnSshSessionIsUploadedWithItsOwnCard) {
   Pane p(kSsh, std::nullopt);
   p.clipboard.picture = kRed;
-  const app::Task upload = p.paste();
+  const runtime::Task upload = p.paste();
   ASSERT_EQ(upload.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(upload.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(upload.items.front()));
   ASSERT_EQ(p.app.upload_jobs.count(p.pane), 1u);
-  const app::UploadJob& card = p.app.upload_jobs.at(p.pane).front();
+  const runtime::UploadJob& card = p.app.upload_jobs.at(p.pane).front();
   EXPECT_TRUE(card.file_name.starts_with("velbrin-paste-") && card.file_name.ends_with("-0.png"))
       << card.file_name;
   EXPECT_EQ(card.file_count, 1u);
@@ -164,7 +164,7 @@ TEST(SessionAttachments, ASharedSessionStoresJoinersFilesWhereADropWouldGo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Pane p(c.target, "/data");
-    const live_share::HostSessionPlace place = host_session_place(*p.app.panes.find(p.pane));
+    const live_share::HostSessionPlace place = live_share::host_session_place(*p.app.panes.find(p.pane));
     EXPECT_EQ(place.target, c.place);
     EXPECT_EQ(place.local_folder, "/data");
     EXPECT_EQ(place.links(), pane_table::pane_link_context(*p.app.panes.find(p.pane)));
@@ -202,16 +202,16 @@ TEST(SessionAttachments, ASharedSessionCarriesItsLiveStatusAndAgentSessionId) {
   Pane p(std::nullopt, "/data");
   p.app.panes.find(p.pane)->kind = pane_table::SessionKind::Codex;
   p.app.pane_live_session_id[p.pane] = "rollout-7";
-  app::AgentLiveStatus& status = p.app.pane_status[p.pane];
-  status.tokens = app::TokenFigures{true, 1200, 200'000};
-  status.usage = app::UsageWindows{40.0, 1'700'000'000'000, 250.0, std::nullopt};
-  status.git = app::GitFacts{.branch = "main",
-                             .changes = 2,
-                             .ahead = 1,
-                             .worktree = true,
-                             .worktree_name = "wt",
-                             .worktree_repo = "repo"};
-  status.activity = app::SessionActivity{.summary = "Running tests"};
+  agents::AgentLiveStatus& status = p.app.pane_status[p.pane];
+  status.tokens = agents::TokenFigures{true, 1200, 200'000};
+  status.usage = agents::UsageWindows{40.0, 1'700'000'000'000, 250.0, std::nullopt};
+  status.git = agents::GitFacts{.branch = "main",
+                                .changes = 2,
+                                .ahead = 1,
+                                .worktree = true,
+                                .worktree_name = "wt",
+                                .worktree_repo = "repo"};
+  status.activity = agents::SessionActivity{.summary = "Running tests"};
 
   const relay::SessionSummary summary =
       *session_share_metadata(p.app, p.pane, *p.app.panes.find(p.pane)).summary;
@@ -231,4 +231,4 @@ TEST(SessionAttachments, ASharedSessionCarriesItsLiveStatusAndAgentSessionId) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -12,7 +12,7 @@
 #include "../../support/shell_pane.h"
 #include "app/subscriptions.h"
 
-namespace velbrin::app {
+namespace velbrin::panes {
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,14 +29,14 @@ std::string command_name(std::uint32_t pid) {
 // A zombie still answers a signal probe; only a reaped child is gone.
 bool reaped(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-bool has_row(const App& app, const std::string& key) {
-  for (const Subscription& row : build_subscriptions(app, {false, false}))
+bool has_row(const app::App& app, const std::string& key) {
+  for (const runtime::Subscription& row : app::build_subscriptions(app, {false, false}))
     if (row.key == key) return true;
   return false;
 }
 
 const std::string kClosingPoll = "timer/250ms/" + std::to_string(ClosingSessionsPoll::kNumber);
-const std::string kShutdownTick = "timer/100ms/" + std::to_string(ShutdownTick::kNumber);
+const std::string kShutdownTick = "timer/100ms/" + std::to_string(workspace::ShutdownTick::kNumber);
 
 TEST(SessionCloses, AChildThatEndsWhileClosingIsReapedByTheClosingPoll) {
   ShellPane s;
@@ -46,8 +46,8 @@ TEST(SessionCloses, AChildThatEndsWhileClosingIsReapedByTheClosingPoll) {
   s.run("exec sleep 60");
   ASSERT_TRUE(eventually([&] { return command_name(pid) == "sleep"; }, 20s));
 
-  const WindowId window{1};
-  s.send(CloseTab{window, s.app.window_states.at(window).dock.root, 0});
+  const runtime::WindowId window{1};
+  s.send(workspace::CloseTab{window, s.app.window_states.at(window).dock.root, 0});
   ASSERT_EQ(s.app.panes.find(s.pane), nullptr);
   ASSERT_EQ(s.app.closing_children.size(), 1u);
   // Only the child's own end can finish it: its grace would outlast the test.
@@ -72,11 +72,11 @@ TEST(SessionCloses, AChildThatEndsWhileClosingIsReapedByTheClosingPoll) {
 
 TEST(SessionCloses, TheShutdownTickLeavesClosingChildrenToThePollOutsideAShutdown) {
   ShellPane s;
-  const WindowId window{1};
-  s.send(CloseTab{window, s.app.window_states.at(window).dock.root, 0});
+  const runtime::WindowId window{1};
+  s.send(workspace::CloseTab{window, s.app.window_states.at(window).dock.root, 0});
   ASSERT_EQ(s.app.closing_children.size(), 1u);
   s.app.closing_children[0].deadline = std::chrono::steady_clock::now() - 1s;
-  s.send(ShutdownTick{});
+  s.send(workspace::ShutdownTick{});
   EXPECT_EQ(s.app.closing_children.size(), 1u);
   // Past its grace the shell, which ignores interrupts, is killed by the poll.
   s.send(ClosingSessionsPoll{});
@@ -85,4 +85,4 @@ TEST(SessionCloses, TheShutdownTickLeavesClosingChildrenToThePollOutsideAShutdow
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::panes

@@ -15,7 +15,7 @@
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using pane_table::SessionKind;
@@ -28,7 +28,7 @@ pane_table::PaneSession session_of(SessionKind kind, std::optional<std::string> 
 TEST(SessionLists, PickerRowsNameTheFolderTheKindAndTheRelay) {
   app::App app;
   pane_table::PaneSession joined = session_of(SessionKind::ClaudeCode, "/srv/shop");
-  joined.relay = live_share::make_relay_state({}, {});
+  joined.relay = share_state::make_relay_state({}, {});
   app.panes.insert(std::move(joined));
   pane_table::PaneSession resumed = session_of(SessionKind::Codex, "/home/u/app/");
   resumed.launch_session_id = "c-7";
@@ -62,7 +62,7 @@ TEST(SessionLists, PickerRowsOfSshSessionsNameTheRemoteFolderAndTheHost) {
   app.panes.insert(std::move(remote));
   pane_table::PaneSession with_user = session_of(SessionKind::ClaudeCode, std::nullopt);
   with_user.launch_target = pane_table::launch_target::Ssh{"ann@box", "/", 2222};
-  with_user.relay = live_share::make_relay_state({}, {});
+  with_user.relay = share_state::make_relay_state({}, {});
   app.panes.insert(std::move(with_user));
 
   EXPECT_EQ(session_picker_rows(app, app, std::nullopt),
@@ -114,35 +114,37 @@ TEST(SessionLists, AClaudeCodePaneShowsTheSessionOfItsProcessFile) {
 
 TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_opened(app,
-                            app::WindowOpened{std::nullopt, app::WindowId{2}, app::WindowKind::Detached});
-  app::handle_window_focused(app, app::WindowId{1});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+  app::handle_window_focused(app, runtime::WindowId{1});
   pane_table::PaneSession wanted = session_of(SessionKind::Codex, "/p");
   wanted.launch_session_id = "s-1";
   const dock::PaneId front = app.panes.insert(session_of(SessionKind::Shell, "/q"));
   const dock::PaneId back = app.panes.insert(std::move(wanted));
-  app::WindowState& detached = app.window_states.at(app::WindowId{2});
+  workspace::WindowState& detached = app.window_states.at(runtime::WindowId{2});
   const dock::NodeId group = *detached.dock.focused;
   detached.dock.insert_tab(group, 0, back);
   detached.dock.insert_tab(group, 1, front);
   ASSERT_EQ(detached.dock.tabs_of(group)->active, 1u);
 
-  const app::Task shown = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
-                                                   "s-1", std::nullopt, std::nullopt, std::nullopt);
+  const runtime::Task shown =
+      agents::open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "s-1",
+                                       std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(detached.dock.tabs_of(group)->active, 0u) << "its background tab is selected";
-  EXPECT_EQ(app.last_focused_window, app::WindowId{2});
+  EXPECT_EQ(app.last_focused_window, runtime::WindowId{2});
   ASSERT_EQ(shown.items.size(), 1u);
-  EXPECT_EQ(std::get<app::ActionItem>(shown.items[0]).action,
-            app::ToolkitAction(app::FocusWindow{app::WindowId{2}}));
+  EXPECT_EQ(std::get<runtime::ActionItem>(shown.items[0]).action,
+            runtime::ToolkitAction(runtime::FocusWindow{runtime::WindowId{2}}));
   EXPECT_FALSE(app.status_notice);
 
-  EXPECT_TRUE(open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "other",
-                                       std::nullopt, std::nullopt, std::nullopt)
+  EXPECT_TRUE(agents::open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
+                                               "other", std::nullopt, std::nullopt, std::nullopt)
                   .items.empty());
   EXPECT_EQ(app.status_notice->text, "no focused session to open from");
-  open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "other", front,
-                           std::nullopt, std::nullopt);
+  agents::open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "other", front,
+                                   std::nullopt, std::nullopt);
   EXPECT_EQ(app.status_notice->text, "can't open session: missing launch context");
 }
 
@@ -181,20 +183,21 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   RecordingAgents agents;
   testing_support::TempFolder work;
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_focused(app, app::WindowId{1});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_focused(app, runtime::WindowId{1});
   const pane_table::PaneProject here{"Here", work.path().string(), projects::target::Local{}};
-  const auto from = actions::launch_agent_for_project(app, app, app, app, app::window_content(app),
-                                                      app::AgentKind::Codex, here, std::nullopt);
+  const auto from = agents::launch_agent_for_project(app, app, app, app, app::window_content(app),
+                                                     session::AgentKind::Codex, here, std::nullopt);
   ASSERT_TRUE(from.has_value());
   agents.forget("codex");
 
-  const app::Task quiet = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
-                                                   "sess-9", *from, std::nullopt, std::nullopt);
+  const runtime::Task quiet = agents::open_agent_session_by_id(
+      app, app, app, app, app, app, app::window_content(app), "sess-9", *from, std::nullopt, std::nullopt);
   EXPECT_TRUE(quiet.empty()) << "no window shows the agent dock";
   EXPECT_EQ(agents.record("codex"),
             "cwd=" + work.path().string() + "\narg=--no-alt-screen\narg=resume\narg=sess-9\n");
-  const app::WindowState& window = app.window_states.at(app::WindowId{1});
+  const workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
   const dock::TabsView tabs = *window.dock.tabs_of(*window.dock.focused);
   ASSERT_EQ(tabs.panes.size(), 2u);
   const pane_table::PaneSession& resumed = *app.panes.find(tabs.panes[1]);
@@ -202,20 +205,22 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   EXPECT_EQ(resumed.launch_session_id, "sess-9");
   EXPECT_EQ(resumed.project, here);
 
-  app::WindowState& shown = app.window_states.at(app::WindowId{1});
+  workspace::WindowState& shown = app.window_states.at(runtime::WindowId{1});
   shown.side_panel_collapsed = false;
-  shown.side_panel_view = app::SidePanelView::AgentDock;
-  const app::Task poll = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
-                                                  "sess-10", *from, app::AgentKind::ClaudeCode, std::nullopt);
+  shown.side_panel_view = runtime::SidePanelView::AgentDock;
+  const runtime::Task poll =
+      agents::open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "sess-10",
+                                       *from, session::AgentKind::ClaudeCode, std::nullopt);
   EXPECT_EQ(agents.record("claude"), "cwd=" + work.path().string() + "\narg=--resume\narg=sess-10\n");
   ASSERT_EQ(poll.items.size(), 1u);
-  EXPECT_EQ(std::get<app::ReadyMessage>(poll.items[0]).message, app::AppMessage(app::PollLocalAgentStatus{}));
+  EXPECT_EQ(std::get<runtime::ReadyMessage>(poll.items[0]).message,
+            runtime::AppMessage(agents::PollLocalAgentStatus{}));
 
   const std::size_t panes = app.panes.live_count();
-  open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "sess-9", std::nullopt,
-                           std::nullopt, std::nullopt);
+  agents::open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "sess-9",
+                                   std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(app.panes.live_count(), panes) << "a session a pane shows is revealed, not started again";
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

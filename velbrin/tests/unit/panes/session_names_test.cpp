@@ -19,7 +19,7 @@
 #include "vt/shared_screen.h"
 #include "workspace/window_title.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,7 +29,7 @@ using dock::PaneId;
 // its user gave it, and when it started, in seconds after a common start.
 struct Pane {
   std::string cwd;
-  std::optional<app::AgentKind> agent;
+  std::optional<session::AgentKind> agent;
   std::optional<std::string> task;
   int started = 0;
 };
@@ -47,8 +47,8 @@ PaneId add(app::App& app, const Pane& pane) {
 }
 
 TEST(SessionNames, PanesOfOnePlaceAreNumberedAndToldApartByWhatTheyAre) {
-  constexpr auto claude = app::AgentKind::ClaudeCode;
-  constexpr auto codex = app::AgentKind::Codex;
+  constexpr auto claude = session::AgentKind::ClaudeCode;
+  constexpr auto codex = session::AgentKind::Codex;
   struct Case {
     const char* name;
     std::vector<Pane> panes;
@@ -90,8 +90,7 @@ TEST(SessionNames, PanesOfOnePlaceAreNumberedAndToldApartByWhatTheyAre) {
     for (const Pane& pane : c.panes) ids.push_back(add(app, pane));
     std::vector<std::string> tabs;
     for (const PaneId id : ids)
-      tabs.push_back(
-          session_name_text(session_name(app, app, id), view::kTabTitleLimit, view::kTabTitleLimit));
+      tabs.push_back(session_name_text(session_name(app, app, id), kTabTitleLimit, kTabTitleLimit));
     EXPECT_EQ(tabs, c.tabs);
   }
 }
@@ -102,10 +101,10 @@ TEST(SessionNames, ClosingAPaneNeverRenumbersTheOthersAndANewOneTakesTheFreedNum
     pane_table::PaneSession session{
         .label = "shell", .cwd = "/w/demo", .terminal = session::new_terminal(vt::make_locked_screen(20, 4))};
     session.created_at = std::chrono::system_clock::time_point{} + std::chrono::seconds(started);
-    return pane_table::register_pane(app, app, std::move(session));
+    return register_pane(app, app, std::move(session));
   };
   const auto tab = [&](PaneId pane) {
-    return session_name_text(session_name(app, app, pane), view::kTabTitleLimit, view::kTabTitleLimit);
+    return session_name_text(session_name(app, app, pane), kTabTitleLimit, kTabTitleLimit);
   };
   const PaneId first = open(0);
   const PaneId second = open(1);
@@ -128,11 +127,12 @@ TEST(SessionNames, ClosingAPaneNeverRenumbersTheOthersAndANewOneTakesTheFreedNum
 
 TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   app::App app;
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_focused(app, app::WindowId{1});
-  const PaneId first = add(app, {"/w/demo", app::AgentKind::ClaudeCode, {}, 0});
-  const PaneId second = add(app, {"/w/demo", app::AgentKind::ClaudeCode, "fix the parser", 1});
-  app::WindowState& window = app.window_states.at(app::WindowId{1});
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_focused(app, runtime::WindowId{1});
+  const PaneId first = add(app, {"/w/demo", session::AgentKind::ClaudeCode, {}, 0});
+  const PaneId second = add(app, {"/w/demo", session::AgentKind::ClaudeCode, "fix the parser", 1});
+  workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
   const dock::NodeId group = *window.dock.focused;
   window.dock.insert_tab(group, 0, first);
   window.dock.insert_tab(group, 1, second);
@@ -141,14 +141,14 @@ TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   const std::vector<TabEntry> entries = group_tab_entries(app, app, tabs, 1);
   EXPECT_EQ(entries.at(0).label, "demo · Claude Code");
   EXPECT_EQ(entries.at(1).label, "demo 2 · fix the parser");
-  EXPECT_EQ(app::app_title(app, app, app, false),
+  EXPECT_EQ(workspace::app_title(app, app, app, false),
             "\u25CB Idle \u2014 demo 2 \u00B7 fix the parser \u2014 Velbrin");
 
   std::vector<std::string> cards;
-  for (const app::SessionRow& row : handlers::build_session_rows(app, app, app))
-    cards.push_back(view::agent_card_title(row));
+  for (const agents::SessionRow& row : build_session_rows(app, app, app))
+    cards.push_back(agents::agent_card_title(row));
   EXPECT_EQ(cards, (std::vector<std::string>{"demo", "demo 2"}));
 }
 
 }  // namespace
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

@@ -15,12 +15,12 @@
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-using app::AttentionState;
+using agents::AttentionState;
 using pane_table::SessionKind;
-namespace code = app::attention_code;
+namespace code = agents::attention_code;
 
 constexpr std::int64_t kNowMs = 1'700'000'000'000;
 
@@ -33,8 +33,8 @@ pane_table::PaneSession agent_session(SessionKind kind, std::string_view output 
   return session;
 }
 
-app::AgentLiveStatus live(std::uint16_t status_code, std::uint64_t activity_ms = 0) {
-  app::AgentLiveStatus status;
+agents::AgentLiveStatus live(std::uint16_t status_code, std::uint64_t activity_ms = 0) {
+  agents::AgentLiveStatus status;
   status.stamp = {activity_ms, status_code, 9, 0};
   return status;
 }
@@ -79,14 +79,14 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
        SessionKind::ClaudeCode,
        "> hi",
        [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
-         a.claude_activity[p] = app::ClaudeActivity::Attention;
+         a.claude_activity[p] = agents::ClaudeActivity::Attention;
        },
        {code::kNeedsAttention, 0, 0}},
       {"exit code 2",
        SessionKind::OpenCode,
        "",
        [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{2}; },
-       {code::kExitedWithCode, 2, app::kExitRecordTag}},
+       {code::kExitedWithCode, 2, agents::kExitRecordTag}},
       {"exit code 0",
        SessionKind::OpenCode,
        "",
@@ -96,14 +96,14 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
        SessionKind::OpenCode,
        "",
        [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{70000}; },
-       {code::kExitedOther, 0, app::kExitRecordTag}},
+       {code::kExitedOther, 0, agents::kExitRecordTag}},
       {"SSH session ended",
        SessionKind::Codex,
        "",
        [](app::App&, dock::PaneId, pane_table::PaneSession& s) {
          s.end_state = vt::SessionSshDisconnected{};
        },
-       {code::kExitedOther, 0, app::kRemoteEndedTag}},
+       {code::kExitedOther, 0, agents::kRemoteEndedTag}},
       {"live status other than working passes on",
        SessionKind::OpenCode,
        "",
@@ -130,7 +130,7 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
        SessionKind::OpenCode,
        "",
        [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
-         a.pane_status[p] = app::AgentLiveStatus{};
+         a.pane_status[p] = agents::AgentLiveStatus{};
          a.script_status[p] = {3, 6, 0};
        },
        {code::kExitedClean, 0, 3}},
@@ -142,7 +142,7 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
     app.panes.remove(pane);
     c.set_up(app, pane, session);
     ASSERT_EQ(app.panes.insert(std::move(session)), pane);
-    EXPECT_TRUE(detect_agent_attention(app, app, kNowMs)) << c.name;
+    EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs)) << c.name;
     ASSERT_TRUE(app.attention_states.contains(pane)) << c.name;
     EXPECT_EQ(app.attention_states.at(pane), c.expected) << c.name;
   }
@@ -153,25 +153,26 @@ TEST(AgentAttention, ShellsAreLeftOutAndOnlyChangesThatShowCount) {
   app.panes.insert(agent_session(SessionKind::Shell, "esc to interrupt"));
   const dock::PaneId agent = app.panes.insert(agent_session(SessionKind::OpenCode));
   app.pane_status[agent] = live(3);
-  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs));
+  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs));
   EXPECT_EQ(app.attention_states.size(), 1u);
-  EXPECT_FALSE(any_session_working(app));
+  EXPECT_FALSE(agents::any_session_working(app));
 
   app.pane_status[agent].stamp.payload = 5;
-  EXPECT_FALSE(detect_agent_attention(app, app, kNowMs)) << "an idle session's payload is not shown";
+  EXPECT_FALSE(agents::detect_agent_attention(app, app, kNowMs)) << "an idle session's payload is not shown";
   EXPECT_EQ(app.attention_states.at(agent).payload, 5) << "the map is still replaced";
 
   app.pane_status[agent] = live(1);
   app.pane_status[agent].stamp.payload = 1;
-  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs));
+  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs));
   app.pane_status[agent].stamp.payload = 2;
-  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs)) << "another exit code";
+  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs)) << "another exit code";
   app.pane_status[agent].stamp.code = 7;
-  EXPECT_FALSE(detect_agent_attention(app, app, kNowMs)) << "codes 1 and 7 with the same code and tag";
+  EXPECT_FALSE(agents::detect_agent_attention(app, app, kNowMs))
+      << "codes 1 and 7 with the same code and tag";
   app.pane_status[agent].stamp.code = 2;
   app.pane_status[agent].stamp.value = static_cast<std::uint64_t>(kNowMs);
-  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs));
-  EXPECT_TRUE(any_session_working(app));
+  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs));
+  EXPECT_TRUE(agents::any_session_working(app));
 }
 
 TEST(AttentionEquality, EndedStatesCompareTagAndCode) {
@@ -185,18 +186,18 @@ TEST(AttentionEquality, EndedStatesCompareTagAndCode) {
       {{1, 3, 4}, {1, 4, 4}, false}, {{7, 3, 4}, {0, 3, 4}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app::same_attention(c.a, c.b), c.same) << c.a.code << "/" << c.b.code;
-    EXPECT_EQ(app::same_attention(c.b, c.a), c.same) << c.b.code << "/" << c.a.code;
+    EXPECT_EQ(agents::same_attention(c.a, c.b), c.same) << c.a.code << "/" << c.b.code;
+    EXPECT_EQ(agents::same_attention(c.b, c.a), c.same) << c.b.code << "/" << c.a.code;
   }
 }
 
 // A main window holding the given panes as tabs of its one group.
-app::WindowState& open_window(app::App& app, std::initializer_list<dock::PaneId> panes) {
-  const app::WindowId id{1};
+workspace::WindowState& open_window(app::App& app, std::initializer_list<dock::PaneId> panes) {
+  const runtime::WindowId id{1};
   app.main_window = id;
-  app::WindowState& window = app.window_states[id];
+  workspace::WindowState& window = app.window_states[id];
   app.last_focused_window = id;
-  for (const dock::PaneId pane : panes) actions::dock_as_new_tab(app, pane);
+  for (const dock::PaneId pane : panes) workspace::dock_as_new_tab(app, pane);
   return window;
 }
 
@@ -207,10 +208,10 @@ TEST(SessionRefresh, OnlyTheStateReasonReapsAndRebuilds) {
   const dock::PaneId pane = app.panes.insert(std::move(ended));
   open_window(app, {pane});
 
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_CONTENT,
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_CONTENT,
                               native_surface::no_overlay_opener());
   EXPECT_NE(app.panes.find(pane), nullptr) << "output alone reaps nothing";
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
   EXPECT_EQ(app.panes.find(pane), nullptr);
 }
@@ -218,15 +219,15 @@ TEST(SessionRefresh, OnlyTheStateReasonReapsAndRebuilds) {
 TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
-  app::WindowState& window = open_window(app, {pane});
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+  workspace::WindowState& window = open_window(app, {pane});
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
-  ASSERT_TRUE(any_session_working(app));
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_CONTENT,
+  ASSERT_TRUE(agents::any_session_working(app));
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_CONTENT,
                               native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u);
   window.minimized = true;
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_CONTENT,
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_CONTENT,
                               native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u) << "every window minimised";
 }
@@ -234,17 +235,17 @@ TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
 TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
-  app::WindowState& window = open_window(app, {pane});
-  window.side_panel_view = app::SidePanelView::Projects;
+  workspace::WindowState& window = open_window(app, {pane});
+  window.side_panel_view = runtime::SidePanelView::Projects;
   app.session_views_dirty->store(true);
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
   EXPECT_TRUE(app.session_rows.empty()) << "the dock is not shown";
   EXPECT_TRUE(app.session_views_dirty->load()) << "the request waits for the dock";
 
-  window.side_panel_view = app::SidePanelView::AgentDock;
+  window.side_panel_view = runtime::SidePanelView::AgentDock;
   app.expanded_session_rows = {pane, dock::PaneId{9}};
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
   EXPECT_FALSE(app.session_views_dirty->load());
   ASSERT_EQ(app.session_rows.size(), 1u);
@@ -255,7 +256,7 @@ TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown
   // A change of attention alone rebuilds the rows while the dock shows.
   app.panes.find(pane)->bell->store(false);
   session::process_terminal_output(*app.panes.find(pane)->terminal, std::string_view("\x1b]0;codex\x07"));
-  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+  handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
   EXPECT_EQ(app.session_rows[0].attention.code, code::kIdle);
 }
@@ -271,8 +272,8 @@ TEST(SessionRefresh, AnActiveSurfaceWhoseFrameWorkerStoppedIsGivenUpOnTheStateRe
                         Case{"output only", redraw::REDRAW_CONTENT, true, false},
                         Case{"worker still running", redraw::REDRAW_STATE, false, false}}) {
     app::App app;
-    app::WindowState& window = open_window(app, {});
-    const app::WindowId id = *app.main_window;
+    workspace::WindowState& window = open_window(app, {});
+    const runtime::WindowId id = *app.main_window;
     const auto surface = native_surface::running_surface();
     window.native_surface = surface;
     window.frame_worker = native_frame::start_native_frame_worker(
@@ -280,8 +281,8 @@ TEST(SessionRefresh, AnActiveSurfaceWhoseFrameWorkerStoppedIsGivenUpOnTheStateRe
     if (c.worker_stopped) native_frame::stop_native_frame_worker(*window.frame_worker->shared);
     app.native_lifecycle = native_surface::LifecycleActive{id, 3};
 
-    const app::Task task = handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app),
-                                                       c.reasons, native_surface::no_overlay_opener());
+    const runtime::Task task = handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app),
+                                                           c.reasons, native_surface::no_overlay_opener());
     if (!c.given_up) {
       EXPECT_EQ(app.native_lifecycle,
                 (native_surface::NativeSurfaceLifecycle{native_surface::LifecycleActive{id, 3}}))
@@ -315,22 +316,22 @@ TEST(SessionRows, WhatEachRowCarries) {
   app.pane_status[claude_pane] = live(3, 1000);
   app.pane_live_session_id[claude_pane] = "c-1";
 
-  const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
+  const std::vector<agents::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 2u);
-  const app::SessionRow& plain = rows[0];
+  const agents::SessionRow& plain = rows[0];
   EXPECT_EQ(plain.pane, shell_pane);
   EXPECT_EQ(plain.attention, (AttentionState{code::kIdle, 0, 0}));
   EXPECT_FALSE(plain.screen_status) << "shells have no screen status";
   EXPECT_FALSE(plain.provider) << "launched without a profile";
   EXPECT_EQ(plain.working_directory, "/home/u/shop");
   EXPECT_EQ(plain.host_label, "localhost");
-  EXPECT_EQ(plain.share, app::ShareIndicator::None);
+  EXPECT_EQ(plain.share, agents::ShareIndicator::None);
   EXPECT_EQ(plain.updated_at, plain.created_at);
   EXPECT_GT(plain.created_at, *unix_ms_to_file_time(0));
 
-  const app::SessionRow& agent = rows[1];
-  EXPECT_EQ(agent.provider, (app::RowProvider{"acme", "Acme", "m-1"})) << "no balance read yet";
-  EXPECT_EQ(agent.share, app::ShareIndicator::Starting) << "a share being started";
+  const agents::SessionRow& agent = rows[1];
+  EXPECT_EQ(agent.provider, (agents::RowProvider{"acme", "Acme", "m-1"})) << "no balance read yet";
+  EXPECT_EQ(agent.share, agents::ShareIndicator::Starting) << "a share being started";
   EXPECT_EQ(agent.updated_at, *unix_ms_to_file_time(1000));
   EXPECT_EQ(agent.agent_session_id, std::nullopt) << "a status script's id names only SSH sessions";
   EXPECT_EQ(agent.live_status, app.pane_status[claude_pane]);
@@ -342,7 +343,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   const providers::ProviderBalance balance{.total = 50.0, .remaining = 12.5, .unit = "USD", .fetched_at = {}};
   app.provider_rows = {{.entry = {.id = "other"}, .balance = providers::ProviderBalance{}},
                        {.entry = {.id = "acme"}, .balance = balance}};
-  const std::vector<app::SessionRow> with_balance = build_session_rows(app, app, app);
+  const std::vector<agents::SessionRow> with_balance = build_session_rows(app, app, app);
   ASSERT_TRUE(with_balance[1].provider);
   EXPECT_EQ(with_balance[1].provider->balance, balance) << "the provider's own latest balance";
   EXPECT_EQ(with_balance[1].provider->model, "m-1");
@@ -377,7 +378,7 @@ TEST(SessionRows, TheStatusLineEachAgentDrawsOnItsScreen) {
     SCOPED_TRACE(c.name);
     app::App app;
     app.panes.insert(agent_session(c.kind, c.output));
-    const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
+    const std::vector<agents::SessionRow> rows = build_session_rows(app, app, app);
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(rows[0].screen_status.has_value(), c.text.has_value());
     if (!c.text) continue;
@@ -390,7 +391,7 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   app::App app;
   pane_table::PaneSession joined = agent_session(SessionKind::Codex);
   joined.cwd = "/home/me/copy";
-  joined.relay = live_share::make_relay_state(
+  joined.relay = share_state::make_relay_state(
       {.label = "shop",
        .host = "build-box",
        .folder = "/srv/shop",
@@ -408,14 +409,14 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   const dock::PaneId pane = app.panes.insert(std::move(joined));
   app.pane_status[pane].model = "own-model";  // what a poll of this machine left must not show
 
-  const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
+  const std::vector<agents::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 1u);
-  const app::SessionRow& row = rows[0];
+  const agents::SessionRow& row = rows[0];
   EXPECT_EQ(row.working_directory, "/srv/shop");
   EXPECT_EQ(row.host_label, "build-box");
-  EXPECT_EQ(row.location_kind, app::kSshLocation);
-  EXPECT_EQ(row.live_status.tokens, (app::TokenFigures{true, 1200, 200'000}));
-  EXPECT_EQ(row.live_status.usage, (app::UsageWindows{40.0, 1'700'000'000'000, 0, std::nullopt}));
+  EXPECT_EQ(row.location_kind, agents::kSshLocation);
+  EXPECT_EQ(row.live_status.tokens, (agents::TokenFigures{true, 1200, 200'000}));
+  EXPECT_EQ(row.live_status.usage, (agents::UsageWindows{40.0, 1'700'000'000'000, 0, std::nullopt}));
   ASSERT_TRUE(row.live_status.git);
   EXPECT_EQ(row.live_status.git->branch, "main");
   EXPECT_EQ(row.live_status.git->changes, 2u);
@@ -425,38 +426,38 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   EXPECT_EQ(row.live_status.activity->summary, "Running tests");
   EXPECT_EQ(row.agent_session_id, "rollout-7") << "the host's agent session, not one of this machine";
 
-  live_share::store_relay_session_metadata(
+  share_state::store_relay_session_metadata(
       app.panes.find(pane)->relay,
       {.host = "build-box", .folder = "/srv/shop", .location_kind = relay::SessionLocationKind::Other});
-  const app::SessionRow bare = build_session_rows(app, app, app)[0];
-  EXPECT_EQ(bare.location_kind, app::kOtherLocation);
-  EXPECT_EQ(bare.live_status, app::AgentLiveStatus{}) << "a host that publishes no status shows none";
+  const agents::SessionRow bare = build_session_rows(app, app, app)[0];
+  EXPECT_EQ(bare.location_kind, agents::kOtherLocation);
+  EXPECT_EQ(bare.live_status, agents::AgentLiveStatus{}) << "a host that publishes no status shows none";
 }
 
 TEST(SessionRows, OnlyAChangeOfTheHostsMetadataAsksForTheRowsAgainAndForARedraw) {
   int redraws = 0;
   std::atomic<bool> views_changed{false};
-  const live_share::JoinedSessionMetadata published{.label = "shop", .host = "build-box"};
-  const live_share::SharedRelayState relay = live_share::make_relay_state(published, [&] { ++redraws; });
+  const share_state::JoinedSessionMetadata published{.label = "shop", .host = "build-box"};
+  const share_state::SharedRelayState relay = share_state::make_relay_state(published, [&] { ++redraws; });
 
-  live_share::store_relay_session_metadata(relay, published, &views_changed);
+  share_state::store_relay_session_metadata(relay, published, &views_changed);
   EXPECT_FALSE(views_changed.load());
   EXPECT_EQ(redraws, 0);
 
-  live_share::JoinedSessionMetadata busier = published;
+  share_state::JoinedSessionMetadata busier = published;
   busier.tokens = relay::SessionTokens{.used_tokens = 10, .limit_tokens = 100};
-  live_share::store_relay_session_metadata(relay, busier, &views_changed);
+  share_state::store_relay_session_metadata(relay, busier, &views_changed);
   EXPECT_TRUE(views_changed.load());
   EXPECT_EQ(redraws, 1);
-  EXPECT_EQ(live_share::relay_state_snapshot(relay).metadata, busier);
+  EXPECT_EQ(share_state::relay_state_snapshot(relay).metadata, busier);
 }
 
 TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {
   app::App app;
   const dock::PaneId pane{0};
   app.pane_live_session_id[pane] = "polled";
-  app::AgentLiveStatus with_id;
-  with_id.identity = app::SessionIdentity{.session_id = "live"};
+  agents::AgentLiveStatus with_id;
+  with_id.identity = agents::SessionIdentity{.session_id = "live"};
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::Codex, with_id), "live");
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::OpenCode, {}), "polled");
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::ClaudeCode, with_id), std::nullopt);
@@ -467,4 +468,4 @@ TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

@@ -14,10 +14,10 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 struct SshPane {
   app::App app;
@@ -26,7 +26,7 @@ struct SshPane {
   testing_support::TempFolder files;
 
   SshPane() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane =
         app.panes.insert({.label = "agent",
@@ -42,17 +42,17 @@ struct SshPane {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  app::Task drop(const std::filesystem::path& file) {
-    return app::app_update(app, app::WindowEvent{app::FileDropped{file}}, {});
+  runtime::Task drop(const std::filesystem::path& file) {
+    return app::app_update(app, workspace::WindowEvent{runtime::FileDropped{file}}, {});
   }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
 };
 
 TEST(SshAttachments, ADropStartsOneUploadAndShowsItsCard) {
   SshPane p;
-  const app::Task upload = p.drop(p.file("notes.txt", "12345"));
+  const runtime::Task upload = p.drop(p.file("notes.txt", "12345"));
   ASSERT_EQ(upload.items.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(upload.items.front()));
+  EXPECT_TRUE(std::holds_alternative<runtime::BlockingJob>(upload.items.front()));
   ASSERT_EQ(p.app.upload_jobs.count(p.pane), 1u);
   const auto& jobs = p.app.upload_jobs.at(p.pane);
   ASSERT_EQ(jobs.size(), 1u);
@@ -81,7 +81,7 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
   enum class Pane { Same, Gone, Replaced };
   struct Case {
     const char* name;
-    app::Outcome<std::vector<std::string>> outcome;
+    runtime::Outcome<std::vector<std::string>> outcome;
     Pane pane;
     std::string typed;
     std::string notice;
@@ -108,9 +108,9 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
     if (c.pane == Pane::Gone) p.app.panes.remove(p.pane);
     if (c.pane == Pane::Replaced) p.app.panes.find(p.pane)->created_at += std::chrono::seconds(1);
 
-    EXPECT_TRUE(
-        app::app_update(p.app, app::AttachmentUploadDone{true, first, c.outcome, p.pane.value, token}, {})
-            .empty());
+    EXPECT_TRUE(app::app_update(
+                    p.app, live_share::AttachmentUploadDone{true, first, c.outcome, p.pane.value, token}, {})
+                    .empty());
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
     // Only the finished upload's card goes; the pane's other upload still shows.
@@ -118,7 +118,7 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
     ASSERT_EQ(p.app.upload_jobs.at(p.pane).size(), 1u);
     EXPECT_EQ(p.app.upload_jobs.at(p.pane)[0].request_id, second);
     (void)app::app_update(
-        p.app, app::AttachmentUploadDone{true, second, fail(std::string("x")), p.pane.value, ""}, {});
+        p.app, live_share::AttachmentUploadDone{true, second, fail(std::string("x")), p.pane.value, ""}, {});
     EXPECT_TRUE(p.app.upload_jobs.empty());
   }
 }
@@ -142,4 +142,4 @@ TEST(SshAttachments, AnUnreachableHelperFailsTheWholeBatch) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

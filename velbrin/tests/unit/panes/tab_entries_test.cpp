@@ -8,7 +8,7 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::actions {
+namespace velbrin::panes {
 namespace {
 
 using dock::PaneId;
@@ -19,17 +19,18 @@ pane_table::PaneSession pane(std::optional<std::string> cwd) {
           .terminal = session::new_terminal(vt::make_locked_screen(20, 4))};
 }
 
-live_share::SharedSharingState shared(std::uint64_t connected, std::uint64_t active,
-                                      live_share::SharingStatus status = live_share::sharing_status::Live{}) {
-  auto state = live_share::make_sharing_state(std::nullopt, nullptr);
-  live_share::set_viewer_counts(state, connected, active);
-  live_share::set_sharing_status(state, std::move(status));
+share_state::SharedSharingState shared(
+    std::uint64_t connected, std::uint64_t active,
+    share_state::SharingStatus status = share_state::sharing_status::Live{}) {
+  auto state = share_state::make_sharing_state(std::nullopt, nullptr);
+  share_state::set_viewer_counts(state, connected, active);
+  share_state::set_sharing_status(state, std::move(status));
   return state;
 }
 
-live_share::SharedRelayState joined(live_share::RelayStatus status) {
-  auto state = live_share::make_relay_state({}, nullptr);
-  live_share::set_relay_status(state, std::move(status));
+share_state::SharedRelayState joined(share_state::RelayStatus status) {
+  auto state = share_state::make_relay_state({}, nullptr);
+  share_state::set_relay_status(state, std::move(status));
   return state;
 }
 
@@ -55,31 +56,31 @@ TEST(TabEntries, LabelsAreThePlaceAndTheLiveShareState) {
       {"a share being started", [](auto& p) { p.share_starting = true; }, "proj [Sharing...]"},
       {"shared, every viewer active", [](auto& p) { p.share = shared(2, 2); }, "proj [Shared:2]"},
       {"shared, some viewers idle", [](auto& p) { p.share = shared(3, 1); }, "proj [Shared:1/3]"},
-      {"share ended", [](auto& p) { p.share = shared(1, 1, live_share::sharing_status::Ended{"gone"}); },
+      {"share ended", [](auto& p) { p.share = shared(1, 1, share_state::sharing_status::Ended{"gone"}); },
        "proj [Share ended]"},
       {"share reconnecting",
        [](auto& p) {
-         p.share = shared(1, 1, live_share::sharing_status::Reconnecting{2, "lost"});
+         p.share = shared(1, 1, share_state::sharing_status::Reconnecting{2, "lost"});
        },
        "proj [Share reconnecting…]"},
-      {"joined", [](auto& p) { p.relay = joined(live_share::relay_status::Connected{}); }, "proj [Relay]"},
+      {"joined", [](auto& p) { p.relay = joined(share_state::relay_status::Connected{}); }, "proj [Relay]"},
       {"joined a room without input",
        [](auto& p) {
-         p.relay = joined(live_share::relay_status::Connected{});
-         live_share::mark_relay_view_only(p.relay);
+         p.relay = joined(share_state::relay_status::Connected{});
+         share_state::mark_relay_view_only(p.relay);
        },
        "proj [Relay · view only]"},
       {"joined and ended",
-       [](auto& p) { p.relay = joined(live_share::relay_status::Disconnected{"closed"}); },
+       [](auto& p) { p.relay = joined(share_state::relay_status::Disconnected{"closed"}); },
        "proj [Relay ended]"},
       {"joined, reconnecting",
        [](auto& p) {
-         p.relay = joined(live_share::relay_status::Reconnecting{1, "lost"});
+         p.relay = joined(share_state::relay_status::Reconnecting{1, "lost"});
        },
        "proj [Relay reconnecting…]"},
       {"a joined session wins over a share being started",
        [](auto& p) {
-         p.relay = joined(live_share::relay_status::Connected{});
+         p.relay = joined(share_state::relay_status::Connected{});
          p.share_starting = true;
        },
        "proj [Relay]"},
@@ -97,9 +98,10 @@ TEST(TabEntries, LabelsAreThePlaceAndTheLiveShareState) {
 TEST(TabEntries, ATransferInProgressShowsInTheLabel) {
   app::App app;
   pane_table::PaneSession session = pane("/srv/app");
-  session.relay = joined(live_share::relay_status::Connected{});
-  live_share::set_relay_attachment_progress(
-      session.relay, live_share::AttachmentProgress{"a.png", live_share::attachment_stage::Queued{}, 0, 10});
+  session.relay = joined(share_state::relay_status::Connected{});
+  share_state::set_relay_attachment_progress(
+      session.relay,
+      share_state::AttachmentProgress{"a.png", share_state::attachment_stage::Queued{}, 0, 10});
   const PaneId id = app.panes.insert(std::move(session));
   const std::vector<PaneId> group{id};
   EXPECT_EQ(group_tab_entries(app, app, group, 0).at(0).label, "app [Relay · attach queued]");
@@ -129,8 +131,8 @@ TEST(TabEntries, AttentionCodesGiveTheirDots) {
   agent.kind = pane_table::SessionKind::ClaudeCode;
   const PaneId a = app.panes.insert(pane("/a"));
   const PaneId b = app.panes.insert(std::move(agent));
-  app.attention_states[a] = {app::attention_code::kNeedsAttention, 0, 0};
-  app.attention_states[b] = {app::attention_code::kNeedsAttention, 0, 0};
+  app.attention_states[a] = {agents::attention_code::kNeedsAttention, 0, 0};
+  app.attention_states[b] = {agents::attention_code::kNeedsAttention, 0, 0};
   const std::vector<PaneId> group{a, b};
   const std::vector<TabEntry> entries = group_tab_entries(app, app, group, 0);
   EXPECT_EQ(entries.at(0).dot, kNoDot) << "a plain terminal never gets a dot";
@@ -138,4 +140,4 @@ TEST(TabEntries, AttentionCodesGiveTheirDots) {
 }
 
 }  // namespace
-}  // namespace velbrin::actions
+}  // namespace velbrin::panes

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using input::CharacterKey;
@@ -60,4 +60,4 @@ TEST(TerminalKeyBytes, EachKeyAsThePaneAndItsModesAskFor) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

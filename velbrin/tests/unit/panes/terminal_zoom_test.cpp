@@ -11,12 +11,12 @@
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::handlers {
+namespace velbrin::panes {
 namespace {
 
 using testing_support::TempFolder;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 // An application with the boot-time raster of a 12-point font and one 80 × 24 pane, the only tab
 // of a 1000 × 500 window.
@@ -27,20 +27,19 @@ struct Zoomable {
   Zoomable() {
     app.terminal_font.size = 12.0f;
     auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, 12.0f, 1.0f,
-                                                       app::interface_scale(app.zoom_level));
+                                                       workspace::interface_scale(app.zoom_level));
     app.cell_size = {raster->cell.view_width, raster->cell.view_height};
     app.font_raster = raster::share_font_raster(std::move(*raster));
     pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
-    app::WindowState& window = app.window_states.at(kWindow);
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    workspace::WindowState& window = app.window_states.at(kWindow);
     window.window_size = {1000, 500};
     window.dock.insert_tab(window.dock.root, 0, pane);
   }
   // What the window's layout gives its one group.
   std::pair<std::uint16_t, std::uint16_t> laid_out() {
-    const std::vector<view::GroupGrid> grids =
-        view::window_group_grids(app, app, app::window_content(app), kWindow);
+    const std::vector<GroupGrid> grids = window_group_grids(app, app, app::window_content(app), kWindow);
     EXPECT_EQ(grids.size(), 1u);
     return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
                          : std::pair{grids[0].grid.columns, grids[0].grid.rows};
@@ -68,7 +67,7 @@ TEST(TerminalZoom, ALargerFontGivesEveryPaneFewerCellsAndIsSaved) {
   TempFolder folder;
   const std::filesystem::path toml = folder.path() / "config.toml";
   Zoomable z;
-  const app::Size before = z.app.cell_size;
+  const element::Size before = z.app.cell_size;
   const auto old_raster = z.app.font_raster;
   const auto small = z.laid_out();
   zoom_terminal_font(z.app, z.app, app::window_content(z.app), 24, toml);  // 12 → 24 points
@@ -85,12 +84,12 @@ TEST(TerminalZoom, TheSettingsFontSizeGivesEveryTabOfTheWindowItsNewGrid) {
   Zoomable z;
   const dock::PaneId hidden = z.app.panes.insert(
       {.label = "hidden", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
-  app::WindowState& window = z.app.window_states.at(kWindow);
+  workspace::WindowState& window = z.app.window_states.at(kWindow);
   window.dock.insert_tab(window.dock.root, 0, hidden);  // a second tab: only one of the two is shown
   settings::Settings working;
   working.font_size = 20.0f;
-  apply_live_setting(SettingsSlices{z.app}, app::window_content(z.app), settings::SettingField::FontSize,
-                     working, std::nullopt);
+  settings_dialog::apply_live_setting(settings_dialog::SettingsSlices{z.app}, app::window_content(z.app),
+                                      settings::SettingField::FontSize, working, std::nullopt);
   EXPECT_FLOAT_EQ(z.app.terminal_font.size, 20.0f);
   EXPECT_EQ(z.grid(), z.laid_out());
   std::pair<std::uint16_t, std::uint16_t> hidden_grid;
@@ -112,4 +111,4 @@ TEST(TerminalZoom, NoChangeRebuildsNothing) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::panes

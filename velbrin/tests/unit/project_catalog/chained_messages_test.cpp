@@ -6,18 +6,18 @@
 #include "app_boot/boot_catalog.h"
 #include "project_catalog/location_picker/finish.h"
 
-namespace velbrin::app {
+namespace velbrin::project_catalog {
 namespace {
 
 // Every message number the update function dispatches, the chained ones included.
 struct Dispatches {
-  App app;
+  app::App app;
   std::vector<std::uint16_t> numbers;
-  UpdateContext context{.on_dispatch = [this](std::uint16_t number) { numbers.push_back(number); }};
+  app::UpdateContext context{.on_dispatch = [this](std::uint16_t number) { numbers.push_back(number); }};
 
-  Task send(AppMessage message) {
+  runtime::Task send(runtime::AppMessage message) {
     numbers.clear();
-    return app_update(app, std::move(message), context);
+    return app::app_update(app, std::move(message), context);
   }
 };
 
@@ -25,16 +25,17 @@ TEST(ChainedMessages, AProjectRowStartsTheProjectsLastAgent) {
   Dispatches d;
   d.app.project_catalog.projects = {{{}, "p1", "velbrin", "/src/velbrin"}, {{}, "p2", "notes", "/src/notes"}};
   d.app.project_entries = app_boot::project_entries(d.app.project_catalog);
-  d.app.last_agent_by_project = {{"velbrin", AgentKind::Codex}, {"p2", AgentKind::OpenCode}};
+  d.app.last_agent_by_project = {{"velbrin", session::AgentKind::Codex},
+                                 {"p2", session::AgentKind::OpenCode}};
   const auto launched_agent = [&](std::string id) {
-    const std::optional<AppMessage> next =
-        handlers::open_project_row(d.app, d.app, OpenProjectRow{std::move(id)});
-    return next ? std::optional<AgentKind>(next->get_if<LaunchProjectAgent>()->agent) : std::nullopt;
+    const std::optional<runtime::AppMessage> next =
+        open_project_row(d.app, d.app, OpenProjectRow{std::move(id)});
+    return next ? std::optional<session::AgentKind>(next->get_if<LaunchProjectAgent>()->agent) : std::nullopt;
   };
-  EXPECT_EQ(launched_agent("p1"), AgentKind::Codex);     // by name
-  EXPECT_EQ(launched_agent("p2"), AgentKind::OpenCode);  // the id wins
+  EXPECT_EQ(launched_agent("p1"), session::AgentKind::Codex);     // by name
+  EXPECT_EQ(launched_agent("p2"), session::AgentKind::OpenCode);  // the id wins
   d.app.last_agent_by_project.clear();
-  EXPECT_EQ(launched_agent("p1"), AgentKind::ClaudeCode);
+  EXPECT_EQ(launched_agent("p1"), session::AgentKind::ClaudeCode);
   EXPECT_EQ(launched_agent("gone"), std::nullopt);
 
   d.send(OpenProjectRow{"p1"});
@@ -47,7 +48,7 @@ TEST(ChainedMessages, EscapeAndBackOfTheLocationPicker) {
   struct Case {
     std::optional<LocationTargetKind> target;  // none: no picker
     bool browsing;
-    AppMessage message;
+    runtime::AppMessage message;
     std::vector<std::uint16_t> dispatched;
   };
   using L = LocationTargetKind;
@@ -75,10 +76,10 @@ TEST(ChainedMessages, EscapeAndBackOfTheLocationPicker) {
   // Back in an SSH browser leaves it and gives the destination field the focus.
   Dispatches d;
   d.app.location_picker = LocationPicker{L::Ssh, true};
-  const Task task = d.send(LocationPickerEscape{});
+  const runtime::Task task = d.send(LocationPickerEscape{});
   ASSERT_EQ(task.items.size(), 1u);
-  EXPECT_EQ(std::get<ActionItem>(task.items[0]).action,
-            ToolkitAction(FocusTextInput{"velbrin-location-picker-ssh-destination", ""}));
+  EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
+            runtime::ToolkitAction(runtime::FocusTextInput{"velbrin-location-picker-ssh-destination", ""}));
   EXPECT_FALSE(d.app.location_picker->browsing);
 }
 
@@ -89,7 +90,7 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
   struct Case {
     const char* name;
     LocationPicker picker;
-    std::variant<AgentLocation, std::string> expected;
+    std::variant<agents::AgentLocation, std::string> expected;
   };
   const auto ssh_typed = [](std::string host, std::string user, std::string port) {
     LocationPicker picker{L::Ssh, true};
@@ -112,16 +113,19 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
     return picker;
   };
   const Case cases[] = {
-      {"local", LocationPicker{L::Local, true}, AgentLocation(target::Local{})},
-      {"wsl", wsl(0), AgentLocation(target::Wsl{"Debian"})},
+      {"local", LocationPicker{L::Local, true}, agents::AgentLocation(target::Local{})},
+      {"wsl", wsl(0), agents::AgentLocation(target::Wsl{"Debian"})},
       {"wsl without a choice", wsl(std::nullopt), std::string("No WSL distro selected")},
       {"wsl past the list", wsl(1), std::string("Selected WSL distro is out of range")},
-      {"alias", ssh_alias(0), AgentLocation(target::Ssh{"box", "ann", 2200})},
-      {"alias without user or port", ssh_alias(1), AgentLocation(target::Ssh{"bare", "", std::nullopt})},
+      {"alias", ssh_alias(0), agents::AgentLocation(target::Ssh{"box", "ann", 2200})},
+      {"alias without user or port", ssh_alias(1),
+       agents::AgentLocation(target::Ssh{"bare", "", std::nullopt})},
       {"no alias", ssh_alias(std::nullopt), std::string("No SSH host selected")},
       {"alias past the list", ssh_alias(2), std::string("Selected host out of range")},
-      {"typed", ssh_typed(" h.example ", " ", "+22"), AgentLocation(target::Ssh{"h.example", "", 22})},
-      {"typed without port", ssh_typed("h", "me", " "), AgentLocation(target::Ssh{"h", "me", std::nullopt})},
+      {"typed", ssh_typed(" h.example ", " ", "+22"),
+       agents::AgentLocation(target::Ssh{"h.example", "", 22})},
+      {"typed without port", ssh_typed("h", "me", " "),
+       agents::AgentLocation(target::Ssh{"h", "me", std::nullopt})},
       {"typed blank host", ssh_typed("  ", "me", ""), std::string("Host is required")},
       {"typed port 0", ssh_typed("h", "", "0"), std::string("Port must be 1..=65535")},
       {"typed port too large", ssh_typed("h", "", "65536"), std::string("Port must be 1..=65535")},
@@ -131,19 +135,19 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
     Dispatches d;
     d.app.location_picker = c.picker;
     d.app.location_picker->path = "/srv/app";
-    d.app.location_picker->launch_agent = AgentKind::Codex;
+    d.app.location_picker->launch_agent = session::AgentKind::Codex;
     d.send(StartAtLocation{});
-    if (const auto* location = std::get_if<AgentLocation>(&c.expected)) {
+    if (const auto* location = std::get_if<agents::AgentLocation>(&c.expected)) {
       EXPECT_EQ(d.numbers, (std::vector<std::uint16_t>{278, 154})) << c.name;
       EXPECT_FALSE(d.app.location_picker) << c.name;
-      const std::optional<AppMessage> launch = handlers::finish_location_picker(d.app);
+      const std::optional<runtime::AppMessage> launch = finish_location_picker(d.app);
       EXPECT_FALSE(launch) << "no picker any more";
       LocationPicker again = c.picker;
       again.path = "/srv/app";
-      again.launch_agent = AgentKind::Codex;
+      again.launch_agent = session::AgentKind::Codex;
       d.app.location_picker = again;
-      EXPECT_EQ(handlers::finish_location_picker(d.app),
-                AppMessage(LaunchAgentInFolder{"/srv/app", *location, AgentKind::Codex}))
+      EXPECT_EQ(finish_location_picker(d.app), runtime::AppMessage(agents::LaunchAgentInFolder{
+                                                   "/srv/app", *location, session::AgentKind::Codex}))
           << c.name;
     } else {
       EXPECT_EQ(d.numbers, (std::vector<std::uint16_t>{278})) << c.name;
@@ -154,4 +158,4 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::project_catalog

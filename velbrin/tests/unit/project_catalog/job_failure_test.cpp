@@ -22,7 +22,7 @@
 #include "project_catalog/ssh_host_editor.h"
 #include "settings_dialog/settings_editor.h"
 
-namespace velbrin::app {
+namespace velbrin::project_catalog {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,22 +44,24 @@ class ThrowingDesktop final : public desktop::DesktopOpener {
   bool open_url(const std::string&) override { explode(); }
 };
 
-class NoDriver final : public ToolkitDriver {
+class NoDriver final : public runtime::ToolkitDriver {
  public:
-  void execute(const ToolkitAction&) override {}
-  WindowReply run_window_action(const WindowAction&) override { return RootWindow{}; }
+  void execute(const runtime::ToolkitAction&) override {}
+  runtime::WindowReply run_window_action(const runtime::WindowAction&) override {
+    return runtime::RootWindow{};
+  }
 };
 
 // The runtime the program uses, with a GUI queue this test drains.
 struct JobRuntime {
-  ManualExecutor gui;
+  runtime::ManualExecutor gui;
   NoDriver driver;
-  std::vector<AppMessage> received;
-  std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(
-      gui, driver, [this](AppMessage message) { received.push_back(std::move(message)); }, 2);
+  std::vector<runtime::AppMessage> received;
+  std::unique_ptr<app::Runtime> runtime = std::make_unique<app::Runtime>(
+      gui, driver, [this](runtime::AppMessage message) { received.push_back(std::move(message)); }, 2);
 
   // The one message the task answers with.
-  std::optional<AppMessage> answer(Task task) {
+  std::optional<runtime::AppMessage> answer(runtime::Task task) {
     received.clear();
     runtime->spawn(std::move(task));
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -73,15 +75,15 @@ struct JobRuntime {
 };
 
 template <class Written>
-std::string catalog_write(const AppMessage& message) {
+std::string catalog_write(const runtime::AppMessage& message) {
   const auto* written = message.get_if<Written>();
   return written ? outcome_text(written->result) : "another message";
 }
 
 struct Kind {
   const char* name;
-  std::function<Task()> start;  // the kind's task with a body that throws
-  std::function<std::string(const AppMessage&)> read;
+  std::function<runtime::Task()> start;  // the kind's task with a body that throws
+  std::function<std::string(const runtime::AppMessage&)> read;
   std::string expected;
 };
 
@@ -89,41 +91,33 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
   ThrowingDesktop desktop;
   const std::string failed = "task # panicked with message disk full";
   const std::vector<Kind> kinds = {
-      {"font list", [] { return handlers::font_family_list_task([]() -> FontFamiliesLoaded { explode(); }); },
-       [](const AppMessage& message) {
-         const auto* loaded = message.get_if<FontFamiliesLoaded>();
+      {"font list",
+       [] {
+         return settings_dialog::font_family_list_task(
+             []() -> settings_dialog::FontFamiliesLoaded { explode(); });
+       },
+       [](const runtime::AppMessage& message) {
+         const auto* loaded = message.get_if<settings_dialog::FontFamiliesLoaded>();
          return loaded ? fmt::format("{} families, {} stand-ins", loaded->families.size(),
                                      loaded->stand_ins.size())
                        : "another message";
        },
        "0 families, 0 stand-ins"},
       {"SSH host save",
-       [] {
-         return handlers::catalog_write_task<SshHostSaved>(
-             []() -> handlers::CatalogSaveResult { explode(); });
-       },
+       [] { return catalog_write_task<SshHostSaved>([]() -> CatalogSaveResult { explode(); }); },
        catalog_write<SshHostSaved>, "error " + failed},
       {"SSH host delete",
-       [] {
-         return handlers::catalog_write_task<SshHostDeleted>(
-             []() -> handlers::CatalogSaveResult { explode(); });
-       },
+       [] { return catalog_write_task<SshHostDeleted>([]() -> CatalogSaveResult { explode(); }); },
        catalog_write<SshHostDeleted>, "error " + failed},
       {"project save",
-       [] {
-         return handlers::catalog_write_task<ProjectSaved>(
-             []() -> handlers::CatalogSaveResult { explode(); });
-       },
+       [] { return catalog_write_task<ProjectSaved>([]() -> CatalogSaveResult { explode(); }); },
        catalog_write<ProjectSaved>, "error " + failed},
       {"project removal",
-       [] {
-         return handlers::catalog_write_task<ProjectRemoved>(
-             []() -> handlers::CatalogSaveResult { explode(); });
-       },
+       [] { return catalog_write_task<ProjectRemoved>([]() -> CatalogSaveResult { explode(); }); },
        catalog_write<ProjectRemoved>, "error " + failed},
       {"SSH host connection test",
-       [] { return handlers::ssh_host_test_task("h1", 4, []() -> SshHostTestFinished { explode(); }); },
-       [](const AppMessage& message) {
+       [] { return ssh_host_test_task("h1", 4, []() -> SshHostTestFinished { explode(); }); },
+       [](const runtime::AppMessage& message) {
          const auto* finished = message.get_if<SshHostTestFinished>();
          return finished ? fmt::format("{} state {} generation {}: {}", finished->host_id, finished->state,
                                        finished->generation, numbered(finished->message))
@@ -131,8 +125,8 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
        },
        "h1 state 3 generation 4: " + failed},
       {"project folder listing",
-       [] { return handlers::project_folder_listing_task(9, []() -> ProjectFolderListed { explode(); }); },
-       [](const AppMessage& message) {
+       [] { return project_folder_listing_task(9, []() -> ProjectFolderListed { explode(); }); },
+       [](const runtime::AppMessage& message) {
          const auto* listed = message.get_if<ProjectFolderListed>();
          return listed ? fmt::format("{} {}", listed->request_id, outcome_text(listed->result))
                        : "another message";
@@ -140,49 +134,52 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
        "9 error " + failed},
       {"provider balance",
        [] {
-         return provider_ctrl::provider_balance_task("deepseek",
-                                                     []() -> provider_ctrl::BalanceResult { explode(); });
+         return model_providers::provider_balance_task("deepseek",
+                                                       []() -> model_providers::BalanceResult { explode(); });
        },
-       [](const AppMessage& message) {
-         const auto* loaded = message.get_if<ProviderBalanceLoaded>();
+       [](const runtime::AppMessage& message) {
+         const auto* loaded = message.get_if<model_providers::ProviderBalanceLoaded>();
          return loaded ? loaded->provider_id + " " + outcome_text(loaded->result) : "another message";
        },
        "deepseek error " + failed},
       {"location picker folder listing",
-       [] { return handlers::picker_listing_task([]() -> Outcome<PickerFolderListing> { explode(); }, 7); },
-       [](const AppMessage& message) {
+       [] { return picker_listing_task([]() -> runtime::Outcome<PickerFolderListing> { explode(); }, 7); },
+       [](const runtime::AppMessage& message) {
          const auto* loaded = message.get_if<FolderListingLoaded>();
          return loaded ? fmt::format("{} {}", loaded->serial, outcome_text(loaded->result))
                        : "another message";
        },
        "7 error " + failed},
-      {"shell open", [&] { return handlers::shell_open_task(&desktop, "https://example.org/", "example"); },
-       [](const AppMessage& message) {
-         const auto* result = message.get_if<OpenResult>();
+      {"shell open", [&] { return panes::shell_open_task(&desktop, "https://example.org/", "example"); },
+       [](const runtime::AppMessage& message) {
+         const auto* result = message.get_if<panes::OpenResult>();
          return result ? outcome_text(result->outcome) : "another message";
        },
        "error " + failed},
       {"SSH pane address open",
-       [&] { return handlers::open_ssh_pane_url("http://localhost:3000/", "dev@box", &desktop); },
-       [](const AppMessage& message) {
-         const auto* result = message.get_if<OpenResult>();
+       [&] { return panes::open_ssh_pane_url("http://localhost:3000/", "dev@box", &desktop); },
+       [](const runtime::AppMessage& message) {
+         const auto* result = message.get_if<panes::OpenResult>();
          return result ? outcome_text(result->outcome) : "another message";
        },
        "error " + failed},
       {"address open",
        [&] {
-         return handlers::open_address_task(
-             &desktop, [] { return Outcome<std::string>(std::string("https://example.org/")); }, "refused");
+         return panes::open_address_task(
+             &desktop, [] { return runtime::Outcome<std::string>(std::string("https://example.org/")); },
+             "refused");
        },
-       [](const AppMessage& message) {
-         const auto* done = message.get_if<ShellOpenDone>();
+       [](const runtime::AppMessage& message) {
+         const auto* done = message.get_if<orchestrator::ShellOpenDone>();
          return done ? numbered(done->error.value_or("no error")) : "another message";
        },
        failed},
       {"recent Live Share persistence",
-       [] { return handlers::recent_invite_persist_task([]() -> std::optional<std::string> { explode(); }); },
-       [](const AppMessage& message) {
-         const auto* saved = message.get_if<RecentInviteSaved>();
+       [] {
+         return live_share::recent_invite_persist_task([]() -> std::optional<std::string> { explode(); });
+       },
+       [](const runtime::AppMessage& message) {
+         const auto* saved = message.get_if<live_share::RecentInviteSaved>();
          return saved ? numbered(saved->error.value_or("no error")) : "another message";
        },
        "recent Live Share persistence worker failed: " + failed},
@@ -190,7 +187,7 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
   JobRuntime jobs;
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    const std::optional<AppMessage> answer = jobs.answer(kind.start());
+    const std::optional<runtime::AppMessage> answer = jobs.answer(kind.start());
     ASSERT_TRUE(answer) << "no single answer";
     EXPECT_EQ(kind.read(*answer), kind.expected);
   }
@@ -198,16 +195,16 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
 
 TEST(JobFailure, AnAnswerFromAJobThatDidNotThrowPassesThrough) {
   JobRuntime jobs;
-  const std::optional<AppMessage> listed = jobs.answer(handlers::picker_listing_task(
-      [] { return Outcome<PickerFolderListing>(fail(std::string("AuthRequired"))); }, 3));
+  const std::optional<runtime::AppMessage> listed = jobs.answer(picker_listing_task(
+      [] { return runtime::Outcome<PickerFolderListing>(fail(std::string("AuthRequired"))); }, 3));
   ASSERT_TRUE(listed);
-  EXPECT_EQ(*listed, AppMessage(FolderListingLoaded{fail(std::string("AuthRequired")), 3}));
-  const std::optional<AppMessage> fonts = jobs.answer(handlers::font_family_list_task([] {
-    return FontFamiliesLoaded{{{"Noto Sans Mono", true}}, {{"Consolas", "Noto Sans Mono"}}};
+  EXPECT_EQ(*listed, runtime::AppMessage(FolderListingLoaded{fail(std::string("AuthRequired")), 3}));
+  const std::optional<runtime::AppMessage> fonts = jobs.answer(settings_dialog::font_family_list_task([] {
+    return settings_dialog::FontFamiliesLoaded{{{"Noto Sans Mono", true}}, {{"Consolas", "Noto Sans Mono"}}};
   }));
   ASSERT_TRUE(fonts);
-  EXPECT_EQ(*fonts,
-            AppMessage(FontFamiliesLoaded{{{"Noto Sans Mono", true}}, {{"Consolas", "Noto Sans Mono"}}}));
+  EXPECT_EQ(*fonts, runtime::AppMessage(settings_dialog::FontFamiliesLoaded{
+                        {{"Noto Sans Mono", true}}, {{"Consolas", "Noto Sans Mono"}}}));
 }
 
 constexpr char kCatalog[] = "version = 2\n[[ssh_host]]\nid = \"h1\"\nname = \"Box\"\nssh_alias = \"box\"\n";
@@ -225,8 +222,8 @@ TEST_F(FailedCatalogWrite, TheHostEditorLeavesItsSavingStateAndShowsWhy) {
   ASSERT_TRUE(app_.project_dialogs.ssh_host_editor->form.saving);
 
   JobRuntime jobs;
-  std::optional<AppMessage> answer = jobs.answer(
-      handlers::catalog_write_task<SshHostSaved>([]() -> handlers::CatalogSaveResult { explode(); }));
+  std::optional<runtime::AppMessage> answer =
+      jobs.answer(catalog_write_task<SshHostSaved>([]() -> CatalogSaveResult { explode(); }));
   ASSERT_TRUE(answer);
   (void)send(std::move(*answer));
   ASSERT_TRUE(app_.project_dialogs.ssh_host_editor);
@@ -236,4 +233,4 @@ TEST_F(FailedCatalogWrite, TheHostEditorLeavesItsSavingStateAndShowsWhy) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::project_catalog

@@ -12,16 +12,15 @@
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 namespace {
 
-using app::LocationTargetKind;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
-app::LocationPicker browsing(LocationTargetKind target, std::vector<std::string> entries,
-                             bool show_hidden = false) {
-  app::LocationPicker picker{.target = target, .browsing = true, .path = "/src"};
+LocationPicker browsing(LocationTargetKind target, std::vector<std::string> entries,
+                        bool show_hidden = false) {
+  LocationPicker picker{.target = target, .browsing = true, .path = "/src"};
   picker.entries = std::move(entries);
   picker.show_hidden = show_hidden;
   return picker;
@@ -29,16 +28,16 @@ app::LocationPicker browsing(LocationTargetKind target, std::vector<std::string>
 
 TEST(LocationFolderView, RowsOpenTheirFullNamesBelowTheParentRow) {
   const std::string long_name(70, 'x');
-  const app::LocationPicker picker = browsing(LocationTargetKind::Local, {"alpha", ".git", long_name});
-  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
-  Probe<app::AppMessage> probe(view);
-  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
-  EXPECT_EQ(probe.press(probe.find_text("alpha").front()), Messages{app::OpenFolderEntry{"alpha"}});
+  const LocationPicker picker = browsing(LocationTargetKind::Local, {"alpha", ".git", long_name});
+  const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<runtime::AppMessage> probe(view);
+  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{OpenFolderEntry{".."}});
+  EXPECT_EQ(probe.press(probe.find_text("alpha").front()), Messages{OpenFolderEntry{"alpha"}});
   EXPECT_TRUE(probe.find_text(".git").empty());
   EXPECT_TRUE(probe.find_text(long_name).empty());
   const std::string shown = ui_text::truncate_with_ellipsis(long_name, 58);
   ASSERT_EQ(probe.find_text(shown).size(), 1u);
-  EXPECT_EQ(probe.press(probe.find_text(shown).front()), Messages{app::OpenFolderEntry{long_name}});
+  EXPECT_EQ(probe.press(probe.find_text(shown).front()), Messages{OpenFolderEntry{long_name}});
   EXPECT_EQ(probe.find_text("Show hidden").size(), 1u);
   EXPECT_EQ(probe.find_text("Local path").size(), 1u);
   EXPECT_TRUE(probe.find_text("No subfolders \u2014 you can start in this folder.").empty());
@@ -49,9 +48,9 @@ TEST(LocationFolderView, RowsOpenTheirFullNamesBelowTheParentRow) {
 TEST(LocationFolderView, TheScrollBarCoversNoRowsOpenLabel) {
   std::vector<std::string> entries;
   for (int i = 0; i < 30; ++i) entries.push_back("folder" + std::to_string(i));
-  const app::LocationPicker picker = browsing(LocationTargetKind::Local, std::move(entries));
-  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
-  Probe<app::AppMessage> probe(view, {620, 500});
+  const LocationPicker picker = browsing(LocationTargetKind::Local, std::move(entries));
+  const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<runtime::AppMessage> probe(view, {620, 500});
   const std::vector<std::uint32_t> scrollables = probe.find_role(element::Role::scrollable);
   ASSERT_EQ(scrollables.size(), 1u);
   const std::uint32_t list = scrollables.front();
@@ -68,113 +67,111 @@ TEST(LocationFolderView, TheScrollBarCoversNoRowsOpenLabel) {
 }
 
 TEST(LocationFolderView, HiddenFoldersRemoteLabelsAndAnEmptyFolder) {
-  const app::LocationPicker shown = browsing(LocationTargetKind::Ssh, {".config"}, true);
-  const AppElement view = location_folder_view(shown, theme::default_theme_colors());
-  Probe<app::AppMessage> probe(view);
+  const LocationPicker shown = browsing(LocationTargetKind::Ssh, {".config"}, true);
+  const runtime::AppElement view = location_folder_view(shown, theme::default_theme_colors());
+  Probe<runtime::AppMessage> probe(view);
   EXPECT_EQ(probe.find_text(".config").size(), 1u);
   EXPECT_EQ(probe.find_text("Hide hidden").size(), 1u);
   EXPECT_EQ(probe.find_text("Remote path").size(), 1u);
   EXPECT_EQ(probe.find_text("/remote/path").size(), 1u);
 
-  const app::LocationPicker hidden = browsing(LocationTargetKind::Wsl, {".config"});
-  const AppElement empty_view = location_folder_view(hidden, theme::default_theme_colors());
-  Probe<app::AppMessage> empty(empty_view);
+  const LocationPicker hidden = browsing(LocationTargetKind::Wsl, {".config"});
+  const runtime::AppElement empty_view = location_folder_view(hidden, theme::default_theme_colors());
+  Probe<runtime::AppMessage> empty(empty_view);
   EXPECT_EQ(empty.find_text("No subfolders \u2014 you can start in this folder.").size(), 1u);
-  EXPECT_EQ(empty.press(empty.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
+  EXPECT_EQ(empty.press(empty.find_text("Parent directory").front()), Messages{OpenFolderEntry{".."}});
 }
 
 TEST(LocationFolderView, ExactlyTheChosenAgentIsMarked) {
-  app::LocationPicker picker = browsing(LocationTargetKind::Local, {});
-  picker.launch_agent = app::AgentKind::OpenCode;
-  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
-  Probe<app::AppMessage> probe(view);
+  LocationPicker picker = browsing(LocationTargetKind::Local, {});
+  picker.launch_agent = session::AgentKind::OpenCode;
+  const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<runtime::AppMessage> probe(view);
   EXPECT_EQ(probe.find_text("\u2713").size(), 1u);
-  EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{app::SetLaunchAgent{1}});
+  EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{SetLaunchAgent{1}});
 }
 
 TEST(LocationFolderView, TheToggleChipsFillAndOutlineByTheirSelection) {
-  app::LocationPicker picker = browsing(LocationTargetKind::Local, {}, true);
-  picker.launch_agent = app::AgentKind::Codex;
+  LocationPicker picker = browsing(LocationTargetKind::Local, {}, true);
+  picker.launch_agent = session::AgentKind::Codex;
   const theme::ThemeTokens p = theme::default_theme_colors();
-  const AppElement view = location_folder_view(picker, p);
-  Probe<app::AppMessage> probe(view);
+  const runtime::AppElement view = location_folder_view(picker, p);
+  Probe<runtime::AppMessage> probe(view);
   const struct {
     const char* label;
     bool selected;
   } chips[] = {{"Codex", true}, {"OpenCode", false}, {"Hide hidden", true}};
   for (const auto& chip : chips) {
-    const ThemeSlot text = chip.selected ? ThemeSlot::text_primary : ThemeSlot::text_secondary;
-    const ThemeSlot border = chip.selected ? ThemeSlot::accent : ThemeSlot::border;
+    const theme::ThemeSlot text =
+        chip.selected ? theme::ThemeSlot::text_primary : theme::ThemeSlot::text_secondary;
+    const theme::ThemeSlot border = chip.selected ? theme::ThemeSlot::accent : theme::ThemeSlot::border;
     EXPECT_TRUE(test_support::drawn_as(
         probe, probe.find_pressable(chip.label).value(),
         widget_style::flag_fill_outline_button_style(
-            p.color(ThemeSlot::hover), p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::bg_input),
-            p.color(text), p.color(border), 1, chip.selected)))
+            p.color(theme::ThemeSlot::hover), p.color(theme::ThemeSlot::accent_muted),
+            p.color(theme::ThemeSlot::bg_input), p.color(text), p.color(border), 1, chip.selected)))
         << chip.label;
   }
 }
 
-app::Task send(app::App& app, app::AppMessage message) {
+runtime::Task send(app::App& app, runtime::AppMessage message) {
   app::UpdateContext context;
   return app::app_update(app, std::move(message), context);
 }
 
 TEST(LocationPickerChoices, DistributionAgentAndHiddenFolders) {
   app::App app;
-  send(app, app::ToggleHiddenFolders{});
-  send(app, app::SetLaunchAgent{1});
+  send(app, ToggleHiddenFolders{});
+  send(app, SetLaunchAgent{1});
   EXPECT_FALSE(app.location_picker);
 
   app.location_picker =
-      app::LocationPicker{.target = LocationTargetKind::Wsl, .wsl_distributions = {"A", "B", "B"}};
-  send(app, app::SelectWslDistribution{"B"});
+      LocationPicker{.target = LocationTargetKind::Wsl, .wsl_distributions = {"A", "B", "B"}};
+  send(app, SelectWslDistribution{"B"});
   EXPECT_EQ(app.location_picker->wsl_selection, 1u);
-  send(app, app::SelectWslDistribution{"C"});
+  send(app, SelectWslDistribution{"C"});
   EXPECT_FALSE(app.location_picker->wsl_selection);
 
   // The agent is chosen in the folder step only.
-  send(app, app::SetLaunchAgent{1});
-  EXPECT_EQ(app.location_picker->launch_agent, app::AgentKind::ClaudeCode);
+  send(app, SetLaunchAgent{1});
+  EXPECT_EQ(app.location_picker->launch_agent, session::AgentKind::ClaudeCode);
   app.location_picker->browsing = true;
-  const std::pair<std::uint8_t, app::AgentKind> agents[] = {{1, app::AgentKind::Codex},
-                                                            {2, app::AgentKind::OpenCode},
-                                                            {0, app::AgentKind::ClaudeCode},
-                                                            {2, app::AgentKind::OpenCode},
-                                                            {9, app::AgentKind::ClaudeCode}};
+  const std::pair<std::uint8_t, session::AgentKind> agents[] = {{1, session::AgentKind::Codex},
+                                                                {2, session::AgentKind::OpenCode},
+                                                                {0, session::AgentKind::ClaudeCode},
+                                                                {2, session::AgentKind::OpenCode},
+                                                                {9, session::AgentKind::ClaudeCode}};
   for (const auto& [byte, agent] : agents) {
-    send(app, app::SetLaunchAgent{byte});
+    send(app, SetLaunchAgent{byte});
     EXPECT_EQ(app.location_picker->launch_agent, agent) << int(byte);
   }
 
-  send(app, app::ToggleHiddenFolders{});
+  send(app, ToggleHiddenFolders{});
   EXPECT_TRUE(app.location_picker->show_hidden);
-  send(app, app::ToggleHiddenFolders{});
+  send(app, ToggleHiddenFolders{});
   EXPECT_FALSE(app.location_picker->show_hidden);
 }
 
 TEST(LocationFolderView, ALoadingOrFailedListingReplacesTheFolderList) {
-  const app::LocationPicker loading{
-      .browsing = true, .entries = {"alpha"}, .status = app::PickerStatus::Loading};
-  const AppElement loading_view = location_folder_view(loading, theme::default_theme_colors());
-  Probe<app::AppMessage> loading_probe(loading_view);
+  const LocationPicker loading{.browsing = true, .entries = {"alpha"}, .status = PickerStatus::Loading};
+  const runtime::AppElement loading_view = location_folder_view(loading, theme::default_theme_colors());
+  Probe<runtime::AppMessage> loading_probe(loading_view);
   EXPECT_EQ(loading_probe.find_text("Loading folders…").size(), 1u);
   EXPECT_TRUE(loading_probe.find_text("alpha").empty());
 
-  const app::LocationPicker failed{.browsing = true,
-                                   .failure = "Permission denied",
-                                   .entries = {"alpha"},
-                                   .status = app::PickerStatus::Failed};
-  const AppElement failed_view = location_folder_view(failed, theme::default_theme_colors());
-  Probe<app::AppMessage> failed_probe(failed_view);
+  const LocationPicker failed{
+      .browsing = true, .failure = "Permission denied", .entries = {"alpha"}, .status = PickerStatus::Failed};
+  const runtime::AppElement failed_view = location_folder_view(failed, theme::default_theme_colors());
+  Probe<runtime::AppMessage> failed_probe(failed_view);
   EXPECT_EQ(failed_probe.find_text("Couldn’t open this folder").size(), 1u);
   EXPECT_EQ(failed_probe.find_text("Permission denied").size(), 1u);
   EXPECT_TRUE(failed_probe.find_text("alpha").empty());
-  EXPECT_EQ(failed_probe.press(failed_probe.find_text("Retry").front()), Messages{app::OpenTypedPath{}});
+  EXPECT_EQ(failed_probe.press(failed_probe.find_text("Retry").front()), Messages{OpenTypedPath{}});
 }
 
 TEST(LocationFolderView, TheHeaderNamesWhereTheFoldersLie) {
   struct Case {
-    app::LocationPicker picker;
+    LocationPicker picker;
     std::string title;
     std::string subtitle;
   };
@@ -194,39 +191,39 @@ TEST(LocationFolderView, TheHeaderNamesWhereTheFoldersLie) {
        "admin@10.0.0.5"},
   };
   for (const Case& c : cases) {
-    const AppElement view = location_folder_view(c.picker, theme::default_theme_colors());
-    Probe<app::AppMessage> probe(view);
+    const runtime::AppElement view = location_folder_view(c.picker, theme::default_theme_colors());
+    Probe<runtime::AppMessage> probe(view);
     EXPECT_EQ(probe.find_text(c.title).size(), 1u) << c.title;
     EXPECT_EQ(probe.find_text(c.subtitle).size(), 1u) << c.subtitle;
   }
 }
 
 TEST(LocationFolderView, ATypedNameThatMatchedNoFolderFiltersTheListIgnoringCase) {
-  app::LocationPicker picker = browsing(LocationTargetKind::Local, {"Alpha", "alps", "beta", ".alt"});
+  LocationPicker picker = browsing(LocationTargetKind::Local, {"Alpha", "alps", "beta", ".alt"});
   picker.unmatched = "AL";
   EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps"}));
   picker.show_hidden = true;
   EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps", ".alt"}));
 
   picker.unmatched = "zeta";
-  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
-  Probe<app::AppMessage> probe(view);
+  const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<runtime::AppMessage> probe(view);
   EXPECT_EQ(probe.find_text("No matching folders.").size(), 1u);
   EXPECT_TRUE(probe.find_text("No subfolders \u2014 you can start in this folder.").empty());
-  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
+  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{OpenFolderEntry{".."}});
 }
 
 TEST(LocationFolderView, AnSshHostAskingForCredentialsShowsTheSignInFormWithAMaskedPassword) {
-  app::LocationPicker picker{.target = LocationTargetKind::Ssh,
-                             .browsing = true,
-                             .path = "~",
-                             .ssh_user = "deploy",
-                             .failure = "Authentication failed \u2014 check the username and password",
-                             .entries = {"alpha"},
-                             .status = app::PickerStatus::AuthNeeded};
+  LocationPicker picker{.target = LocationTargetKind::Ssh,
+                        .browsing = true,
+                        .path = "~",
+                        .ssh_user = "deploy",
+                        .failure = "Authentication failed \u2014 check the username and password",
+                        .entries = {"alpha"},
+                        .status = PickerStatus::AuthNeeded};
   picker.ssh_password.append("s3cret");
-  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
-  Probe<app::AppMessage> probe(view);
+  const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<runtime::AppMessage> probe(view);
   EXPECT_EQ(probe.find_text("Authentication required").size(), 1u);
   EXPECT_EQ(probe.find_text("Authentication failed \u2014 check the username and password").size(), 1u);
   EXPECT_TRUE(probe.find_text("alpha").empty());
@@ -242,12 +239,12 @@ TEST(LocationFolderView, AnSshHostAskingForCredentialsShowsTheSignInFormWithAMas
   EXPECT_EQ(password_input.placeholder, "SSH password");
   EXPECT_TRUE(password_input.secure);
 
-  EXPECT_EQ(probe.input(*user, "root"), (Messages{app::SshFieldChanged{"root", 1}}));
-  EXPECT_EQ(probe.input(*password, "other"), (Messages{app::SshFieldChanged{"other", 3}}));
-  EXPECT_EQ(probe.submit(*user), Messages{app::OpenTypedPath{}});
-  EXPECT_EQ(probe.submit(*password), Messages{app::OpenTypedPath{}});
-  EXPECT_EQ(probe.press(probe.find_text("Retry connection").front()), Messages{app::OpenTypedPath{}});
+  EXPECT_EQ(probe.input(*user, "root"), (Messages{SshFieldChanged{"root", 1}}));
+  EXPECT_EQ(probe.input(*password, "other"), (Messages{SshFieldChanged{"other", 3}}));
+  EXPECT_EQ(probe.submit(*user), Messages{OpenTypedPath{}});
+  EXPECT_EQ(probe.submit(*password), Messages{OpenTypedPath{}});
+  EXPECT_EQ(probe.press(probe.find_text("Retry connection").front()), Messages{OpenTypedPath{}});
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

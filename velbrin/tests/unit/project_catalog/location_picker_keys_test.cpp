@@ -7,30 +7,29 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-using app::LocationTargetKind;
-using app::NamedKey;
+using runtime::NamedKey;
 
-app::KeyPressed key(app::LogicalKey logical) { return app::KeyPressed{std::move(logical)}; }
+runtime::KeyPressed key(runtime::LogicalKey logical) { return runtime::KeyPressed{std::move(logical)}; }
 
 TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects) {
   struct Case {
     std::optional<LocationTargetKind> target;  // none: no picker
     bool browsing;
-    app::LogicalKey pressed;
-    PickerKey expected;
+    runtime::LogicalKey pressed;
+    runtime::PickerKey expected;
   };
   using L = LocationTargetKind;
-  const PickerKey nothing{true, std::nullopt};
+  const runtime::PickerKey nothing{true, std::nullopt};
   const Case cases[] = {
       {std::nullopt, false, NamedKey::Escape, {}},
-      {L::Local, true, NamedKey::Escape, {true, app::LocationPickerEscape{}}},
-      {L::Ssh, true, NamedKey::Escape, {true, app::LocationPickerEscape{}}},
-      {L::Ssh, false, NamedKey::Enter, {true, app::ConnectSshDestination{}}},
-      {L::Ssh, false, NamedKey::ArrowDown, {true, app::MoveSshAliasSelection{true}}},
-      {L::Ssh, false, NamedKey::ArrowUp, {true, app::MoveSshAliasSelection{false}}},
+      {L::Local, true, NamedKey::Escape, {true, LocationPickerEscape{}}},
+      {L::Ssh, true, NamedKey::Escape, {true, LocationPickerEscape{}}},
+      {L::Ssh, false, NamedKey::Enter, {true, ConnectSshDestination{}}},
+      {L::Ssh, false, NamedKey::ArrowDown, {true, MoveSshAliasSelection{true}}},
+      {L::Ssh, false, NamedKey::ArrowUp, {true, MoveSshAliasSelection{false}}},
       {L::Ssh, true, NamedKey::ArrowDown, nothing},
       {L::Wsl, false, NamedKey::Enter, nothing},
       {L::Local, true, NamedKey::PageUp, nothing},
@@ -45,8 +44,8 @@ TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects)
   };
   for (const Case& c : cases) {
     app::App app;
-    if (c.target) app.location_picker = app::LocationPicker{.target = *c.target, .browsing = c.browsing};
-    const PickerKey routed = location_picker_key(app, key(c.pressed));
+    if (c.target) app.location_picker = LocationPicker{.target = *c.target, .browsing = c.browsing};
+    const runtime::PickerKey routed = location_picker_key(app, key(c.pressed));
     EXPECT_EQ(routed.taken, c.expected.taken);
     EXPECT_EQ(routed.message, c.expected.message);
     EXPECT_EQ(routed.tab_forward, c.expected.tab_forward);
@@ -55,17 +54,17 @@ TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects)
 
 TEST(LocationPickerKeys, ArrowsOnTheHostStepMoveTheSelectionInsteadOfReachingThePane) {
   app::App app;
-  app.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh};
+  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh};
   app::UpdateContext context;
-  app::app_update(app, app::SshAliasesLoaded{{{.name = "a"}, {.name = "b"}}}, context);
-  const app::Task task = app::app_update(app, app::WindowEvent{key(NamedKey::ArrowDown)}, context);
+  app::app_update(app, SshAliasesLoaded{{{.name = "a"}, {.name = "b"}}}, context);
+  const runtime::Task task = app::app_update(app, workspace::WindowEvent{key(NamedKey::ArrowDown)}, context);
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 1u);
   ASSERT_EQ(task.items.size(), 1u);
-  EXPECT_EQ(std::get<app::ActionItem>(task.items[0]).action,
-            app::ToolkitAction(app::SnapTo{"velbrin-location-picker-ssh-alias-list", {0, 1}}));
-  app::app_update(app, app::WindowEvent{key(NamedKey::Escape)}, context);
+  EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
+            runtime::ToolkitAction(runtime::SnapTo{"velbrin-location-picker-ssh-alias-list", {0, 1}}));
+  app::app_update(app, workspace::WindowEvent{key(NamedKey::Escape)}, context);
   EXPECT_FALSE(app.location_picker);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

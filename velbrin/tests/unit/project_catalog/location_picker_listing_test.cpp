@@ -16,12 +16,10 @@
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace fs = std::filesystem;
-using app::PickerFolderListing;
-using app::PickerStatus;
 
 // root/{alpha/inner/, beta/, .hidden/, notes.txt}
 class FolderTree {
@@ -45,32 +43,32 @@ struct Desk {
   std::vector<std::uint16_t> numbers;
   app::UpdateContext context{.on_dispatch = [this](std::uint16_t number) { numbers.push_back(number); }};
 
-  app::Task send(app::AppMessage message) {
+  runtime::Task send(runtime::AppMessage message) {
     numbers.clear();
     return app::app_update(app, std::move(message), context);
   }
 };
 
 // The listing results the task's jobs answer with, each job run here.
-std::vector<app::FolderListingLoaded> listings_of(app::Task task) {
-  std::vector<app::FolderListingLoaded> results;
-  for (app::TaskItem& item : task.items)
-    if (auto* job = std::get_if<app::BlockingJob>(&item)) {
-      app::AppMessage message = job->run();
-      if (auto* loaded = message.get_if<app::FolderListingLoaded>()) results.push_back(std::move(*loaded));
+std::vector<FolderListingLoaded> listings_of(runtime::Task task) {
+  std::vector<FolderListingLoaded> results;
+  for (runtime::TaskItem& item : task.items)
+    if (auto* job = std::get_if<runtime::BlockingJob>(&item)) {
+      runtime::AppMessage message = job->run();
+      if (auto* loaded = message.get_if<FolderListingLoaded>()) results.push_back(std::move(*loaded));
     }
   return results;
 }
 
 // Sends the message and delivers the listing its task makes, as the runtime would.
-void send_and_list(Desk& desk, app::AppMessage message) {
+void send_and_list(Desk& desk, runtime::AppMessage message) {
   test_support::settle(desk.app, desk.send(std::move(message)), desk.context);
 }
 
 Desk local_picker_at(const fs::path& folder) {
   Desk desk;
   desk.app.recent_locations = {{projects::target::Local{}, folder, "codex", 1}};
-  send_and_list(desk, app::OpenLocationPicker{0});
+  send_and_list(desk, OpenLocationPicker{0});
   return desk;
 }
 
@@ -79,7 +77,7 @@ TEST(LocalFolderListing, ListsSubfoldersOrTheParentOfWhatNamesNoFolder) {
   const std::vector<std::string> root_names{".hidden", "alpha", "beta"};
   struct Case {
     std::string text;
-    app::Outcome<PickerFolderListing> expected;
+    runtime::Outcome<PickerFolderListing> expected;
   };
   const Case cases[] = {
       {tree.at(""), PickerFolderListing{tree.at(""), std::nullopt, root_names}},
@@ -105,9 +103,9 @@ TEST(LocalFolderListing, RelativeTextsStartAtTheCurrentFolder) {
   const auto named = list_local_picker_folder("alpha");
   const auto unfinished = list_local_picker_folder("al");
   fs::current_path(before);
-  EXPECT_EQ(named, app::Outcome<PickerFolderListing>(
+  EXPECT_EQ(named, runtime::Outcome<PickerFolderListing>(
                        PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}));
-  EXPECT_EQ(unfinished, app::Outcome<PickerFolderListing>(
+  EXPECT_EQ(unfinished, runtime::Outcome<PickerFolderListing>(
                             PickerFolderListing{tree.root().string(), "al", {".hidden", "alpha", "beta"}}));
 }
 
@@ -194,19 +192,19 @@ TEST(LocalFolderListing, AnUnreadableFolderFailsWithPermissionDenied) {
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::none);
   const bool readable = ::access(locked.c_str(), R_OK) == 0;  // the superuser reads it anyway
-  const app::Outcome<PickerFolderListing> listing = list_local_picker_folder(locked.string());
+  const runtime::Outcome<PickerFolderListing> listing = list_local_picker_folder(locked.string());
   fs::permissions(locked, fs::perms::owner_all);
   if (readable) GTEST_SKIP() << "permissions are not enforced for this user";
-  EXPECT_EQ(listing, app::Outcome<PickerFolderListing>(fail(std::string("Permission denied"))));
+  EXPECT_EQ(listing, runtime::Outcome<PickerFolderListing>(fail(std::string("Permission denied"))));
 }
 
 TEST(LocationPickerListing, TheLocalPickerListsItsStartFolderWhenItOpens) {
   const FolderTree tree;
   Desk desk;
   desk.app.recent_locations = {{projects::target::Local{}, tree.root(), "codex", 1}};
-  const std::vector<app::FolderListingLoaded> listings = listings_of(desk.send(app::OpenLocationPicker{0}));
+  const std::vector<FolderListingLoaded> listings = listings_of(desk.send(OpenLocationPicker{0}));
   ASSERT_TRUE(desk.app.location_picker);
-  const app::LocationPicker& picker = *desk.app.location_picker;
+  const LocationPicker& picker = *desk.app.location_picker;
   EXPECT_EQ(picker.status, PickerStatus::Loading);
   EXPECT_FALSE(location_picker_can_start(picker));
   ASSERT_EQ(listings.size(), 1u);
@@ -221,15 +219,15 @@ TEST(LocationPickerListing, TheLocalPickerListsItsStartFolderWhenItOpens) {
 TEST(LocationPickerListing, TheFolderStepMarksLinksAndEntersThem) {
   const LinkedTree tree;
   Desk desk = local_picker_at(tree.root() / "projects");
-  const app::LocationPicker& picker = *desk.app.location_picker;
+  const LocationPicker& picker = *desk.app.location_picker;
   ASSERT_EQ(picker.status, PickerStatus::Ready);
   EXPECT_EQ(picker.entries, (std::vector<std::string>{"again", "self", "work"}));
 
-  const view::AppElement folder_step = view::location_folder_view(picker, theme::default_theme_colors());
-  element::Probe<app::AppMessage> probe(folder_step);
+  const runtime::AppElement folder_step = location_folder_view(picker, theme::default_theme_colors());
+  element::Probe<runtime::AppMessage> probe(folder_step);
   EXPECT_EQ(probe.find_text("\u2192 ../alpha").size(), 1u);
   EXPECT_EQ(probe.find_text("\u2192 ..").size(), 1u);
-  const std::vector<app::AppMessage> pressed = probe.press(probe.find_text("work").front());
+  const std::vector<runtime::AppMessage> pressed = probe.press(probe.find_text("work").front());
   ASSERT_EQ(pressed.size(), 1u);
   send_and_list(desk, pressed.front());
   EXPECT_EQ(picker.path, tree.at("projects/work"));
@@ -242,7 +240,7 @@ TEST(LocationPickerListing, PathEditsAndEntriesListTheFolderTheyName) {
   const FolderTree tree;
   struct Case {
     std::string name;
-    app::AppMessage message;
+    runtime::AppMessage message;
     std::string path;
     PickerStatus status;
     std::vector<std::string> entries;
@@ -251,51 +249,45 @@ TEST(LocationPickerListing, PathEditsAndEntriesListTheFolderTheyName) {
   };
   const std::vector<std::string> root_names{".hidden", "alpha", "beta"};
   const Case cases[] = {
-      {"entry", app::OpenFolderEntry{"alpha"}, tree.at("alpha"), PickerStatus::Ready, {"inner"}, true, {}},
-      {"hidden entry",
-       app::OpenFolderEntry{".hidden"},
-       tree.at(".hidden"),
-       PickerStatus::Ready,
-       {},
-       true,
-       {}},
+      {"entry", OpenFolderEntry{"alpha"}, tree.at("alpha"), PickerStatus::Ready, {"inner"}, true, {}},
+      {"hidden entry", OpenFolderEntry{".hidden"}, tree.at(".hidden"), PickerStatus::Ready, {}, true, {}},
       {"parent",
-       app::OpenFolderEntry{".."},
+       OpenFolderEntry{".."},
        tree.root().parent_path().string(),
        PickerStatus::Ready,
        {},
        true,
        {}},
       {"typed folder",
-       app::PickerPathChanged{tree.at("beta")},
+       PickerPathChanged{tree.at("beta")},
        tree.at("beta"),
        PickerStatus::Ready,
        {},
        true,
        {}},
       {"typed file",
-       app::PickerPathChanged{tree.at("notes.txt")},
+       PickerPathChanged{tree.at("notes.txt")},
        tree.at("notes.txt"),
        PickerStatus::Ready,
        root_names,
        false,
        {}},
       {"typed prefix",
-       app::PickerPathChanged{tree.at("al")},
+       PickerPathChanged{tree.at("al")},
        tree.at("al"),
        PickerStatus::Ready,
        root_names,
        false,
        {}},
-      {"typed missing", app::PickerPathChanged{tree.at("missing/deeper")}, tree.at("missing/deeper"),
+      {"typed missing", PickerPathChanged{tree.at("missing/deeper")}, tree.at("missing/deeper"),
        PickerStatus::Failed, root_names, false, "Path not found"},
-      {"blank", app::PickerPathChanged{"  "}, "  ", PickerStatus::Ready, root_names, false, {}},
+      {"blank", PickerPathChanged{"  "}, "  ", PickerStatus::Ready, root_names, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Desk desk = local_picker_at(tree.root());
     send_and_list(desk, c.message);
-    const app::LocationPicker& picker = *desk.app.location_picker;
+    const LocationPicker& picker = *desk.app.location_picker;
     EXPECT_EQ(picker.path, c.path);
     EXPECT_EQ(picker.status, c.status);
     if (c.name != "parent") {
@@ -310,14 +302,14 @@ TEST(LocationPickerListing, EntriesJoinTheListedFolderAndEnterTypedPathRelists) 
   const FolderTree tree;
   Desk desk = local_picker_at(tree.root());
   // The typed prefix listed the root; an entry joins the root, not the prefix.
-  send_and_list(desk, app::PickerPathChanged{tree.at("al")});
-  send_and_list(desk, app::OpenFolderEntry{"alpha"});
+  send_and_list(desk, PickerPathChanged{tree.at("al")});
+  send_and_list(desk, OpenFolderEntry{"alpha"});
   EXPECT_EQ(desk.app.location_picker->path, tree.at("alpha"));
-  send_and_list(desk, app::OpenFolderEntry{"inner"});
-  send_and_list(desk, app::OpenFolderEntry{".."});
+  send_and_list(desk, OpenFolderEntry{"inner"});
+  send_and_list(desk, OpenFolderEntry{".."});
   EXPECT_EQ(desk.app.location_picker->path, tree.at("alpha"));
   fs::create_directories(tree.root() / "alpha" / "later");
-  send_and_list(desk, app::OpenTypedPath{});
+  send_and_list(desk, OpenTypedPath{});
   EXPECT_EQ(desk.app.location_picker->entries, (std::vector<std::string>{"inner", "later"}));
   EXPECT_TRUE(location_picker_can_start(*desk.app.location_picker));
 }
@@ -325,47 +317,46 @@ TEST(LocationPickerListing, EntriesJoinTheListedFolderAndEnterTypedPathRelists) 
 TEST(LocationPickerListing, OnlyTheNewestListingIsApplied) {
   const FolderTree tree;
   Desk desk = local_picker_at(tree.root());
-  std::vector<app::FolderListingLoaded> first = listings_of(desk.send(app::OpenFolderEntry{"alpha"}));
-  std::vector<app::FolderListingLoaded> second =
-      listings_of(desk.send(app::PickerPathChanged{tree.at("beta")}));
+  std::vector<FolderListingLoaded> first = listings_of(desk.send(OpenFolderEntry{"alpha"}));
+  std::vector<FolderListingLoaded> second = listings_of(desk.send(PickerPathChanged{tree.at("beta")}));
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(second.size(), 1u);
   desk.send(second[0]);
   desk.send(first[0]);  // the slower, older listing arrives last
-  const app::LocationPicker& picker = *desk.app.location_picker;
+  const LocationPicker& picker = *desk.app.location_picker;
   EXPECT_EQ(picker.path, tree.at("beta"));
   EXPECT_TRUE(picker.entries.empty());
   EXPECT_TRUE(location_picker_can_start(picker));
 
   // A new listing in flight: the previous result no longer counts and Start waits.
-  std::vector<app::FolderListingLoaded> third = listings_of(desk.send(app::OpenTypedPath{}));
+  std::vector<FolderListingLoaded> third = listings_of(desk.send(OpenTypedPath{}));
   desk.send(second[0]);
   EXPECT_EQ(picker.status, PickerStatus::Loading);
   EXPECT_FALSE(location_picker_can_start(picker));
 
   // A reopened picker drops what the old one asked for; a closed one drops everything.
-  send_and_list(desk, app::OpenLocationPicker{0});
+  send_and_list(desk, OpenLocationPicker{0});
   desk.app.location_picker->entries.clear();
   desk.send(third[0]);
   EXPECT_TRUE(desk.app.location_picker->entries.empty());
-  desk.send(app::CloseLocationPicker{});
+  desk.send(CloseLocationPicker{});
   desk.send(third[0]);
   EXPECT_FALSE(desk.app.location_picker);
 }
 
 TEST(LocationPickerListing, RemotePathsAreListedOnlyOnEnterAndNotHere) {
   Desk desk;
-  desk.app.location_picker = app::LocationPicker{.target = app::LocationTargetKind::Ssh, .browsing = true};
-  EXPECT_TRUE(desk.send(app::PickerPathChanged{"/srv"}).items.empty());
+  desk.app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh, .browsing = true};
+  EXPECT_TRUE(desk.send(PickerPathChanged{"/srv"}).items.empty());
   EXPECT_EQ(desk.app.location_picker->status, PickerStatus::Ready);
   const std::uint64_t serial = desk.app.location_picker->listing_serial;
   EXPECT_NE(serial, 0u);
-  desk.send(app::OpenFolderEntry{"app"});
+  desk.send(OpenFolderEntry{"app"});
   EXPECT_EQ(desk.app.location_picker->path, "/srv/app");
   EXPECT_NE(desk.app.location_picker->listing_serial, serial);
-  desk.send(app::OpenFolderEntry{".."});
+  desk.send(OpenFolderEntry{".."});
   EXPECT_EQ(desk.app.location_picker->path, "/srv");
-  desk.send(app::OpenFolderEntry{".."});
+  desk.send(OpenFolderEntry{".."});
   EXPECT_EQ(desk.app.location_picker->path, "/");
 }
 
@@ -390,8 +381,8 @@ TEST(LocationPickerListing, RemoteEntriesJoinWithOneSlashAndGoUpToTheRoot) {
   for (const Case& c : cases) {
     Desk desk;
     desk.app.location_picker =
-        app::LocationPicker{.target = app::LocationTargetKind::Wsl, .browsing = true, .path = c.path};
-    desk.send(app::OpenFolderEntry{c.entry});
+        LocationPicker{.target = LocationTargetKind::Wsl, .browsing = true, .path = c.path};
+    desk.send(OpenFolderEntry{c.entry});
     EXPECT_EQ(desk.app.location_picker->path, c.next) << c.path << " + " << c.entry;
   }
 }
@@ -399,19 +390,19 @@ TEST(LocationPickerListing, RemoteEntriesJoinWithOneSlashAndGoUpToTheRoot) {
 TEST(LocationPickerListing, OpenListEnterAndStartLaunchesTheAgentInThatFolder) {
   const FolderTree tree;
   Desk desk = local_picker_at(tree.root());
-  send_and_list(desk, app::OpenFolderEntry{"alpha"});
+  send_and_list(desk, OpenFolderEntry{"alpha"});
   ASSERT_TRUE(location_picker_can_start(*desk.app.location_picker));
 
   app::App probe;
   probe.location_picker = desk.app.location_picker;
   EXPECT_EQ(finish_location_picker(probe),
-            app::AppMessage(app::LaunchAgentInFolder{tree.at("alpha"), projects::target::Local{},
-                                                     app::AgentKind::Codex}));
+            runtime::AppMessage(agents::LaunchAgentInFolder{tree.at("alpha"), projects::target::Local{},
+                                                            session::AgentKind::Codex}));
 
-  desk.send(app::StartAtLocation{});
+  desk.send(StartAtLocation{});
   EXPECT_EQ(desk.numbers, (std::vector<std::uint16_t>{278, 154}));
   EXPECT_FALSE(desk.app.location_picker);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

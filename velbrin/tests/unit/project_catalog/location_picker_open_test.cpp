@@ -11,20 +11,19 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-using app::AgentKind;
-using app::LocationTargetKind;
+using session::AgentKind;
 
-std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
-  std::vector<app::ToolkitAction> actions;
-  for (const app::TaskItem& item : task.items)
-    if (const auto* action = std::get_if<app::ActionItem>(&item)) actions.push_back(action->action);
+std::vector<runtime::ToolkitAction> actions_of(const runtime::Task& task) {
+  std::vector<runtime::ToolkitAction> actions;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item)) actions.push_back(action->action);
   return actions;
 }
 
-app::Task send(app::App& app, app::AppMessage message) {
+runtime::Task send(app::App& app, runtime::AppMessage message) {
   app::UpdateContext context;
   return app::app_update(app, std::move(message), context);
 }
@@ -42,9 +41,9 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
     bool browsing;
     std::string path;
     std::vector<std::string> entries;
-    std::vector<app::SshAlias> aliases;
+    std::vector<SshAlias> aliases;
     bool lists_loaded;  // the target step's list has arrived
-    std::vector<app::ToolkitAction> actions;
+    std::vector<runtime::ToolkitAction> actions;
   };
   const Case cases[] = {
       {0,
@@ -54,7 +53,7 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
        {".ssh"},
        {},
        false,
-       {app::FocusTextInput{kPickerPathField, ""}}},
+       {runtime::FocusTextInput{kPickerPathField, ""}}},
       {7,
        LocationTargetKind::Local,
        true,
@@ -62,7 +61,7 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
        {".ssh"},
        {},
        false,
-       {app::FocusTextInput{kPickerPathField, ""}}},
+       {runtime::FocusTextInput{kPickerPathField, ""}}},
       {1, LocationTargetKind::Wsl, false, "", {}, {}, true, {}},
       {2,
        LocationTargetKind::Ssh,
@@ -71,17 +70,17 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
        {},
        {{.name = "alpha"}, {.name = "beta", .user = "b"}},
        true,
-       {app::FocusTextInput{kPickerSshDestinationField, ""}}},
+       {runtime::FocusTextInput{kPickerSshDestinationField, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     app::App app;
     const app::UpdateContext context;
-    app::Task task = app::app_update(app, app::OpenLocationPicker{c.kind}, context);
+    runtime::Task task = app::app_update(app, OpenLocationPicker{c.kind}, context);
     EXPECT_EQ(actions_of(task), c.actions);
     test_support::settle(app, std::move(task), context);
     ASSERT_TRUE(app.location_picker);
-    const app::LocationPicker& picker = *app.location_picker;
+    const LocationPicker& picker = *app.location_picker;
     EXPECT_EQ(picker.target, c.target);
     EXPECT_EQ(picker.browsing, c.browsing);
     EXPECT_EQ(picker.path, c.path);
@@ -94,17 +93,17 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
 
 TEST(LocationPickerOpen, OpeningClosesTheLauncherAndReplacesAnOpenPicker) {
   app::App app;
-  app.launcher.rows = app::LauncherPanel{};
-  app.launcher.visible = app::LauncherKind::New;
+  app.launcher.rows = agents::LauncherPanel{};
+  app.launcher.visible = agents::LauncherKind::New;
   app.launcher.expanded_project = "p1";
-  app.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh,
-                                            .ssh_aliases = {{.name = "old"}},
-                                            .ssh_alias_selection = 0,
-                                            .ssh_host = "typed",
-                                            .failure = "Host is required",
-                                            .ssh_aliases_loaded = true};
-  send(app, app::OpenLocalLocationPicker{});
-  EXPECT_EQ(app.launcher, app::LauncherOverlay{});
+  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh,
+                                       .ssh_aliases = {{.name = "old"}},
+                                       .ssh_alias_selection = 0,
+                                       .ssh_host = "typed",
+                                       .failure = "Host is required",
+                                       .ssh_aliases_loaded = true};
+  send(app, OpenLocalLocationPicker{});
+  EXPECT_EQ(app.launcher, agents::LauncherOverlay{});
   ASSERT_TRUE(app.location_picker);
   EXPECT_EQ(app.location_picker->target, LocationTargetKind::Local);
   EXPECT_TRUE(app.location_picker->ssh_aliases.empty());
@@ -122,7 +121,7 @@ TEST(LocationPickerOpen, ALocalPickerStartsInTheNewestLocalRecentFolderThatExist
   app::App app;
   app.recent_locations = {location(projects::target::Wsl{"Debian"}, "/home/wsl"),
                           location(projects::target::Local{}, recent.path().string())};
-  send(app, app::OpenLocationPicker{0});
+  send(app, OpenLocationPicker{0});
   EXPECT_EQ(app.location_picker->path, recent.path().string());
 
   EXPECT_EQ(picker_start_folder(recent.path() / "gone"), picker_start_folder(std::nullopt));
@@ -140,28 +139,27 @@ TEST(LocationPickerOpen, TheDefaultAgentComesFromRecentLocationsThenRecentLaunch
   EXPECT_EQ(default_launch_agent(app, app), AgentKind::OpenCode);
   app.recent_locations = {{projects::target::Local{}, "/x", "codex", 2},
                           {projects::target::Local{}, "/y", "", 1}};
-  send(app, app::OpenLocationPicker{2});
+  send(app, OpenLocationPicker{2});
   EXPECT_EQ(app.location_picker->launch_agent, AgentKind::Codex);
   app.recent_locations.front().agent = "something else";
   EXPECT_EQ(default_launch_agent(app, app), AgentKind::ClaudeCode);
 }
 
 TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
-  const app::ToolkitAction scroll_up = app::SnapTo{kPickerSshAliasList, {0, 0}};
+  const runtime::ToolkitAction scroll_up = runtime::SnapTo{kPickerSshAliasList, {0, 0}};
   app::App app;
-  EXPECT_EQ(actions_of(send(app, app::SshAliasesLoaded{{{.name = "alpha"}}})), std::vector{scroll_up});
-  EXPECT_TRUE(send(app, app::WslDistributionsLoaded{{"Debian"}}).empty());
+  EXPECT_EQ(actions_of(send(app, SshAliasesLoaded{{{.name = "alpha"}}})), std::vector{scroll_up});
+  EXPECT_TRUE(send(app, WslDistributionsLoaded{{"Debian"}}).empty());
   EXPECT_FALSE(app.location_picker);
 
-  app.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh};
-  EXPECT_EQ(actions_of(send(app, app::SshAliasesLoaded{{{.name = "alpha"}, {.name = "beta"}}})),
+  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh};
+  EXPECT_EQ(actions_of(send(app, SshAliasesLoaded{{{.name = "alpha"}, {.name = "beta"}}})),
             std::vector{scroll_up});
-  EXPECT_EQ(app.location_picker->ssh_aliases,
-            (std::vector<app::SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
+  EXPECT_EQ(app.location_picker->ssh_aliases, (std::vector<SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 0u);
   EXPECT_TRUE(app.location_picker->ssh_aliases_loaded);
   EXPECT_FALSE(app.location_picker->wsl_distributions_loaded);
-  send(app, app::SshAliasesLoaded{});
+  send(app, SshAliasesLoaded{});
   EXPECT_FALSE(app.location_picker->ssh_alias_selection);
 
   struct Case {
@@ -173,7 +171,7 @@ TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
       {1, {"a", "b"}, 1}, {2, {"a", "b"}, std::nullopt}, {std::nullopt, {"a"}, std::nullopt}};
   for (const Case& c : cases) {
     app.location_picker->wsl_selection = c.selection;
-    send(app, app::WslDistributionsLoaded{c.loaded});
+    send(app, WslDistributionsLoaded{c.loaded});
     EXPECT_EQ(app.location_picker->wsl_distributions, c.loaded);
     EXPECT_EQ(app.location_picker->wsl_selection, c.kept);
     EXPECT_TRUE(app.location_picker->wsl_distributions_loaded);
@@ -181,4 +179,4 @@ TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

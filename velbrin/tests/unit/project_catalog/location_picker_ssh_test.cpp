@@ -6,31 +6,28 @@
 #include "project_catalog/location_picker/listing.h"
 #include "project_catalog/location_picker/open.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
-using app::LocationTargetKind;
-using app::PickerStatus;
-using app::SshAlias;
-
-app::Task send(app::App& app, app::AppMessage message) {
+runtime::Task send(app::App& app, runtime::AppMessage message) {
   app::UpdateContext context;
   return app::app_update(app, std::move(message), context);
 }
 
-std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
-  std::vector<app::ToolkitAction> actions;
-  for (const app::TaskItem& item : task.items)
-    if (const auto* action = std::get_if<app::ActionItem>(&item)) actions.push_back(action->action);
+std::vector<runtime::ToolkitAction> actions_of(const runtime::Task& task) {
+  std::vector<runtime::ToolkitAction> actions;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item)) actions.push_back(action->action);
   return actions;
 }
 
-std::size_t jobs_of(const app::Task& task) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      task.items, [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); }));
+std::size_t jobs_of(const runtime::Task& task) {
+  return static_cast<std::size_t>(std::ranges::count_if(task.items, [](const runtime::TaskItem& item) {
+    return std::holds_alternative<runtime::BlockingJob>(item);
+  }));
 }
 
-app::ToolkitAction snap(float y) { return app::SnapTo{kPickerSshAliasList, {0, y}}; }
+runtime::ToolkitAction snap(float y) { return runtime::SnapTo{kPickerSshAliasList, {0, y}}; }
 
 const std::vector<SshAlias> kAliases{
     {.name = "db", .host_name = "10.0.0.5", .user = "webadmin"},
@@ -42,8 +39,8 @@ const std::vector<SshAlias> kAliases{
 
 app::App ssh_picker(std::vector<SshAlias> aliases = kAliases) {
   app::App app;
-  app.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh};
-  send(app, app::SshAliasesLoaded{std::move(aliases)});
+  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh};
+  send(app, SshAliasesLoaded{std::move(aliases)});
   return app;
 }
 
@@ -60,7 +57,7 @@ TEST(LocationPickerSsh, AliasesAreFilteredExactThenPrefixThenContainedIgnoringCa
       {"nothing", {}},
   };
   for (const Case& c : cases) {
-    app::LocationPicker picker{.ssh_aliases = kAliases, .ssh_destination = c.typed};
+    LocationPicker picker{.ssh_aliases = kAliases, .ssh_destination = c.typed};
     EXPECT_EQ(filter_ssh_aliases(picker), c.shown) << c.typed;
   }
 }
@@ -82,8 +79,8 @@ TEST(LocationPickerSsh, TypingFiltersSelectsTheFirstMatchAndShowsWhyAnUnmatchedT
     SCOPED_TRACE(c.typed);
     app::App app = ssh_picker();
     app.location_picker->custom_destination = true;
-    EXPECT_EQ(actions_of(send(app, app::SshDestinationChanged{c.typed})), std::vector{snap(0)});
-    const app::LocationPicker& picker = *app.location_picker;
+    EXPECT_EQ(actions_of(send(app, SshDestinationChanged{c.typed})), std::vector{snap(0)});
+    const LocationPicker& picker = *app.location_picker;
     EXPECT_EQ(picker.ssh_destination, c.typed);
     EXPECT_FALSE(picker.custom_destination);
     EXPECT_EQ(picker.ssh_alias_selection, c.selection);
@@ -92,10 +89,10 @@ TEST(LocationPickerSsh, TypingFiltersSelectsTheFirstMatchAndShowsWhyAnUnmatchedT
   }
   // Without a picker the list still scrolls up and the text goes nowhere.
   app::App closed;
-  EXPECT_EQ(actions_of(send(closed, app::SshDestinationChanged{"web"})), std::vector{snap(0)});
+  EXPECT_EQ(actions_of(send(closed, SshDestinationChanged{"web"})), std::vector{snap(0)});
   EXPECT_FALSE(closed.location_picker);
   // Nothing can be connected to before the aliases are known.
-  EXPECT_FALSE(picker_destination_valid(app::LocationPicker{.ssh_destination = "host"}));
+  EXPECT_FALSE(picker_destination_valid(LocationPicker{.ssh_destination = "host"}));
 }
 
 TEST(LocationPickerSsh, ArrowsMoveWithinTheShownAliasesAndScrollTheSelectionIntoView) {
@@ -122,31 +119,31 @@ TEST(LocationPickerSsh, ArrowsMoveWithinTheShownAliasesAndScrollTheSelectionInto
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed + (c.down ? " down" : " up"));
     app::App app = ssh_picker();
-    send(app, app::SshDestinationChanged{c.typed});
+    send(app, SshDestinationChanged{c.typed});
     app.location_picker->ssh_alias_selection = c.from;
-    EXPECT_EQ(actions_of(send(app, app::MoveSshAliasSelection{c.down})), std::vector{snap(c.y)});
+    EXPECT_EQ(actions_of(send(app, MoveSshAliasSelection{c.down})), std::vector{snap(c.y)});
     EXPECT_EQ(app.location_picker->ssh_alias_selection, c.to);
   }
   // Only on the SSH target step.
   app::App browsing = ssh_picker();
   browsing.location_picker->browsing = true;
-  EXPECT_TRUE(send(browsing, app::MoveSshAliasSelection{true}).empty());
+  EXPECT_TRUE(send(browsing, MoveSshAliasSelection{true}).empty());
   EXPECT_EQ(browsing.location_picker->ssh_alias_selection, 0u);
 }
 
 TEST(LocationPickerSsh, ConnectBrowsesTheHomeOfTheSelectedAliasOrTheParsedDestination) {
   // Before the aliases arrive nothing happens, not even an error.
   app::App loading;
-  loading.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh, .ssh_destination = "host"};
-  EXPECT_TRUE(send(loading, app::ConnectSshDestination{}).empty());
+  loading.location_picker = LocationPicker{.target = LocationTargetKind::Ssh, .ssh_destination = "host"};
+  EXPECT_TRUE(send(loading, ConnectSshDestination{}).empty());
   EXPECT_FALSE(loading.location_picker->browsing);
   EXPECT_FALSE(loading.location_picker->destination_error);
 
   app::App alias = ssh_picker();
-  send(alias, app::SshDestinationChanged{"build"});
-  const app::Task listing = send(alias, app::ConnectSshDestination{});
+  send(alias, SshDestinationChanged{"build"});
+  const runtime::Task listing = send(alias, ConnectSshDestination{});
   EXPECT_EQ(jobs_of(listing), 1u);
-  const app::LocationPicker& chosen = *alias.location_picker;
+  const LocationPicker& chosen = *alias.location_picker;
   EXPECT_TRUE(chosen.browsing);
   EXPECT_EQ(chosen.path, "~");
   EXPECT_EQ(chosen.status, PickerStatus::Loading);
@@ -154,9 +151,9 @@ TEST(LocationPickerSsh, ConnectBrowsesTheHomeOfTheSelectedAliasOrTheParsedDestin
   EXPECT_EQ(picker_ssh_target(chosen), (sftp_browse::SshBrowseTarget{"ci.example.org", "ci", 2200}));
 
   app::App typed = ssh_picker();
-  send(typed, app::SshDestinationChanged{"ssh -p 2222 admin@far.example.org"});
-  EXPECT_EQ(jobs_of(send(typed, app::ConnectSshDestination{})), 1u);
-  const app::LocationPicker& custom = *typed.location_picker;
+  send(typed, SshDestinationChanged{"ssh -p 2222 admin@far.example.org"});
+  EXPECT_EQ(jobs_of(send(typed, ConnectSshDestination{})), 1u);
+  const LocationPicker& custom = *typed.location_picker;
   EXPECT_TRUE(custom.custom_destination);
   EXPECT_EQ(custom.ssh_host, "far.example.org");
   EXPECT_EQ(custom.ssh_user, "admin");
@@ -164,9 +161,9 @@ TEST(LocationPickerSsh, ConnectBrowsesTheHomeOfTheSelectedAliasOrTheParsedDestin
   EXPECT_TRUE(custom.browsing);
 
   app::App broken = ssh_picker();
-  send(broken, app::SshDestinationChanged{"far:0"});
+  send(broken, SshDestinationChanged{"far:0"});
   broken.location_picker->destination_error.reset();
-  EXPECT_TRUE(send(broken, app::ConnectSshDestination{}).empty());
+  EXPECT_TRUE(send(broken, ConnectSshDestination{}).empty());
   EXPECT_EQ(broken.location_picker->destination_error, "Port must be between 1 and 65535");
   EXPECT_FALSE(broken.location_picker->browsing);
 }
@@ -175,9 +172,9 @@ TEST(LocationPickerSsh, APickedAliasIsBrowsedWhateverTheStepAndStartRemoteBrowsi
   app::App app = ssh_picker();
   app.location_picker->custom_destination = true;
   app.location_picker->destination_error = "old";
-  EXPECT_TRUE(send(app, app::PickSshAlias{"WEBMAIL"}).empty());  // names match exactly
+  EXPECT_TRUE(send(app, PickSshAlias{"WEBMAIL"}).empty());  // names match exactly
   EXPECT_FALSE(app.location_picker->browsing);
-  EXPECT_EQ(jobs_of(send(app, app::PickSshAlias{"webmail"})), 1u);
+  EXPECT_EQ(jobs_of(send(app, PickSshAlias{"webmail"})), 1u);
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 4u);
   EXPECT_FALSE(app.location_picker->custom_destination);
   EXPECT_FALSE(app.location_picker->destination_error);
@@ -185,13 +182,13 @@ TEST(LocationPickerSsh, APickedAliasIsBrowsedWhateverTheStepAndStartRemoteBrowsi
 
   // A WSL picker without a chosen distribution waits without a listing.
   app::App wsl;
-  wsl.location_picker = app::LocationPicker{.target = LocationTargetKind::Wsl};
-  EXPECT_EQ(jobs_of(send(wsl, app::StartRemoteBrowsing{})), 0u);
+  wsl.location_picker = LocationPicker{.target = LocationTargetKind::Wsl};
+  EXPECT_EQ(jobs_of(send(wsl, StartRemoteBrowsing{})), 0u);
   EXPECT_TRUE(wsl.location_picker->browsing);
   EXPECT_EQ(wsl.location_picker->status, PickerStatus::Loading);
   wsl.location_picker->wsl_distributions = {"Debian"};
   wsl.location_picker->wsl_selection = 0;
-  EXPECT_EQ(jobs_of(send(wsl, app::StartRemoteBrowsing{})), 1u);
+  EXPECT_EQ(jobs_of(send(wsl, StartRemoteBrowsing{})), 1u);
 }
 
 TEST(LocationPickerSsh, TypedHostsAreListedOnTheirPortOr22) {
@@ -201,13 +198,13 @@ TEST(LocationPickerSsh, TypedHostsAreListedOnTheirPortOr22) {
   };
   const Case cases[] = {{"2222 ", 2222}, {"+2200", 2200}, {"", 22}, {"ssh", 22}, {"70000", 22}, {"0", 0}};
   for (const Case& c : cases) {
-    const app::LocationPicker picker{
+    const LocationPicker picker{
         .custom_destination = true, .ssh_host = " far ", .ssh_user = " admin ", .ssh_port = c.port};
     EXPECT_EQ(picker_ssh_target(picker), (sftp_browse::SshBrowseTarget{" far ", "admin", c.listed}))
         << c.port;
   }
   // The sign-in form's user stands in for the alias's own.
-  app::LocationPicker alias{.ssh_aliases = kAliases, .ssh_alias_selection = 0, .ssh_user = "root"};
+  LocationPicker alias{.ssh_aliases = kAliases, .ssh_alias_selection = 0, .ssh_user = "root"};
   EXPECT_EQ(picker_ssh_target(alias), (sftp_browse::SshBrowseTarget{"10.0.0.5", "root", 22}));
   alias.ssh_alias_selection = 9;
   EXPECT_FALSE(picker_ssh_target(alias));
@@ -216,8 +213,8 @@ TEST(LocationPickerSsh, TypedHostsAreListedOnTheirPortOr22) {
 TEST(LocationPickerSsh, FieldEditsReplaceOneTextAndThePasswordLeavesNoCopyInTheMessage) {
   app::App app = ssh_picker();
   for (std::uint8_t field = 0; field < 5; ++field)
-    send(app, app::SshFieldChanged{"text" + std::to_string(field), field});
-  const app::LocationPicker& picker = *app.location_picker;
+    send(app, SshFieldChanged{"text" + std::to_string(field), field});
+  const LocationPicker& picker = *app.location_picker;
   EXPECT_EQ(picker.ssh_host, "text0");
   EXPECT_EQ(picker.ssh_user, "text1");
   EXPECT_EQ(picker.ssh_port, "text2");
@@ -245,9 +242,9 @@ TEST(LocationPickerSsh, ASignInThatIsRefusedWipesThePasswordAndOneThatIsMissingK
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     app::App app = ssh_picker();
-    send(app, app::PickSshAlias{"db"});
-    send(app, app::SshFieldChanged{"pw", 3});
-    send(app, app::FolderListingLoaded{fail(c.error), app.location_picker->listing_serial});
+    send(app, PickSshAlias{"db"});
+    send(app, SshFieldChanged{"pw", 3});
+    send(app, FolderListingLoaded{fail(c.error), app.location_picker->listing_serial});
     EXPECT_EQ(app.location_picker->status, c.status);
     EXPECT_EQ(app.location_picker->failure, c.shown);
     EXPECT_EQ(app.location_picker->ssh_password.view(), c.password_after);
@@ -256,20 +253,20 @@ TEST(LocationPickerSsh, ASignInThatIsRefusedWipesThePasswordAndOneThatIsMissingK
 
 TEST(LocationPickerSsh, BackToTheHostStepWipesThePasswordAndDropsTheListingInFlight) {
   app::App app = ssh_picker();
-  send(app, app::PickSshAlias{"db"});
-  send(app, app::SshFieldChanged{"pw", 3});
+  send(app, PickSshAlias{"db"});
+  send(app, SshFieldChanged{"pw", 3});
   const std::uint64_t in_flight = app.location_picker->listing_serial;
-  EXPECT_EQ(actions_of(send(app, app::LocationPickerBack{})),
-            (std::vector<app::ToolkitAction>{app::FocusTextInput{kPickerSshDestinationField, ""}}));
-  const app::LocationPicker& picker = *app.location_picker;
+  EXPECT_EQ(actions_of(send(app, LocationPickerBack{})),
+            (std::vector<runtime::ToolkitAction>{runtime::FocusTextInput{kPickerSshDestinationField, ""}}));
+  const LocationPicker& picker = *app.location_picker;
   EXPECT_FALSE(picker.browsing);
   EXPECT_TRUE(picker.ssh_password.empty());
   EXPECT_TRUE(picker.path.empty());
   EXPECT_EQ(picker.status, PickerStatus::Ready);
-  send(app, app::FolderListingLoaded{app::PickerFolderListing{"/home/db", std::nullopt, {"src"}}, in_flight});
+  send(app, FolderListingLoaded{PickerFolderListing{"/home/db", std::nullopt, {"src"}}, in_flight});
   EXPECT_TRUE(picker.entries.empty());
   EXPECT_TRUE(picker.path.empty());
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

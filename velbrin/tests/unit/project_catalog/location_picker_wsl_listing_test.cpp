@@ -13,11 +13,10 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace fs = std::filesystem;
-using app::PickerStatus;
 
 // wsl.exe -d <name> [--cd ~] --exec <command...>: runs the command in $HOME when asked to start
 // there; a distribution named "Gone" is not installed.
@@ -40,11 +39,11 @@ class WslPickerListing : public ::testing::Test {
     fs::create_directories(home_folder_.path() / "alpha" / "inner");
     fs::create_directories(home_folder_.path() / "$(touch pwned)");
     std::ofstream(home_folder_.path() / "notes.txt") << "not a folder";
-    app_.location_picker = app::LocationPicker{
-        .target = app::LocationTargetKind::Wsl, .wsl_distributions = {"Gone", "Debian"}, .wsl_selection = 1};
+    app_.location_picker = LocationPicker{
+        .target = LocationTargetKind::Wsl, .wsl_distributions = {"Gone", "Debian"}, .wsl_selection = 1};
   }
 
-  void send(app::AppMessage message) {
+  void send(runtime::AppMessage message) {
     test_support::settle(app_, app::app_update(app_, std::move(message), context_), context_);
   }
 
@@ -57,29 +56,29 @@ class WslPickerListing : public ::testing::Test {
 };
 
 TEST_F(WslPickerListing, TheHomeFolderAndItsEntriesAreListedInsideTheDistribution) {
-  send(app::StartRemoteBrowsing{});
-  const app::LocationPicker& picker = *app_.location_picker;
+  send(StartRemoteBrowsing{});
+  const LocationPicker& picker = *app_.location_picker;
   EXPECT_EQ(picker.status, PickerStatus::Ready);
   EXPECT_EQ(picker.path, "~");
   EXPECT_EQ(picker.entries, (std::vector<std::string>{"$(touch pwned)", "alpha"}));
   EXPECT_TRUE(location_picker_can_start(picker));
 
-  send(app::OpenFolderEntry{"alpha"});
+  send(OpenFolderEntry{"alpha"});
   EXPECT_EQ(picker.path, "~/alpha");
   EXPECT_EQ(picker.entries, std::vector<std::string>{"inner"});
-  send(app::OpenFolderEntry{".."});
+  send(OpenFolderEntry{".."});
   EXPECT_EQ(picker.path, "~");
   // A folder name reaches ls as one argument, never read by a shell.
-  send(app::OpenFolderEntry{"$(touch pwned)"});
+  send(OpenFolderEntry{"$(touch pwned)"});
   EXPECT_EQ(picker.path, "~/$(touch pwned)");
   EXPECT_EQ(picker.status, PickerStatus::Ready);
   EXPECT_TRUE(picker.entries.empty());
 
   const std::string typed = (home_folder_.path() / "alpha").string();
-  send(app::PickerPathChanged{typed});
+  send(PickerPathChanged{typed});
   EXPECT_EQ(picker.status, PickerStatus::Ready);  // typed remote paths wait for Enter
   EXPECT_TRUE(picker.entries.empty());
-  send(app::OpenTypedPath{});
+  send(OpenTypedPath{});
   EXPECT_EQ(picker.path, typed);
   EXPECT_EQ(picker.entries, std::vector<std::string>{"inner"});
   EXPECT_FALSE(fs::exists(home_folder_.path() / "pwned"));
@@ -87,16 +86,16 @@ TEST_F(WslPickerListing, TheHomeFolderAndItsEntriesAreListedInsideTheDistributio
 
 TEST_F(WslPickerListing, FailuresOfTheDistributionAreShownAsTheyCome) {
   app_.location_picker->wsl_selection = 0;
-  send(app::StartRemoteBrowsing{});
+  send(StartRemoteBrowsing{});
   EXPECT_EQ(app_.location_picker->status, PickerStatus::Failed);
   EXPECT_EQ(app_.location_picker->failure, "WSL distro 'Gone' is not available");
 
   app_.location_picker->wsl_selection = 1;
-  send(app::PickerPathChanged{(home_folder_.path() / "missing").string()});
-  send(app::OpenTypedPath{});
+  send(PickerPathChanged{(home_folder_.path() / "missing").string()});
+  send(OpenTypedPath{});
   EXPECT_EQ(app_.location_picker->status, PickerStatus::Failed);
   EXPECT_EQ(app_.location_picker->failure, "Path not found");
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

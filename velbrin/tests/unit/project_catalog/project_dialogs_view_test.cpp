@@ -11,36 +11,36 @@
 #include "../../support/message_printer.h"
 #include "app/dialog_layers.h"
 #include "app/message_families.h"
-#include "app_runtime/dialog_buttons.h"
 #include "element/probe.h"
 #include "project_catalog/add_project_chooser_view.h"
 #include "project_catalog/project_editor_view.h"
 #include "project_catalog/ssh_host_editor_view.h"
+#include "runtime/dialog_buttons.h"
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace target = projects::catalog_target;
 namespace browse = projects::folder_browse;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
 struct Shown {
-  std::deque<AppElement> roots;
-  Probe<app::AppMessage> show(std::optional<AppElement> view) {
+  std::deque<runtime::AppElement> roots;
+  Probe<runtime::AppMessage> show(std::optional<runtime::AppElement> view) {
     EXPECT_TRUE(view);
-    roots.push_back(view ? std::move(*view) : ui::space());
-    return Probe<app::AppMessage>(roots.back(), {1000, 900});
+    roots.push_back(view ? std::move(*view) : runtime::ui::space());
+    return Probe<runtime::AppMessage>(roots.back(), {1000, 900});
   }
 };
 
-bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
+bool shows(const Probe<runtime::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
-std::optional<std::uint32_t> input_showing(const Probe<app::AppMessage>& probe,
+std::optional<std::uint32_t> input_showing(const Probe<runtime::AppMessage>& probe,
                                            std::string_view placeholder) {
   for (std::uint32_t i : probe.find_text(placeholder))
     if (probe.tree().node(i).role == element::Role::text_input) return i;
@@ -58,9 +58,9 @@ projects::SshHostForm manual_host(bool existing) {
 }
 
 TEST(SshHostEditorView, ButtonsFollowTheFormAndItsRunningWork) {
-  const app::AppMessage cancel = app::CloseSshHostForm{};
-  const app::AppMessage alias_mode = app::SetSshHostFormMode{false};
-  const app::AppMessage manual_mode = app::SetSshHostFormMode{true};
+  const runtime::AppMessage cancel = CloseSshHostForm{};
+  const runtime::AppMessage alias_mode = SetSshHostFormMode{false};
+  const runtime::AppMessage manual_mode = SetSshHostFormMode{true};
   struct Case {
     projects::SshHostForm form;
     std::string title;
@@ -73,19 +73,15 @@ TEST(SshHostEditorView, ButtonsFollowTheFormAndItsRunningWork) {
   saving.saving = true;
   const std::vector<Case> cases = {
       {no_alias, "Add SSH host", {alias_mode, manual_mode, cancel}},
-      {manual_host(false),
-       "Add SSH host",
-       {alias_mode, manual_mode, app::TestSshHost{}, cancel, app::SaveSshHost{}}},
-      {testing, "Add SSH host", {alias_mode, manual_mode, cancel, app::SaveSshHost{}}},
-      {saving,
-       "Edit SSH host",
-       {alias_mode, manual_mode, app::AskDeleteSshHost{}, app::TestSshHost{}, cancel}},
+      {manual_host(false), "Add SSH host", {alias_mode, manual_mode, TestSshHost{}, cancel, SaveSshHost{}}},
+      {testing, "Add SSH host", {alias_mode, manual_mode, cancel, SaveSshHost{}}},
+      {saving, "Edit SSH host", {alias_mode, manual_mode, AskDeleteSshHost{}, TestSshHost{}, cancel}},
   };
   for (const Case& c : cases) {
     app::App app;
-    app.project_dialogs.ssh_host_editor = app::SshHostEditor{c.form, std::nullopt, {}};
+    app.project_dialogs.ssh_host_editor = SshHostEditor{c.form, std::nullopt, {}};
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
+    Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     EXPECT_TRUE(shows(probe, c.title));
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.title;
     EXPECT_EQ(shows(probe, "Testing..."), c.form.testing);
@@ -100,9 +96,9 @@ TEST(SshHostEditorView, StatusErrorAndTheDeleteQuestionStackInOrder) {
   projects::SshHostForm form = manual_host(true);
   form.status = "Connected";
   form.error = "projects.toml changed on disk; reload before saving";
-  app.project_dialogs.ssh_host_editor = app::SshHostEditor{form, 0, {}};
+  app.project_dialogs.ssh_host_editor = SshHostEditor{form, 0, {}};
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
+  Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
   const std::uint32_t status = probe.find_text("Connected").front();
   const std::uint32_t error = probe.find_text(*form.error).front();
   const std::uint32_t question = probe.find_text("Delete this host and its 0 configured project(s)?").front();
@@ -110,13 +106,13 @@ TEST(SshHostEditorView, StatusErrorAndTheDeleteQuestionStackInOrder) {
   EXPECT_LT(probe.rect(error).y, probe.rect(question).y);
   const std::optional<std::uint32_t> confirm = probe.find_pressable("Confirm delete");
   ASSERT_TRUE(confirm);
-  EXPECT_EQ(probe.press(*confirm), Messages{app::ConfirmDeleteSshHost{}});
+  EXPECT_EQ(probe.press(*confirm), Messages{ConfirmDeleteSshHost{}});
   const std::optional<std::uint32_t> port = input_showing(probe, "Port (optional)");
   ASSERT_TRUE(port);
-  EXPECT_EQ(probe.input(*port, "2222"), (Messages{app::SshHostFieldChanged{"2222", 3}}));
+  EXPECT_EQ(probe.input(*port, "2222"), (Messages{SshHostFieldChanged{"2222", 3}}));
 }
 
-std::optional<Color> colour_of(const Probe<app::AppMessage>& probe, std::uint32_t text) {
+std::optional<element::Color> colour_of(const Probe<runtime::AppMessage>& probe, std::uint32_t text) {
   return std::get<element::TextProps>(probe.tree().node(text).props).color;
 }
 
@@ -126,7 +122,7 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
   struct Reason {
     std::string input;  // placeholder of the input it sits under ("" for the alias list)
     std::string text;
-    ThemeSlot tone;
+    theme::ThemeSlot tone;
   };
   struct Case {
     const char* name;
@@ -144,14 +140,16 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
   const std::vector<Case> cases = {
       {"a new host",
        fresh,
-       {{"Display name", "Display name is required", ThemeSlot::text_muted},
-        {"", "Select an SSH config alias", ThemeSlot::text_muted}}},
+       {{"Display name", "Display name is required", theme::ThemeSlot::text_muted},
+        {"", "Select an SSH config alias", theme::ThemeSlot::text_muted}}},
       {"an option for a host and a port out of range",
        option_host,
-       {{"Hostname", "Host cannot begin with '-'", ThemeSlot::error},
-        {"Port (optional)", "Port must be between 1 and 65535", ThemeSlot::error}}},
-      {"no user", no_user, {{"User", "Hostname and user are required", ThemeSlot::text_muted}}},
-      {"an option for a user", option_user, {{"User", "Username cannot begin with '-'", ThemeSlot::error}}},
+       {{"Hostname", "Host cannot begin with '-'", theme::ThemeSlot::error},
+        {"Port (optional)", "Port must be between 1 and 65535", theme::ThemeSlot::error}}},
+      {"no user", no_user, {{"User", "Hostname and user are required", theme::ThemeSlot::text_muted}}},
+      {"an option for a user",
+       option_user,
+       {{"User", "Username cannot begin with '-'", theme::ThemeSlot::error}}},
       {"a valid host", manual_host(false), {}},
   };
   const std::vector<std::string> every_reason = {
@@ -160,9 +158,9 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::App app;
-    app.project_dialogs.ssh_host_editor = app::SshHostEditor{c.form, std::nullopt, {}};
+    app.project_dialogs.ssh_host_editor = SshHostEditor{c.form, std::nullopt, {}};
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
+    Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     std::size_t told = 0;
     for (const std::string& text : every_reason) told += probe.find_text(text).size();
     EXPECT_EQ(told, c.reasons.size());
@@ -182,20 +180,20 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
     }
     // Save and Test stay unavailable exactly while a reason is told.
     const Messages buttons = test_support::button_messages(probe);
-    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::SaveSshHost{})), c.reasons.empty() ? 1 : 0);
-    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::TestSshHost{})), c.reasons.empty() ? 1 : 0);
+    EXPECT_EQ(std::ranges::count(buttons, runtime::AppMessage(SaveSshHost{})), c.reasons.empty() ? 1 : 0);
+    EXPECT_EQ(std::ranges::count(buttons, runtime::AppMessage(TestSshHost{})), c.reasons.empty() ? 1 : 0);
   }
 }
 
 TEST(SshHostEditorView, TheNameFieldCarriesTheIdTheOpeningFocuses) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual_host(true), std::nullopt, {}};
+  app.project_dialogs.ssh_host_editor = SshHostEditor{manual_host(true), std::nullopt, {}};
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
+  Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
   const std::optional<std::uint32_t> name = probe.find_id(kSshHostNameInputId);
   ASSERT_TRUE(name);
   EXPECT_EQ(name, input_showing(probe, "Display name"));
-  EXPECT_EQ(probe.input(*name, "Build"), (Messages{app::SshHostFieldChanged{"Build", 0}}));
+  EXPECT_EQ(probe.input(*name, "Build"), (Messages{SshHostFieldChanged{"Build", 0}}));
 }
 
 projects::ProjectForm project_form(bool editing, projects::FolderBrowseState browse_state) {
@@ -226,7 +224,7 @@ TEST(ProjectEditorView, TheFolderBrowserShowsWhatTheListingSaid) {
     app::App app;
     app.project_dialogs.project_editor = project_form(false, c.browse);
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
+    Probe<runtime::AppMessage> probe = shown.show(project_editor_view(app, app));
     EXPECT_TRUE(shows(probe, "Location: SSH · Box"));
     for (const std::string& text : c.shown) EXPECT_TRUE(shows(probe, text)) << text;
     for (const std::string& text : c.hidden) EXPECT_FALSE(shows(probe, text)) << text;
@@ -235,13 +233,13 @@ TEST(ProjectEditorView, TheFolderBrowserShowsWhatTheListingSaid) {
   app::App app;
   app.project_dialogs.project_editor = project_form(false, browse::Loaded{3, {"api"}});
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
-  EXPECT_EQ(probe.press(*probe.find_pressable("\u25b8 api")), Messages{app::OpenProjectSubfolder{"api"}});
-  EXPECT_EQ(probe.press(*probe.find_pressable("Up")), Messages{app::ProjectFolderUp{}});
+  Probe<runtime::AppMessage> probe = shown.show(project_editor_view(app, app));
+  EXPECT_EQ(probe.press(*probe.find_pressable("\u25b8 api")), Messages{OpenProjectSubfolder{"api"}});
+  EXPECT_EQ(probe.press(*probe.find_pressable("Up")), Messages{ProjectFolderUp{}});
 }
 
 TEST(ProjectEditorView, SaveNeedsANameADirectoryAndNoSaveRunning) {
-  const app::AppMessage cancel = app::CloseProjectEditor{};
+  const runtime::AppMessage cancel = CloseProjectEditor{};
   struct Case {
     bool editing;
     std::string name;
@@ -250,15 +248,14 @@ TEST(ProjectEditorView, SaveNeedsANameADirectoryAndNoSaveRunning) {
     Messages buttons;
   };
   const std::vector<Case> cases = {
-      {false, "site", false, false, {app::BrowseProjectFolder{}, cancel, app::SaveProject{}}},
-      {false, "  ", false, false, {app::BrowseProjectFolder{}, cancel}},
-      {true, "site", true, false, {app::BrowseProjectFolder{}, app::AskRemoveProject{}, cancel}},
+      {false, "site", false, false, {BrowseProjectFolder{}, cancel, SaveProject{}}},
+      {false, "  ", false, false, {BrowseProjectFolder{}, cancel}},
+      {true, "site", true, false, {BrowseProjectFolder{}, AskRemoveProject{}, cancel}},
       {true,
        "site",
        false,
        true,
-       {app::BrowseProjectFolder{}, app::ConfirmRemoveProject{}, app::AskRemoveProject{}, cancel,
-        app::SaveProject{}}},
+       {BrowseProjectFolder{}, ConfirmRemoveProject{}, AskRemoveProject{}, cancel, SaveProject{}}},
   };
   for (const Case& c : cases) {
     app::App app;
@@ -268,7 +265,7 @@ TEST(ProjectEditorView, SaveNeedsANameADirectoryAndNoSaveRunning) {
     form.confirm_remove = c.remove_question;
     app.project_dialogs.project_editor = form;
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
+    Probe<runtime::AppMessage> probe = shown.show(project_editor_view(app, app));
     EXPECT_TRUE(shows(probe, c.editing ? "Edit project" : "Add project"));
     EXPECT_EQ(shows(probe, "Remove this configured project? Running sessions stay open."), c.remove_question);
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.name;
@@ -296,14 +293,14 @@ TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
     form.directory = c.directory;
     app.project_dialogs.project_editor = form;
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
+    Probe<runtime::AppMessage> probe = shown.show(project_editor_view(app, app));
     EXPECT_EQ(probe.find_text("Project name is required").size() +
                   probe.find_text("Project directory is required").size(),
               c.reasons.size());
     for (const auto& [input, text] : c.reasons) {
       const std::vector<std::uint32_t> found = probe.find_text(text);
       ASSERT_EQ(found.size(), 1u) << text;
-      EXPECT_EQ(colour_of(probe, found.front()), app.theme.color(ThemeSlot::text_muted));
+      EXPECT_EQ(colour_of(probe, found.front()), app.theme.color(theme::ThemeSlot::text_muted));
       const element::Rect field = probe.rect(*input_showing(probe, input));
       EXPECT_GE(probe.rect(found.front()).y, field.y + field.height) << text;
       EXPECT_LT(probe.rect(found.front()).y, field.y + field.height + 12) << text;
@@ -312,20 +309,20 @@ TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
   app::App app;
   app.project_dialogs.project_editor = project_form(true, browse::Idle{});
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
+  Probe<runtime::AppMessage> probe = shown.show(project_editor_view(app, app));
   EXPECT_EQ(probe.find_id(kProjectNameInputId), input_showing(probe, "Project name"));
 }
 
 // The fields write in the interface's own text size and face, as the dialog's other texts do.
 TEST(ProjectDialogFields, EveryFieldAndButtonOfBothEditorsUsesTheInterfaceText) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = app::SshHostEditor{projects::SshHostForm{}, std::nullopt, {}};
+  app.project_dialogs.ssh_host_editor = SshHostEditor{projects::SshHostForm{}, std::nullopt, {}};
   app.project_dialogs.project_editor = project_form(false, browse::Idle{});
   projects::SshHostForm manual = manual_host(false);
   app::App manual_app;
-  manual_app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual, std::nullopt, {}};
+  manual_app.project_dialogs.ssh_host_editor = SshHostEditor{manual, std::nullopt, {}};
   Shown shown;
-  const auto expect_interface_text = [](const Probe<app::AppMessage>& probe) {
+  const auto expect_interface_text = [](const Probe<runtime::AppMessage>& probe) {
     std::vector<element::TextFont> fonts;
     for (std::uint32_t i : probe.find_role(element::Role::text_input))
       fonts.push_back(std::get<element::TextInputProps>(probe.tree().node(i).props).font);
@@ -352,11 +349,11 @@ TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
   app.project_dialogs.add_project_chooser.emplace();
   app.project_dialogs.add_project_chooser_loading = true;
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app, app));
+  Probe<runtime::AppMessage> probe = shown.show(add_project_chooser_view(app, app));
   EXPECT_TRUE(shows(probe, "Discovering distributions\u2026"));
   EXPECT_TRUE(shows(probe, "Add an SSH host from the Projects header first"));
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::CloseAddProjectChooser{}, app::ChooseNewProjectTarget{target::Local{}}}));
+            (Messages{CloseAddProjectChooser{}, ChooseNewProjectTarget{target::Local{}}}));
 
   app.project_dialogs.add_project_chooser_loading = false;
   probe = shown.show(add_project_chooser_view(app, app));
@@ -372,34 +369,35 @@ TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
   app.project_catalog.ssh_hosts = {{"h1", "Box", projects::connection::Direct{"box.example", "dev", 2222}}};
   probe = shown.show(add_project_chooser_view(app, app));
   EXPECT_TRUE(shows(probe, "dev@box.example:2222"));
-  EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::CloseAddProjectChooser{}, app::ChooseNewProjectTarget{target::Local{}},
-                      app::ChooseNewProjectTarget{target::Wsl{"Ubuntu"}},
-                      app::ChooseNewProjectTarget{target::Ssh{"h1"}}}));
+  EXPECT_EQ(
+      test_support::button_messages(probe),
+      (Messages{CloseAddProjectChooser{}, ChooseNewProjectTarget{target::Local{}},
+                ChooseNewProjectTarget{target::Wsl{"Ubuntu"}}, ChooseNewProjectTarget{target::Ssh{"h1"}}}));
 }
 
 TEST(AddProjectChooserView, TheCloseCrossFillsOnlyUnderThePointer) {
   app::App app;
   app.project_dialogs.add_project_chooser.emplace();
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app, app));
+  Probe<runtime::AppMessage> probe = shown.show(add_project_chooser_view(app, app));
   const std::uint32_t close = probe.find_id("velbrin-add-project-close").value();
   EXPECT_TRUE(test_support::drawn_as(
       probe, close,
-      widget_style::three_fill_button_style(app.theme.color(ThemeSlot::hover),
-                                            app.theme.color(ThemeSlot::pressed), element::kTransparent,
-                                            app.theme.color(ThemeSlot::text_secondary), 1)));
-  EXPECT_EQ(probe.press(close), Messages{app::CloseAddProjectChooser{}});
+      widget_style::three_fill_button_style(app.theme.color(theme::ThemeSlot::hover),
+                                            app.theme.color(theme::ThemeSlot::pressed), element::kTransparent,
+                                            app.theme.color(theme::ThemeSlot::text_secondary), 1)));
+  EXPECT_EQ(probe.press(close), Messages{CloseAddProjectChooser{}});
 }
 
 TEST(ProjectDialogLayers, EachOpenDialogIsALayerOfEveryWindow) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = app::SshHostEditor{};
+  app.project_dialogs.ssh_host_editor = SshHostEditor{};
   app.project_dialogs.add_project_chooser.emplace();
   app.project_dialogs.project_editor.emplace();
-  EXPECT_EQ(open_dialog_layers(app, app::WindowId{7}),
-            (std::vector<DialogLayer>{DialogLayer::SshHostEditor, DialogLayer::AddProjectChooser,
-                                      DialogLayer::ProjectEditor}));
+  EXPECT_EQ(
+      app::open_dialog_layers(app, runtime::WindowId{7}),
+      (std::vector<app::DialogLayer>{app::DialogLayer::SshHostEditor, app::DialogLayer::AddProjectChooser,
+                                     app::DialogLayer::ProjectEditor}));
 }
 
 // Enter in any field of either editor does what Save does: the editor saves a valid form and says
@@ -413,14 +411,12 @@ TEST(ProjectDialogFields, EnterInAnyFieldOfBothEditorsSaves) {
   struct Case {
     const char* name;
     std::function<void(app::App&)> open;
-    std::function<std::optional<AppElement>(const app::App&)> view;
+    std::function<std::optional<runtime::AppElement>(const app::App&)> view;
     std::size_t fields;
     Messages enter;
   };
   const auto host = [](projects::SshHostForm form) {
-    return [form](app::App& a) {
-      a.project_dialogs.ssh_host_editor = app::SshHostEditor{form, std::nullopt, {}};
-    };
+    return [form](app::App& a) { a.project_dialogs.ssh_host_editor = SshHostEditor{form, std::nullopt, {}}; };
   };
   const auto project = [](projects::ProjectForm form) {
     return [form](app::App& a) { a.project_dialogs.project_editor = form; };
@@ -428,10 +424,10 @@ TEST(ProjectDialogFields, EnterInAnyFieldOfBothEditorsSaves) {
   const auto host_view = [](const app::App& a) { return ssh_host_editor_view(a, a); };
   const auto project_view = [](const app::App& a) { return project_editor_view(a, a); };
   const std::vector<Case> cases = {
-      {"a manual host", host(manual_host(false)), host_view, 4, {app::SaveSshHost{}}},
-      {"a host from the SSH config, not valid yet", host(alias_mode), host_view, 2, {app::SaveSshHost{}}},
+      {"a manual host", host(manual_host(false)), host_view, 4, {SaveSshHost{}}},
+      {"a host from the SSH config, not valid yet", host(alias_mode), host_view, 2, {SaveSshHost{}}},
       {"a host being saved", host(saving_host), host_view, 4, {}},
-      {"a project", project(project_form(false, browse::Idle{})), project_view, 2, {app::SaveProject{}}},
+      {"a project", project(project_form(false, browse::Idle{})), project_view, 2, {SaveProject{}}},
       {"a project being saved", project(saving_project), project_view, 2, {}},
   };
   for (const Case& c : cases) {
@@ -439,7 +435,7 @@ TEST(ProjectDialogFields, EnterInAnyFieldOfBothEditorsSaves) {
     app::App app;
     c.open(app);
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(c.view(app));
+    Probe<runtime::AppMessage> probe = shown.show(c.view(app));
     const std::vector<std::uint32_t> inputs = probe.find_role(element::Role::text_input);
     EXPECT_EQ(inputs.size(), c.fields);
     for (const std::uint32_t input : inputs) EXPECT_EQ(probe.submit(input), c.enter);
@@ -462,20 +458,20 @@ TEST(ProjectDialogFields, AReasonOrAnErrorThatComesOrGoesMovesNothing) {
   struct Case {
     const char* name;
     std::function<void(app::App&, bool)> open;  // with the reasons, or without
-    std::function<std::optional<AppElement>(const app::App&)> view;
+    std::function<std::optional<runtime::AppElement>(const app::App&)> view;
     const char* card;
   };
   const std::vector<Case> cases = {
       {"SSH host editor",
        [&](app::App& a, bool reasons) {
-         a.project_dialogs.ssh_host_editor = app::SshHostEditor{reasons ? unnamed : named, std::nullopt, {}};
+         a.project_dialogs.ssh_host_editor = SshHostEditor{reasons ? unnamed : named, std::nullopt, {}};
        },
        [](const app::App& a) { return ssh_host_editor_view(a, a); }, "velbrin-ssh-host-editor"},
       {"project editor",
        [&](app::App& a, bool reasons) { a.project_dialogs.project_editor = reasons ? empty : valid; },
        [](const app::App& a) { return project_editor_view(a, a); }, "velbrin-project-editor"},
   };
-  const auto places = [](const Probe<app::AppMessage>& probe, const char* card) {
+  const auto places = [](const Probe<runtime::AppMessage>& probe, const char* card) {
     std::vector<element::Rect> rects{probe.rect(probe.find_id(card).value())};
     for (const element::Role role : {element::Role::text_input, element::Role::button})
       for (const std::uint32_t node : probe.find_role(role)) rects.push_back(probe.rect(node));
@@ -487,8 +483,8 @@ TEST(ProjectDialogFields, AReasonOrAnErrorThatComesOrGoesMovesNothing) {
     c.open(quiet, false);
     c.open(told, true);
     Shown shown;
-    const Probe<app::AppMessage> without = shown.show(c.view(quiet));
-    const Probe<app::AppMessage> with = shown.show(c.view(told));
+    const Probe<runtime::AppMessage> without = shown.show(c.view(quiet));
+    const Probe<runtime::AppMessage> with = shown.show(c.view(told));
     EXPECT_EQ(places(without, c.card), places(with, c.card));
   }
 }
@@ -497,17 +493,17 @@ TEST(ProjectDialogFields, AReasonOrAnErrorThatComesOrGoesMovesNothing) {
 // one is filled.
 TEST(ProjectDialogFields, OnlyTheSaveButtonAndTheChosenModeAreFilled) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual_host(true), std::nullopt, {}};
+  app.project_dialogs.ssh_host_editor = SshHostEditor{manual_host(true), std::nullopt, {}};
   app.project_dialogs.project_editor = project_form(true, browse::Idle{});
   Shown shown;
-  const element::ButtonStyleFn primary = primary_button_style(app.theme);
-  const element::ButtonStyleFn secondary = secondary_button_style(app.theme);
-  const Probe<app::AppMessage> host = shown.show(ssh_host_editor_view(app, app));
+  const element::ButtonStyleFn primary = runtime::primary_button_style(app.theme);
+  const element::ButtonStyleFn secondary = runtime::secondary_button_style(app.theme);
+  const Probe<runtime::AppMessage> host = shown.show(ssh_host_editor_view(app, app));
   for (const char* label : {"Cancel", "Delete", "Test connection", "SSH config"})
     EXPECT_TRUE(test_support::drawn_as(host, host.find_pressable(label).value(), secondary)) << label;
   for (const char* label : {"Save", "\u25CF Manual"})
     EXPECT_TRUE(test_support::drawn_as(host, host.find_pressable(label).value(), primary)) << label;
-  const Probe<app::AppMessage> project = shown.show(project_editor_view(app, app));
+  const Probe<runtime::AppMessage> project = shown.show(project_editor_view(app, app));
   for (const char* label : {"Cancel", "Remove", "Browse\u2026"})
     EXPECT_TRUE(test_support::drawn_as(project, project.find_pressable(label).value(), secondary)) << label;
   EXPECT_TRUE(test_support::drawn_as(project, project.find_pressable("Save").value(), primary));
@@ -516,12 +512,12 @@ TEST(ProjectDialogFields, OnlyTheSaveButtonAndTheChosenModeAreFilled) {
 // A connection test that could not reach or sign in to the host says so in the error colour.
 TEST(SshHostEditorView, AFailedConnectionTestIsAnError) {
   const struct {
-    app::HostConnectionState state;
-    ThemeSlot tone;
+    HostConnectionState state;
+    theme::ThemeSlot tone;
   } cases[] = {
-      {app::HostConnectionState::Connected, ThemeSlot::text_secondary},
-      {app::HostConnectionState::Unreachable, ThemeSlot::error},
-      {app::HostConnectionState::AuthRequired, ThemeSlot::error},
+      {HostConnectionState::Connected, theme::ThemeSlot::text_secondary},
+      {HostConnectionState::Unreachable, theme::ThemeSlot::error},
+      {HostConnectionState::AuthRequired, theme::ThemeSlot::error},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
@@ -529,13 +525,13 @@ TEST(SshHostEditorView, AFailedConnectionTestIsAnError) {
     projects::SshHostForm form = manual_host(false);
     form.tested_id = "h9";
     form.status = "what the test said";
-    app.project_dialogs.ssh_host_editor = app::SshHostEditor{form, std::nullopt, {}};
-    app.project_dialogs.host_states["h9"] = app::HostConnection{c.state, "what the test said"};
+    app.project_dialogs.ssh_host_editor = SshHostEditor{form, std::nullopt, {}};
+    app.project_dialogs.host_states["h9"] = HostConnection{c.state, "what the test said"};
     Shown shown;
-    const Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
+    const Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     EXPECT_EQ(colour_of(probe, probe.find_text("what the test said").at(0)), app.theme.color(c.tone));
   }
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -13,7 +13,7 @@
 #include "project_catalog/project_folder_browse.h"
 #include "projects/catalog_store.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,19 +34,19 @@ class ProjectEditorTest : public test_support::CatalogAppTest {
 
 TEST_F(ProjectEditorTest, EveryWayInOpensTheEditorOnItsTargetAndClosesTheOtherDialogs) {
   // The keyboard goes to the name field at once.
-  const std::vector<app::ToolkitAction> kKeysToTheName = {
-      app::FocusTextInput{std::string(view::kProjectNameInputId), ""}};
+  const std::vector<runtime::ToolkitAction> kKeysToTheName = {
+      runtime::FocusTextInput{std::string(kProjectNameInputId), ""}};
   struct Case {
-    app::AppMessage message;
+    runtime::AppMessage message;
     projects::CatalogTarget target;
     std::string label;
   };
   const std::vector<Case> cases = {
-      {app::ChooseNewProjectTarget{target::Local{}}, target::Local{}, "Local"},
-      {app::ChooseNewProjectTarget{target::Wsl{"Ubuntu"}}, target::Wsl{"Ubuntu"}, "WSL · Ubuntu"},
-      {app::AddProjectForTarget{true, "h1"}, target::Ssh{"h1"}, "SSH · Box"},
-      {app::AddProjectForTarget{true, "h-gone"}, target::Ssh{"h-gone"}, "SSH · h-gone"},
-      {app::AddProjectForTarget{false, "Debian"}, target::Wsl{"Debian"}, "WSL · Debian"},
+      {ChooseNewProjectTarget{target::Local{}}, target::Local{}, "Local"},
+      {ChooseNewProjectTarget{target::Wsl{"Ubuntu"}}, target::Wsl{"Ubuntu"}, "WSL · Ubuntu"},
+      {AddProjectForTarget{true, "h1"}, target::Ssh{"h1"}, "SSH · Box"},
+      {AddProjectForTarget{true, "h-gone"}, target::Ssh{"h-gone"}, "SSH · h-gone"},
+      {AddProjectForTarget{false, "Debian"}, target::Wsl{"Debian"}, "WSL · Debian"},
   };
   for (const Case& c : cases) {
     app_.project_dialogs.add_project_chooser.emplace();
@@ -62,40 +62,40 @@ TEST_F(ProjectEditorTest, EveryWayInOpensTheEditorOnItsTargetAndClosesTheOtherDi
     EXPECT_EQ(editor()->snapshot.content, kCatalog);
   }
 
-  EXPECT_EQ(actions_of(send(app::EditProject{"p1"})), kKeysToTheName);
+  EXPECT_EQ(actions_of(send(EditProject{"p1"})), kKeysToTheName);
   EXPECT_TRUE(editor()->is_edit);
   EXPECT_EQ(editor()->name, "Site");
-  EXPECT_TRUE(send(app::EditProject{"gone"}).empty());
+  EXPECT_TRUE(send(EditProject{"gone"}).empty());
   ASSERT_TRUE(app_.status_notice);
   EXPECT_EQ(app_.status_notice->text, "Project no longer exists");
 }
 
 TEST_F(ProjectEditorTest, ANewProjectIsSavedAndShownInTheSidebar) {
-  send(app::ChooseNewProjectTarget{target::Local{}});
-  send(app::ProjectEditorTextChanged{"/home/me/tools/", true});
+  send(ChooseNewProjectTarget{target::Local{}});
+  send(ProjectEditorTextChanged{"/home/me/tools/", true});
   EXPECT_EQ(editor()->name, "tools");
-  send_and_settle(app::SaveProject{});
+  send_and_settle(SaveProject{});
   EXPECT_FALSE(editor());
   ASSERT_EQ(app_.project_catalog.projects.size(), 2u);
   EXPECT_EQ(app_.project_catalog.projects.back().path, "/home/me/tools/");
   EXPECT_EQ(app_.project_entries.size(), 2u);
   EXPECT_EQ(app_.project_catalog_path, catalog_path());
-  EXPECT_EQ(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.local.size(), 2u);
+  EXPECT_EQ(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.local.size(), 2u);
   auto reread = projects::load_project_catalog(catalog_path());
   ASSERT_TRUE(reread);
   EXPECT_EQ(reread->catalog.projects, app_.project_catalog.projects);
 }
 
 TEST_F(ProjectEditorTest, AProjectThatCannotBeSavedKeepsTheEditorOpen) {
-  send(app::ChooseNewProjectTarget{target::Local{}});
-  send(app::ProjectEditorTextChanged{"/srv/site/", true});
-  EXPECT_TRUE(send(app::SaveProject{}).empty());
+  send(ChooseNewProjectTarget{target::Local{}});
+  send(ProjectEditorTextChanged{"/srv/site/", true});
+  EXPECT_TRUE(send(SaveProject{}).empty());
   EXPECT_EQ(editor()->error, "This directory is already configured as 'Site'");
 
-  send(app::ProjectEditorTextChanged{"/srv/other", true});
+  send(ProjectEditorTextChanged{"/srv/other", true});
   EXPECT_FALSE(editor()->error);
   std::ofstream(catalog_path(), std::ios::app) << "# hand edit\n";
-  send_and_settle(app::SaveProject{});
+  send_and_settle(SaveProject{});
   ASSERT_TRUE(editor());
   EXPECT_FALSE(editor()->saving);
   EXPECT_EQ(editor()->error, "projects.toml changed on disk; reload before saving");
@@ -104,15 +104,15 @@ TEST_F(ProjectEditorTest, AProjectThatCannotBeSavedKeepsTheEditorOpen) {
 }
 
 TEST_F(ProjectEditorTest, RemovingAsksFirstAndAFailedRemovalTakesTheQuestionBack) {
-  send(app::EditProject{"p1"});
-  send(app::AskRemoveProject{});
+  send(EditProject{"p1"});
+  send(AskRemoveProject{});
   EXPECT_TRUE(editor()->confirm_remove);
-  send(app::ProjectEditorTextChanged{"Site", false});
+  send(ProjectEditorTextChanged{"Site", false});
   EXPECT_FALSE(editor()->confirm_remove);
 
-  send(app::AskRemoveProject{});
+  send(AskRemoveProject{});
   std::ofstream(catalog_path(), std::ios::app) << "# hand edit\n";
-  app::Task removal = send(app::ConfirmRemoveProject{});
+  runtime::Task removal = send(ConfirmRemoveProject{});
   EXPECT_TRUE(editor()->saving);
   EXPECT_TRUE(editor()->confirm_remove);
   test_support::settle(app_, std::move(removal), context_);
@@ -121,8 +121,8 @@ TEST_F(ProjectEditorTest, RemovingAsksFirstAndAFailedRemovalTakesTheQuestionBack
   EXPECT_FALSE(editor()->saving);
   EXPECT_EQ(editor()->error, "projects.toml changed on disk; reload before saving");
 
-  send(app::EditProject{"p1"});  // a fresh snapshot of the hand-edited file
-  send_and_settle(app::ConfirmRemoveProject{});
+  send(EditProject{"p1"});  // a fresh snapshot of the hand-edited file
+  send_and_settle(ConfirmRemoveProject{});
   EXPECT_FALSE(editor());
   EXPECT_TRUE(app_.project_catalog.projects.empty());
   EXPECT_NE(catalog_text().find("# hand edit"), std::string::npos);
@@ -130,54 +130,54 @@ TEST_F(ProjectEditorTest, RemovingAsksFirstAndAFailedRemovalTakesTheQuestionBack
 }
 
 TEST_F(ProjectEditorTest, RemoteBrowsingWaitsForItsOwnListing) {
-  send(app::ChooseNewProjectTarget{target::Wsl{"Ubuntu"}});
-  EXPECT_FALSE(send(app::BrowseProjectFolder{}).empty());
+  send(ChooseNewProjectTarget{target::Wsl{"Ubuntu"}});
+  EXPECT_FALSE(send(BrowseProjectFolder{}).empty());
   EXPECT_EQ(editor()->directory, "/home");
   const std::uint64_t first = awaited_request();
 
   // Opening a subfolder moves the directory and lists again under a new id.
-  EXPECT_FALSE(send(app::OpenProjectSubfolder{"me"}).empty());
+  EXPECT_FALSE(send(OpenProjectSubfolder{"me"}).empty());
   EXPECT_EQ(editor()->directory, "/home/me");
   const std::uint64_t second = awaited_request();
   EXPECT_NE(first, second);
-  send(app::ProjectFolderListed{app::ProjectFolderListing{"/home", {"me"}}, first});
+  send(ProjectFolderListed{ProjectFolderListing{"/home", {"me"}}, first});
   EXPECT_EQ(editor()->directory, "/home/me");
-  send(app::ProjectFolderListed{app::ProjectFolderListing{"/home/me", {"src", "notes"}}, second});
+  send(ProjectFolderListed{ProjectFolderListing{"/home/me", {"src", "notes"}}, second});
   EXPECT_EQ(editor()->browse, (projects::FolderBrowseState{browse::Loaded{second, {"src", "notes"}}}));
   EXPECT_EQ(editor()->name, "me");
 
   // Up from a folder under the root lists the root; up from the root gives the default again.
-  send(app::ProjectEditorTextChanged{"/home", true});
-  send(app::ProjectFolderUp{});
+  send(ProjectEditorTextChanged{"/home", true});
+  send(ProjectFolderUp{});
   EXPECT_EQ(editor()->directory, "/");
-  send(app::ProjectFolderUp{});
+  send(ProjectFolderUp{});
   EXPECT_EQ(editor()->directory, "/home");
 
   const std::uint64_t failing = awaited_request();
-  send(app::ProjectFolderListed{fail(std::string("Path not found")), failing});
+  send(ProjectFolderListed{fail(std::string("Path not found")), failing});
   EXPECT_EQ(editor()->browse, (projects::FolderBrowseState{browse::Failed{failing, "Path not found"}}));
 }
 
 TEST_F(ProjectEditorTest, BrowsingALocalProjectAsksTheSystemFolderPicker) {
-  send(app::ChooseNewProjectTarget{target::Local{}});
-  app::Task pick = send(app::BrowseProjectFolder{});
+  send(ChooseNewProjectTarget{target::Local{}});
+  runtime::Task pick = send(BrowseProjectFolder{});
   ASSERT_EQ(pick.items.size(), 1u);
-  const auto* action = std::get_if<app::WindowActionItem>(&pick.items.front());
+  const auto* action = std::get_if<runtime::WindowActionItem>(&pick.items.front());
   ASSERT_TRUE(action);
-  EXPECT_TRUE(std::holds_alternative<app::PickFolder>(action->action.work));
-  EXPECT_EQ(action->reply(app::PickedFolder{"/home/me/picked"}),
-            app::AppMessage(app::ProjectFolderPicked{"/home/me/picked"}));
+  EXPECT_TRUE(std::holds_alternative<runtime::PickFolder>(action->action.work));
+  EXPECT_EQ(action->reply(runtime::PickedFolder{"/home/me/picked"}),
+            runtime::AppMessage(ProjectFolderPicked{"/home/me/picked"}));
 
-  send(app::ProjectFolderPicked{std::nullopt});
+  send(ProjectFolderPicked{std::nullopt});
   EXPECT_EQ(editor()->directory, "");
-  send(app::ProjectFolderPicked{"/home/me/picked"});
+  send(ProjectFolderPicked{"/home/me/picked"});
   EXPECT_EQ(editor()->directory, "/home/me/picked");
   EXPECT_EQ(editor()->name, "picked");
 }
 
 TEST_F(ProjectEditorTest, AHostThatWasDeletedCannotBeBrowsed) {
-  send(app::AddProjectForTarget{true, "h-gone"});
-  EXPECT_TRUE(send(app::BrowseProjectFolder{}).empty());
+  send(AddProjectForTarget{true, "h-gone"});
+  EXPECT_TRUE(send(BrowseProjectFolder{}).empty());
   EXPECT_EQ(editor()->error, "SSH host no longer exists");
   EXPECT_EQ(editor()->browse, projects::FolderBrowseState{browse::Idle{}});
 }
@@ -193,22 +193,22 @@ class ProjectBrowseTest : public test_support::CatalogAppTest {
 
 TEST_F(ProjectBrowseTest, OneOpeningOfTheEditorReadsTheSshConfigurationOnceForAllItsListings) {
   int reads = 0;
-  send(app::AddProjectForTarget{true, "h9"});
+  send(AddProjectForTarget{true, "h9"});
   const auto session = std::make_shared<ssh_config::SshConfigReadOnce>([&reads] {
     ++reads;
     return std::vector<ssh_config::SshConfigAlias>{{.name = "loop", .host_name = "127.0.0.1"}};
   });
   app_.project_dialogs.browse_ssh_config = session;
-  for (app::AppMessage step :
-       {app::AppMessage(app::BrowseProjectFolder{}), app::AppMessage(app::OpenProjectSubfolder{"me"}),
-        app::AppMessage(app::ProjectFolderUp{})}) {
+  for (runtime::AppMessage step :
+       {runtime::AppMessage(BrowseProjectFolder{}), runtime::AppMessage(OpenProjectSubfolder{"me"}),
+        runtime::AppMessage(ProjectFolderUp{})}) {
     send_and_settle(std::move(step));
     ASSERT_TRUE(std::holds_alternative<browse::Failed>(app_.project_dialogs.project_editor->browse))
         << "the listing went to the configured loopback address and found no server";
   }
   EXPECT_EQ(reads, 1);
 
-  send(app::AddProjectForTarget{true, "h9"});
+  send(AddProjectForTarget{true, "h9"});
   EXPECT_NE(app_.project_dialogs.browse_ssh_config, session) << "a new opening reads the file again";
 }
 
@@ -233,4 +233,4 @@ TEST(SshBrowseTarget, AnAliasIsResolvedThroughTheConfiguration) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

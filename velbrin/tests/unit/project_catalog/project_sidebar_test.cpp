@@ -11,11 +11,11 @@
 #include "app_boot/boot_catalog.h"
 #include "element/probe.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace target = projects::catalog_target;
-using app::WindowId;
+using runtime::WindowId;
 
 constexpr WindowId kFirst{1};
 constexpr WindowId kSecond{2};
@@ -36,8 +36,10 @@ class ProjectSidebarTest : public ::testing::Test {
     refresh_window_project_views(app_, app_);
   }
 
-  app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
-  app::ProjectsPanelState& panel(WindowId id) { return app_.window_states.at(id).projects_panel; }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app_, std::move(message), context_);
+  }
+  workspace::ProjectsPanelState& panel(WindowId id) { return app_.window_states.at(id).projects_panel; }
 
   app::App app_;
   app::UpdateContext context_;
@@ -45,17 +47,17 @@ class ProjectSidebarTest : public ::testing::Test {
 
 TEST_F(ProjectSidebarTest, TheSearchFiltersOnlyItsWindowAndHidingItClearsIt) {
   EXPECT_EQ(panel(kFirst).project_list.local.size(), 2u);
-  send(app::ToggleSidebarSearch{});
+  send(ToggleSidebarSearch{});
   EXPECT_TRUE(panel(kFirst).search_visible);
   EXPECT_TRUE(panel(kFirst).search_text.empty());
 
-  send(app::SidebarSearchChanged{" NOTES "});
+  send(SidebarSearchChanged{" NOTES "});
   ASSERT_EQ(panel(kFirst).project_list.local.size(), 1u);
   EXPECT_EQ(panel(kFirst).project_list.local.front().id, "p2");
   EXPECT_TRUE(panel(kFirst).project_list.wsl.empty());
   EXPECT_EQ(panel(kSecond).project_list.local.size(), 2u);
 
-  send(app::ToggleSidebarSearch{});
+  send(ToggleSidebarSearch{});
   EXPECT_FALSE(panel(kFirst).search_visible);
   EXPECT_TRUE(panel(kFirst).search_text.empty());
   EXPECT_EQ(panel(kFirst).project_list.local.size(), 2u);
@@ -63,38 +65,38 @@ TEST_F(ProjectSidebarTest, TheSearchFiltersOnlyItsWindowAndHidingItClearsIt) {
 
 TEST_F(ProjectSidebarTest, GroupsFoldForEveryWindowAndTwoTogglesUndoEachOther) {
   EXPECT_FALSE(panel(kFirst).project_list.wsl.front().expanded);
-  send(app::ToggleSidebarGroup{false, "Ubuntu"});
+  send(ToggleSidebarGroup{false, "Ubuntu"});
   EXPECT_TRUE(panel(kFirst).project_list.wsl.front().expanded);
   EXPECT_TRUE(panel(kSecond).project_list.wsl.front().expanded);
   EXPECT_FALSE(panel(kFirst).project_list.ssh.front().expanded);
 
   // The same id as an SSH group is another group.
-  send(app::ToggleSidebarGroup{true, "Ubuntu"});
+  send(ToggleSidebarGroup{true, "Ubuntu"});
   EXPECT_EQ(app_.project_dialogs.expanded_groups.size(), 2u);
-  send(app::ToggleSidebarGroup{true, "Ubuntu"});
-  send(app::ToggleSidebarGroup{false, "Ubuntu"});
+  send(ToggleSidebarGroup{true, "Ubuntu"});
+  send(ToggleSidebarGroup{false, "Ubuntu"});
   EXPECT_TRUE(app_.project_dialogs.expanded_groups.empty());
   EXPECT_FALSE(panel(kSecond).project_list.wsl.front().expanded);
 }
 
 TEST_F(ProjectSidebarTest, TheAgentMenuOpensOnOneRowAtATime) {
-  send(app::ToggleProjectAgentMenu{"p1"});
+  send(ToggleProjectAgentMenu{"p1"});
   EXPECT_EQ(panel(kFirst).agent_menu, "p1");
-  send(app::ToggleProjectAgentMenu{"p2"});
+  send(ToggleProjectAgentMenu{"p2"});
   EXPECT_EQ(panel(kFirst).agent_menu, "p2");
   EXPECT_FALSE(panel(kSecond).agent_menu);
-  send(app::ToggleProjectAgentMenu{"p2"});
+  send(ToggleProjectAgentMenu{"p2"});
   EXPECT_FALSE(panel(kFirst).agent_menu);
 }
 
 TEST_F(ProjectSidebarTest, ALaunchForAnUnknownProjectChangesNothingAndARefusedOneClosesTheMenu) {
-  send(app::ToggleProjectAgentMenu{"p1"});
-  EXPECT_TRUE(send(app::LaunchProjectAgent{"gone", app::AgentKind::Codex}).empty());
+  send(ToggleProjectAgentMenu{"p1"});
+  EXPECT_TRUE(send(LaunchProjectAgent{"gone", session::AgentKind::Codex}).empty());
   EXPECT_EQ(panel(kFirst).agent_menu, "p1");
 
   // Without a focused tab group to dock a pane in, the launch is refused.
   app_.window_states.at(kFirst).dock.focused.reset();
-  EXPECT_TRUE(send(app::LaunchProjectAgent{"p1", app::AgentKind::Codex}).empty());
+  EXPECT_TRUE(send(LaunchProjectAgent{"p1", session::AgentKind::Codex}).empty());
   EXPECT_FALSE(panel(kFirst).agent_menu);
   EXPECT_FALSE(app_.last_agent_by_project.contains("p1"));
   EXPECT_TRUE(app_.project_launches.empty());
@@ -103,13 +105,13 @@ TEST_F(ProjectSidebarTest, ALaunchForAnUnknownProjectChangesNothingAndARefusedOn
 TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
   app_.window_states.at(kFirst).dock.focused.reset();
   app_.window_states.at(kFirst).window_size = {1280, 800};
-  const std::string said = "no tab group to open it in. " + std::string(actions::kProjectOpenFailed);
+  const std::string said = "no tab group to open it in. " + std::string(agents::kProjectOpenFailed);
   const auto shown = [&] {
-    const view::AppElement root = view::window_view(app_, kFirst);
-    return element::Probe<app::AppMessage>(root, {1280, 800}).find_text(said).size();
+    const runtime::AppElement root = app::window_view(app_, kFirst);
+    return element::Probe<runtime::AppMessage>(root, {1280, 800}).find_text(said).size();
   };
   EXPECT_EQ(shown(), 0u);
-  send(app::OpenProjectRow{"p2"});
+  send(OpenProjectRow{"p2"});
   ASSERT_TRUE(app_.status_notice);
   EXPECT_EQ(app_.status_notice->text, said);
   EXPECT_EQ(shown(), 2u) << "in the status bar, and in its tooltip";
@@ -118,24 +120,24 @@ TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
 TEST_F(ProjectSidebarTest, TheTargetChooserListsDistributionsOnlyWhileOpen) {
   app_.project_dialogs.ssh_host_editor.emplace();
   app_.project_dialogs.project_editor.emplace();
-  EXPECT_FALSE(send(app::OpenAddProjectChooser{}).empty());
+  EXPECT_FALSE(send(OpenAddProjectChooser{}).empty());
   EXPECT_FALSE(app_.project_dialogs.ssh_host_editor);
   EXPECT_FALSE(app_.project_dialogs.project_editor);
   ASSERT_TRUE(app_.project_dialogs.add_project_chooser);
   EXPECT_TRUE(app_.project_dialogs.add_project_chooser_loading);
 
-  send(app::ChooserDistributionsLoaded{{"Ubuntu", "Debian"}});
+  send(ChooserDistributionsLoaded{{"Ubuntu", "Debian"}});
   EXPECT_EQ(*app_.project_dialogs.add_project_chooser, (std::vector<std::string>{"Ubuntu", "Debian"}));
   EXPECT_FALSE(app_.project_dialogs.add_project_chooser_loading);
 
   // Reopening lists again; a list arriving after the chooser closed is dropped.
-  send(app::OpenAddProjectChooser{});
+  send(OpenAddProjectChooser{});
   EXPECT_TRUE(app_.project_dialogs.add_project_chooser->empty());
   EXPECT_TRUE(app_.project_dialogs.add_project_chooser_loading);
-  send(app::CloseAddProjectChooser{});
-  send(app::ChooserDistributionsLoaded{{"Ubuntu"}});
+  send(CloseAddProjectChooser{});
+  send(ChooserDistributionsLoaded{{"Ubuntu"}});
   EXPECT_FALSE(app_.project_dialogs.add_project_chooser);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

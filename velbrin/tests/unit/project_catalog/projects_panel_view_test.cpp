@@ -15,31 +15,31 @@
 #include "project_catalog/sidebar.h"
 #include "theme/builtin_themes.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace target = projects::catalog_target;
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
-constexpr app::WindowId kWindow{1};
+using Messages = std::vector<runtime::AppMessage>;
+constexpr runtime::WindowId kWindow{1};
 
 struct Panel {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 
   Panel() {
     app.window_states[kWindow];
     app.main_window = kWindow;
   }
-  app::ProjectsPanelState& state() { return app.window_states.at(kWindow).projects_panel; }
-  Probe<app::AppMessage> show() {
-    handlers::refresh_window_project_views(app, app);
+  workspace::ProjectsPanelState& state() { return app.window_states.at(kWindow).projects_panel; }
+  Probe<runtime::AppMessage> show() {
+    refresh_window_project_views(app, app);
     roots.push_back(projects_panel(app, app, app.window_states.at(kWindow)));
-    return Probe<app::AppMessage>(roots.back(), {320, 2000});
+    return Probe<runtime::AppMessage>(roots.back(), {320, 2000});
   }
 };
 
-bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
+bool shows(const Probe<runtime::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
@@ -49,9 +49,9 @@ TEST(ProjectsPanelView, ALongNameAndPathStayLeftOfTheRowsButtons) {
   const std::string name = "a project with a name much longer than the panel";
   const std::string path = "/home/dev/My Projects/clients northwind/archive 2026/velbrin migration/sources";
   const theme::ThemeTokens theme = theme::default_theme_colors();
-  const app::AppMessage open = app::ToggleSidebarSearch{};
-  const AppElement row = project_row(name, path, {open, open, open, open}, theme, 1);
-  const Probe<app::AppMessage> probe(row, {260, 100});
+  const runtime::AppMessage open = ToggleSidebarSearch{};
+  const runtime::AppElement row = project_row(name, path, {open, open, open, open}, theme, 1);
+  const Probe<runtime::AppMessage> probe(row, {260, 100});
   const float buttons = probe.rect(probe.find_text("\u25f7").at(0)).x;
   for (const std::string& text : {name, path}) {
     const std::vector<std::uint32_t> found = probe.find_text(text);
@@ -79,7 +79,7 @@ TEST(ProjectsPanelView, AnEmptyCatalogSaysWhetherTheSearchFoundNothing) {
     Panel panel;
     panel.state().search_visible = c.search_visible;
     panel.state().search_text = c.search;
-    Probe<app::AppMessage> probe = panel.show();
+    Probe<runtime::AppMessage> probe = panel.show();
     EXPECT_TRUE(shows(probe, c.note)) << c.search;
     EXPECT_EQ(probe.find_id(kProjectSearchInputId).has_value(), c.search_visible);
     EXPECT_FALSE(shows(probe, "LOCAL"));
@@ -89,12 +89,12 @@ TEST(ProjectsPanelView, AnEmptyCatalogSaysWhetherTheSearchFoundNothing) {
 TEST(ProjectsPanelView, TheHeaderAddsProjectsAndHostsAndTheSearchFieldSendsItsText) {
   Panel panel;
   panel.state().search_visible = true;
-  Probe<app::AppMessage> probe = panel.show();
+  Probe<runtime::AppMessage> probe = panel.show();
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{app::ToggleSidebarSearch{}, app::OpenAddProjectChooser{}, app::AddSshHost{}}));
+            (Messages{ToggleSidebarSearch{}, OpenAddProjectChooser{}, AddSshHost{}}));
   const std::optional<std::uint32_t> search = probe.find_id(kProjectSearchInputId);
   ASSERT_TRUE(search);
-  EXPECT_EQ(probe.input(*search, "site"), Messages{app::SidebarSearchChanged{"site"}});
+  EXPECT_EQ(probe.input(*search, "site"), Messages{SidebarSearchChanged{"site"}});
 }
 
 TEST(ProjectsPanelView, SectionsListProjectsAndFoldedGroupsHideTheirs) {
@@ -105,7 +105,7 @@ TEST(ProjectsPanelView, SectionsListProjectsAndFoldedGroupsHideTheirs) {
                                         {target::Wsl{"Ubuntu"}, "p2", "kernel", "/home/me/kernel"},
                                         {target::Ssh{"h1"}, "p3", "site", "/srv/site"},
                                         {target::Ssh{"h-gone"}, "p4", "lost", "/srv/lost"}};
-  Probe<app::AppMessage> probe = panel.show();
+  Probe<runtime::AppMessage> probe = panel.show();
   for (std::string_view text : {"LOCAL", "WSL", "SSH HOSTS", "velbrin", "/src/velbrin", "Ubuntu", "Box"})
     EXPECT_TRUE(shows(probe, text)) << text;
   EXPECT_FALSE(shows(probe, "kernel"));
@@ -114,13 +114,11 @@ TEST(ProjectsPanelView, SectionsListProjectsAndFoldedGroupsHideTheirs) {
   EXPECT_FALSE(shows(probe, "No projects configured"));
 
   // Local row buttons, then the WSL row and its "+", then the host row, its "+" and "···".
-  EXPECT_EQ(
-      test_support::button_messages(probe),
-      (Messages{app::ToggleSidebarSearch{}, app::OpenAddProjectChooser{}, app::AddSshHost{},
-                app::OpenProjectRow{"p1"}, app::OpenProjectSessions{"p1"}, app::ToggleProjectAgentMenu{"p1"},
-                app::EditProject{"p1"}, app::ToggleSidebarGroup{false, "Ubuntu"},
-                app::AddProjectForTarget{false, "Ubuntu"}, app::ToggleSidebarGroup{true, "h1"},
-                app::AddProjectForTarget{true, "h1"}, app::EditSshHost{"h1"}}));
+  EXPECT_EQ(test_support::button_messages(probe),
+            (Messages{ToggleSidebarSearch{}, OpenAddProjectChooser{}, AddSshHost{}, OpenProjectRow{"p1"},
+                      agents::OpenProjectSessions{"p1"}, ToggleProjectAgentMenu{"p1"}, EditProject{"p1"},
+                      ToggleSidebarGroup{false, "Ubuntu"}, AddProjectForTarget{false, "Ubuntu"},
+                      ToggleSidebarGroup{true, "h1"}, AddProjectForTarget{true, "h1"}, EditSshHost{"h1"}}));
 
   panel.app.project_dialogs.expanded_groups.insert({projects::ProjectGroupKind::Wsl, "Ubuntu"});
   probe = panel.show();
@@ -132,13 +130,13 @@ TEST(ProjectsPanelView, ProjectAndGroupRowsFillOnlyWhileHovered) {
   Panel panel;
   panel.app.project_catalog.projects = {{target::Local{}, "p1", "velbrin", "/src/velbrin"},
                                         {target::Wsl{"Ubuntu"}, "p2", "kernel", "/home/me/kernel"}};
-  Probe<app::AppMessage> probe = panel.show();
-  const element::Color hover = panel.app.theme.color(ThemeSlot::hover);
+  Probe<runtime::AppMessage> probe = panel.show();
+  const element::Color hover = panel.app.theme.color(theme::ThemeSlot::hover);
   for (std::string_view text : {"velbrin", "Ubuntu"}) {
     SCOPED_TRACE(text);
     const std::uint32_t row = probe.find_pressable(text).value();
     EXPECT_EQ(probe.button_style(row).background, std::nullopt);
-    EXPECT_EQ(probe.button_style(row).text_color, panel.app.theme.color(ThemeSlot::text_primary));
+    EXPECT_EQ(probe.button_style(row).text_color, panel.app.theme.color(theme::ThemeSlot::text_primary));
     EXPECT_EQ(probe.button_style(row).border.radius, element::Radius::all(4));
     probe.hover(row);
     EXPECT_EQ(probe.button_style(row).background, hover);
@@ -151,17 +149,17 @@ TEST(ProjectsPanelView, TheAgentChooserSitsUnderTheRowWithTheOpenKeyOnly) {
   panel.app.project_catalog.projects = {{target::Local{}, "p1", "same", "/a"},
                                         {target::Local{}, "p2", "same", "/b"}};
   panel.state().agent_menu = "p2";
-  Probe<app::AppMessage> probe = panel.show();
+  Probe<runtime::AppMessage> probe = panel.show();
   ASSERT_EQ(probe.find_text("Codex").size(), 1u);
   const std::optional<std::uint32_t> codex = probe.find_pressable("Codex");
   ASSERT_TRUE(codex);
-  EXPECT_EQ(probe.press(*codex), (Messages{app::LaunchProjectAgent{"p2", app::AgentKind::Codex}}));
+  EXPECT_EQ(probe.press(*codex), (Messages{LaunchProjectAgent{"p2", session::AgentKind::Codex}}));
   // Directly under the second row.
   EXPECT_GT(probe.rect(*codex).y, probe.rect(probe.find_text("/b").front()).y);
 }
 
 TEST(ProjectsPanelView, AnExpandedHostRowSaysWhyItsLastTestFailed) {
-  using S = app::HostConnectionState;
+  using S = HostConnectionState;
   const std::string said = "ssh: connect to host box1 port 22: Connection refused";
   struct Case {
     S state;
@@ -177,23 +175,23 @@ TEST(ProjectsPanelView, AnExpandedHostRowSaysWhyItsLastTestFailed) {
     Panel panel;
     panel.app.project_catalog.ssh_hosts = {
         {"h1", "Box", projects::connection::Direct{"box1", "dev", std::nullopt}}};
-    panel.app.project_dialogs.host_states["h1"] = app::HostConnection{c.state, said};
+    panel.app.project_dialogs.host_states["h1"] = HostConnection{c.state, said};
     if (c.expanded) panel.app.project_dialogs.expanded_groups.insert({projects::ProjectGroupKind::Ssh, "h1"});
-    Probe<app::AppMessage> probe = panel.show();
+    Probe<runtime::AppMessage> probe = panel.show();
     const std::vector<std::uint32_t> found = probe.find_text(said);
     ASSERT_EQ(found.size(), c.told ? 1u : 0u);
     if (!c.told) continue;
     EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(found.front()).props).color,
-              panel.app.theme.color(ThemeSlot::error));
+              panel.app.theme.color(theme::ThemeSlot::error));
     // In the host's own row, under its status line, and it folds the row like the rest of it.
     const element::Rect status = probe.rect(probe.find_text(host_status_line({"dev@box1", c.state})).front());
     EXPECT_GT(probe.rect(found.front()).y, status.y);
-    EXPECT_EQ(probe.press(found.front()), (Messages{app::ToggleSidebarGroup{true, "h1"}}));
+    EXPECT_EQ(probe.press(found.front()), (Messages{ToggleSidebarGroup{true, "h1"}}));
   }
 }
 
 TEST(ProjectPanelRows, AHostStatusLineNamesTheStateAfterTheAddress) {
-  using S = app::HostConnectionState;
+  using S = HostConnectionState;
   const std::vector<std::tuple<S, std::string, std::uint8_t>> cases = {
       {S::Untested, "box1", 5},
       {S::Testing, "box1  \u00b7  Testing", 1},
@@ -211,11 +209,11 @@ TEST(ProjectPanelRows, ASectionHeaderWritesItsCountInPlainDigits) {
   const theme::ThemeTokens theme = theme::default_theme_colors();
   for (const auto& [count, text] :
        std::vector<std::pair<std::uint64_t, std::string>>{{0, "0"}, {1234567, "1234567"}}) {
-    const AppElement header = section_header("LOCAL", count, theme, 1);
-    const Probe<app::AppMessage> probe(header);
+    const runtime::AppElement header = section_header("LOCAL", count, theme, 1);
+    const Probe<runtime::AppMessage> probe(header);
     EXPECT_FALSE(probe.find_text(text).empty()) << text;
   }
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

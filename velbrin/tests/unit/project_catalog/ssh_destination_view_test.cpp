@@ -12,17 +12,17 @@
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::project_catalog {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
 const std::string kLongAlias = "a-very-long-alias-for-the-build-machine-in-the-basement";
 
-app::LocationPicker ssh_step(std::string typed, bool loaded = true) {
-  app::LocationPicker picker{
-      .target = app::LocationTargetKind::Ssh,
+LocationPicker ssh_step(std::string typed, bool loaded = true) {
+  LocationPicker picker{
+      .target = LocationTargetKind::Ssh,
       .ssh_aliases = {{.name = "db", .host_name = "10.0.0.5", .user = "admin", .port = 2200},
                       {.name = kLongAlias}},
       .ssh_aliases_loaded = loaded,
@@ -32,35 +32,35 @@ app::LocationPicker ssh_step(std::string typed, bool loaded = true) {
 }
 
 struct Shown {
-  AppElement view;
-  Probe<app::AppMessage> probe;
-  explicit Shown(const app::LocationPicker& picker)
+  runtime::AppElement view;
+  Probe<runtime::AppMessage> probe;
+  explicit Shown(const LocationPicker& picker)
       : view(ssh_destination_view(picker, theme::default_theme_colors())), probe(view) {}
 };
 
 TEST(SshDestinationView, ConfiguredHostsAreListedWithTheSelectedOneMarked) {
   Shown shown(ssh_step(""));
-  Probe<app::AppMessage>& probe = shown.probe;
+  Probe<runtime::AppMessage>& probe = shown.probe;
   EXPECT_EQ(probe.find_text("SSH CONFIG").size(), 1u);
   EXPECT_EQ(probe.find_text("admin@10.0.0.5:2200").size(), 1u);
   EXPECT_EQ(probe.find_text("SSH config").size(), 2u);
   EXPECT_EQ(probe.find_text("Enter").size(), 1u);  // only on the selected row
-  EXPECT_EQ(probe.press(probe.find_text("db").front()), Messages{app::PickSshAlias{"db"}});
+  EXPECT_EQ(probe.press(probe.find_text("db").front()), Messages{PickSshAlias{"db"}});
   const std::string shortened = ui_text::truncate_with_ellipsis(kLongAlias, 42);
   ASSERT_NE(shortened, kLongAlias);
   ASSERT_EQ(probe.find_text(shortened).size(), 1u);
-  EXPECT_EQ(probe.press(probe.find_text(shortened).front()), Messages{app::PickSshAlias{kLongAlias}});
-  ASSERT_TRUE(probe.find_id(handlers::kPickerSshAliasList));
+  EXPECT_EQ(probe.press(probe.find_text(shortened).front()), Messages{PickSshAlias{kLongAlias}});
+  ASSERT_TRUE(probe.find_id(kPickerSshAliasList));
 
-  const std::optional<std::uint32_t> input = probe.find_id(handlers::kPickerSshDestinationField);
+  const std::optional<std::uint32_t> input = probe.find_id(kPickerSshDestinationField);
   ASSERT_TRUE(input);
-  EXPECT_EQ(probe.input(*input, "db"), Messages{app::SshDestinationChanged{"db"}});
-  EXPECT_EQ(probe.submit(*input), Messages{app::ConnectSshDestination{}});
+  EXPECT_EQ(probe.input(*input, "db"), Messages{SshDestinationChanged{"db"}});
+  EXPECT_EQ(probe.submit(*input), Messages{ConnectSshDestination{}});
 }
 
 TEST(SshDestinationView, TheSelectedHostIsFilledAndTheOthersOnlyUnderThePointer) {
   Shown shown(ssh_step(""));
-  Probe<app::AppMessage>& probe = shown.probe;
+  Probe<runtime::AppMessage>& probe = shown.probe;
   const theme::ThemeTokens palette = theme::default_theme_colors();
   const std::uint32_t selected = probe.find_pressable("db").value();
   const std::uint32_t other = probe.find_pressable(ui_text::truncate_with_ellipsis(kLongAlias, 42)).value();
@@ -98,7 +98,7 @@ TEST(SshDestinationView, TheBodyFollowsWhatWasTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    app::LocationPicker picker = ssh_step(c.typed, c.loaded);
+    LocationPicker picker = ssh_step(c.typed, c.loaded);
     picker.ssh_alias_selection.reset();
     if (c.typed == "far host") picker.destination_error = "Enter one SSH destination";
     Shown shown(picker);
@@ -106,14 +106,14 @@ TEST(SshDestinationView, TheBodyFollowsWhatWasTyped) {
     for (const std::string& text : c.absent) EXPECT_TRUE(shown.probe.find_text(text).empty()) << text;
   }
   // The new connection row connects.
-  app::LocationPicker typed = ssh_step("admin@far.example.org:2222");
+  LocationPicker typed = ssh_step("admin@far.example.org:2222");
   typed.ssh_alias_selection.reset();
   Shown shown(typed);
   EXPECT_EQ(shown.probe.press(shown.probe.find_text("New SSH connection").front()),
-            Messages{app::ConnectSshDestination{}});
+            Messages{ConnectSshDestination{}});
 
   // No configured hosts and nothing typed.
-  app::LocationPicker empty{.target = app::LocationTargetKind::Ssh, .ssh_aliases_loaded = true};
+  LocationPicker empty{.target = LocationTargetKind::Ssh, .ssh_aliases_loaded = true};
   Shown none(empty);
   EXPECT_EQ(none.probe.find_text("No SSH hosts found").size(), 1u);
   EXPECT_EQ(
@@ -124,4 +124,4 @@ TEST(SshDestinationView, TheBodyFollowsWhatWasTyped) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::project_catalog

@@ -17,11 +17,10 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::project_catalog {
 namespace {
 
 namespace fs = std::filesystem;
-using app::HostConnectionState;
 
 constexpr char kCatalog[] =
     "version = 2\n# hosts I use\n[[ssh_host]]\nid = \"h1\"\nname = \"Box\"\nssh_alias = \"box\"\n"
@@ -33,13 +32,13 @@ class SshHostEditorTest : public test_support::CatalogAppTest {
  protected:
   SshHostEditorTest() : CatalogAppTest(kCatalog) {}
 
-  const std::optional<app::SshHostEditor>& editor() const { return app_.project_dialogs.ssh_host_editor; }
+  const std::optional<SshHostEditor>& editor() const { return app_.project_dialogs.ssh_host_editor; }
   void fill_manual(std::string name, std::string host, std::string user, std::string port) {
-    send(app::SetSshHostFormMode{true});
-    send(app::SshHostFieldChanged{std::move(name), 0});
-    send(app::SshHostFieldChanged{std::move(host), 1});
-    send(app::SshHostFieldChanged{std::move(user), 2});
-    send(app::SshHostFieldChanged{std::move(port), 3});
+    send(SetSshHostFormMode{true});
+    send(SshHostFieldChanged{std::move(name), 0});
+    send(SshHostFieldChanged{std::move(host), 1});
+    send(SshHostFieldChanged{std::move(user), 2});
+    send(SshHostFieldChanged{std::move(port), 3});
   }
 
   testing_support::TempFolder home_;
@@ -50,14 +49,14 @@ TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
   fs::create_directories(home_.path() / ".ssh");
   std::ofstream(home_.path() / ".ssh" / "config") << "Host box\n  HostName 10.0.0.2\nHost work\n";
   app_.project_dialogs.project_editor.emplace();
-  send_and_settle(app::AddSshHost{});
+  send_and_settle(AddSshHost{});
   ASSERT_TRUE(editor());
   EXPECT_FALSE(app_.project_dialogs.project_editor);
   EXPECT_EQ(editor()->form.alias_choices, (std::vector<std::string>{"box", "work"}));
   EXPECT_FALSE(editor()->form.existing_id);
 
   fill_manual(" Build ", "build.example", "dev", "+2222");
-  send_and_settle(app::SaveSshHost{});
+  send_and_settle(SaveSshHost{});
   EXPECT_FALSE(editor());
   ASSERT_EQ(app_.project_catalog.ssh_hosts.size(), 2u);
   const projects::CatalogHost& added = app_.project_catalog.ssh_hosts.back();
@@ -72,7 +71,7 @@ TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
   EXPECT_EQ(reread->catalog.ssh_hosts, app_.project_catalog.ssh_hosts);
   EXPECT_NE(reread->content.find("# hosts I use"), std::string::npos);
   // The sidebar lists the new host.
-  EXPECT_EQ(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.size(), 2u);
+  EXPECT_EQ(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.size(), 2u);
 }
 
 // However long ~/.ssh/config takes to read, the editor is open at once: the aliases are read by a
@@ -81,14 +80,15 @@ TEST_F(SshHostEditorTest, TheEditorOpensBeforeTheSshConfigurationIsReadAndItsJob
   const fs::path config = home_.path() / ".ssh" / "config";
   fs::create_directories(config.parent_path());
   std::ofstream(config) << "Host box\nHost work\n";
-  for (const app::AppMessage& open :
-       {app::AppMessage(app::AddSshHost{}), app::AppMessage(app::EditSshHost{"h1"})}) {
-    app::Task opened = send(open);
+  for (const runtime::AppMessage& open :
+       {runtime::AppMessage(AddSshHost{}), runtime::AppMessage(EditSshHost{"h1"})}) {
+    runtime::Task opened = send(open);
     ASSERT_TRUE(editor());
     EXPECT_TRUE(editor()->form.alias_choices.empty()) << "read on the window's thread";
-    EXPECT_EQ(std::ranges::count_if(
-                  opened.items,
-                  [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); }),
+    EXPECT_EQ(std::ranges::count_if(opened.items,
+                                    [](const runtime::TaskItem& item) {
+                                      return std::holds_alternative<runtime::BlockingJob>(item);
+                                    }),
               1);
     // What the file says when the job runs is what the list shows.
     std::ofstream(config) << "Host late\n";
@@ -100,21 +100,21 @@ TEST_F(SshHostEditorTest, TheEditorOpensBeforeTheSshConfigurationIsReadAndItsJob
   EXPECT_EQ(editor()->form.alias, "box") << "the edited host keeps its alias while the list fills";
 
   // An answer for an editor closed meanwhile opens nothing.
-  send(app::CloseSshHostForm{});
-  send(app::SshHostAliasesRead{{"box"}});
+  send(CloseSshHostForm{});
+  send(SshHostAliasesRead{{"box"}});
   EXPECT_FALSE(editor());
 }
 
 TEST_F(SshHostEditorTest, OpeningPutsTheKeyboardInTheNameField) {
-  const std::vector<app::ToolkitAction> to_the_name = {
-      app::FocusTextInput{std::string(view::kSshHostNameInputId), ""}};
-  EXPECT_EQ(actions_of(send(app::AddSshHost{})), to_the_name);
-  EXPECT_EQ(actions_of(send(app::EditSshHost{"h1"})), to_the_name);
+  const std::vector<runtime::ToolkitAction> to_the_name = {
+      runtime::FocusTextInput{std::string(kSshHostNameInputId), ""}};
+  EXPECT_EQ(actions_of(send(AddSshHost{})), to_the_name);
+  EXPECT_EQ(actions_of(send(EditSshHost{"h1"})), to_the_name);
   ASSERT_TRUE(editor());
   EXPECT_EQ(editor()->form.existing_id, "h1");
   // A host that is gone opens nothing, so nothing takes the keyboard.
   app_.project_dialogs.ssh_host_editor.reset();
-  EXPECT_TRUE(send(app::EditSshHost{"gone"}).empty());
+  EXPECT_TRUE(send(EditSshHost{"gone"}).empty());
   EXPECT_FALSE(editor());
 }
 
@@ -132,31 +132,31 @@ TEST_F(SshHostEditorTest, AnInvalidFormShowsItsErrorAndStartsNothing) {
       {false, "N", "", "", "", "Select an SSH config alias"},
   };
   for (const Case& c : cases) {
-    send(app::AddSshHost{});
+    send(AddSshHost{});
     if (c.manual) {
       fill_manual(c.name, c.host, c.user, c.port);
     } else {
-      send(app::SshHostFieldChanged{c.name, 0});
+      send(SshHostFieldChanged{c.name, 0});
     }
-    EXPECT_TRUE(send(app::SaveSshHost{}).empty());
+    EXPECT_TRUE(send(SaveSshHost{}).empty());
     ASSERT_TRUE(editor());
     EXPECT_EQ(editor()->form.error, c.error);
     EXPECT_FALSE(editor()->form.saving);
-    EXPECT_TRUE(send(app::TestSshHost{}).empty());
+    EXPECT_TRUE(send(TestSshHost{}).empty());
     EXPECT_FALSE(editor()->form.testing);
   }
   EXPECT_EQ(catalog_text(), kCatalog);
 }
 
 TEST_F(SshHostEditorTest, AFailedSaveKeepsTheInputAndTheHandEditedFile) {
-  send(app::EditSshHost{"h1"});
+  send(EditSshHost{"h1"});
   ASSERT_TRUE(editor());
   EXPECT_EQ(editor()->form.existing_id, "h1");
-  send(app::SshHostFieldChanged{"Renamed", 0});
+  send(SshHostFieldChanged{"Renamed", 0});
   const std::string hand_edit = std::string(kCatalog) + "# edited by hand\n";
   std::ofstream(catalog_path()) << hand_edit;
 
-  send_and_settle(app::SaveSshHost{});
+  send_and_settle(SaveSshHost{});
   ASSERT_TRUE(editor());
   EXPECT_EQ(editor()->form.error, "projects.toml changed on disk; reload before saving");
   EXPECT_FALSE(editor()->form.saving);
@@ -166,7 +166,7 @@ TEST_F(SshHostEditorTest, AFailedSaveKeepsTheInputAndTheHandEditedFile) {
 }
 
 TEST_F(SshHostEditorTest, OpeningNeedsTheHost) {
-  send(app::EditSshHost{"gone"});
+  send(EditSshHost{"gone"});
   EXPECT_FALSE(editor());
   ASSERT_TRUE(app_.status_notice);
   EXPECT_EQ(app_.status_notice->text, "SSH host no longer exists");
@@ -174,13 +174,13 @@ TEST_F(SshHostEditorTest, OpeningNeedsTheHost) {
 
 TEST_F(SshHostEditorTest, ADamagedCatalogIsSaidInTheEditorWhichKeepsTheInputAndTheFile) {
   std::ofstream(catalog_path()) << "version = [";
-  send(app::AddSshHost{});
+  send(AddSshHost{});
   ASSERT_TRUE(editor());
   ASSERT_TRUE(editor()->form.error);
   EXPECT_TRUE(editor()->form.error->starts_with("invalid projects.toml: ")) << *editor()->form.error;
 
   fill_manual("Build", "build.example", "dev", "");
-  send_and_settle(app::SaveSshHost{});
+  send_and_settle(SaveSshHost{});
   ASSERT_TRUE(editor()) << "a refused save leaves the dialog open";
   ASSERT_TRUE(editor()->form.error);
   EXPECT_TRUE(editor()->form.error->starts_with("invalid projects.toml: ")) << *editor()->form.error;
@@ -190,15 +190,15 @@ TEST_F(SshHostEditorTest, ADamagedCatalogIsSaidInTheEditorWhichKeepsTheInputAndT
 }
 
 TEST_F(SshHostEditorTest, DeletingAHostAsksWithItsProjectCountAndRemovesThemTogether) {
-  send(app::AddSshHost{});
-  send(app::AskDeleteSshHost{});
+  send(AddSshHost{});
+  send(AskDeleteSshHost{});
   EXPECT_FALSE(editor()->delete_confirmation);
-  EXPECT_TRUE(send(app::ConfirmDeleteSshHost{}).empty());
+  EXPECT_TRUE(send(ConfirmDeleteSshHost{}).empty());
 
-  send(app::EditSshHost{"h1"});
-  send(app::AskDeleteSshHost{});
+  send(EditSshHost{"h1"});
+  send(AskDeleteSshHost{});
   EXPECT_EQ(editor()->delete_confirmation, 2u);
-  send_and_settle(app::ConfirmDeleteSshHost{});
+  send_and_settle(ConfirmDeleteSshHost{});
   EXPECT_FALSE(editor());
   EXPECT_TRUE(app_.project_catalog.ssh_hosts.empty());
   ASSERT_EQ(app_.project_catalog.projects.size(), 1u);
@@ -209,46 +209,45 @@ TEST_F(SshHostEditorTest, DeletingAHostAsksWithItsProjectCountAndRemovesThemToge
 }
 
 TEST_F(SshHostEditorTest, AResultArrivingAfterTheEditorClosedIsStillInstalled) {
-  send(app::EditSshHost{"h1"});
-  send(app::SshHostFieldChanged{"Renamed", 0});
-  app::Task save = send(app::SaveSshHost{});
-  send(app::CloseSshHostForm{});
+  send(EditSshHost{"h1"});
+  send(SshHostFieldChanged{"Renamed", 0});
+  runtime::Task save = send(SaveSshHost{});
+  send(CloseSshHostForm{});
   test_support::settle(app_, std::move(save), context_);
   EXPECT_EQ(app_.project_catalog.ssh_hosts.front().name, "Renamed");
 
   // An error for a closed editor is dropped.
-  send(app::SshHostSaved{fail(std::string("Could not write projects.toml: disk full"))});
+  send(SshHostSaved{fail(std::string("Could not write projects.toml: disk full"))});
   EXPECT_FALSE(editor());
 }
 
 TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
-  send(app::EditSshHost{"h1"});
-  ASSERT_FALSE(send(app::TestSshHost{}).empty());
+  send(EditSshHost{"h1"});
+  ASSERT_FALSE(send(TestSshHost{}).empty());
   EXPECT_TRUE(editor()->form.testing);
   EXPECT_EQ(editor()->form.status, "Testing connection...");
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
-            (app::HostConnection{HostConnectionState::Testing, ""}));
-  EXPECT_TRUE(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.front().testing);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"), (HostConnection{HostConnectionState::Testing, ""}));
+  EXPECT_TRUE(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.front().testing);
   const std::uint64_t first = editor()->form.generation;
   EXPECT_GE(first, 1u);
 
   // Typing makes the running test stale: its answer is dropped and the host stays "testing".
-  send(app::SshHostFieldChanged{"Box 2", 0});
+  send(SshHostFieldChanged{"Box 2", 0});
   EXPECT_FALSE(editor()->form.status);
-  send(app::SshHostTestFinished{"h1", "Connected", 2, first});
+  send(SshHostTestFinished{"h1", "Connected", 2, first});
   EXPECT_FALSE(editor()->form.status);
   EXPECT_EQ(app_.project_dialogs.host_states.at("h1").state, HostConnectionState::Testing);
 
-  send(app::TestSshHost{});
-  send(app::SshHostTestFinished{"h1", "Authentication required", 4, editor()->form.generation});
+  send(TestSshHost{});
+  send(SshHostTestFinished{"h1", "Authentication required", 4, editor()->form.generation});
   EXPECT_FALSE(editor()->form.testing);
   EXPECT_EQ(editor()->form.status, "Authentication required");
   EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
-            (app::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
-  EXPECT_FALSE(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.front().testing);
+            (HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
+  EXPECT_FALSE(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.front().testing);
 
   // No generation ever handed out is 0.
-  send(app::SshHostTestFinished{"h1", "late", 3, 0});
+  send(SshHostTestFinished{"h1", "late", 3, 0});
   EXPECT_EQ(editor()->form.status, "Authentication required");
 }
 
@@ -280,4 +279,4 @@ TEST(CatalogSaveJobs, AMissingFileIsCreatedFromAnEmptyLoadAndGoneEntriesAreNamed
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::project_catalog

@@ -14,38 +14,49 @@
 #include "element/same_picture.h"
 #include "redraw/redraw_signal.h"
 
-namespace velbrin::app {
+namespace velbrin::redraw {
 namespace {
 
-constexpr WindowId kMain{1};
+constexpr runtime::WindowId kMain{1};
 
-WindowEvent typed(const std::string& text) { return WindowEvent{KeyPressed{.key = text, .text = text}}; }
+workspace::WindowEvent typed(const std::string& text) {
+  return workspace::WindowEvent{runtime::KeyPressed{.key = text, .text = text}};
+}
 
 struct Case {
   std::string name;
   std::function<void(test_support::ShellPane&)> before;  // the state the message finds
-  std::function<AppMessage()> message;
+  std::function<runtime::AppMessage()> message;
   bool views_changed = false;
 };
 
 TEST(ViewMarks, OnlyMessagesThatChangeNoViewLeaveTheViewsAlone) {
   const Case cases[] = {
-      {"a key typed into a shell pane", {}, [] { return AppMessage(typed("a")); }, false},
+      {"a key typed into a shell pane", {}, [] { return runtime::AppMessage(typed("a")); }, false},
       {"its release",
        {},
-       [] { return AppMessage(WindowEvent{KeyReleased{.key = std::string("a")}}); },
+       [] {
+         return runtime::AppMessage(workspace::WindowEvent{runtime::KeyReleased{.key = std::string("a")}});
+       },
        false},
-      {"the modifiers held", {}, [] { return AppMessage(WindowEvent{ModifiersChanged{kShift}}); }, false},
+      {"the modifiers held",
+       {},
+       [] { return runtime::AppMessage(workspace::WindowEvent{runtime::ModifiersChanged{runtime::kShift}}); },
+       false},
       {"the pane's output", [](test_support::ShellPane& shell) { shell.run("echo output"); },
-       [] { return AppMessage(RepaintTick{redraw::REDRAW_CONTENT}); }, false},
-      {"a session's state", {}, [] { return AppMessage(RepaintTick{redraw::REDRAW_STATE}); }, true},
+       [] { return runtime::AppMessage(panes::RepaintTick{redraw::REDRAW_CONTENT}); }, false},
+      {"a session's state",
+       {},
+       [] { return runtime::AppMessage(panes::RepaintTick{redraw::REDRAW_STATE}); },
+       true},
       {"a key answering the pane's bell",
        [](test_support::ShellPane& shell) { shell.session().bell->store(true); },
-       [] { return AppMessage(typed("a")); }, true},
+       [] { return runtime::AppMessage(typed("a")); }, true},
       {"the command palette's chord",
        {},
        [] {
-         return AppMessage(WindowEvent{KeyPressed{.key = std::string("P"), .modifiers = kCtrl | kShift}});
+         return runtime::AppMessage(workspace::WindowEvent{
+             runtime::KeyPressed{.key = std::string("P"), .modifiers = runtime::kCtrl | runtime::kShift}});
        },
        true},
   };
@@ -53,15 +64,15 @@ TEST(ViewMarks, OnlyMessagesThatChangeNoViewLeaveTheViewsAlone) {
     SCOPED_TRACE(c.name);
     test_support::ShellPane shell;
     if (c.before) c.before(shell);
-    const view::AppElement before = view::app_view(shell.app, kMain);
+    const runtime::AppElement before = app::app_view(shell.app, kMain);
     bool changed = false;
     shell.context.views_changed = &changed;
     shell.send(c.message());
     EXPECT_EQ(changed, c.views_changed);
     if (changed) continue;
-    const view::AppElement after = view::app_view(shell.app, kMain);
-    const element::Probe<AppMessage> was(before);
-    const element::Probe<AppMessage> is(after);
+    const runtime::AppElement after = app::app_view(shell.app, kMain);
+    const element::Probe<runtime::AppMessage> was(before);
+    const element::Probe<runtime::AppMessage> is(after);
     EXPECT_TRUE(element::paints_same(was.tree(), was.layout(), is.tree(), is.layout(),
                                      element::reconcile(was.tree(), is.tree())))
         << "a message said to change no view changed one";
@@ -69,4 +80,4 @@ TEST(ViewMarks, OnlyMessagesThatChangeNoViewLeaveTheViewsAlone) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::redraw

@@ -9,7 +9,7 @@ namespace velbrin::remote_hosts {
 namespace {
 
 using namespace std::chrono_literals;
-using app::AgentKind;
+using session::AgentKind;
 
 const UsageClock::time_point kT0 = UsageClock::time_point() + 10'000s;
 const UsageHostKey kHost{"dev@box", std::nullopt, AgentKind::ClaudeCode};

@@ -35,30 +35,30 @@ stores::ScheduledInput record_in(State state, std::string id, bool plan) {
 TEST(ScheduledEditor, OpensOnlyForPanesThatTakeInput) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  const dock::PaneId shell = w.start_recorder("shell", app::AgentKind::Codex);
+  const dock::PaneId shell = w.start_recorder("shell", session::AgentKind::Codex);
   w.app.panes.find(shell)->kind = pane_table::SessionKind::Shell;
 
-  w.send(app::OpenScheduleEditor{w.window, dock::PaneId{99}});
+  w.send(OpenScheduleEditor{w.window, dock::PaneId{99}});
   EXPECT_FALSE(w.app.scheduled_input_editor);
   EXPECT_EQ(w.app.status_notice->text, "session not available");
-  w.send(app::OpenScheduleEditor{w.window, shell});
+  w.send(OpenScheduleEditor{w.window, shell});
   EXPECT_FALSE(w.app.scheduled_input_editor);
   EXPECT_EQ(w.app.status_notice->text, "this session cannot receive scheduled input");
 
   w.app.scheduled_panel_window = w.window;
-  const auto focus = w.send(app::OpenScheduleEditor{w.window, agent});
+  const auto focus = w.send(OpenScheduleEditor{w.window, agent});
   ASSERT_TRUE(w.app.scheduled_input_editor);
   EXPECT_FALSE(w.app.scheduled_panel_window);
-  const app::ScheduledInputEditor& editor = *w.app.scheduled_input_editor;
-  EXPECT_EQ(editor.instruction, (app::EditorContent{"continue", 8, 0}));
+  const ScheduledInputEditor& editor = *w.app.scheduled_input_editor;
+  EXPECT_EQ(editor.instruction, (runtime::EditorContent{"continue", 8, 0}));
   EXPECT_EQ(editor.session_token, pane_table::session_token(*w.app.panes.find(agent)));
   EXPECT_TRUE(editor.submit);
   EXPECT_TRUE(editor.wait_for_ready);
   EXPECT_EQ(editor.form.delay_text, "30");
   EXPECT_EQ(editor.form.interval_text, "3");
   ASSERT_EQ(focus.size(), 1u);
-  EXPECT_EQ(std::get<app::ActionItem>(focus[0]).action,
-            app::ToolkitAction(app::FocusTextInput{std::string(kEditorTextId), ""}));
+  EXPECT_EQ(std::get<runtime::ActionItem>(focus[0]).action,
+            runtime::ToolkitAction(runtime::FocusTextInput{std::string(kEditorTextId), ""}));
 }
 
 // "Schedule input…" in a session's menu closes the menu: also when the editor cannot open, and
@@ -67,31 +67,31 @@ TEST(ScheduledEditor, OpeningFromTheSessionMenuClosesTheMenu) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
   for (const dock::PaneId pane : {dock::PaneId{99}, agent}) {
-    w.send(app::OpenSessionPalette{w.window, agent});
+    w.send(agents::OpenSessionPalette{w.window, agent});
     ASSERT_TRUE(w.app.session_palette);
-    w.send(app::OpenScheduleEditor{w.window, pane});
+    w.send(OpenScheduleEditor{w.window, pane});
     EXPECT_FALSE(w.app.session_palette) << pane.value;
   }
   ASSERT_TRUE(w.app.scheduled_input_editor);
-  w.send(app::CloseScheduleEditor{});
+  w.send(CloseScheduleEditor{});
   EXPECT_FALSE(w.app.session_palette);
 }
 
 TEST(ScheduledEditor, CreatesARecordThatTheTickTypesIntoThePane) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(app::OpenScheduleEditor{w.window, agent});
+  w.send(OpenScheduleEditor{w.window, agent});
   w.app.scheduled_input_editor->instruction.text = " \n\t ";
-  w.send(app::SaveScheduledInput{});
+  w.send(SaveScheduledInput{});
   EXPECT_EQ(w.app.scheduled_input_editor->error, "Input cannot be empty");
-  w.send(app::UseContinuePreset{});
+  w.send(UseContinuePreset{});
   EXPECT_FALSE(w.app.scheduled_input_editor->error) << "an edit clears the error";
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::SetText{app::ScheduleField::Delay, "0"}});
-  w.send(app::SaveScheduledInput{});
+  w.send(ScheduleFormEvent{schedule_form_event::SetText{ScheduleField::Delay, "0"}});
+  w.send(SaveScheduledInput{});
   EXPECT_EQ(w.app.scheduled_input_editor->error, "Enter a delay between 1 and 10080");
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::DelayPreset{10}});
-  w.send(app::SetScheduleWaitForReady{false});
-  w.send(app::SaveScheduledInput{});
+  w.send(ScheduleFormEvent{schedule_form_event::DelayPreset{10}});
+  w.send(SetScheduleWaitForReady{false});
+  w.send(SaveScheduledInput{});
 
   EXPECT_FALSE(w.app.scheduled_input_editor);
   EXPECT_EQ(w.app.status_notice->text, "scheduled input created");
@@ -114,26 +114,26 @@ TEST(ScheduledEditor, RefusesAReplacedSessionAFullListAndAFailedSave) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
   const auto open = [&] {
-    w.send(app::OpenScheduleEditor{w.window, agent});
-    w.send(app::ScheduleFormEvent{app::schedule_form_event::RepeatPreset{60}});
+    w.send(OpenScheduleEditor{w.window, agent});
+    w.send(ScheduleFormEvent{schedule_form_event::RepeatPreset{60}});
   };
   open();
   w.app.scheduled_input_editor->session_token = "another session";
-  w.send(app::SaveScheduledInput{});
+  w.send(SaveScheduledInput{});
   EXPECT_EQ(w.app.scheduled_input_editor->error, "This session cannot receive input");
 
   for (int i = 0; i < 128; ++i)
     w.app.scheduled_inputs.push_back(record_in(State::Sent, std::to_string(i), false));
   open();
-  w.send(app::SaveScheduledInput{});
+  w.send(SaveScheduledInput{});
   EXPECT_EQ(w.app.scheduled_input_editor->error, "The task list is full. Clear finished records first.");
-  w.send(app::RemoveScheduledRecord{"0"});
+  w.send(RemoveScheduledRecord{"0"});
   w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
-  w.send(app::SaveScheduledInput{});
+  w.send(SaveScheduledInput{});
   EXPECT_EQ(w.app.scheduled_input_editor->error, "Could not save the schedule; nothing was sent.");
   EXPECT_EQ(w.app.scheduled_inputs.size(), 127u);
   w.app.scheduled_input_store = w.folder.path() / "scheduled_inputs.json";
-  w.send(app::SaveScheduledInput{});
+  w.send(SaveScheduledInput{});
   ASSERT_EQ(w.app.scheduled_inputs.size(), 128u);
   const stores::ScheduledInput& plan = w.app.scheduled_inputs.back();
   ASSERT_TRUE(plan.repeat);
@@ -146,34 +146,35 @@ TEST(ScheduledEditor, RefusesAReplacedSessionAFullListAndAFailedSave) {
 TEST(ScheduledKeys, EditorAndPanelWindows) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(app::OpenScheduleEditor{w.window, agent});
-  const app::WindowId other{2};
+  w.send(OpenScheduleEditor{w.window, agent});
+  const runtime::WindowId other{2};
   w.app.scheduled_panel_window = other;  // the panel shown elsewhere
   struct Case {
-    app::WindowId window;
-    app::LogicalKey key;
-    app::Modifiers modifiers;
-    std::optional<app::AppMessage> expected;
+    runtime::WindowId window;
+    runtime::LogicalKey key;
+    runtime::Modifiers modifiers;
+    std::optional<runtime::AppMessage> expected;
   };
   const Case cases[] = {
-      {w.window, app::NamedKey::Enter, app::kCtrl, app::SaveScheduledInput{}},
-      {w.window, app::NamedKey::Enter, app::kCtrl | app::kShift, app::SaveScheduledInput{}},
-      {w.window, app::NamedKey::Enter, 0, std::nullopt},
-      {w.window, app::NamedKey::Enter, app::kCtrl | app::kAlt, std::nullopt},
-      {w.window, app::NamedKey::Enter, app::kLogo, std::nullopt},
-      {w.window, app::NamedKey::Escape, app::kShift, app::CloseScheduleEditor{}},
-      {other, app::NamedKey::Escape, 0, app::CloseSchedulePanel{}},
-      {other, app::NamedKey::Enter, app::kCtrl, std::nullopt},
-      {app::WindowId{3}, app::NamedKey::Escape, 0, std::nullopt},
+      {w.window, runtime::NamedKey::Enter, runtime::kCtrl, SaveScheduledInput{}},
+      {w.window, runtime::NamedKey::Enter, runtime::kCtrl | runtime::kShift, SaveScheduledInput{}},
+      {w.window, runtime::NamedKey::Enter, 0, std::nullopt},
+      {w.window, runtime::NamedKey::Enter, runtime::kCtrl | runtime::kAlt, std::nullopt},
+      {w.window, runtime::NamedKey::Enter, runtime::kLogo, std::nullopt},
+      {w.window, runtime::NamedKey::Escape, runtime::kShift, CloseScheduleEditor{}},
+      {other, runtime::NamedKey::Escape, 0, CloseSchedulePanel{}},
+      {other, runtime::NamedKey::Enter, runtime::kCtrl, std::nullopt},
+      {runtime::WindowId{3}, runtime::NamedKey::Escape, 0, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(dialog_key_message(w.app, c.window, c.key, c.modifiers), c.expected);
 
   // A key nobody handled in the editor's window is kept from the pane behind it.
-  EXPECT_TRUE(w.send(app::WindowEvent{app::KeyPressed{.key = std::string("x"), .text = "x"}}).empty());
+  EXPECT_TRUE(
+      w.send(workspace::WindowEvent{runtime::KeyPressed{.key = std::string("x"), .text = "x"}}).empty());
   EXPECT_TRUE(w.app.scheduled_input_editor);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(w.received("out"), "");
-  w.send(app::ScheduleWindowKey{app::NamedKey::Escape, w.window, 0});
+  w.send(ScheduleWindowKey{runtime::NamedKey::Escape, w.window, 0});
   EXPECT_FALSE(w.app.scheduled_input_editor);
 }
 
@@ -185,23 +186,23 @@ TEST(ScheduledPanelCommands, CancelPauseRemoveRetryAndClear) {
   w.app.scheduled_inputs[3].last_error = "Session is no longer available";
   w.app.scheduled_inputs[3].ready_deadline_ms = 5;
 
-  w.send(app::RemoveScheduledRecord{"paused-plan"});
+  w.send(RemoveScheduledRecord{"paused-plan"});
   EXPECT_EQ(w.app.scheduled_inputs.size(), 4u) << "a paused plan is cancelled before it can go";
   const std::int64_t before = unix_now_ms();
-  w.send(app::CancelScheduledInput{"paused-plan"});
+  w.send(CancelScheduledInput{"paused-plan"});
   EXPECT_EQ(w.app.scheduled_inputs[0].state, State::Cancelled);
   EXPECT_GE(w.app.scheduled_inputs[0].due_at_ms, before);
   EXPECT_EQ(w.app.status_notice->text, "scheduled input cancelled");
-  w.send(app::CancelScheduledInput{"sending"});
+  w.send(CancelScheduledInput{"sending"});
   EXPECT_EQ(w.app.scheduled_inputs[1].state, State::Sending);
-  w.send(app::PauseSchedulePlan{"plan"});
+  w.send(PauseSchedulePlan{"plan"});
   EXPECT_EQ(w.app.scheduled_inputs[2].state, State::Paused);
   EXPECT_FALSE(w.app.scheduled_inputs[2].last_error);
 
-  w.send(app::RetryScheduledInput{"plan"});
+  w.send(RetryScheduledInput{"plan"});
   EXPECT_EQ(w.app.scheduled_inputs[2].state, State::Paused)
       << "only a one-off that needs attention is retried";
-  w.send(app::RetryScheduledInput{"stuck"});
+  w.send(RetryScheduledInput{"stuck"});
   const stores::ScheduledInput& retried = w.app.scheduled_inputs[3];
   EXPECT_EQ(retried.state, State::Scheduled);
   EXPECT_GE(retried.due_at_ms, before);
@@ -209,13 +210,13 @@ TEST(ScheduledPanelCommands, CancelPauseRemoveRetryAndClear) {
   EXPECT_FALSE(retried.last_error);
   EXPECT_EQ(w.app.status_notice->text, "scheduled input queued for retry");
 
-  w.send(app::RemoveScheduledRecord{"paused-plan"});
+  w.send(RemoveScheduledRecord{"paused-plan"});
   EXPECT_EQ(w.app.scheduled_inputs.size(), 3u);
   EXPECT_EQ(w.app.status_notice->text, "scheduled input record removed");
   EXPECT_EQ(stores::load_scheduled_inputs(w.app.scheduled_input_store).size(), 3u);
 
   w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
-  w.send(app::CancelScheduledInput{"stuck"});
+  w.send(CancelScheduledInput{"stuck"});
   EXPECT_EQ(w.app.schedule_error, "Could not save scheduled tasks");
   EXPECT_EQ(w.app.scheduled_inputs[2].state, State::Cancelled) << "the change stays in memory";
 }
@@ -223,13 +224,13 @@ TEST(ScheduledPanelCommands, CancelPauseRemoveRetryAndClear) {
 TEST(ScheduledPanelCommands, EveryCommandWhoseSaveFailsSaysSoAndKeepsTheChange) {
   struct Case {
     const char* name;
-    app::AppMessage message;
+    runtime::AppMessage message;
     std::size_t records_left;
   };
   const std::vector<Case> cases = {
-      {"cancel", app::CancelScheduledInput{"live"}, 3},  {"pause", app::PauseSchedulePlan{"plan"}, 3},
-      {"retry", app::RetryScheduledInput{"stuck"}, 3},   {"remove", app::RemoveScheduledRecord{"stuck"}, 2},
-      {"clear", app::ClearFinishedScheduledInputs{}, 2},
+      {"cancel", CancelScheduledInput{"live"}, 3},  {"pause", PauseSchedulePlan{"plan"}, 3},
+      {"retry", RetryScheduledInput{"stuck"}, 3},   {"remove", RemoveScheduledRecord{"stuck"}, 2},
+      {"clear", ClearFinishedScheduledInputs{}, 2},
   };
   for (const Case& c : cases) {
     AgentWindow w;
@@ -251,14 +252,14 @@ TEST(ScheduledPanelCommands, ClearKeepsLivePlansAndPausedOnes) {
       record_in(State::Cancelled, "stopped-plan", true), record_in(State::Paused, "paused", true),
       record_in(State::NeedsAttention, "stuck-once", false)};
   w.app.schedule_error = "old";
-  w.send(app::ClearFinishedScheduledInputs{});
+  w.send(ClearFinishedScheduledInputs{});
   ASSERT_EQ(w.app.scheduled_inputs.size(), 2u);
   EXPECT_EQ(w.app.scheduled_inputs[0].id, "sent-plan");
   EXPECT_EQ(w.app.scheduled_inputs[1].id, "paused");
   EXPECT_FALSE(w.app.schedule_error);
   EXPECT_EQ(w.app.status_notice->text, "finished scheduled inputs cleared");
   w.app.status_notice.reset();
-  w.send(app::ClearFinishedScheduledInputs{});
+  w.send(ClearFinishedScheduledInputs{});
   EXPECT_FALSE(w.app.status_notice) << "nothing finished: no notice";
 }
 
@@ -271,23 +272,23 @@ TEST(ScheduledPanelCommands, ResumeBindsAPausedPlanToTheChosenSession) {
   plan.session_token = "an earlier run";
   plan.tool = "codex";
   w.app.scheduled_inputs = {plan};
-  const std::vector<app::SessionChoice> choices = scheduled_session_choices(w.app, w.app);
+  const std::vector<SessionChoice> choices = scheduled_session_choices(w.app, w.app);
   ASSERT_EQ(choices.size(), 1u);
   EXPECT_EQ(choices[0].pane, agent);
   EXPECT_TRUE(choices[0].label.starts_with("Claude Code · ")) << choices[0].label;
 
-  app::SessionChoice stale = choices[0];
+  SessionChoice stale = choices[0];
   stale.session_token = "gone";
-  w.send(app::ResumePlanOnSession{"plan", stale});
+  w.send(ResumePlanOnSession{"plan", stale});
   EXPECT_EQ(w.app.schedule_error, "That session is no longer available. Choose another session.");
 
   w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
-  w.send(app::ResumePlanOnSession{"plan", choices[0]});
+  w.send(ResumePlanOnSession{"plan", choices[0]});
   EXPECT_EQ(w.app.schedule_error, "Could not save scheduled tasks");
   EXPECT_EQ(w.app.scheduled_inputs, std::vector{plan}) << "nothing changed";
 
   w.app.scheduled_input_store = w.folder.path() / "scheduled_inputs.json";
-  w.send(app::ResumePlanOnSession{"plan", choices[0]});
+  w.send(ResumePlanOnSession{"plan", choices[0]});
   EXPECT_FALSE(w.app.schedule_error);
   ASSERT_EQ(w.app.scheduled_inputs.size(), 2u);
   const stores::ScheduledInput& resumed = w.app.scheduled_inputs[0];
@@ -306,22 +307,22 @@ TEST(ScheduledPanelCommands, OpeningTheTaskRevealsItsLivePane) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
   w.app.scheduled_inputs = {w.bound(agent, "one", "x", 0)};
-  w.send(app::OpenSchedulePanel{w.window});
+  w.send(OpenSchedulePanel{w.window});
   EXPECT_EQ(w.app.scheduled_panel_window, w.window);
   ASSERT_TRUE(w.app.scheduled_inputs[0].project) << "opening the panel records the project context";
   EXPECT_EQ(
       resolve_task_session(w.app, w.app, w.app, w.app, TargetIndex(w.app, w.app, w.app.scheduled_inputs),
                            w.app.scheduled_inputs[0]),
       TaskSession(task_session::LivePane{agent}));
-  w.send(app::ResumeTaskSession{"one"});
+  w.send(ResumeTaskSession{"one"});
   EXPECT_FALSE(w.app.scheduled_panel_window);
 
   stores::ScheduledInput orphan = record_in(State::NeedsAttention, "orphan", false);
   w.app.scheduled_inputs.push_back(orphan);
-  w.send(app::OpenSchedulePanel{w.window});
-  w.send(app::ResumeTaskSession{"orphan"});
+  w.send(OpenSchedulePanel{w.window});
+  w.send(ResumeTaskSession{"orphan"});
   EXPECT_EQ(w.app.schedule_error, kNoTaskContext);
-  w.send(app::OpenTaskInProject{"orphan", app::AgentKind::Codex});
+  w.send(OpenTaskInProject{"orphan", session::AgentKind::Codex});
   EXPECT_EQ(w.app.schedule_error, kNoTaskContext);
 }
 
@@ -345,8 +346,8 @@ TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsPr
     return dock.tabs_of(*dock.focused)->panes.back();
   };
 
-  w.send(app::OpenSchedulePanel{w.window});
-  w.send(app::ResumeTaskSession{"gone"});
+  w.send(OpenSchedulePanel{w.window});
+  w.send(ResumeTaskSession{"gone"});
   EXPECT_FALSE(w.app.schedule_error);
   EXPECT_FALSE(w.app.scheduled_panel_window) << "the panel closes on the new pane";
   EXPECT_EQ(programs.record("claude"), "cwd=" + folder.string() + "\narg=--resume\narg=s-7\n");
@@ -355,8 +356,8 @@ TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsPr
   EXPECT_EQ(resumed->kind, pane_table::SessionKind::ClaudeCode);
   EXPECT_EQ(resumed->launch_session_id, "s-7");
 
-  w.send(app::OpenSchedulePanel{w.window});
-  w.send(app::OpenTaskInProject{"gone", app::AgentKind::Codex});
+  w.send(OpenSchedulePanel{w.window});
+  w.send(OpenTaskInProject{"gone", session::AgentKind::Codex});
   EXPECT_FALSE(w.app.schedule_error);
   EXPECT_FALSE(w.app.scheduled_panel_window);
   EXPECT_EQ(programs.record("codex").rfind("cwd=" + folder.string() + "\n", 0), 0u)
@@ -364,8 +365,9 @@ TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsPr
   const dock::PaneId started = new_pane();
   ASSERT_TRUE(w.app.panes.find(started));
   EXPECT_EQ(w.app.panes.find(started)->kind, pane_table::SessionKind::Codex);
-  EXPECT_EQ(w.app.project_launches.at(started), (app::ProjectLaunch{"shop", "p-1", app::AgentKind::Codex}));
-  EXPECT_EQ(w.app.last_agent_by_project.at("p-1"), app::AgentKind::Codex);
+  EXPECT_EQ(w.app.project_launches.at(started),
+            (agents::ProjectLaunch{"shop", "p-1", session::AgentKind::Codex}));
+  EXPECT_EQ(w.app.last_agent_by_project.at("p-1"), session::AgentKind::Codex);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(ScheduledRuntime, DeliversTextAndEnterOnceAndNeverAgainAfterARestart) {
 
 TEST(ScheduledRuntime, InsertOnlyLeavesOutTheEnterAndBracketsThePasteWhenAsked) {
   AgentWindow w;
-  const dock::PaneId pane = w.start_recorder("out", app::AgentKind::Codex, "printf '\\033[?2004h'; ");
+  const dock::PaneId pane = w.start_recorder("out", session::AgentKind::Codex, "printf '\\033[?2004h'; ");
   const std::int64_t now = unix_now_ms();
   stores::ScheduledInput record = w.bound(pane, "one", "look", now);
   record.submit = false;
@@ -168,10 +168,11 @@ TEST(ScheduledRuntime, APlanDeliversItsRoundOrSkipsOneThatExpired) {
 TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
   AgentWindow w;
   // A spinner glyph in Codex's title: the agent is working.
-  const dock::PaneId pane = w.start_recorder("out", app::AgentKind::Codex, "printf '\\033]0;⠋ busy\\007'; ");
+  const dock::PaneId pane =
+      w.start_recorder("out", session::AgentKind::Codex, "printf '\\033]0;⠋ busy\\007'; ");
   ASSERT_TRUE(eventually([&] {
-    handlers::detect_agent_attention(w.app, w.app);
-    return w.app.attention_states[pane].code == app::attention_code::kWorking;
+    agents::detect_agent_attention(w.app, w.app);
+    return w.app.attention_states[pane].code == agents::attention_code::kWorking;
   }));
   const std::int64_t due = unix_now_ms();
   stores::ScheduledInput one_off = w.bound(pane, "one", "hi", due);
@@ -209,7 +210,7 @@ TEST(ScheduledRuntime, AClosedTargetPausesAPlanAtOnceAndFailsAOneOffWhenDue) {
   w.app.scheduled_inputs = {w.bound(pane, "later", "x", now + 60'000), w.bound(pane, "due", "x", now),
                             w.bound_plan(pane, "plan", "x", now + 60'000, 60'000)};
   // Taken out of every tab group: no longer deliverable.
-  ASSERT_TRUE(actions::close_focused_pane(w.app));
+  ASSERT_TRUE(workspace::close_focused_pane(w.app));
   run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   const auto& list = w.app.scheduled_inputs;
   EXPECT_EQ(list[0].state, State::Scheduled);
@@ -235,7 +236,7 @@ TEST(ScheduledRuntime, RecordsNeverBindToALaterSessionOrAShellOrAnotherRun) {
     EXPECT_FALSE(scheduled_target_session(w.app, w.app, record).found) << record.id;
   }
   EXPECT_TRUE(scheduled_target_ready(w.app, w.app, w.bound(agent, "same", "x", now)).found);
-  const dock::PaneId shell = w.start_recorder("shell-out", app::AgentKind::ClaudeCode);
+  const dock::PaneId shell = w.start_recorder("shell-out", session::AgentKind::ClaudeCode);
   w.app.panes.find(shell)->kind = pane_table::SessionKind::Shell;
   EXPECT_FALSE(pane_can_receive_input(w.app, shell));
 }

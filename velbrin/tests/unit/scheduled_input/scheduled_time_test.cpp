@@ -14,7 +14,7 @@ namespace velbrin::scheduled_input {
 namespace {
 
 using namespace std::chrono;
-namespace form_event = app::schedule_form_event;
+namespace form_event = schedule_form_event;
 
 // Runs the test in Berlin time (summer time from the last Sunday of March, 02:00 -> 03:00, to
 // the last Sunday of October, 03:00 -> 02:00) and puts the zone back afterwards.
@@ -38,8 +38,8 @@ class BerlinTime : public ::testing::Test {
   std::optional<std::string> saved_;
 };
 
-app::ScheduleForm once_at(year_month_day date, std::string hour, std::string minute) {
-  app::ScheduleForm form;
+ScheduleForm once_at(year_month_day date, std::string hour, std::string minute) {
+  ScheduleForm form;
   form.at_time = true;
   form.date = date;
   form.hour_text = std::move(hour);
@@ -50,7 +50,7 @@ app::ScheduleForm once_at(year_month_day date, std::string hour, std::string min
 TEST_F(BerlinTime, SpecificTimesAndTheirFaults) {
   EXPECT_EQ(scheduled_time_text(kNow), "2026-06-15 12:00");
   struct Case {
-    app::ScheduleForm form;
+    ScheduleForm form;
     std::variant<std::int64_t, std::string> expected;
   };
   const year_month_day today = 2026y / June / 15d;
@@ -98,11 +98,11 @@ TEST_F(BerlinTime, DelaysAndRepeatIntervals) {
       {"", false, {}},
   };
   for (const Case& c : cases) {
-    app::ScheduleForm delay;
+    ScheduleForm delay;
     delay.delay_text = c.text;
     delay.delay_in_hours = c.hours;
     const auto due = validate_schedule_time(delay, kNow);
-    app::ScheduleForm repeat;
+    ScheduleForm repeat;
     repeat.repeat = true;
     repeat.interval_text = c.text;
     repeat.interval_in_hours = c.hours;
@@ -123,7 +123,7 @@ TEST_F(BerlinTime, DelaysAndRepeatIntervals) {
       EXPECT_EQ(first.error(), "Enter a repeat interval between 1 and 10080") << c.text;
     }
   }
-  app::ScheduleForm far;
+  ScheduleForm far;
   far.delay_in_hours = true;
   far.delay_text = "10080";
   EXPECT_EQ(validate_schedule_time(far, std::numeric_limits<std::int64_t>::max() - 1000).error(),
@@ -140,7 +140,7 @@ TEST_F(BerlinTime, PreviewCarriesTheLocalOffset) {
 
 TEST(ScheduleFormRules, EditsOfTheForm) {
   const year_month_day today = 2026y / December / 31d;
-  const app::ScheduleForm fresh = new_schedule_form(today);
+  const ScheduleForm fresh = new_schedule_form(today);
   EXPECT_EQ(fresh.date, 2027y / January / 1d);
   EXPECT_EQ(fresh.calendar_month, 2027y / January / 1d);
   EXPECT_TRUE(delay_preset_selected(fresh, 30));
@@ -148,49 +148,49 @@ TEST(ScheduleFormRules, EditsOfTheForm) {
 
   struct Case {
     std::string name;
-    app::ScheduleField field;
+    ScheduleField field;
     std::string before;
     int step;
     std::string after;
   };
   const Case steps[] = {
-      {"empty delay up", app::ScheduleField::Delay, "", 1, "31"},
-      {"empty delay down", app::ScheduleField::Delay, "", -1, "29"},
-      {"hour stops at 23", app::ScheduleField::Hour, "23", 1, "23"},
-      {"minute padded", app::ScheduleField::Minute, "7", 1, "08"},
-      {"empty hour down", app::ScheduleField::Hour, "", -1, "01"},
-      {"interval from 0", app::ScheduleField::Interval, "0", 1, "1"},
-      {"untrimmed text is unreadable", app::ScheduleField::Interval, " 5", 1, "4"},
-      {"plus then minus is unreadable", app::ScheduleField::Delay, "+-5", 1, "31"},
+      {"empty delay up", ScheduleField::Delay, "", 1, "31"},
+      {"empty delay down", ScheduleField::Delay, "", -1, "29"},
+      {"hour stops at 23", ScheduleField::Hour, "23", 1, "23"},
+      {"minute padded", ScheduleField::Minute, "7", 1, "08"},
+      {"empty hour down", ScheduleField::Hour, "", -1, "01"},
+      {"interval from 0", ScheduleField::Interval, "0", 1, "1"},
+      {"untrimmed text is unreadable", ScheduleField::Interval, " 5", 1, "4"},
+      {"plus then minus is unreadable", ScheduleField::Delay, "+-5", 1, "31"},
   };
   for (const Case& c : steps) {
-    app::ScheduleForm form = fresh;
+    ScheduleForm form = fresh;
     apply_schedule_form_event(form, form_event::SetText{c.field, c.before}, today);
     apply_schedule_form_event(form, form_event::Step{c.field, c.step}, today);
-    const std::string* text = c.field == app::ScheduleField::Delay    ? &form.delay_text
-                              : c.field == app::ScheduleField::Hour   ? &form.hour_text
-                              : c.field == app::ScheduleField::Minute ? &form.minute_text
-                                                                      : &form.interval_text;
+    const std::string* text = c.field == ScheduleField::Delay    ? &form.delay_text
+                              : c.field == ScheduleField::Hour   ? &form.hour_text
+                              : c.field == ScheduleField::Minute ? &form.minute_text
+                                                                 : &form.interval_text;
     EXPECT_EQ(*text, c.after) << c.name;
   }
 
-  app::ScheduleForm form = fresh;
-  apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Delay, " +10 "}, today);
+  ScheduleForm form = fresh;
+  apply_schedule_form_event(form, form_event::SetText{ScheduleField::Delay, " +10 "}, today);
   EXPECT_TRUE(delay_preset_selected(form, 10)) << "a typed delay is read trimmed, with its sign";
   EXPECT_FALSE(delay_preset_selected(form, 30));
   apply_schedule_form_event(form, form_event::DelayPreset{60}, today);
   EXPECT_TRUE(delay_preset_selected(form, 60));
-  apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Delay, "1"}, today);
-  apply_schedule_form_event(form, form_event::SetUnit{app::TimeUnit::Hours}, today);
+  apply_schedule_form_event(form, form_event::SetText{ScheduleField::Delay, "1"}, today);
+  apply_schedule_form_event(form, form_event::SetUnit{TimeUnit::Hours}, today);
   EXPECT_TRUE(delay_preset_selected(form, 60)) << "1 hour selects the same chip as 60 minutes";
-  apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Delay, "30"}, today);
+  apply_schedule_form_event(form, form_event::SetText{ScheduleField::Delay, "30"}, today);
   EXPECT_FALSE(delay_preset_selected(form, 30)) << "30 in hours is not 30 minutes";
 
   apply_schedule_form_event(form, form_event::TomorrowNight{}, today);
   EXPECT_TRUE(tomorrow_preset_selected(form, today));
-  apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Hour, "2"}, today);
+  apply_schedule_form_event(form, form_event::SetText{ScheduleField::Hour, "2"}, today);
   EXPECT_TRUE(tomorrow_preset_selected(form, today)) << "2 and 02 are both hour 2";
-  apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Minute, "05"}, today);
+  apply_schedule_form_event(form, form_event::SetText{ScheduleField::Minute, "05"}, today);
   EXPECT_FALSE(tomorrow_preset_selected(form, today));
 
   apply_schedule_form_event(form, form_event::ToggleCalendar{}, today);
@@ -214,7 +214,7 @@ TEST(ScheduleFormRules, EditsOfTheForm) {
   EXPECT_FALSE(form.interval_in_hours);
   EXPECT_EQ(form.interval_text, "90");
   const bool delay_unit = form.delay_in_hours;
-  apply_schedule_form_event(form, form_event::SetUnit{app::TimeUnit::Hours}, today);
+  apply_schedule_form_event(form, form_event::SetUnit{TimeUnit::Hours}, today);
   EXPECT_TRUE(form.interval_in_hours) << "in repeat mode the unit belongs to the interval";
   EXPECT_EQ(form.delay_in_hours, delay_unit);
 }

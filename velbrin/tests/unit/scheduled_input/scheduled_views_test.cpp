@@ -13,18 +13,18 @@
 #include "scheduled_input/scheduled_panel_view.h"
 #include "widget_style/button_styles.h"
 
-namespace velbrin::view {
+namespace velbrin::scheduled_input {
 namespace {
 
-using app::AppMessage;
 using element::Probe;
+using runtime::AppMessage;
 using Messages = std::vector<AppMessage>;
 using State = stores::ScheduledInputState;
 using scheduled_input::testing::AgentWindow;
 
 struct Shown {
-  std::deque<AppElement> roots;
-  Probe<AppMessage> show(AppElement root) {
+  std::deque<runtime::AppElement> roots;
+  Probe<AppMessage> show(runtime::AppElement root) {
     roots.push_back(std::move(root));
     return Probe<AppMessage>(roots.back(), {1000, 900});
   }
@@ -60,14 +60,14 @@ TEST(ScheduledPanelView, EmptyListShowsTheEmptyStateAndNoClear) {
   AgentWindow w;
   w.app.scheduled_panel_window = w.window;
   Shown shown;
-  EXPECT_FALSE(scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, app::WindowId{7}));
+  EXPECT_FALSE(scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, runtime::WindowId{7}));
   Probe<AppMessage> probe =
       shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   EXPECT_FALSE(probe.find_text("Total · 0    Upcoming · 0").empty());
   EXPECT_FALSE(probe.find_text("No scheduled input").empty());
   EXPECT_FALSE(probe.find_text("Clear finished (0)").empty());
   EXPECT_TRUE(pressed(probe, "scheduled-clear").empty());
-  EXPECT_EQ(pressed(probe, "scheduled-panel-close"), Messages{app::CloseSchedulePanel{}});
+  EXPECT_EQ(pressed(probe, "scheduled-panel-close"), Messages{CloseSchedulePanel{}});
 }
 
 TEST(ScheduledPanelView, CardsFollowTheirState) {
@@ -99,10 +99,10 @@ TEST(ScheduledPanelView, CardsFollowTheirState) {
   EXPECT_FALSE(probe.find_text("Needs attention · 2").empty());
   EXPECT_FALSE(probe.find_text("Upcoming · 2").empty());
 
-  EXPECT_EQ(pressed(probe, "scheduled-pause-live"), Messages{app::PauseSchedulePlan{"live"}});
-  EXPECT_EQ(pressed(probe, "scheduled-stop-live"), Messages{app::CancelScheduledInput{"live"}});
-  EXPECT_EQ(pressed(probe, "scheduled-cancel-waiting"), Messages{app::CancelScheduledInput{"waiting"}});
-  EXPECT_EQ(pressed(probe, "scheduled-remove-stopped"), Messages{app::RemoveScheduledRecord{"stopped"}});
+  EXPECT_EQ(pressed(probe, "scheduled-pause-live"), Messages{PauseSchedulePlan{"live"}});
+  EXPECT_EQ(pressed(probe, "scheduled-stop-live"), Messages{CancelScheduledInput{"live"}});
+  EXPECT_EQ(pressed(probe, "scheduled-cancel-waiting"), Messages{CancelScheduledInput{"waiting"}});
+  EXPECT_EQ(pressed(probe, "scheduled-remove-stopped"), Messages{RemoveScheduledRecord{"stopped"}});
   EXPECT_FALSE(probe.find_id("scheduled-remove-live")) << "a live plan cannot be removed";
   EXPECT_FALSE(probe.find_id("scheduled-retry-round"));
   EXPECT_TRUE(pressed(probe, "scheduled-retry-lost").empty()) << "its session is gone";
@@ -123,21 +123,21 @@ TEST(ScheduledPanelView, LiveSessionsAreOfferedToAPausedPlan) {
   ASSERT_TRUE(resume);
   const Messages chosen = probe.select(*resume, 0);
   ASSERT_EQ(chosen.size(), 1u);
-  const auto* message = chosen[0].get_if<app::ResumePlanOnSession>();
+  const auto* message = chosen[0].get_if<ResumePlanOnSession>();
   ASSERT_TRUE(message);
   EXPECT_EQ(message->id, "paused");
   EXPECT_EQ(message->session.pane, agent);
-  EXPECT_EQ(pressed(probe, "scheduled-retry-lost"), Messages{app::RetryScheduledInput{"lost"}});
-  EXPECT_EQ(pressed(probe, "scheduled-open-lost"), Messages{app::ResumeTaskSession{"lost"}});
+  EXPECT_EQ(pressed(probe, "scheduled-retry-lost"), Messages{RetryScheduledInput{"lost"}});
+  EXPECT_EQ(pressed(probe, "scheduled-open-lost"), Messages{ResumeTaskSession{"lost"}});
   const auto open_with = probe.find_id("scheduled-open-with-lost");
   ASSERT_TRUE(open_with);
-  EXPECT_EQ(probe.select(*open_with, 1), (Messages{app::OpenTaskInProject{"lost", app::AgentKind::Codex}}));
+  EXPECT_EQ(probe.select(*open_with, 1), (Messages{OpenTaskInProject{"lost", session::AgentKind::Codex}}));
 }
 
 TEST(ScheduledPanelView, EachCardFindsItsOwnSession) {
   AgentWindow w;
   const dock::PaneId claude = w.start_recorder("claude");
-  const dock::PaneId codex = w.start_recorder("codex", app::AgentKind::Codex);
+  const dock::PaneId codex = w.start_recorder("codex", session::AgentKind::Codex);
   w.app.scheduled_panel_window = w.window;
   const auto failed = [&](dock::PaneId pane, std::string id) {
     stores::ScheduledInput record = w.bound(pane, std::move(id), "x", 0);
@@ -152,8 +152,8 @@ TEST(ScheduledPanelView, EachCardFindsItsOwnSession) {
   Shown shown;
   Probe<AppMessage> probe =
       shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
-  EXPECT_EQ(pressed(probe, "scheduled-retry-on-claude"), Messages{app::RetryScheduledInput{"on-claude"}});
-  EXPECT_EQ(pressed(probe, "scheduled-retry-on-codex"), Messages{app::RetryScheduledInput{"on-codex"}});
+  EXPECT_EQ(pressed(probe, "scheduled-retry-on-claude"), Messages{RetryScheduledInput{"on-claude"}});
+  EXPECT_EQ(pressed(probe, "scheduled-retry-on-codex"), Messages{RetryScheduledInput{"on-codex"}});
   EXPECT_TRUE(pressed(probe, "scheduled-retry-replaced").empty()) << "its pane runs another session";
   EXPECT_TRUE(pressed(probe, "scheduled-retry-other-tool").empty()) << "its pane runs another agent";
 }
@@ -176,7 +176,7 @@ TEST(ScheduledPanelView, PreviewTextCollapsesAndCuts) {
 TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(app::OpenScheduleEditor{w.window, agent});
+  w.send(OpenScheduleEditor{w.window, agent});
   const std::int64_t now = scheduled_input::unix_now_ms();
   Shown shown;
   ScheduleEditorModel model = schedule_editor_model(w.app, w.app, w.app, now);
@@ -188,24 +188,25 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   EXPECT_FALSE(probe.find_text("Scheduled for:").empty());
   EXPECT_FALSE(
       probe.find_text("If the Agent is busy, wait up to 30 minutes for it to become ready.").empty());
-  EXPECT_EQ(pressed(probe, "schedule-create"), Messages{app::SaveScheduledInput{}});
+  EXPECT_EQ(pressed(probe, "schedule-create"), Messages{SaveScheduledInput{}});
   const theme::ThemeTokens& p = w.app.theme;
   EXPECT_EQ(test_support::button_label_colour(probe, "Create schedule"),
-            widget_style::contrast_text(p.color(ThemeSlot::accent)));
+            widget_style::contrast_text(p.color(theme::ThemeSlot::accent)));
   EXPECT_EQ(pressed(probe, "schedule-field-0-plus"),
-            (Messages{app::ScheduleFormEvent{app::schedule_form_event::Step{app::ScheduleField::Delay, 1}}}));
+            (Messages{ScheduleFormEvent{schedule_form_event::Step{ScheduleField::Delay, 1}}}));
   EXPECT_FALSE(probe.find_text("\u2212").empty());
 
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::SetText{app::ScheduleField::Delay, ""}});
+  w.send(ScheduleFormEvent{schedule_form_event::SetText{ScheduleField::Delay, ""}});
   Probe<AppMessage> invalid = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   EXPECT_FALSE(invalid.find_text("Enter a delay between 1 and 10080").empty());
   EXPECT_FALSE(invalid.find_text("Choose a valid date and time").empty());
   EXPECT_TRUE(pressed(invalid, "schedule-create").empty());
-  EXPECT_EQ(test_support::button_label_colour(invalid, "Create schedule"), p.color(ThemeSlot::text_disabled))
+  EXPECT_EQ(test_support::button_label_colour(invalid, "Create schedule"),
+            p.color(theme::ThemeSlot::text_disabled))
       << "a schedule that cannot be created offers Create schedule as pressable";
 
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::DelayPreset{30}});
-  ASSERT_TRUE(actions::close_focused_pane(w.app));
+  w.send(ScheduleFormEvent{schedule_form_event::DelayPreset{30}});
+  ASSERT_TRUE(workspace::close_focused_pane(w.app));
   w.shells.close_session_of_pane(agent);
   model = schedule_editor_model(w.app, w.app, w.app, now);
   EXPECT_EQ(model.agent_label, "Agent");
@@ -217,11 +218,11 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
 TEST(ScheduledEditorView, RepeatModeAndTheCalendar) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(app::OpenScheduleEditor{w.window, agent});
+  w.send(OpenScheduleEditor{w.window, agent});
   const std::int64_t now = scheduled_input::unix_now_ms();
   Shown shown;
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::SetAtTime{true}});
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::ToggleCalendar{}});
+  w.send(ScheduleFormEvent{schedule_form_event::SetAtTime{true}});
+  w.send(ScheduleFormEvent{schedule_form_event::ToggleCalendar{}});
   Probe<AppMessage> calendar = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   const std::string yesterday = scheduled_input::date_text(std::chrono::year_month_day{
       std::chrono::sys_days{scheduled_input::local_today(now)} - std::chrono::days{1}});
@@ -230,7 +231,7 @@ TEST(ScheduledEditorView, RepeatModeAndTheCalendar) {
   }
   EXPECT_FALSE(calendar.find_text("Mon").empty());
 
-  w.send(app::ScheduleFormEvent{app::schedule_form_event::SetRepeatSwitch{app::RepeatSwitch::Repeat, true}});
+  w.send(ScheduleFormEvent{schedule_form_event::SetRepeatSwitch{RepeatSwitch::Repeat, true}});
   EXPECT_FALSE(w.app.scheduled_input_editor->form.calendar_open);
   Probe<AppMessage> repeat = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   EXPECT_FALSE(repeat.find_text("Next send:").empty());
@@ -239,10 +240,9 @@ TEST(ScheduledEditorView, RepeatModeAndTheCalendar) {
           .empty());
   const auto send_now = repeat.find_id("schedule-send-now");
   ASSERT_TRUE(send_now);
-  EXPECT_EQ(repeat.toggle(*send_now),
-            (Messages{app::ScheduleFormEvent{
-                app::schedule_form_event::SetRepeatSwitch{app::RepeatSwitch::SendImmediately, true}}}));
+  EXPECT_EQ(repeat.toggle(*send_now), (Messages{ScheduleFormEvent{schedule_form_event::SetRepeatSwitch{
+                                          RepeatSwitch::SendImmediately, true}}}));
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::scheduled_input

@@ -10,11 +10,11 @@
 #include "element/probe.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 namespace {
 
-using app::UpdateState;
-using Messages = std::vector<app::AppMessage>;
+using self_update::UpdateState;
+using Messages = std::vector<runtime::AppMessage>;
 
 struct Shown {
   std::vector<std::string> lines;  // every text after "Online updates", the button's label included
@@ -22,8 +22,8 @@ struct Shown {
 };
 
 Shown show(const app::App& app) {
-  const AppElement card = about_card(app, app);
-  element::Probe<app::AppMessage> probe(card);
+  const runtime::AppElement card = about_card(app, app);
+  element::Probe<runtime::AppMessage> probe(card);
   Shown shown;
   bool after_heading = false;
   for (std::uint32_t i = 0; i < probe.tree().size(); ++i) {
@@ -46,8 +46,8 @@ app::App in_state(UpdateState state) {
 }
 
 TEST(AboutCard, EachUpdateStateShowsItsLinesAndAtMostOneButton) {
-  const Messages check{app::CheckForUpdates{.manual = true}};
-  const Messages proceed{app::UpdateActionPressed{}};
+  const Messages check{self_update::CheckForUpdates{.manual = true}};
+  const Messages proceed{self_update::UpdateActionPressed{}};
   struct Case {
     UpdateState state;
     std::vector<std::string> lines;
@@ -91,8 +91,8 @@ TEST(AboutCard, AnAvailableReleaseListsItsDateAndNotesBeforeTheButton) {
 TEST(AboutCard, NamesTheProductAndReleaseInEnglishUnderTheChineseInterface) {
   ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
   const app::App app = in_state(UpdateState::Failed);
-  const AppElement card = about_card(app, app);
-  element::Probe<app::AppMessage> probe(card);
+  const runtime::AppElement card = about_card(app, app);
+  element::Probe<runtime::AppMessage> probe(card);
   const Shown shown = show(app);
   ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
 
@@ -104,8 +104,8 @@ TEST(AboutCard, NamesTheProductAndReleaseInEnglishUnderTheChineseInterface) {
   EXPECT_EQ(shown.lines.front(), "signature check failed");
   const std::uint32_t failure = probe.find_text("signature check failed").at(0);
   EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(failure).props).color,
-            app.theme.color(ThemeSlot::error));
+            app.theme.color(theme::ThemeSlot::error));
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

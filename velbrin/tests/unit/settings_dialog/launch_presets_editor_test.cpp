@@ -14,14 +14,14 @@
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 namespace {
 
 using stores::AgentKind;
 using stores::LaunchPreset;
-namespace edit = app::editor_action;
+namespace edit = runtime::editor_action;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 LaunchPreset careful() {
   return {.id = "p-1",
@@ -47,63 +47,63 @@ struct Page {
 
   Page() {
     ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.launch_config_store = config.path() / "launch_config.json";
     stores::LaunchConfigFile file;
     file.presets = {careful(), fast()};
     file.defaults = {{"folder|/a|claude", "p-1"}, {"folder|/b|codex", "p-2"}};
     EXPECT_TRUE(stores::save_launch_config(store(), file));
-    send(app::OpenSettings{});
+    send(OpenSettings{});
   }
   stores::LaunchConfigStore store() const { return {app.launch_config_store}; }
   stores::LaunchConfigFile on_disk() const { return stores::load_launch_config(store()); }
-  void send(app::AppMessage message) { app::app_update(app, std::move(message), context); }
-  app::LaunchPresetsEditor& editor() { return *app.settings_editor->presets_editor; }
-  app::LaunchPresetForm& form() { return *editor().form; }
+  void send(runtime::AppMessage message) { app::app_update(app, std::move(message), context); }
+  LaunchPresetsEditor& editor() { return *app.settings_editor->presets_editor; }
+  LaunchPresetForm& form() { return *editor().form; }
 };
 
 TEST(LaunchPresetsEditor, OpensOnTheFilesPresetsOnlyWhileTheSettingsPageIsOpen) {
   Page page;
-  page.send(app::OpenLaunchPresetsEditor{});
+  page.send(OpenLaunchPresetsEditor{});
   ASSERT_TRUE(page.app.settings_editor->presets_editor);
   EXPECT_EQ(page.editor().presets, (std::vector<LaunchPreset>{careful(), fast()}));
   EXPECT_FALSE(page.editor().form);
 
-  page.send(app::LaunchPresetPicked{"p-2"});
+  page.send(LaunchPresetPicked{"p-2"});
   ASSERT_TRUE(page.editor().form);
   EXPECT_EQ(page.form().name, "Fast");
   EXPECT_EQ(page.form().choices.tool, AgentKind::Codex);
   EXPECT_EQ(page.form().choices.effort, stores::LaunchEffort{"low"});
   EXPECT_EQ(page.form().choices.provider_id, "team");
-  page.send(app::LaunchPresetPicked{"p-1"});
+  page.send(LaunchPresetPicked{"p-1"});
   EXPECT_EQ(page.form().env_editor.text, "A=1");
-  page.send(app::LaunchPresetPicked{"missing"});
+  page.send(LaunchPresetPicked{"missing"});
   EXPECT_EQ(page.form().id, "p-1") << "an unknown id leaves the form as it is";
 
-  page.send(app::CloseLaunchPresetsEditor{});
+  page.send(CloseLaunchPresetsEditor{});
   EXPECT_FALSE(page.app.settings_editor->presets_editor) << "Back returns to the cards";
-  page.send(app::OpenLaunchPresetsEditor{});
-  page.send(app::SelectSettingsSection{0});
+  page.send(OpenLaunchPresetsEditor{});
+  page.send(SelectSettingsSection{0});
   EXPECT_FALSE(page.app.settings_editor->presets_editor) << "another section shows its cards";
 
-  page.send(app::CloseSettings{});
-  page.send(app::OpenLaunchPresetsEditor{});
+  page.send(CloseSettings{});
+  page.send(OpenLaunchPresetsEditor{});
   EXPECT_FALSE(page.app.settings_editor);
 }
 
 TEST(LaunchPresetsEditor, SavingWritesTheEditedPresetInItsPlaceAndKeepsTheRest) {
   Page page;
-  page.send(app::OpenLaunchPresetsEditor{});
-  page.send(app::LaunchPresetPicked{"p-1"});
-  page.send(app::LaunchPresetNameEdited{"  Careful Sonnet "});
-  page.send(app::LaunchPresetModelPicked{"sonnet"});
-  page.send(app::LaunchPresetPermissionPicked{{0, 1}});
-  page.send(app::LaunchPresetProviderPicked{"team"});
-  page.send(app::LaunchPresetEnvEdited{edit::Edit{"A=1\nB=two", 9, 9}});
+  page.send(OpenLaunchPresetsEditor{});
+  page.send(LaunchPresetPicked{"p-1"});
+  page.send(LaunchPresetNameEdited{"  Careful Sonnet "});
+  page.send(LaunchPresetModelPicked{"sonnet"});
+  page.send(LaunchPresetPermissionPicked{{0, 1}});
+  page.send(LaunchPresetProviderPicked{"team"});
+  page.send(LaunchPresetEnvEdited{edit::Edit{"A=1\nB=two", 9, 9}});
   EXPECT_EQ(page.on_disk().presets.front(), careful()) << "nothing is written before Save";
 
-  page.send(app::SaveLaunchPresetForm{});
+  page.send(SaveLaunchPresetForm{});
   const LaunchPreset expected{
       .id = "p-1",
       .name = "Careful Sonnet",
@@ -124,16 +124,16 @@ TEST(LaunchPresetsEditor, SavingWritesTheEditedPresetInItsPlaceAndKeepsTheRest) 
 
 TEST(LaunchPresetsEditor, ChangingTheAgentClearsTheOtherAgentsChoices) {
   Page page;
-  page.send(app::OpenLaunchPresetsEditor{});
-  page.send(app::LaunchPresetPicked{"p-2"});
-  page.send(app::LaunchPresetAgentPicked{app::AgentKind::ClaudeCode});
+  page.send(OpenLaunchPresetsEditor{});
+  page.send(LaunchPresetPicked{"p-2"});
+  page.send(LaunchPresetAgentPicked{session::AgentKind::ClaudeCode});
   EXPECT_EQ(page.form().choices.tool, AgentKind::Claude);
   EXPECT_EQ(page.form().choices.permission, std::nullopt);
   EXPECT_EQ(page.form().choices.effort, std::nullopt);
   EXPECT_EQ(page.form().choices.provider_id, "team");
-  page.send(app::LaunchPresetEffortPicked{std::nullopt});
+  page.send(LaunchPresetEffortPicked{std::nullopt});
   EXPECT_EQ(page.form().choices.effort, std::nullopt);
-  page.send(app::SaveLaunchPresetForm{});
+  page.send(SaveLaunchPresetForm{});
   EXPECT_EQ(page.on_disk().presets[1].tool, AgentKind::Claude);
 }
 
@@ -145,36 +145,36 @@ TEST(LaunchPresetsEditor, ABlankOrTakenNameIsRefusedAndTheFormKept) {
   for (const Case& c :
        {Case{"   ", "A preset needs a name."}, Case{"fast", "Another preset already has this name."}}) {
     Page page;
-    page.send(app::OpenLaunchPresetsEditor{});
-    page.send(app::LaunchPresetPicked{"p-1"});
-    page.send(app::LaunchPresetModelPicked{"haiku"});
-    page.send(app::LaunchPresetNameEdited{c.name});
-    page.send(app::SaveLaunchPresetForm{});
+    page.send(OpenLaunchPresetsEditor{});
+    page.send(LaunchPresetPicked{"p-1"});
+    page.send(LaunchPresetModelPicked{"haiku"});
+    page.send(LaunchPresetNameEdited{c.name});
+    page.send(SaveLaunchPresetForm{});
     EXPECT_EQ(page.editor().error, c.error) << c.name;
     EXPECT_EQ(page.form().name, c.name);
     EXPECT_EQ(page.form().choices.model, "haiku");
     EXPECT_EQ(page.on_disk().presets, (std::vector<LaunchPreset>{careful(), fast()})) << c.name;
-    page.send(app::LaunchPresetNameEdited{"Careful"});
+    page.send(LaunchPresetNameEdited{"Careful"});
     EXPECT_FALSE(page.editor().error) << "an edit clears the error";
   }
 }
 
 TEST(LaunchPresetsEditor, AFailedWriteIsShownAndTheEditKept) {
   Page page;
-  page.send(app::OpenLaunchPresetsEditor{});
-  page.send(app::LaunchPresetPicked{"p-1"});
-  page.send(app::LaunchPresetModelPicked{"haiku"});
+  page.send(OpenLaunchPresetsEditor{});
+  page.send(LaunchPresetPicked{"p-1"});
+  page.send(LaunchPresetModelPicked{"haiku"});
   // The store now points into a folder that is a file: no write can succeed there.
   const std::filesystem::path blocker = page.config.path() / "blocker";
   std::ofstream(blocker) << "x";
   page.app.launch_config_store = blocker / "launch_config.json";
-  page.send(app::SaveLaunchPresetForm{});
+  page.send(SaveLaunchPresetForm{});
   EXPECT_EQ(page.editor().error, "Launch presets could not be saved.");
   EXPECT_EQ(page.form().choices.model, "haiku");
   EXPECT_EQ(page.editor().presets, (std::vector<LaunchPreset>{careful(), fast()}));
 
-  page.send(app::AskDeleteLaunchPreset{});
-  page.send(app::ConfirmDeleteLaunchPreset{});
+  page.send(AskDeleteLaunchPreset{});
+  page.send(ConfirmDeleteLaunchPreset{});
   EXPECT_EQ(page.editor().error, "Launch presets could not be saved.");
   ASSERT_TRUE(page.editor().form) << "a delete that was not written keeps the form";
   EXPECT_EQ(page.editor().presets.size(), 2u);
@@ -182,14 +182,14 @@ TEST(LaunchPresetsEditor, AFailedWriteIsShownAndTheEditKept) {
 
 TEST(LaunchPresetsEditor, DeletingAsksFirstAndDropsTheDefaultsNamingThePreset) {
   Page page;
-  page.send(app::OpenLaunchPresetsEditor{});
-  page.send(app::LaunchPresetPicked{"p-1"});
-  page.send(app::ConfirmDeleteLaunchPreset{});
+  page.send(OpenLaunchPresetsEditor{});
+  page.send(LaunchPresetPicked{"p-1"});
+  page.send(ConfirmDeleteLaunchPreset{});
   EXPECT_EQ(page.on_disk().presets.size(), 2u) << "no delete without the question";
-  page.send(app::AskDeleteLaunchPreset{});
+  page.send(AskDeleteLaunchPreset{});
   EXPECT_TRUE(page.form().delete_confirmation);
   EXPECT_EQ(page.on_disk().presets.size(), 2u) << "asking deletes nothing";
-  page.send(app::ConfirmDeleteLaunchPreset{});
+  page.send(ConfirmDeleteLaunchPreset{});
   const stores::LaunchConfigFile saved = page.on_disk();
   EXPECT_EQ(saved.presets, std::vector<LaunchPreset>{fast()});
   EXPECT_EQ(saved.defaults, (std::map<std::string, std::string>{{"folder|/b|codex", "p-2"}}));
@@ -199,25 +199,25 @@ TEST(LaunchPresetsEditor, DeletingAsksFirstAndDropsTheDefaultsNamingThePreset) {
 
 TEST(LaunchPresetsEditor, NewPresetsGetAFreshIdAndAFreeNameAndAreWrittenOnSave) {
   Page page;
-  page.send(app::OpenLaunchPresetsEditor{});
-  page.send(app::NewLaunchPreset{});
+  page.send(OpenLaunchPresetsEditor{});
+  page.send(NewLaunchPreset{});
   const std::string first_id = page.form().id;
   EXPECT_TRUE(first_id.starts_with("p-")) << first_id;
   EXPECT_FALSE(page.form().saved);
   EXPECT_EQ(page.form().name, "Claude Code \u00b7 default");
   EXPECT_EQ(page.form().choices, ui_rules::LaunchFormChoices{});
-  page.send(app::SaveLaunchPresetForm{});
+  page.send(SaveLaunchPresetForm{});
   ASSERT_EQ(page.on_disk().presets.size(), 3u);
   EXPECT_EQ(page.on_disk().presets[2].id, first_id) << "a new preset goes last";
 
-  page.send(app::NewLaunchPreset{});
+  page.send(NewLaunchPreset{});
   EXPECT_NE(page.form().id, first_id);
   EXPECT_EQ(page.form().name, "Claude Code \u00b7 default 2");
   // Delete on a preset never saved only drops the form.
-  page.send(app::AskDeleteLaunchPreset{});
+  page.send(AskDeleteLaunchPreset{});
   EXPECT_FALSE(page.editor().form);
   EXPECT_EQ(page.on_disk().presets.size(), 3u);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

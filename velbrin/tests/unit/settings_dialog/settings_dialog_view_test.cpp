@@ -18,21 +18,21 @@
 #include "theme/builtin_themes.h"
 #include "theme/terminal_colors.h"
 
-namespace velbrin::view {
+namespace velbrin::settings_dialog {
 namespace {
 
 using element::Probe;
 using settings::SettingField;
 using settings::SettingValue;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 Messages changed(SettingField field, SettingValue value) {
-  return {app::SettingChanged{std::move(value), static_cast<std::uint8_t>(field)}};
+  return {SettingChanged{std::move(value), static_cast<std::uint8_t>(field)}};
 }
-app::AppMessage edited(SettingField field, std::string text) {
-  return app::SettingTextEdited{std::move(text), static_cast<std::uint8_t>(field)};
+runtime::AppMessage edited(SettingField field, std::string text) {
+  return SettingTextEdited{std::move(text), static_cast<std::uint8_t>(field)};
 }
 
 std::string row_part(SettingField field, std::string_view part) {
@@ -41,7 +41,7 @@ std::string row_part(SettingField field, std::string_view part) {
 
 app::App with_editor(std::uint8_t section = 0) {
   app::App app;
-  app::SettingsEditor editor;
+  SettingsEditor editor;
   editor.window = kWindow;
   editor.section = section;
   editor.themes = {{"dark_plus", theme::resolve_theme("dark_plus", std::nullopt)},
@@ -53,16 +53,16 @@ app::App with_editor(std::uint8_t section = 0) {
 }
 
 struct Dialog {
-  std::deque<AppElement> roots;
-  Probe<app::AppMessage> show(const app::App& app) {
-    std::optional<AppElement> view = settings_dialog_view(app, app, app, app, kWindow);
+  std::deque<runtime::AppElement> roots;
+  Probe<runtime::AppMessage> show(const app::App& app) {
+    std::optional<runtime::AppElement> view = settings_dialog_view(app, app, app, app, kWindow);
     EXPECT_TRUE(view);
-    roots.push_back(view ? std::move(*view) : ui::space());
-    return Probe<app::AppMessage>(roots.back(), {1400, 1000});
+    roots.push_back(view ? std::move(*view) : runtime::ui::space());
+    return Probe<runtime::AppMessage>(roots.back(), {1400, 1000});
   }
 };
 
-std::uint32_t node(const Probe<app::AppMessage>& probe, const std::string& id) {
+std::uint32_t node(const Probe<runtime::AppMessage>& probe, const std::string& id) {
   const std::optional<std::uint32_t> found = probe.find_id(id);
   EXPECT_TRUE(found) << id;
   return found.value_or(0);
@@ -71,29 +71,29 @@ std::uint32_t node(const Probe<app::AppMessage>& probe, const std::string& id) {
 TEST(SettingsDialogView, DrawnOnlyInTheEditorsWindow) {
   app::App app = with_editor();
   EXPECT_TRUE(settings_dialog_view(app, app, app, app, kWindow));
-  EXPECT_FALSE(settings_dialog_view(app, app, app, app, app::WindowId{2}));
-  EXPECT_EQ(open_dialog_layers(app, kWindow), std::vector<DialogLayer>{DialogLayer::SettingsEditor});
-  EXPECT_TRUE(open_dialog_layers(app, app::WindowId{2}).empty());
+  EXPECT_FALSE(settings_dialog_view(app, app, app, app, runtime::WindowId{2}));
+  EXPECT_EQ(app::open_dialog_layers(app, kWindow),
+            std::vector<app::DialogLayer>{app::DialogLayer::SettingsEditor});
+  EXPECT_TRUE(app::open_dialog_layers(app, runtime::WindowId{2}).empty());
   app.settings_editor.reset();
   EXPECT_FALSE(settings_dialog_view(app, app, app, app, kWindow));
 }
 
 TEST(SettingsDialogView, FrameControlsEmitTheirMessages) {
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(with_editor());
-  EXPECT_EQ(probe.press(node(probe, kSettingsCloseId)), Messages{app::CloseSettings{}});
-  EXPECT_EQ(probe.input(node(probe, kSettingsSearchId), "font"),
-            Messages{app::SettingsSearchChanged{"font"}});
+  Probe<runtime::AppMessage> probe = d.show(with_editor());
+  EXPECT_EQ(probe.press(node(probe, kSettingsCloseId)), Messages{CloseSettings{}});
+  EXPECT_EQ(probe.input(node(probe, kSettingsSearchId), "font"), Messages{SettingsSearchChanged{"font"}});
   EXPECT_EQ(probe.press(node(probe, std::string(kSettingsSectionIdPrefix) + "4")),
-            Messages{app::SelectSettingsSection{4}});
-  EXPECT_EQ(probe.press(node(probe, "velbrin-settings-open-file")), Messages{app::OpenSettingsFile{}});
+            Messages{SelectSettingsSection{4}});
+  EXPECT_EQ(probe.press(node(probe, "velbrin-settings-open-file")), Messages{OpenSettingsFile{}});
   EXPECT_FALSE(probe.find_text("Appearance").empty()) << "section 0's title heads the content";
 }
 
 TEST(SettingsDialogView, TheLinesBetweenGroupsAreSnappedToPixelsInTheBorderColour) {
   Dialog d;
   const app::App app = with_editor();
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   std::vector<element::RuleStyle> rules;
   for (std::uint32_t i = 0; i < probe.tree().size(); ++i) {
     if (const auto* rule = std::get_if<element::RuleProps>(&probe.tree().node(i).props))
@@ -122,7 +122,7 @@ TEST(SettingsDialogView, TheSearchChoosesSectionsAndRows) {
     app::App app = with_editor(c.section);
     app.settings_editor->search_text = c.search;
     Dialog d;
-    Probe<app::AppMessage> probe = d.show(app);
+    Probe<runtime::AppMessage> probe = d.show(app);
     for (int id = 0; id < 8; ++id) {
       const bool shown = std::ranges::find(c.sections, id) != c.sections.end();
       EXPECT_EQ(probe.find_id(std::string(kSettingsSectionIdPrefix) + std::to_string(id)).has_value(), shown)
@@ -137,7 +137,7 @@ TEST(SettingsDialogView, TheSearchChoosesSectionsAndRows) {
   app::App app = with_editor(1);
   app.settings_editor->search_text = "scrollback";
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   EXPECT_TRUE(probe.find_id(row_part(SettingField::ScrollbackRows, "")));
   EXPECT_FALSE(probe.find_id(row_part(SettingField::ClaudeFullscreen, "")))
       << "rows the search misses are hidden";
@@ -149,13 +149,13 @@ TEST(SettingsDialogView, ASearchShowsNoCardWithoutAMatchingRow) {
   app::App app = with_editor(4);  // Remote: "Live Sessions" and "SSH Polling"
   app.settings_editor->search_text = "broker";
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   EXPECT_TRUE(probe.find_id(row_part(SettingField::LiveShareBrokerUrl, "")));
   EXPECT_FALSE(probe.find_text("Live Sessions").empty());
   EXPECT_TRUE(probe.find_text("SSH Polling").empty()) << "an empty card's title shows";
 
   app.settings_editor->search_text = "";
-  Probe<app::AppMessage> all = d.show(app);
+  Probe<runtime::AppMessage> all = d.show(app);
   EXPECT_FALSE(all.find_text("SSH Polling").empty()) << "without a search every card shows";
 }
 
@@ -163,7 +163,7 @@ TEST(SettingsDialogView, RowControlsEmitTheirChanges) {
   app::App app = with_editor(0);
   app.settings_editor->working.language = settings::InterfaceLanguage::Chinese;
   Dialog d;
-  Probe<app::AppMessage> appearance = d.show(app);
+  Probe<runtime::AppMessage> appearance = d.show(app);
   const std::uint32_t language = node(appearance, row_part(SettingField::Language, "-choice"));
   EXPECT_EQ(appearance.select(language, 0), changed(SettingField::Language, std::string("en")));
   const auto& pick = std::get<element::PickListProps>(appearance.tree().node(language).props);
@@ -171,23 +171,23 @@ TEST(SettingsDialogView, RowControlsEmitTheirChanges) {
   EXPECT_EQ(appearance.select(node(appearance, row_part(SettingField::Theme, "-choice")), 1),
             changed(SettingField::Theme, std::string("light_plus")));
   EXPECT_EQ(appearance.press(node(appearance, row_part(SettingField::Theme, "-folder"))),
-            Messages{app::OpenThemesFolder{}});
+            Messages{OpenThemesFolder{}});
   EXPECT_EQ(appearance.input(node(appearance, row_part(SettingField::FontSize, "-number")), "13"),
             Messages{edited(SettingField::FontSize, "13")});
   EXPECT_EQ(appearance.press(node(appearance, row_part(SettingField::FontSize, "-plus"))),
             changed(SettingField::FontSize, 14.5));
   EXPECT_EQ(appearance.press(node(appearance, row_part(SettingField::FontFallback, "-remove-1"))),
-            Messages{app::RemoveFontFallback{1}});
+            Messages{RemoveFontFallback{1}});
 
   app::App advanced = with_editor(6);
   Dialog d6;
-  Probe<app::AppMessage> six = d6.show(advanced);
+  Probe<runtime::AppMessage> six = d6.show(advanced);
   EXPECT_EQ(six.toggle(node(six, row_part(SettingField::ConfirmOnClose, "-switch"))),
             changed(SettingField::ConfirmOnClose, true));
 
   app::App remote = with_editor(4);
   Dialog d4;
-  Probe<app::AppMessage> four = d4.show(remote);
+  Probe<runtime::AppMessage> four = d4.show(remote);
   EXPECT_EQ(four.input(node(four, row_part(SettingField::LiveShareBrokerUrl, "-text")), ""),
             changed(SettingField::LiveShareBrokerUrl, settings::OptionalText{}));
 }
@@ -203,7 +203,7 @@ TEST(SettingsDialogView, AnUnsetPresentModeShowsAutoChosen) {
     app::App app = with_editor(6);
     app.settings_editor->working.present_mode = c.stored;
     Dialog d;
-    Probe<app::AppMessage> probe = d.show(app);
+    Probe<runtime::AppMessage> probe = d.show(app);
     const std::uint32_t choice = node(probe, row_part(SettingField::PresentMode, "-choice"));
     const auto& pick = std::get<element::PickListProps>(probe.tree().node(choice).props);
     ASSERT_TRUE(pick.selected) << c.stored.value_or("(unset)") << " shows no choice";
@@ -217,15 +217,15 @@ TEST(SettingsDialogView, InvalidTypedNumbersShowTheErrorBorderAndRestartRowsThei
   app.settings_editor->pending_texts[SettingField::RemoteProbeTimeoutSecs] = "60";
   app.settings_editor->restart_pending.insert(SettingField::RemoteProbeTimeoutSecs);
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   const auto border = [&](SettingField field) {
     const std::uint32_t input = node(probe, row_part(field, "-number"));
     const auto& props = std::get<element::TextInputProps>(probe.tree().node(input).props);
     EXPECT_EQ(props.value, app.settings_editor->pending_texts.at(field)) << "typed text is shown";
     return props.style({}).border.color;
   };
-  EXPECT_EQ(border(SettingField::RemoteStatusSecs), app.theme.color(ThemeSlot::error));
-  EXPECT_EQ(border(SettingField::RemoteProbeTimeoutSecs), app.theme.color(ThemeSlot::border));
+  EXPECT_EQ(border(SettingField::RemoteStatusSecs), app.theme.color(theme::ThemeSlot::error));
+  EXPECT_EQ(border(SettingField::RemoteProbeTimeoutSecs), app.theme.color(theme::ThemeSlot::border));
   EXPECT_EQ(probe.find_text("Restart to apply").size(), 1u);
 }
 
@@ -249,13 +249,13 @@ TEST(SettingsDialogView, ARefusedNumberSaysBesideItsFieldWhatTheFieldTakes) {
     app::App app = with_editor(c.section);
     app.settings_editor->pending_texts[c.field] = c.typed;
     Dialog d;
-    Probe<app::AppMessage> probe = d.show(app);
+    Probe<runtime::AppMessage> probe = d.show(app);
     const std::optional<std::uint32_t> reason = probe.find_id(row_part(c.field, "-reason"));
     ASSERT_EQ(reason.has_value(), c.reason.has_value());
     if (!c.reason) continue;
     const auto& text = std::get<element::TextProps>(probe.tree().node(*reason).props);
     EXPECT_EQ(text.content, *c.reason);
-    EXPECT_EQ(text.color, app.theme.color(ThemeSlot::error));
+    EXPECT_EQ(text.color, app.theme.color(theme::ThemeSlot::error));
     const element::Rect said = probe.rect(*reason);
     const element::Rect field = probe.rect(node(probe, row_part(c.field, "-number")));
     EXPECT_GT(said.width, 0) << "shown, not squeezed out";
@@ -276,7 +276,7 @@ TEST(SettingsDialogView, ThemePickerShowsNamesAndPreviewsTheCurrentTheme) {
     app.settings_editor->working.theme = c.current;
     app.settings_editor->restart_pending.insert(SettingField::Theme);
     Dialog d;
-    Probe<app::AppMessage> probe = d.show(app);
+    Probe<runtime::AppMessage> probe = d.show(app);
     const std::uint32_t choice = node(probe, row_part(SettingField::Theme, "-choice"));
     const auto& pick = std::get<element::PickListProps>(probe.tree().node(choice).props);
     EXPECT_EQ(pick.labels, (std::vector<std::string>{"Dark+", "Light+", "mine"}));
@@ -290,33 +290,34 @@ TEST(SettingsDialogView, ThemePickerShowsNamesAndPreviewsTheCurrentTheme) {
   app::App app = with_editor(0);
   app.settings_editor->working.theme = "mine";
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   const std::uint32_t preview = node(probe, "velbrin-settings-theme-preview");
   const theme::ThemeTokens nord = theme::resolve_theme("nord", std::nullopt);
   const auto& box = std::get<element::ContainerProps>(probe.tree().node(preview).props);
   ASSERT_TRUE(box.style);
-  EXPECT_EQ(box.style->background, nord.color(ThemeSlot::bg_base)) << "the preview uses the previewed theme";
+  EXPECT_EQ(box.style->background, nord.color(theme::ThemeSlot::bg_base))
+      << "the preview uses the previewed theme";
 }
 
 TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
   app::App app = with_editor(0);
   {
     Dialog d;
-    Probe<app::AppMessage> loading = d.show(app);
+    Probe<runtime::AppMessage> loading = d.show(app);
     EXPECT_EQ(loading.find_text("Loading fonts…").size(), 3u) << "primary, bold and italic";
     EXPECT_FALSE(loading.find_id(row_part(SettingField::FontFallback, "-add"))) << "no add control yet";
     EXPECT_TRUE(loading.find_id(row_part(SettingField::FontFallback, "-remove-0"))) << "chips show at once";
   }
   app.settings_editor->font_families = std::vector<ui_rules::FontFamily>{
       {"DejaVu Sans", false}, {"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}};
-  handlers::refresh_font_choices(*app.settings_editor);
+  refresh_font_choices(*app.settings_editor);
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   EXPECT_TRUE(probe.find_text("Loading fonts…").empty());
   EXPECT_EQ(probe.find_text("(not installed)").size(), 1u)
       << "the default primary family is not installed here";
   EXPECT_EQ(probe.toggle(node(probe, row_part(SettingField::FontFamily, "-show-all"))),
-            Messages{app::ShowAllFontsToggled{true}});
+            Messages{ShowAllFontsToggled{true}});
   EXPECT_EQ(probe.select(node(probe, row_part(SettingField::FontBoldFamily, "-choice")), 0),
             changed(SettingField::FontBoldFamily, settings::OptionalText{}));
   EXPECT_EQ(probe.select(node(probe, row_part(SettingField::FontFamily, "-choice")), 1),
@@ -324,8 +325,8 @@ TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
   const std::uint32_t add = node(probe, row_part(SettingField::FontFallback, "-add"));
   EXPECT_EQ(std::get<element::ComboBoxProps>(probe.tree().node(add).props).labels.size(), 3u)
       << "every family, proportional ones too";
-  EXPECT_EQ(probe.select(add, 0), Messages{app::AddFontFallback{"DejaVu Sans"}});
-  EXPECT_EQ(probe.input(add, "Dej"), Messages{app::FallbackInputChanged{"Dej"}});
+  EXPECT_EQ(probe.select(add, 0), Messages{AddFontFallback{"DejaVu Sans"}});
+  EXPECT_EQ(probe.input(add, "Dej"), Messages{FallbackInputChanged{"Dej"}});
 }
 
 // The family lists narrow to what is typed; the primary one previews the family it points at.
@@ -333,26 +334,26 @@ TEST(SettingsDialogView, FamilyListsNarrowAsTypedAndThePrimaryPreviewsWhatItPoin
   app::App app = with_editor(0);
   app.settings_editor->font_families = std::vector<ui_rules::FontFamily>{
       {"DejaVu Sans Mono", true}, {"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}};
-  handlers::refresh_font_choices(*app.settings_editor);
-  const auto combo = [](Probe<app::AppMessage>& probe, std::uint32_t at) {
+  refresh_font_choices(*app.settings_editor);
+  const auto combo = [](Probe<runtime::AppMessage>& probe, std::uint32_t at) {
     return std::get<element::ComboBoxProps>(probe.tree().node(at).props);
   };
   {
     Dialog d;
-    Probe<app::AppMessage> probe = d.show(app);
+    Probe<runtime::AppMessage> probe = d.show(app);
     const std::uint32_t primary = node(probe, row_part(SettingField::FontFamily, "-choice"));
     EXPECT_EQ(combo(probe, primary).placeholder, "Select font…");
     ASSERT_EQ(app.settings_editor->working.font_family, "Consolas");
     EXPECT_EQ(combo(probe, primary).selection, "JetBrains Mono")
         << "the family drawn in the missing one's place";
-    const app::FontPickerQueryChanged typed{static_cast<std::uint8_t>(SettingField::FontFamily), "mono"};
+    const FontPickerQueryChanged typed{static_cast<std::uint8_t>(SettingField::FontFamily), "mono"};
     EXPECT_EQ(probe.input(primary, "mono"), Messages{typed});
     const std::vector<std::string> offered = combo(probe, primary).labels;
     const auto jetbrains = std::ranges::find(offered, "JetBrains Mono");
     ASSERT_NE(jetbrains, offered.end());
     EXPECT_EQ(probe.hover_option(primary, static_cast<std::size_t>(jetbrains - offered.begin())),
-              Messages{app::FontPreviewChanged{"JetBrains Mono"}});
-    EXPECT_EQ(probe.close_menu(primary), Messages{app::FontPreviewChanged{}});
+              Messages{FontPreviewChanged{"JetBrains Mono"}});
+    EXPECT_EQ(probe.close_menu(primary), Messages{FontPreviewChanged{}});
     const std::uint32_t bold = node(probe, row_part(SettingField::FontBoldFamily, "-choice"));
     EXPECT_EQ(combo(probe, bold).selection, "Default (synthesized)");
     EXPECT_EQ(probe.hover_option(bold, 1), Messages{}) << "only the primary family previews";
@@ -361,13 +362,13 @@ TEST(SettingsDialogView, FamilyListsNarrowAsTypedAndThePrimaryPreviewsWhatItPoin
   app.settings_editor->fallback_input = "sym";
   app.settings_editor->hovered_font = "JetBrains Mono";
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   const std::uint32_t primary = node(probe, row_part(SettingField::FontFamily, "-choice"));
   EXPECT_EQ(combo(probe, primary).labels, std::vector<std::string>{"JetBrains Mono"});
   EXPECT_EQ(probe.select(primary, 0), changed(SettingField::FontFamily, std::string("JetBrains Mono")));
   const std::uint32_t add = node(probe, row_part(SettingField::FontFallback, "-add"));
   EXPECT_EQ(combo(probe, add).labels, std::vector<std::string>{"Symbols Nerd Font Mono"});
-  EXPECT_EQ(probe.select(add, 0), Messages{app::AddFontFallback{"Symbols Nerd Font Mono"}});
+  EXPECT_EQ(probe.select(add, 0), Messages{AddFontFallback{"Symbols Nerd Font Mono"}});
   const auto samples = probe.find_text("Ag 0O 1lI {} -> != 汉字 ❯");
   ASSERT_EQ(samples.size(), 1u);
   EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(samples[0]).props).font.family, "JetBrains Mono");
@@ -383,7 +384,7 @@ TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
                                          {"Segoe UI Emoji", "Noto Color Emoji"}};
   app.settings_editor->working.font_fallback = {"Microsoft YaHei", "Missing Family", "DejaVu Sans",
                                                 "Segoe UI Emoji"};
-  handlers::refresh_font_choices(*app.settings_editor);
+  refresh_font_choices(*app.settings_editor);
   struct Case {
     std::string primary;
     std::optional<std::string> drawn_with;
@@ -396,7 +397,7 @@ TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
   for (const Case& c : cases) {
     app.settings_editor->working.font_family = c.primary;
     Dialog d;
-    Probe<app::AppMessage> probe = d.show(app);
+    Probe<runtime::AppMessage> probe = d.show(app);
     const auto in_use = probe.find_id(row_part(SettingField::FontFamily, "-in-use"));
     ASSERT_EQ(in_use.has_value(), c.drawn_with.has_value()) << c.primary;
     if (c.drawn_with) {
@@ -418,7 +419,7 @@ TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
     EXPECT_EQ(app.settings_editor->working.font_family, c.primary) << "the setting stays as written";
   }
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   auto chip_note = [&](int index) -> std::optional<std::string> {
     const auto id = probe.find_id(row_part(SettingField::FontFallback, "-in-use-" + std::to_string(index)));
     if (!id) return std::nullopt;
@@ -454,24 +455,24 @@ TEST(SettingsDialogView, ShortcutRowsShowCaptureDisabledAndTheNotice) {
   app.settings_editor->capturing_action = "command_palette";
   app.settings_editor->shortcut_notice = "Ctrl+W is already assigned to Close focused";
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   EXPECT_EQ(probe.find_text("Press shortcut…").size(), 1u);
   EXPECT_EQ(probe.find_text("Disabled").size(), 1u);
   EXPECT_EQ(probe.find_text(*app.settings_editor->shortcut_notice).size(), 1u);
   const std::string prefix = kShortcutRowIdPrefix;
-  EXPECT_EQ(probe.press(node(probe, prefix + "new_tab")), Messages{app::BeginShortcutCapture{"new_tab"}});
-  EXPECT_EQ(probe.press(node(probe, prefix + "new_tab-disable")), Messages{app::DisableShortcut{"new_tab"}});
-  EXPECT_EQ(probe.press(node(probe, prefix + "new_tab-reset")), Messages{app::ResetShortcut{"new_tab"}});
+  EXPECT_EQ(probe.press(node(probe, prefix + "new_tab")), Messages{BeginShortcutCapture{"new_tab"}});
+  EXPECT_EQ(probe.press(node(probe, prefix + "new_tab-disable")), Messages{DisableShortcut{"new_tab"}});
+  EXPECT_EQ(probe.press(node(probe, prefix + "new_tab-reset")), Messages{ResetShortcut{"new_tab"}});
 }
 
 TEST(SettingsDialogView, ShortcutButtonsFillUnderThePointerAndTheCapturingOneStaysFilled) {
   app::App app = with_editor(5);
   app.settings_editor->capturing_action = "command_palette";
   Dialog d;
-  Probe<app::AppMessage> probe = d.show(app);
+  Probe<runtime::AppMessage> probe = d.show(app);
   const std::string prefix = kShortcutRowIdPrefix;
-  const Color hover = app.theme.color(ThemeSlot::hover);
-  const Color pinned = app.theme.color(ThemeSlot::accent_muted);
+  const element::Color hover = app.theme.color(theme::ThemeSlot::hover);
+  const element::Color pinned = app.theme.color(theme::ThemeSlot::accent_muted);
   const std::uint32_t idle = node(probe, prefix + "new_tab");
   const std::uint32_t capturing = node(probe, prefix + "command_palette");
   EXPECT_EQ(probe.button_style(idle).background, std::nullopt);
@@ -485,33 +486,29 @@ TEST(SettingsDialogView, ShortcutButtonsFillUnderThePointerAndTheCapturingOneSta
 }
 
 TEST(SettingsKeys, TheShortcutOpensAndClosesEscapeAndCaptureGoToTheEditor) {
-  using app::KeyPressed;
-  const KeyPressed settings_chord{.key = ",", .modifiers = app::kCtrl};
-  const KeyPressed escape{.key = app::LogicalKey(app::NamedKey::Escape)};
-  const KeyPressed backspace{.key = app::LogicalKey(app::NamedKey::Backspace)};
-  const KeyPressed f7{.key = app::LogicalKey(app::NamedKey::F7), .modifiers = app::kCtrl};
+  using runtime::KeyPressed;
+  const KeyPressed settings_chord{.key = ",", .modifiers = runtime::kCtrl};
+  const KeyPressed escape{.key = runtime::LogicalKey(runtime::NamedKey::Escape)};
+  const KeyPressed backspace{.key = runtime::LogicalKey(runtime::NamedKey::Backspace)};
+  const KeyPressed f7{.key = runtime::LogicalKey(runtime::NamedKey::F7), .modifiers = runtime::kCtrl};
 
   app::App closed;
-  EXPECT_EQ(handlers::settings_key(closed, closed, settings_chord).message,
-            app::AppMessage(app::OpenSettings{}));
-  EXPECT_FALSE(handlers::settings_key(closed, closed, escape).taken);
+  EXPECT_EQ(settings_key(closed, closed, settings_chord).message, runtime::AppMessage(OpenSettings{}));
+  EXPECT_FALSE(settings_key(closed, closed, escape).taken);
 
   app::App open = with_editor();
-  EXPECT_EQ(handlers::settings_key(open, open, settings_chord).message,
-            app::AppMessage(app::CloseSettings{}));
-  EXPECT_EQ(handlers::settings_key(open, open, escape).message, app::AppMessage(app::SettingsEscape{}));
+  EXPECT_EQ(settings_key(open, open, settings_chord).message, runtime::AppMessage(CloseSettings{}));
+  EXPECT_EQ(settings_key(open, open, escape).message, runtime::AppMessage(SettingsEscape{}));
 
   open.settings_editor->capturing_action = "new_tab";
-  EXPECT_EQ(handlers::settings_key(open, open, escape).message,
-            app::AppMessage(app::CancelShortcutCapture{}));
-  EXPECT_EQ(handlers::settings_key(open, open, backspace).message,
-            app::AppMessage(app::DisableShortcut{"new_tab"}));
-  const std::optional<app::AppMessage> captured = handlers::settings_key(open, open, f7).message;
-  ASSERT_TRUE(captured && captured->holds<app::ShortcutCaptured>());
-  const auto& chord = captured->get_if<app::ShortcutCaptured>()->result;
+  EXPECT_EQ(settings_key(open, open, escape).message, runtime::AppMessage(CancelShortcutCapture{}));
+  EXPECT_EQ(settings_key(open, open, backspace).message, runtime::AppMessage(DisableShortcut{"new_tab"}));
+  const std::optional<runtime::AppMessage> captured = settings_key(open, open, f7).message;
+  ASSERT_TRUE(captured && captured->holds<ShortcutCaptured>());
+  const auto& chord = captured->get_if<ShortcutCaptured>()->result;
   ASSERT_TRUE(chord);
   EXPECT_EQ(shortcuts::shortcut_display_text(*chord), "Ctrl+F7");
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::settings_dialog

@@ -21,22 +21,22 @@
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
 
-namespace velbrin::handlers {
+namespace velbrin::settings_dialog {
 namespace {
 
 using settings::SettingField;
 using settings::SettingValue;
 
-constexpr app::WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 std::uint8_t byte(SettingField field) { return static_cast<std::uint8_t>(field); }
 
 // The messages a task posts at once, and those its blocking jobs answer with.
-std::vector<app::AppMessage> messages_of(app::Task task) {
-  std::vector<app::AppMessage> out;
-  for (app::TaskItem& item : task.items) {
-    if (auto* ready = std::get_if<app::ReadyMessage>(&item)) out.push_back(std::move(ready->message));
-    if (auto* job = std::get_if<app::BlockingJob>(&item)) out.push_back(job->run());
+std::vector<runtime::AppMessage> messages_of(runtime::Task task) {
+  std::vector<runtime::AppMessage> out;
+  for (runtime::TaskItem& item : task.items) {
+    if (auto* ready = std::get_if<runtime::ReadyMessage>(&item)) out.push_back(std::move(ready->message));
+    if (auto* job = std::get_if<runtime::BlockingJob>(&item)) out.push_back(job->run());
   }
   return out;
 }
@@ -48,7 +48,7 @@ struct Editor {
   app::UpdateContext context{.desktop = &desktop, .config_dir = config.path()};
 
   Editor() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
   }
   std::filesystem::path toml() const { return config.path() / "config.toml"; }
@@ -59,22 +59,22 @@ struct Editor {
     return text.str();
   }
   settings::Settings saved() const { return config::load_settings(toml()); }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
-  void open() { send(app::OpenSettings{}); }
-  app::SettingsEditor& editor() { return *app.settings_editor; }
-  app::Task change(SettingField field, SettingValue value) {
-    return send(app::SettingChanged{std::move(value), byte(field)});
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
   }
-  void type(SettingField field, std::string text) {
-    send(app::SettingTextEdited{std::move(text), byte(field)});
+  void open() { send(OpenSettings{}); }
+  SettingsEditor& editor() { return *app.settings_editor; }
+  runtime::Task change(SettingField field, SettingValue value) {
+    return send(SettingChanged{std::move(value), byte(field)});
   }
+  void type(SettingField field, std::string text) { send(SettingTextEdited{std::move(text), byte(field)}); }
 };
 
 TEST(SettingsEditor, OpensOnTheFileInTheTargetWindowAndListsFonts) {
   Editor e;
   { std::ofstream(e.toml()) << "[font]\nsize = 16.5\n[terminal]\nscrollback_rows = 900\n"; }
   e.app.scrollback_rows = 123;  // the editor reads the file, not the App
-  const app::Task task = e.send(app::OpenSettings{});
+  const runtime::Task task = e.send(OpenSettings{});
   ASSERT_TRUE(e.app.settings_editor);
   EXPECT_EQ(e.editor().window, kWindow);
   EXPECT_FLOAT_EQ(e.editor().working.font_size, 16.5f);
@@ -84,9 +84,9 @@ TEST(SettingsEditor, OpensOnTheFileInTheTargetWindowAndListsFonts) {
   EXPECT_EQ(e.editor().key_names.at("open_settings"), "Ctrl+,");
   EXPECT_FALSE(e.editor().font_families) << "families arrive after the editor opens";
 
-  std::vector<app::AppMessage> answers = messages_of(task);
+  std::vector<runtime::AppMessage> answers = messages_of(task);
   ASSERT_EQ(answers.size(), 1u);
-  ASSERT_TRUE(answers[0].holds<app::FontFamiliesLoaded>());
+  ASSERT_TRUE(answers[0].holds<FontFamiliesLoaded>());
   e.send(std::move(answers[0]));
   ASSERT_TRUE(e.editor().font_families);
   EXPECT_FALSE(e.editor().font_choices.at(SettingField::FontFamily).empty());
@@ -95,21 +95,21 @@ TEST(SettingsEditor, OpensOnTheFileInTheTargetWindowAndListsFonts) {
 TEST(SettingsEditor, NothingOpensWithoutAWindowAndCloseDropsTheEditor) {
   Editor e;
   app::handle_window_closed(e.app, kWindow);
-  EXPECT_TRUE(e.send(app::OpenSettings{}).empty());
+  EXPECT_TRUE(e.send(OpenSettings{}).empty());
   EXPECT_FALSE(e.app.settings_editor);
 
   Editor open;
   open.open();
-  open.send(app::CloseSettings{});
+  open.send(CloseSettings{});
   EXPECT_FALSE(open.app.settings_editor);
 }
 
 TEST(SettingsEditor, TheSettingsChordOpensAndClosesTheEditor) {
   Editor e;
-  const app::KeyPressed chord{.key = ",", .modifiers = app::kCtrl};
-  e.send(app::WindowEvent{chord});
+  const runtime::KeyPressed chord{.key = ",", .modifiers = runtime::kCtrl};
+  e.send(workspace::WindowEvent{chord});
   ASSERT_TRUE(e.app.settings_editor);
-  e.send(app::WindowEvent{chord});
+  e.send(workspace::WindowEvent{chord});
   EXPECT_FALSE(e.app.settings_editor);
 }
 
@@ -117,17 +117,17 @@ TEST(SettingsEditor, CloseAndOpenLauncherAppliesTypedTextsAndShowsTheNewLauncher
   Editor e;
   e.open();
   e.type(SettingField::RemoteStatusSecs, "7");
-  e.send(app::CloseSettingsOpenLauncher{});
+  e.send(CloseSettingsOpenLauncher{});
   EXPECT_FALSE(e.app.settings_editor);
   EXPECT_EQ(e.saved().remote_status_secs, 7u);
-  EXPECT_EQ(e.app.launcher.visible, app::LauncherKind::New);
+  EXPECT_EQ(e.app.launcher.visible, agents::LauncherKind::New);
 }
 
 TEST(SettingsEditor, TheAboutEntryOpensOnTheAboutSection) {
   Editor e;
-  e.send(app::OpenSettingsAbout{});
+  e.send(OpenSettingsAbout{});
   ASSERT_TRUE(e.app.settings_editor);
-  EXPECT_EQ(e.editor().section, app::kSettingsAboutSection);
+  EXPECT_EQ(e.editor().section, kSettingsAboutSection);
 }
 
 TEST(SettingsEditor, ChangedFieldsAreWrittenToTheFile) {
@@ -185,17 +185,17 @@ TEST(SettingsEditor, AnAddressTypedKeyByKeyStaysAsTypedUntilItIsOneAndOnlyThenIs
 
   e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{"wss:"});
   EXPECT_EQ(e.editor().pending_texts.at(SettingField::LiveShareBrokerUrl), "wss:");
-  e.send(app::CloseSettings{});
+  e.send(CloseSettings{});
   EXPECT_EQ(e.saved().broker_url, address) << "closing dropped the half-typed address";
 }
 
 // What the dialog's text field of `field` shows.
 std::string shown_text(const app::App& app, SettingField field) {
-  std::optional<view::AppElement> view = view::settings_dialog_view(app, app, app, app, kWindow);
+  std::optional<runtime::AppElement> view = settings_dialog_view(app, app, app, app, kWindow);
   if (!view) return "(no dialog)";
-  const element::Probe<app::AppMessage> probe(*view, {1400, 1000});
+  const element::Probe<runtime::AppMessage> probe(*view, {1400, 1000});
   const std::optional<std::uint32_t> input =
-      probe.find_id(view::kSettingsRowIdPrefix + std::to_string(byte(field)) + "-text");
+      probe.find_id(kSettingsRowIdPrefix + std::to_string(byte(field)) + "-text");
   if (!input) return "(no field)";
   return std::get<element::TextInputProps>(probe.tree().node(*input).props).value;
 }
@@ -205,7 +205,7 @@ std::string shown_text(const app::App& app, SettingField field) {
 TEST(SettingsEditor, AnAddressSavedInAnotherSpellingIsShownAsTypedWhileItIsTyped) {
   Editor e;
   e.open();
-  e.send(app::SettingsSearchChanged{"broker"});
+  e.send(SettingsSearchChanged{"broker"});
   const std::string address = "wss://relay.example.org/ws";
   for (std::size_t typed = 1; typed <= address.size(); ++typed) {
     e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{address.substr(0, typed)});
@@ -248,7 +248,7 @@ TEST(SettingsEditor, LiveShareSettingsTakeEffectWithoutARestart) {
 
 TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
   Editor e;
-  ASSERT_TRUE(rebuild_font_system(e.app, e.app));
+  ASSERT_TRUE(panes::rebuild_font_system(e.app, e.app));
   std::ofstream(e.toml()) << "[ui]\nconfirm_on_close = true\n";
   e.app.close_confirmation_pending = true;
   e.app.confirm_on_close = true;
@@ -299,7 +299,7 @@ TEST(SettingsEditor, TypedNumbersApplyOnlyWhenValidAndInRange) {
     const SettingValue before = settings::setting_value(e.editor().working, c.field);
     e.type(c.field, c.text);
     EXPECT_EQ(e.editor().pending_texts.at(c.field), c.text) << "typing alone applies nothing";
-    e.send(app::SelectSettingsSection{1});
+    e.send(SelectSettingsSection{1});
     EXPECT_EQ(e.editor().section, 1);
     EXPECT_TRUE(e.editor().pending_texts.empty());
     const SettingValue after = settings::setting_value(e.editor().working, c.field);
@@ -313,7 +313,7 @@ TEST(SettingsEditor, CommitAppliesOneFieldAndAnExplicitValueWinsOverItsOwnText) 
   e.open();
   e.type(SettingField::RemoteStatusSecs, "12");
   e.type(SettingField::RemoteProbeTimeoutSecs, "60");
-  e.send(app::CommitSettingText{byte(SettingField::RemoteStatusSecs)});
+  e.send(CommitSettingText{byte(SettingField::RemoteStatusSecs)});
   EXPECT_EQ(e.saved().remote_status_secs, 12u);
   EXPECT_EQ(e.editor().pending_texts.count(SettingField::RemoteProbeTimeoutSecs), 1u);
 
@@ -329,9 +329,9 @@ TEST(SettingsEditor, EscapeClosesEvenFromAFieldHoldingARefusedNumber) {
   Editor e;
   e.open();
   e.type(SettingField::RemoteStatusSecs, "9000");
-  std::vector<app::AppMessage> next = messages_of(e.send(app::SettingsEscape{}));
+  std::vector<runtime::AppMessage> next = messages_of(e.send(SettingsEscape{}));
   ASSERT_EQ(next.size(), 1u);
-  EXPECT_TRUE(next[0].holds<app::CloseSettings>());
+  EXPECT_TRUE(next[0].holds<CloseSettings>());
   e.send(std::move(next[0]));
   EXPECT_FALSE(e.app.settings_editor);
   EXPECT_NE(e.saved().remote_status_secs, 9000u);
@@ -341,25 +341,26 @@ TEST(SettingsEditor, ClosingAppliesTypedTexts) {
   Editor e;
   e.open();
   e.type(SettingField::ScrollbackRows, "2500");
-  e.send(app::CloseSettings{});
+  e.send(CloseSettings{});
   EXPECT_EQ(e.saved().scrollback_rows, 2500u);
   EXPECT_EQ(e.app.scrollback_rows, 2500u);
 }
 
 TEST(SettingsEditor, SwitchingAutomaticUpdatesOnStartsACheckOnlyWhenOneMayStart) {
   struct Case {
-    app::UpdateState state;
+    self_update::UpdateState state;
     bool checks;
   };
-  for (const Case c : {Case{app::UpdateState::Checking, false}, Case{app::UpdateState::UpToDate, true},
-                       Case{app::UpdateState::Failed, true}}) {
+  for (const Case c :
+       {Case{self_update::UpdateState::Checking, false}, Case{self_update::UpdateState::UpToDate, true},
+        Case{self_update::UpdateState::Failed, true}}) {
     Editor e;
     e.open();
     e.app.update_state = c.state;
-    std::vector<app::AppMessage> next = messages_of(e.change(SettingField::AutomaticUpdates, true));
+    std::vector<runtime::AppMessage> next = messages_of(e.change(SettingField::AutomaticUpdates, true));
     ASSERT_EQ(next.size(), c.checks ? 1u : 0u);
     if (c.checks) {
-      EXPECT_EQ(next[0], app::AppMessage(app::CheckForUpdates{false}));
+      EXPECT_EQ(next[0], runtime::AppMessage(self_update::CheckForUpdates{false}));
     }
   }
 }
@@ -368,34 +369,34 @@ TEST(SettingsEditor, FallbackEditsGoBackAsOneListChange) {
   Editor e;
   e.open();
   const std::vector<std::string> list = e.editor().working.font_fallback;
-  std::vector<app::AppMessage> added = messages_of(e.send(app::AddFontFallback{"Noto Mono"}));
+  std::vector<runtime::AppMessage> added = messages_of(e.send(AddFontFallback{"Noto Mono"}));
   ASSERT_EQ(added.size(), 1u);
   std::vector<std::string> grown = list;
   grown.push_back("Noto Mono");
-  EXPECT_EQ(added[0], app::AppMessage(
-                          app::SettingChanged{settings::TextList{grown}, byte(SettingField::FontFallback)}));
+  EXPECT_EQ(added[0],
+            runtime::AppMessage(SettingChanged{settings::TextList{grown}, byte(SettingField::FontFallback)}));
   e.send(std::move(added[0]));
   EXPECT_EQ(e.saved().font_fallback, grown);
 
-  std::vector<app::AppMessage> again = messages_of(e.send(app::AddFontFallback{"Noto Mono"}));
+  std::vector<runtime::AppMessage> again = messages_of(e.send(AddFontFallback{"Noto Mono"}));
   ASSERT_EQ(again.size(), 1u);
-  EXPECT_EQ(again[0], app::AppMessage(
-                          app::SettingChanged{settings::TextList{grown}, byte(SettingField::FontFallback)}));
+  EXPECT_EQ(again[0],
+            runtime::AppMessage(SettingChanged{settings::TextList{grown}, byte(SettingField::FontFallback)}));
 
-  std::vector<app::AppMessage> past_end = messages_of(e.send(app::RemoveFontFallback{grown.size()}));
-  EXPECT_EQ(past_end[0], app::AppMessage(app::SettingChanged{settings::TextList{grown},
-                                                             byte(SettingField::FontFallback)}));
-  e.send(std::move(messages_of(e.send(app::RemoveFontFallback{0}))[0]));
+  std::vector<runtime::AppMessage> past_end = messages_of(e.send(RemoveFontFallback{grown.size()}));
+  EXPECT_EQ(past_end[0],
+            runtime::AppMessage(SettingChanged{settings::TextList{grown}, byte(SettingField::FontFallback)}));
+  e.send(std::move(messages_of(e.send(RemoveFontFallback{0}))[0]));
   EXPECT_EQ(e.saved().font_fallback, std::vector<std::string>(grown.begin() + 1, grown.end()));
 }
 
 TEST(SettingsEditor, LoadedFamiliesGainTheBuiltInOnesSorted) {
   Editor e;
   e.open();
-  e.send(app::FontFamiliesLoaded{});
+  e.send(FontFamiliesLoaded{});
   EXPECT_EQ(*e.editor().font_families,
             (std::vector<ui_rules::FontFamily>{{"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}}));
-  e.send(app::FontFamiliesLoaded{{{"jetbrains mono", false}, {"DejaVu Sans", false}, {"Zed Mono", true}}});
+  e.send(FontFamiliesLoaded{{{"jetbrains mono", false}, {"DejaVu Sans", false}, {"Zed Mono", true}}});
   EXPECT_EQ(*e.editor().font_families, (std::vector<ui_rules::FontFamily>{{"DejaVu Sans", false},
                                                                           {"jetbrains mono", false},
                                                                           {"Symbols Nerd Font Mono", true},
@@ -404,7 +405,7 @@ TEST(SettingsEditor, LoadedFamiliesGainTheBuiltInOnesSorted) {
   EXPECT_EQ(primary,
             (std::vector<std::string>{e.editor().working.font_family, "Symbols Nerd Font Mono", "Zed Mono"}))
       << "monospace families, the current one first when it is not installed";
-  e.send(app::ShowAllFontsToggled{true});
+  e.send(ShowAllFontsToggled{true});
   EXPECT_EQ(e.editor().font_choices.at(SettingField::FontFamily).size(), 5u);
   EXPECT_EQ(e.editor().font_choices.at(SettingField::FontBoldFamily).front(), "Default (synthesized)");
 }
@@ -413,15 +414,15 @@ TEST(SettingsEditor, LoadedFamiliesGainTheBuiltInOnesSorted) {
 TEST(SettingsEditor, FamilyQueriesAndThePreviewAreKeptUntilTheListsAreRebuilt) {
   Editor e;
   e.open();
-  e.send(app::FontFamiliesLoaded{{{"Zed Mono", true}}});
-  e.send(app::FontPickerQueryChanged{byte(SettingField::FontBoldFamily), "zed"});
-  e.send(app::FallbackInputChanged{"sym"});
-  e.send(app::FontPreviewChanged{"Zed Mono"});
+  e.send(FontFamiliesLoaded{{{"Zed Mono", true}}});
+  e.send(FontPickerQueryChanged{byte(SettingField::FontBoldFamily), "zed"});
+  e.send(FallbackInputChanged{"sym"});
+  e.send(FontPreviewChanged{"Zed Mono"});
   EXPECT_EQ(e.editor().font_queries.at(SettingField::FontBoldFamily), "zed");
   EXPECT_EQ(e.editor().hovered_font, "Zed Mono");
-  e.send(app::FontPreviewChanged{});
+  e.send(FontPreviewChanged{});
   EXPECT_EQ(e.editor().hovered_font, std::nullopt) << "the list closed";
-  e.send(app::ShowAllFontsToggled{true});
+  e.send(ShowAllFontsToggled{true});
   EXPECT_TRUE(e.editor().font_queries.empty());
   EXPECT_EQ(e.editor().fallback_input, std::nullopt);
 }
@@ -484,42 +485,42 @@ TEST(SettingsEditor, AChangeConfigTomlDoesNotTakeSaysSoAndWhetherItHoldsForThisR
 TEST(SettingsEditor, TheThemesFolderIsCreatedAndOpened) {
   Editor e;
   e.open();
-  for (int i = 0; i < 2; ++i) messages_of(e.send(app::OpenThemesFolder{}));
+  for (int i = 0; i < 2; ++i) messages_of(e.send(OpenThemesFolder{}));
   EXPECT_TRUE(std::filesystem::is_directory(e.config.path() / "themes"));
   ASSERT_EQ(e.desktop.urls.size(), 2u) << "an existing folder opens too";
   EXPECT_NE(e.desktop.urls[0].find("/themes"), std::string::npos);
-  messages_of(e.send(app::OpenSettingsFile{}));
+  messages_of(e.send(OpenSettingsFile{}));
   EXPECT_NE(e.desktop.urls.back().find("config.toml"), std::string::npos);
 }
 
 TEST(SettingsShortcuts, CapturesDisablesAndResetsWithTheFileFollowing) {
   Editor e;
   e.open();
-  e.send(app::BeginShortcutCapture{"new_tab"});
+  e.send(BeginShortcutCapture{"new_tab"});
   EXPECT_EQ(e.editor().capturing_action, "new_tab");
 
   const shortcuts::KeyChord palette = *e.app.keybindings.at(shortcuts::KeyAction::command_palette);
-  e.send(app::ShortcutCaptured{palette, "new_tab"});
+  e.send(ShortcutCaptured{palette, "new_tab"});
   EXPECT_EQ(e.editor().shortcut_notice,
             shortcuts::shortcut_display_text(palette) + " is already assigned to Command palette");
   EXPECT_EQ(e.editor().capturing_action, "new_tab") << "the capture keeps running";
 
-  e.send(app::ShortcutCaptured{tl::unexpected(std::string("Not a shortcut key")), "new_tab"});
+  e.send(ShortcutCaptured{tl::unexpected(std::string("Not a shortcut key")), "new_tab"});
   EXPECT_EQ(e.editor().shortcut_notice, "Not a shortcut key");
 
   const shortcuts::KeyChord chord{"F7", true, false, false, false};
-  e.send(app::ShortcutCaptured{chord, "new_tab"});
+  e.send(ShortcutCaptured{chord, "new_tab"});
   EXPECT_EQ(e.app.keybindings.at(shortcuts::KeyAction::new_tab), chord);
   EXPECT_FALSE(e.editor().capturing_action);
   EXPECT_FALSE(e.editor().shortcut_notice);
   EXPECT_EQ(e.editor().key_names.at("new_tab"), "Ctrl+F7");
   EXPECT_EQ(config::load_shortcut_overrides(e.toml()).at("new_tab"), "Ctrl+F7");
 
-  e.send(app::DisableShortcut{"new_tab"});
+  e.send(DisableShortcut{"new_tab"});
   EXPECT_FALSE(e.app.keybindings.at(shortcuts::KeyAction::new_tab));
   EXPECT_EQ(config::load_shortcut_overrides(e.toml()).at("new_tab"), "");
 
-  e.send(app::ResetShortcut{"new_tab"});
+  e.send(ResetShortcut{"new_tab"});
   EXPECT_EQ(e.app.keybindings.at(shortcuts::KeyAction::new_tab),
             shortcuts::default_keybindings().at(shortcuts::KeyAction::new_tab));
   EXPECT_EQ(config::load_shortcut_overrides(e.toml()).count("new_tab"), 0u);
@@ -529,17 +530,17 @@ TEST(SettingsShortcuts, AResetRefusedByAConflictChangesNothing) {
   Editor e;
   e.open();
   const shortcuts::KeyChord new_tab = *e.app.keybindings.at(shortcuts::KeyAction::new_tab);
-  e.send(app::DisableShortcut{"new_tab"});
-  e.send(app::ShortcutCaptured{new_tab, "split_vertical"});
+  e.send(DisableShortcut{"new_tab"});
+  e.send(ShortcutCaptured{new_tab, "split_vertical"});
   const shortcuts::Keybindings before = e.app.keybindings;
-  e.send(app::ResetShortcut{"new_tab"});
+  e.send(ResetShortcut{"new_tab"});
   EXPECT_EQ(e.app.keybindings, before);
   EXPECT_EQ(e.editor().shortcut_notice,
             "Default shortcut conflicts with " +
                 std::string(shortcuts::key_action_label(shortcuts::KeyAction::split_vertical)));
-  e.send(app::DisableShortcut{"no_such_action"});
+  e.send(DisableShortcut{"no_such_action"});
   EXPECT_EQ(e.app.keybindings, before);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::settings_dialog

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace velbrin::handlers {
+namespace velbrin::test_loop {
 namespace {
 
 TEST(GuiTestTexts, RequestNamesTheAppTheProjectTheRequirementAndTheReportPath) {
@@ -78,4 +78,4 @@ TEST(GuiTestTexts, VerdictComesFromTheFirstLineOnly) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::test_loop

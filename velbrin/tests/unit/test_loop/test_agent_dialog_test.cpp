@@ -10,10 +10,9 @@
 #include "panes/pane_queries.h"
 #include "stores/testloop_hints.h"
 
-namespace velbrin::handlers {
+namespace velbrin::test_loop {
 namespace {
 
-using app::TestAgentChoice;
 using pane_table::SessionKind;
 using test_support::TestLoopDesk;
 
@@ -33,26 +32,26 @@ TEST(TestAgentDialog, OpensWithTheSelectionTheSavedHintAndTheOtherLocalSessions)
   stores::save_testloop_hint(d.app.testloop_hint_store, "/w/shop", "npm start");
   d.app.last_test_agent = 2;
 
-  d.send(app::TestAgentDialogOpened{source.value});
+  d.send(panes::TestAgentDialogOpened{source.value});
   ASSERT_TRUE(d.app.test_agent_dialog);
-  const app::TestAgentDialog& dialog = *d.app.test_agent_dialog;
+  const TestAgentDialog& dialog = *d.app.test_agent_dialog;
   EXPECT_EQ(dialog.requirement, "the cart keeps its items");
   EXPECT_EQ(dialog.app_under_test, "npm start");
   EXPECT_EQ(dialog.targets, (std::vector<TestAgentChoice>{{"Shell · agent", 1}, {"Codex · other", 2}}));
   EXPECT_EQ(dialog.selected, (TestAgentChoice{"Codex · other", 2}));
   EXPECT_EQ(dialog.source_session, source.value);
   EXPECT_EQ(d.app.test_request_editor->text, "the cart keeps its items");
-  EXPECT_EQ(pane_selection_text(d.app, source), std::nullopt) << "the selection is taken";
+  EXPECT_EQ(panes::pane_selection_text(d.app, source), std::nullopt) << "the selection is taken";
 }
 
 TEST(TestAgentDialog, WithoutASelectionTheRequestAndEditorStartEmpty) {
   TestLoopDesk d;
   const dock::PaneId source = d.add(SessionKind::Shell, "/w/a");
-  d.send(app::TestAgentDialogOpened{source.value});
+  d.send(panes::TestAgentDialogOpened{source.value});
   ASSERT_TRUE(d.app.test_agent_dialog);
   EXPECT_EQ(d.app.test_agent_dialog->requirement, "");
   EXPECT_EQ(d.app.test_agent_dialog->app_under_test, "");
-  EXPECT_EQ(d.app.test_request_editor, app::EditorContent{});
+  EXPECT_EQ(d.app.test_request_editor, runtime::EditorContent{});
   EXPECT_TRUE(d.app.test_agent_dialog->targets.empty());
   EXPECT_EQ(d.app.test_agent_dialog->selected, std::nullopt);
 }
@@ -60,7 +59,7 @@ TEST(TestAgentDialog, WithoutASelectionTheRequestAndEditorStartEmpty) {
 TEST(TestAgentDialog, OpensNothingForAPaneWithoutASession) {
   TestLoopDesk d;
   d.add(SessionKind::Shell, "/w/a");
-  d.send(app::TestAgentDialogOpened{7});
+  d.send(panes::TestAgentDialogOpened{7});
   EXPECT_FALSE(d.app.test_agent_dialog);
   EXPECT_FALSE(d.app.test_request_editor);
 }
@@ -78,7 +77,7 @@ TEST(TestAgentDialog, PreselectsTheRequestedTargetWhileItIsOffered) {
       {{}, 5, std::nullopt},
   };
   for (const auto& c : cases) {
-    const app::TestAgentDialog dialog = new_gui_test_dialog(1, "r", "a", c.targets, c.requested);
+    const TestAgentDialog dialog = new_gui_test_dialog(1, "r", "a", c.targets, c.requested);
     EXPECT_EQ(dialog.selected, c.selected) << (c.requested ? *c.requested : 0);
     EXPECT_EQ(dialog.targets, c.targets);
   }
@@ -88,21 +87,21 @@ TEST(TestAgentDialog, EditsChangeTheOpenDialogOnlyAndClosingDropsBoth) {
   TestLoopDesk d;
   const dock::PaneId source = d.add(SessionKind::Shell, "/w/a");
   d.add(SessionKind::Codex, "/w/b");
-  d.send(app::TestAgentDialogOpened{source.value});
-  d.send(app::TestRequestEdited{app::editor_action::Edit{"open the menu", 13, 13}});
-  d.send(app::TestAgentInstructionsChanged{"make run"});
-  d.send(app::TestAgentChosen{"Codex · b", 1});
+  d.send(panes::TestAgentDialogOpened{source.value});
+  d.send(TestRequestEdited{runtime::editor_action::Edit{"open the menu", 13, 13}});
+  d.send(TestAgentInstructionsChanged{"make run"});
+  d.send(TestAgentChosen{"Codex · b", 1});
   EXPECT_EQ(d.app.test_agent_dialog->requirement, "open the menu");
   EXPECT_EQ(d.app.test_request_editor->text, "open the menu");
   EXPECT_EQ(d.app.test_agent_dialog->app_under_test, "make run");
   EXPECT_EQ(d.app.test_agent_dialog->selected, (TestAgentChoice{"Codex · b", 1}));
 
-  d.send(app::TestAgentDialogClosed{});
+  d.send(TestAgentDialogClosed{});
   EXPECT_FALSE(d.app.test_agent_dialog);
   EXPECT_FALSE(d.app.test_request_editor);
-  d.send(app::TestRequestEdited{app::editor_action::Edit{"late", 4, 4}});
-  d.send(app::TestAgentInstructionsChanged{"late"});
-  d.send(app::TestAgentChosen{"late", 1});
+  d.send(TestRequestEdited{runtime::editor_action::Edit{"late", 4, 4}});
+  d.send(TestAgentInstructionsChanged{"late"});
+  d.send(TestAgentChosen{"late", 1});
   EXPECT_FALSE(d.app.test_agent_dialog);
   EXPECT_FALSE(d.app.test_request_editor);
   EXPECT_FALSE(stores::testloop_hint_for(d.app.testloop_hint_store, "/w/a")) << "closing saves nothing";
@@ -115,8 +114,8 @@ struct SendDesk : TestLoopDesk {
     source = add(SessionKind::ClaudeCode, "/w/shop", std::move(target));
     agent = add(SessionKind::Codex, (temp.path() / "agent").string());
     select(source, "the cart keeps its items");
-    send(app::TestAgentDialogOpened{source.value});
-    send(app::TestAgentInstructionsChanged{"npm start"});
+    send(panes::TestAgentDialogOpened{source.value});
+    send(TestAgentInstructionsChanged{"npm start"});
   }
 };
 
@@ -139,7 +138,7 @@ TEST(TestAgentDialog, SendingPastesTheRequestSavesTheHintAndWaitsForTheReport) {
   EXPECT_FALSE(d.app.test_agent_dialog);
   EXPECT_FALSE(d.app.test_request_editor);
   ASSERT_EQ(d.app.pending_test_agents.size(), 1u);
-  const app::PendingTestAgent& run = d.app.pending_test_agents.front();
+  const PendingTestAgent& run = d.app.pending_test_agents.front();
   EXPECT_EQ(run.report_path, d.temp.path() / "agent/.velbrin/reports/tl-1700000000000-0.md");
   EXPECT_EQ(run.target_session, d.source.value);
   EXPECT_EQ(run.test_agent, d.agent.value);
@@ -148,9 +147,9 @@ TEST(TestAgentDialog, SendingPastesTheRequestSavesTheHintAndWaitsForTheReport) {
   EXPECT_EQ(run.seen_length, std::nullopt);
 
   // A second request in the same millisecond is told apart by the counter, and preselects the same agent.
-  d.send(app::TestAgentDialogOpened{d.source.value});
+  d.send(panes::TestAgentDialogOpened{d.source.value});
   EXPECT_EQ(d.app.test_agent_dialog->selected->session_index, d.agent.value);
-  d.send(app::TestRequestEdited{app::editor_action::Edit{"again", 5, 5}});
+  d.send(TestRequestEdited{runtime::editor_action::Edit{"again", 5, 5}});
   send_test_request(d.app, d.app, d.app, kMs, kNow);
   EXPECT_EQ(d.app.pending_test_agents.back().report_path.filename(), "tl-1700000000000-1.md");
 }
@@ -170,7 +169,7 @@ TEST(TestAgentDialog, SendingKeepsTheDialogWhileTheRequestCannotGo) {
   } cases[] = {
       {"blank requirement",
        [](SendDesk& d) {
-         d.send(app::TestRequestEdited{app::editor_action::Edit{" \n\t", 0, 0}});
+         d.send(TestRequestEdited{runtime::editor_action::Edit{" \n\t", 0, 0}});
        },
        ""},
       {"no test agent chosen", [](SendDesk& d) { d.app.test_agent_dialog->selected.reset(); }, ""},
@@ -182,8 +181,8 @@ TEST(TestAgentDialog, SendingKeepsTheDialogWhileTheRequestCannotGo) {
   for (const auto& c : cases) {
     SendDesk d;
     c.change(d);
-    const app::TestAgentDialog before = *d.app.test_agent_dialog;
-    d.send(app::TestRequestSent{});
+    const TestAgentDialog before = *d.app.test_agent_dialog;
+    d.send(TestRequestSent{});
     EXPECT_EQ(d.app.test_agent_dialog, before) << c.name;
     EXPECT_TRUE(d.app.test_request_editor) << c.name;
     EXPECT_TRUE(d.app.pending_test_agents.empty()) << c.name;
@@ -196,21 +195,21 @@ TEST(TestAgentDialog, AClosedPaneStopsItsRunsAndLeavesTheDialog) {
   SendDesk d;
   const dock::PaneId other = d.add(SessionKind::Shell, "/w/other");
   send_test_request(d.app, d.app, d.app, kMs, kNow);
-  d.send(app::TestAgentDialogOpened{d.source.value});
+  d.send(panes::TestAgentDialogOpened{d.source.value});
   ASSERT_EQ(d.app.pending_test_agents.size(), 1u);
 
   // The test agent closes: its run ends, and the dialog no longer offers or selects it.
-  (void)pane_table::save_session_on_close(d.app, d.agent);
+  (void)app::save_session_on_close(d.app, d.agent);
   EXPECT_TRUE(d.app.pending_test_agents.empty());
   EXPECT_EQ(d.app.test_agent_dialog->targets, (std::vector<TestAgentChoice>{{"Shell · other", other.value}}));
   EXPECT_EQ(d.app.test_agent_dialog->selected, std::nullopt);
   EXPECT_EQ(d.app.last_test_agent, std::nullopt);
 
   // The pane the dialog was opened on closes: so does the dialog.
-  (void)pane_table::save_session_on_close(d.app, d.source);
+  (void)app::save_session_on_close(d.app, d.source);
   EXPECT_FALSE(d.app.test_agent_dialog);
   EXPECT_FALSE(d.app.test_request_editor);
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::test_loop

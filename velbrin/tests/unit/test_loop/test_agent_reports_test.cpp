@@ -8,7 +8,7 @@
 #include "../../support/test_loop_desk.h"
 #include "test_loop/report_read.h"
 
-namespace velbrin::handlers {
+namespace velbrin::test_loop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,10 +33,10 @@ struct Polls : TestLoopDesk {
     std::ofstream(report, std::ios::binary | mode) << text;
   }
   // The messages of the poll's read tasks, their jobs run here.
-  std::vector<app::AppMessage> poll(std::chrono::steady_clock::duration after, bool isolated = false) {
-    std::vector<app::AppMessage> read;
-    for (app::TaskItem& item : poll_test_agent_reports(app, app, kStart + after, isolated).items)
-      read.push_back(std::get<app::BlockingJob>(item).run());
+  std::vector<runtime::AppMessage> poll(std::chrono::steady_clock::duration after, bool isolated = false) {
+    std::vector<runtime::AppMessage> read;
+    for (runtime::TaskItem& item : poll_test_agent_reports(app, app, kStart + after, isolated).items)
+      read.push_back(std::get<runtime::BlockingJob>(item).run());
     return read;
   }
 };
@@ -50,8 +50,8 @@ TEST(TestAgentReports, AReportIsReadOnceTwoPollsFindItAtTheSameLength) {
   p.write("more\n", std::ios::app);
   EXPECT_TRUE(p.poll(3s).empty()) << "still growing";
   EXPECT_EQ(p.app.pending_test_agents.front().seen_length, 18u);
-  EXPECT_EQ(p.poll(4s), (std::vector<app::AppMessage>{
-                            app::TestReportRead{std::string("RESULT: PASS\nmore\n"), "check the cart", 4}}));
+  EXPECT_EQ(p.poll(4s), (std::vector<runtime::AppMessage>{
+                            TestReportRead{std::string("RESULT: PASS\nmore\n"), "check the cart", 4}}));
   EXPECT_TRUE(p.app.pending_test_agents.empty());
   EXPECT_TRUE(p.poll(5s).empty()) << "a report is read once";
 }
@@ -89,7 +89,7 @@ TEST(TestAgentReports, TheReadRefusesWhatIsNoReport) {
   testing_support::TempFolder temp;
   const fs::path big = temp.path() / "big.md";
   std::ofstream(big).close();
-  fs::resize_file(big, tasks::kTestReportLimit + 1);
+  fs::resize_file(big, kTestReportLimit + 1);
   const fs::path fifo = temp.path() / "fifo.md";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
@@ -102,7 +102,7 @@ TEST(TestAgentReports, TheReadRefusesWhatIsNoReport) {
       {fifo, ""},
   };
   for (const auto& c : cases) {
-    const app::Outcome<std::string> read = tasks::read_test_report(c.path);
+    const runtime::Outcome<std::string> read = read_test_report(c.path);
     ASSERT_FALSE(read.has_value()) << c.path;
     EXPECT_NE(read.error().find(c.says), std::string::npos) << read.error();
   }
@@ -111,24 +111,24 @@ TEST(TestAgentReports, TheReadRefusesWhatIsNoReport) {
 TEST(TestAgentReports, AReadReportIsPastedIntoTheSessionUnderTestWithItsVerdict) {
   TestLoopDesk d;
   const dock::PaneId target = d.add(SessionKind::ClaudeCode, "/w/shop");
-  d.send(app::TestReportRead{std::string("RESULT: FAIL\nthe cart empties"), "check the cart", target.value});
+  d.send(TestReportRead{std::string("RESULT: FAIL\nthe cart empties"), "check the cart", target.value});
   EXPECT_EQ(d.input_of(target),
             "[automated GUI test report \u2014 for: check the cart]\nRESULT: FAIL\nthe cart empties\r")
       << "submitted with Enter";
   EXPECT_EQ(d.notice(), "report received \u2192 injected (Fail)");
 
   d.typed.at(target.value)->clear();
-  d.send(app::TestReportRead{std::string("all fine"), "t", target.value});
+  d.send(TestReportRead{std::string("all fine"), "t", target.value});
   EXPECT_EQ(d.notice(), "report received \u2192 injected (Unknown)");
 
   d.typed.at(target.value)->clear();
-  d.send(app::TestReportRead{fail(std::string("open /r.md: Permission denied")), "t", target.value});
+  d.send(TestReportRead{fail(std::string("open /r.md: Permission denied")), "t", target.value});
   EXPECT_EQ(d.input_of(target), "");
   EXPECT_EQ(d.notice(), "report read failed: open /r.md: Permission denied");
 
-  d.send(app::TestReportRead{std::string("RESULT: PASS"), "t", 9});
+  d.send(TestReportRead{std::string("RESULT: PASS"), "t", 9});
   EXPECT_EQ(d.notice(), "session not available");
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::test_loop

@@ -17,7 +17,7 @@
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::app {
+namespace velbrin::test_loop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,25 +42,26 @@ TEST(TestLoop, AStandInAgentsReportComesBackIntoTheSessionUnderTest) {
   fs::create_directories(shop);
   fs::create_directories(workspace);
 
-  App app;
+  app::App app;
   app.testloop_hint_store = temp.path() / "testloop_hints.json";
-  handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
-  const UpdateContext context;
-  const auto send = [&](AppMessage message) {
-    test_support::settle(app, app_update(app, std::move(message), context), context);
+  app::handle_window_opened(
+      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  const app::UpdateContext context;
+  const auto send = [&](runtime::AppMessage message) {
+    test_support::settle(app, app::app_update(app, std::move(message), context), context);
   };
   // The session under test keeps what is pasted into it.
-  const PaneId target =
-      pane_table::start_pane_session(
+  const dock::PaneId target =
+      panes::start_pane_session(
           app, app, app, app, app::window_content(app),
           session::PtyCommand{
               .program = "/bin/sh", .args = {"-c", "cat > received.txt"}, .cwd = shop.string()},
-          "shop", {}, AgentKind::ClaudeCode)
+          "shop", {}, session::AgentKind::ClaudeCode)
           .value();
-  const PaneId agent =
-      pane_table::start_pane_session(app, app, app, app, app::window_content(app),
-                                     session::PtyCommand{.program = "claude", .cwd = workspace.string()},
-                                     "agent", {}, AgentKind::ClaudeCode)
+  const dock::PaneId agent =
+      panes::start_pane_session(app, app, app, app, app::window_content(app),
+                                session::PtyCommand{.program = "claude", .cwd = workspace.string()}, "agent",
+                                {}, session::AgentKind::ClaudeCode)
           .value();
   EXPECT_EQ(agents.record("claude"), fs::canonical(workspace).string() + "\n");
   {
@@ -68,7 +69,7 @@ TEST(TestLoop, AStandInAgentsReportComesBackIntoTheSessionUnderTest) {
     app.panes.find(target)->view->selection_text_cache = "check the cart";
   }
 
-  send(TestAgentDialogOpened{target.value});
+  send(panes::TestAgentDialogOpened{target.value});
   ASSERT_TRUE(app.test_agent_dialog);
   ASSERT_EQ(app.test_agent_dialog->selected->session_index, agent.value);
   send(TestAgentInstructionsChanged{"npm start"});
@@ -91,4 +92,4 @@ TEST(TestLoop, AStandInAgentsReportComesBackIntoTheSessionUnderTest) {
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::test_loop

@@ -43,10 +43,11 @@ std::optional<std::string> written_for(const std::filesystem::path& source,
 TEST(BuildCommit, TheScriptWritesTheCheckoutsShortHashAndNothingOutsideACheckout) {
   TempFolder checkout;
   TempFolder out;
-  ASSERT_EQ(run(fmt::format("git -C '{0}' init -q && git -C '{0}' -c user.name=t -c user.email=t@example.org "
-                            "commit -q --allow-empty -m first && git -C '{0}' rev-parse --short=7 HEAD > '{1}'",
-                            checkout.path().string(), (out.path() / "head").string())),
-            0);
+  ASSERT_EQ(
+      run(fmt::format("git -C '{0}' init -q && git -C '{0}' -c user.name=t -c user.email=t@example.org "
+                      "commit -q --allow-empty -m first && git -C '{0}' rev-parse --short=7 HEAD > '{1}'",
+                      checkout.path().string(), (out.path() / "head").string())),
+      0);
   std::string head = text_of(out.path() / "head");
   while (!head.empty() && head.back() == '\n') head.pop_back();
   ASSERT_GE(head.size(), 7u);
@@ -62,9 +63,9 @@ TEST(BuildCommit, TheScriptWritesTheCheckoutsShortHashAndNothingOutsideACheckout
 }
 
 TEST(BuildCommit, TheVersionTextNamesTheBuildsCommitOrOnlyTheRelease) {
-  const std::string_view commit = app::build_commit();
-  EXPECT_EQ(view::version_text(), commit.empty() ? fmt::format("v{}", kProgramVersion)
-                                                 : fmt::format("v{} {}", kProgramVersion, commit));
+  const std::string_view commit = build_commit::build_commit();
+  EXPECT_EQ(workspace::version_text(), commit.empty() ? fmt::format("v{}", kProgramVersion)
+                                                      : fmt::format("v{} {}", kProgramVersion, commit));
   for (const char c : commit) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << commit;
 }
 

@@ -12,12 +12,12 @@
 #include "app/window_bookkeeping.h"
 #include "element/probe.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 using element::Probe;
 
-constexpr app::WindowId kMain{1};
+constexpr runtime::WindowId kMain{1};
 
 struct Opened {
   std::function<void(app::App&)> open;
@@ -26,62 +26,62 @@ struct Opened {
 
 // One case per layer; the switch has no default so that a new layer does not compile quietly
 // without one (-Wswitch). None: the layer has no card of its own.
-std::optional<Opened> opened(DialogLayer layer) {
+std::optional<Opened> opened(app::DialogLayer layer) {
   switch (layer) {
-    case DialogLayer::SessionHistory:
+    case app::DialogLayer::SessionHistory:
       return Opened{[](app::App& a) { a.session_history_palette.emplace(); }, "Session history"};
-    case DialogLayer::TestAgent:
+    case app::DialogLayer::TestAgent:
       return Opened{[](app::App& a) {
                       a.test_agent_dialog.emplace();
                       a.test_request_editor.emplace();
                     },
                     "Send to test agent"};
-    case DialogLayer::OpenFileConfirmation:
+    case app::DialogLayer::OpenFileConfirmation:
       return Opened{[](app::App& a) { a.pending_open_file.emplace().window = kMain; }, "Open this file?"};
-    case DialogLayer::ShareDialog:
+    case app::DialogLayer::ShareDialog:
       return Opened{[](app::App& a) { a.share_dialog.emplace().window = kMain; }, "Share this session"};
-    case DialogLayer::JoinDialog:
+    case app::DialogLayer::JoinDialog:
       return Opened{[](app::App& a) { a.join_dialog.emplace().window = kMain; }, "Join live session"};
-    case DialogLayer::AgentBridge:
+    case app::DialogLayer::AgentBridge:
       return Opened{[](app::App& a) {
                       a.agent_bridge_dialog.emplace().window = kMain;
                       a.agent_bridge_visible = true;
                     },
                     "Agent Bridge"};
-    case DialogLayer::LaunchOptions:
+    case app::DialogLayer::LaunchOptions:
       return Opened{[](app::App& a) { a.launch_options.emplace().window = kMain; }, "Environment variables"};
-    case DialogLayer::LauncherMenu:
+    case app::DialogLayer::LauncherMenu:
       return Opened{[](app::App& a) {
                       a.launcher.rows.emplace();
-                      a.launcher.visible = app::LauncherKind::New;
+                      a.launcher.visible = agents::LauncherKind::New;
                     },
                     "Join Live Session..."};
-    case DialogLayer::SessionMenu:
+    case app::DialogLayer::SessionMenu:
       return Opened{[](app::App& a) { a.session_palette.emplace().window = kMain; }, "Schedule input\u2026"};
-    case DialogLayer::CommandPalette:
+    case app::DialogLayer::CommandPalette:
       return Opened{[](app::App& a) { a.palette.emplace().window = kMain; }, "Sessions"};
-    case DialogLayer::ScheduledInputEditor:
+    case app::DialogLayer::ScheduledInputEditor:
       return Opened{[](app::App& a) { a.scheduled_input_editor.emplace().window = kMain; }, "After a delay"};
-    case DialogLayer::MemoryTransfer:
+    case app::DialogLayer::MemoryTransfer:
       return Opened{[](app::App& a) { a.memory_transfer.emplace().window = kMain; },
                     "Codex migration checklist"};
-    case DialogLayer::ScheduledTasksPanel:
+    case app::DialogLayer::ScheduledTasksPanel:
       return Opened{[](app::App& a) { a.scheduled_panel_window = kMain; }, "Scheduled input"};
-    case DialogLayer::SettingsEditor:
+    case app::DialogLayer::SettingsEditor:
       return Opened{[](app::App& a) { a.settings_editor.emplace().window = kMain; }, "Close settings"};
-    case DialogLayer::SshHostEditor:
+    case app::DialogLayer::SshHostEditor:
       return Opened{[](app::App& a) { a.project_dialogs.ssh_host_editor.emplace(); }, "SSH config alias"};
-    case DialogLayer::AddProjectChooser:
+    case app::DialogLayer::AddProjectChooser:
       return Opened{[](app::App& a) { a.project_dialogs.add_project_chooser.emplace(); }, "Choose a target"};
-    case DialogLayer::ProjectEditor:
+    case app::DialogLayer::ProjectEditor:
       return Opened{[](app::App& a) { a.project_dialogs.project_editor.emplace(); }, "Project directory"};
-    case DialogLayer::LocationPicker:
+    case app::DialogLayer::LocationPicker:
       return Opened{[](app::App& a) { a.location_picker.emplace(); }, "Choose Local Folder"};
-    case DialogLayer::KeyboardShortcuts:
+    case app::DialogLayer::KeyboardShortcuts:
       return Opened{[](app::App& a) { a.shortcut_help_visible = true; }, "Focus pane left"};
-    case DialogLayer::ProviderEditor:
+    case app::DialogLayer::ProviderEditor:
       return Opened{[](app::App& a) { a.provider_editor.emplace(); }, "Models"};
-    case DialogLayer::ClosingSessions:
+    case app::DialogLayer::ClosingSessions:
       return Opened{[](app::App& a) { a.pending_shutdown.emplace(); }, "Closing sessions\u2026"};
   }
   return std::nullopt;
@@ -89,30 +89,30 @@ std::optional<Opened> opened(DialogLayer layer) {
 
 struct Window {
   app::App app;
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 
   Window() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
     app::handle_window_focused(app, kMain);
     app.window_states.at(kMain).window_size = {1280, 800};
   }
   std::size_t shown(const std::string& text) {
-    roots.push_back(app_view(app, kMain));
-    return Probe<app::AppMessage>(roots.back(), {1280, 800}).find_text(text).size();
+    roots.push_back(app::app_view(app, kMain));
+    return Probe<runtime::AppMessage>(roots.back(), {1280, 800}).find_text(text).size();
   }
 };
 
-std::string layer_name(DialogLayer layer) { return std::to_string(static_cast<int>(layer)); }
+std::string layer_name(app::DialogLayer layer) { return std::to_string(static_cast<int>(layer)); }
 
 TEST(DialogLayersDrawn, EveryOpenLayerShowsItsCardInTheWindow) {
-  for (int value = 0; value <= static_cast<int>(DialogLayer::ClosingSessions); ++value) {
-    const auto layer = static_cast<DialogLayer>(value);
+  for (int value = 0; value <= static_cast<int>(app::DialogLayer::ClosingSessions); ++value) {
+    const auto layer = static_cast<app::DialogLayer>(value);
     const std::optional<Opened> dialog = opened(layer);
     if (!dialog) continue;
     Window window;
     EXPECT_EQ(window.shown(dialog->title), 0u) << "layer " << layer_name(layer) << " before opening";
     dialog->open(window.app);
-    const std::vector<DialogLayer> open = open_dialog_layers(window.app, kMain);
+    const std::vector<app::DialogLayer> open = app::open_dialog_layers(window.app, kMain);
     EXPECT_NE(std::find(open.begin(), open.end(), layer), open.end()) << "layer " << layer_name(layer);
     EXPECT_GE(window.shown(dialog->title), 1u)
         << "layer " << layer_name(layer) << " does not draw \"" << dialog->title << "\"";
@@ -123,18 +123,19 @@ TEST(DialogLayersDrawn, EveryOpenLayerShowsItsCardInTheWindow) {
 // the settings and provider editor (and the keyboard shortcuts under them) on top.
 TEST(DialogLayersDrawn, OpenLayersLieInTheirStackingOrder) {
   Window window;
-  for (int value = 0; value < static_cast<int>(DialogLayer::ClosingSessions); ++value)
-    if (const std::optional<Opened> dialog = opened(static_cast<DialogLayer>(value)))
+  for (int value = 0; value < static_cast<int>(app::DialogLayer::ClosingSessions); ++value)
+    if (const std::optional<Opened> dialog = opened(static_cast<app::DialogLayer>(value)))
       dialog->open(window.app);
-  using L = DialogLayer;
-  EXPECT_EQ(open_dialog_layers(window.app, kMain),
-            (std::vector<DialogLayer>{L::SshHostEditor,        L::AddProjectChooser, L::ProjectEditor,
-                                      L::SessionHistory,       L::TestAgent,         L::OpenFileConfirmation,
-                                      L::ShareDialog,          L::JoinDialog,        L::AgentBridge,
-                                      L::LaunchOptions,        L::LauncherMenu,      L::SessionMenu,
-                                      L::ScheduledInputEditor, L::MemoryTransfer,    L::CommandPalette,
-                                      L::ScheduledTasksPanel,  L::LocationPicker,    L::KeyboardShortcuts,
-                                      L::SettingsEditor,       L::ProviderEditor}));
+  using L = app::DialogLayer;
+  EXPECT_EQ(
+      app::open_dialog_layers(window.app, kMain),
+      (std::vector<app::DialogLayer>{L::SshHostEditor,        L::AddProjectChooser, L::ProjectEditor,
+                                     L::SessionHistory,       L::TestAgent,         L::OpenFileConfirmation,
+                                     L::ShareDialog,          L::JoinDialog,        L::AgentBridge,
+                                     L::LaunchOptions,        L::LauncherMenu,      L::SessionMenu,
+                                     L::ScheduledInputEditor, L::MemoryTransfer,    L::CommandPalette,
+                                     L::ScheduledTasksPanel,  L::LocationPicker,    L::KeyboardShortcuts,
+                                     L::SettingsEditor,       L::ProviderEditor}));
 }
 
 TEST(DialogLayersDrawn, OverlaysOverTheWindowAreDrawn) {
@@ -149,7 +150,7 @@ TEST(DialogLayersDrawn, OverlaysOverTheWindowAreDrawn) {
        },
        "Close Velbrin?"},
       {[](app::App& a) {
-         app::FileLinkChoice& choice = a.file_link_choice.emplace();
+         runtime::FileLinkChoice& choice = a.file_link_choice.emplace();
          choice.window = kMain;
          choice.candidates = {"/src/first/main.cpp", "/src/second/main.cpp"};
        },
@@ -164,4 +165,4 @@ TEST(DialogLayersDrawn, OverlaysOverTheWindowAreDrawn) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -10,22 +10,22 @@
 #include "vt/shared_screen.h"
 #include "workspace/dock_area.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
-constexpr WindowId kWindow{1};
+constexpr runtime::WindowId kWindow{1};
 
 // Two panes side by side in a 1280 × 800 window without side panel: the dock area is the
 // whole width between title bar and status bar.
 struct SideBySide {
-  App app;
-  UpdateContext context;
+  app::App app;
+  app::UpdateContext context;
   dock::PaneId left;
   dock::PaneId right;
   dock::NodeId split;
 
   SideBySide() {
-    handle_window_opened(app, WindowOpened{std::nullopt, kWindow, WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     window().window_size = {1280, 800};
     window().side_panel_collapsed = true;
     left = add_pane();
@@ -44,19 +44,19 @@ struct SideBySide {
     std::lock_guard lock(app.pointer_positions->lock);
     app.pointer_positions->positions[kWindow] = {x, y};
   }
-  void send(AppMessage message) { app_update(app, std::move(message), context); }
+  void send(runtime::AppMessage message) { app::app_update(app, std::move(message), context); }
   float pane_width(dock::PaneId pane) {
-    roots.push_back(view::window_view(app, kWindow));
-    element::Probe<AppMessage> probe(roots.back(), {1280, 800});
-    return probe.rect(*probe.find_id(view::terminal_pane_widget_id(pane))).width;
+    roots.push_back(app::window_view(app, kWindow));
+    element::Probe<runtime::AppMessage> probe(roots.back(), {1280, 800});
+    return probe.rect(*probe.find_id(panes::terminal_pane_widget_id(pane))).width;
   }
-  std::deque<view::AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 };
 
 TEST(DividerDrag, TheDividerFollowsThePointerUntilTheButtonIsReleased) {
   SideBySide s;
   // The dock area starts right of the view strip, which stays while the panel is collapsed.
-  EXPECT_EQ(view::dock_area_rect(s.window()), (dock::IntRect{44, 28, 1280, 776}));
+  EXPECT_EQ(dock_area_rect(s.window()), (dock::IntRect{44, 28, 1280, 776}));
   EXPECT_NEAR(s.pane_width(s.left), 616, 1);
   s.pointer_at(640, 400);
   s.send(SplitDividerPressed{kWindow, s.split, 0});
@@ -76,7 +76,7 @@ TEST(DividerDrag, PressesAndMovesOnSplitsThatAreGoneAreIgnored) {
   SideBySide s;
   s.send(SplitDividerPressed{kWindow, dock::NodeId{99}, 0});
   s.send(SplitDividerPressed{kWindow, *s.tree().focused, 0});  // a tab group, not a split
-  s.send(SplitDividerPressed{WindowId{5}, s.split, 0});
+  s.send(SplitDividerPressed{runtime::WindowId{5}, s.split, 0});
   EXPECT_FALSE(s.window().drag.has_value());
 
   s.send(SplitDividerPressed{kWindow, s.split, 0});
@@ -89,16 +89,17 @@ TEST(DividerDrag, PressesAndMovesOnSplitsThatAreGoneAreIgnored) {
 
 TEST(PaneFocus, APressInAPaneFocusesItsGroupAndWindow) {
   SideBySide s;
-  handle_window_opened(s.app, WindowOpened{std::nullopt, WindowId{2}, WindowKind::Main});
-  handle_window_focused(s.app, WindowId{2});
+  app::handle_window_opened(s.app,
+                            WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Main});
+  app::handle_window_focused(s.app, runtime::WindowId{2});
   ASSERT_EQ(s.tree().focused, s.tree().find_pane(s.right)->group);
-  s.send(PaneTerminalEvent{terminal_event::Focus{}, s.left});
+  s.send(panes::PaneTerminalEvent{runtime::terminal_event::Focus{}, s.left});
   EXPECT_EQ(s.tree().focused, s.tree().find_pane(s.left)->group);
   EXPECT_EQ(s.app.last_focused_window, kWindow);
   // A pane in no window changes nothing.
-  s.send(PaneTerminalEvent{terminal_event::Focus{}, dock::PaneId{77}});
+  s.send(panes::PaneTerminalEvent{runtime::terminal_event::Focus{}, dock::PaneId{77}});
   EXPECT_EQ(s.tree().focused, s.tree().find_pane(s.left)->group);
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

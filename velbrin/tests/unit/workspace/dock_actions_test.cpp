@@ -9,7 +9,7 @@
 #include "workspace/dock_shortcuts.h"
 #include "workspace/setup_form_refocus.h"
 
-namespace velbrin::actions {
+namespace velbrin::workspace {
 namespace {
 
 using dock::NodeId;
@@ -19,7 +19,7 @@ using input::KeyLocation;
 using input::NamedKey;
 
 // Starts numbered panes (or refuses to) and records the sessions it was asked to close.
-struct FakePanes : PaneLifecycle {
+struct FakePanes : panes::PaneLifecycle {
   std::uint64_t next = 1;
   bool refuse = false;
   std::vector<PaneId> closed;
@@ -41,10 +41,10 @@ struct FakePanes : PaneLifecycle {
 struct Workspace {
   app::App app;
   FakePanes panes;
-  app::WindowId window{1};
+  runtime::WindowId window{1};
 
   Workspace() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app::handle_window_focused(app, window);
   }
   dock::DockTree& tree() { return app.window_states.at(window).dock; }
@@ -52,15 +52,14 @@ struct Workspace {
   // The road of one key press; "terminal" when no dock chord matched.
   std::string press(const input::LogicalKey& key, input::Modifiers modifiers,
                     KeyLocation location = KeyLocation::standard) {
-    const std::optional<app::Task> task =
+    const std::optional<runtime::Task> task =
         route_dock_shortcut(app, app, app, app, app::window_content(app), panes, key, modifiers, location);
     if (!task) return "terminal";
     if (task->empty()) return "done";
-    const auto* ready = std::get_if<app::ReadyMessage>(&task->items.at(0));
-    if (ready && ready->message.get_if<app::OpenNewTab>()) return "OpenNewTab";
-    const app::ToggleSidePanelView* toggle =
-        ready ? ready->message.get_if<app::ToggleSidePanelView>() : nullptr;
-    return toggle && toggle->view == app::SidePanelView::Projects ? "Projects" : "other task";
+    const auto* ready = std::get_if<runtime::ReadyMessage>(&task->items.at(0));
+    if (ready && ready->message.get_if<OpenNewTab>()) return "OpenNewTab";
+    const ToggleSidePanelView* toggle = ready ? ready->message.get_if<ToggleSidePanelView>() : nullptr;
+    return toggle && toggle->view == runtime::SidePanelView::Projects ? "Projects" : "other task";
   }
 };
 
@@ -130,22 +129,22 @@ TEST(DockActions, TheRoadOfAKeyPressThroughTheDock) {
 }
 
 // The widget the task gives the focus to, or "" when it moves none.
-std::string focused_container(const app::Task& task) {
-  for (const app::TaskItem& item : task.items)
-    if (const auto* action = std::get_if<app::ActionItem>(&item))
-      if (const auto* focus = std::get_if<app::FocusContainer>(&action->action)) return focus->widget_id;
+std::string focused_container(const runtime::Task& task) {
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item))
+      if (const auto* focus = std::get_if<runtime::FocusContainer>(&action->action)) return focus->widget_id;
   return "";
 }
 
 TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
   Workspace w;
-  app::WindowState& state = w.app.window_states.at(w.window);
-  state.side_panel_view = app::SidePanelView::Managers;
+  WindowState& state = w.app.window_states.at(w.window);
+  state.side_panel_view = runtime::SidePanelView::Managers;
   state.side_panel_collapsed = false;
   state.setup_form.open = true;
   const std::string form = "manager-setup-window-" + std::to_string(w.window.value);
   const auto focus_after = [&](const input::LogicalKey& key, input::Modifiers modifiers) {
-    const std::optional<app::Task> task =
+    const std::optional<runtime::Task> task =
         route_dock_shortcut(w.app, w.app, w.app, w.app, app::window_content(w.app), w.panes, key, modifiers,
                             KeyLocation::standard);
     return task ? focused_container(*task) : "(no action)";
@@ -164,19 +163,19 @@ TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
   state.setup_form.open = false;
   EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), "");
   state.setup_form.open = true;
-  state.side_panel_view = app::SidePanelView::Projects;
+  state.side_panel_view = runtime::SidePanelView::Projects;
   EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), "");
 }
 
 TEST(DockActions, TheSetupFormIsRefocusedAfterTheDockMovesAndNewTabOnly) {
-  const app::WindowId window{3};
+  const runtime::WindowId window{3};
   for (std::size_t id = 0; id < shortcuts::kKeyActionCount; ++id) {
     const auto action = static_cast<shortcuts::KeyAction>(id);
     const bool refocused = id <= 6 || id == 11;
-    EXPECT_EQ(focused_container(handlers::setup_form_refocus_task(action, window)),
+    EXPECT_EQ(focused_container(setup_form_refocus_task(action, window)),
               refocused ? "manager-setup-window-3" : "")
         << id;
-    EXPECT_TRUE(handlers::setup_form_refocus_task(action, std::nullopt).empty()) << id;
+    EXPECT_TRUE(setup_form_refocus_task(action, std::nullopt).empty()) << id;
   }
 }
 
@@ -194,11 +193,11 @@ TEST(DockActions, ClosingTheLastTabKeepsAnEmptyFocusedRoot) {
 TEST(DockActions, ClosingAnAgentPaneAsksWhileTheAgentWorksAndNotWhileItWaits) {
   Workspace w;
   pane_table::PaneSession session;
-  session.agent = app::AgentKind::Codex;
+  session.agent = session::AgentKind::Codex;
   const PaneId pane = w.app.panes.insert(std::move(session));
   ASSERT_TRUE(w.tree().insert_tab(w.tree().root, 0, pane));
 
-  w.app.attention_states[pane].code = app::attention_code::kWorking;
+  w.app.attention_states[pane].code = agents::attention_code::kWorking;
   close_focused_tab(w.app, w.app, w.app, w.panes);
   ASSERT_TRUE(w.app.pane_close_question);
   EXPECT_EQ(w.app.pane_close_question->pane, pane);
@@ -207,7 +206,7 @@ TEST(DockActions, ClosingAnAgentPaneAsksWhileTheAgentWorksAndNotWhileItWaits) {
   EXPECT_EQ(shape(w.tree()), "[" + std::to_string(pane.value) + "*]! ");
 
   w.app.pane_close_question.reset();
-  w.app.attention_states[pane].code = app::attention_code::kIdle;
+  w.app.attention_states[pane].code = agents::attention_code::kIdle;
   close_focused_tab(w.app, w.app, w.app, w.panes);
   EXPECT_FALSE(w.app.pane_close_question);
   EXPECT_EQ(w.panes.closed, (std::vector{pane}));
@@ -258,16 +257,18 @@ TEST(DockActions, NewTabStartsTheFirstLoadedProfileAndStopsWhenItDoesNotStart) {
 TEST(DockActions, ANewTabAndBothSplitsStartTheSameTerminal) {
   const struct {
     const char* name;
-    void (*open)(app::App&, PaneLifecycle&);
+    void (*open)(app::App&, panes::PaneLifecycle&);
   } actions[] = {
       {"new tab",
-       [](app::App& app, PaneLifecycle& panes) { open_new_tab(app, app, app::window_content(app), panes); }},
+       [](app::App& app, panes::PaneLifecycle& panes) {
+         open_new_tab(app, app, app::window_content(app), panes);
+       }},
       {"split right",
-       [](app::App& app, PaneLifecycle& panes) {
+       [](app::App& app, panes::PaneLifecycle& panes) {
          split_with_new_terminal(app, app, app::window_content(app), panes, dock::SplitDirection::Right);
        }},
       {"split down",
-       [](app::App& app, PaneLifecycle& panes) {
+       [](app::App& app, panes::PaneLifecycle& panes) {
          split_with_new_terminal(app, app, app::window_content(app), panes, dock::SplitDirection::Down);
        }},
   };
@@ -296,10 +297,10 @@ TEST(DockActions, HeldIdentifiersThatNoLongerExistDoNothing) {
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   split_with_new_terminal(w.app, w.app, app::window_content(w.app), w.panes, dock::SplitDirection::Right);
   const std::string before = shape(w.tree());
-  EXPECT_EQ(close_pane(w.app, app::WindowId{9}, NodeId{0}, 0), std::nullopt);  // no such window
-  EXPECT_EQ(close_pane(w.app, w.window, NodeId{40}, 0), std::nullopt);         // past the slots
-  EXPECT_EQ(close_pane(w.app, w.window, NodeId{0}, 5), std::nullopt);          // past the tabs
-  select_tab(w.app, w.window, w.tree().root, 0);                               // a split
+  EXPECT_EQ(close_pane(w.app, runtime::WindowId{9}, NodeId{0}, 0), std::nullopt);  // no such window
+  EXPECT_EQ(close_pane(w.app, w.window, NodeId{40}, 0), std::nullopt);             // past the slots
+  EXPECT_EQ(close_pane(w.app, w.window, NodeId{0}, 5), std::nullopt);              // past the tabs
+  select_tab(w.app, w.window, w.tree().root, 0);                                   // a split
   select_tab(w.app, w.window, NodeId{0}, 3);
   EXPECT_EQ(shape(w.tree()), before);
 }
@@ -332,8 +333,8 @@ TEST(DockActions, TabDrops) {
   {
     Workspace w;  // the last tab of a detached window into the main window
     open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-    const app::WindowId detached{2};
-    app::handle_window_opened(w.app, app::WindowOpened{std::nullopt, detached, app::WindowKind::Detached});
+    const runtime::WindowId detached{2};
+    app::handle_window_opened(w.app, WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
     w.app.window_states.at(detached).dock.insert_tab(NodeId{0}, 0, PaneId{9});
     const auto moved = drop_dragged_tab(w.app, {detached, NodeId{0}, std::nullopt},
                                         {w.window, NodeId{0}, dock::DropIntoTabs{7}});
@@ -353,17 +354,17 @@ TEST(DockActions, PaneQueriesAcrossWindows) {
   EXPECT_EQ(dock_pane_ids(w.tree()), (std::vector{PaneId{1}, PaneId{2}, PaneId{3}}));
 
   app::handle_window_opened(w.app,
-                            app::WindowOpened{std::nullopt, app::WindowId{2}, app::WindowKind::Detached});
-  w.app.window_states.at(app::WindowId{2}).dock.insert_tab(NodeId{0}, 0, PaneId{7});
+                            WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+  w.app.window_states.at(runtime::WindowId{2}).dock.insert_tab(NodeId{0}, 0, PaneId{7});
   EXPECT_EQ(locate_pane(w.app, PaneId{3}), (PaneLocation{w.window, NodeId{1}, 1}));
-  EXPECT_EQ(locate_pane(w.app, PaneId{7}), (PaneLocation{app::WindowId{2}, NodeId{0}, 0}));
+  EXPECT_EQ(locate_pane(w.app, PaneId{7}), (PaneLocation{runtime::WindowId{2}, NodeId{0}, 0}));
   EXPECT_EQ(locate_pane(w.app, PaneId{8}), std::nullopt);
 
   EXPECT_EQ(visible_panes(w.app), (std::unordered_set{PaneId{1}, PaneId{3}, PaneId{7}}));
-  w.app.window_states.at(app::WindowId{2}).minimized = true;
+  w.app.window_states.at(runtime::WindowId{2}).minimized = true;
   w.app.window_states.at(w.window).covered = true;
   EXPECT_TRUE(visible_panes(w.app).empty());
 }
 
 }  // namespace
-}  // namespace velbrin::actions
+}  // namespace velbrin::workspace

@@ -11,16 +11,16 @@
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
 using dock::NodeId;
 using dock::PaneId;
 
-constexpr WindowId kMain{2001};
-constexpr WindowId kDetached{2002};
+constexpr runtime::WindowId kMain{2001};
+constexpr runtime::WindowId kDetached{2002};
 
-struct RecordingPanes : actions::PaneLifecycle {
+struct RecordingPanes : panes::PaneLifecycle {
   std::vector<PaneId> closed;
   std::optional<PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
   std::optional<PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
@@ -32,30 +32,31 @@ struct RecordingPanes : actions::PaneLifecycle {
 // A main window whose dock is split into `left` [a] and `right` [b], and a detached window.
 struct TwoWindows {
   testing_support::TempFolder config;
-  App app;
+  app::App app;
   RecordingPanes panes;
-  UpdateContext context{.panes = &panes, .config_dir = config.path()};
+  app::UpdateContext context{.panes = &panes, .config_dir = config.path()};
   NodeId left;
   NodeId right;
   PaneId a;
   PaneId b;
 
   TwoWindows() {
-    open(kMain, WindowKind::Main);
+    open(kMain, runtime::WindowKind::Main);
     a = add_pane();
     b = add_pane();
     tree(kMain).insert_tab(tree(kMain).root, 0, a);
     left = tree(kMain).root;
     right = *tree(kMain).split_group(left, dock::SplitDirection::Right, b);
-    open(kDetached, WindowKind::Detached);
-    handle_window_focused(app, kDetached);
+    open(kDetached, runtime::WindowKind::Detached);
+    app::handle_window_focused(app, kDetached);
   }
-  void open(WindowId id, WindowKind kind) {
-    handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
-    handle_window_geometry(app, WindowGeometryChanged{id, Point{0, 0}, Size{1280, 800}});
+  void open(runtime::WindowId id, runtime::WindowKind kind) {
+    app::handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
+    app::handle_window_geometry(app,
+                                WindowGeometryChanged{id, element::Point{0, 0}, element::Size{1280, 800}});
     app.window_states.at(id).side_panel_collapsed = true;
   }
-  dock::DockTree& tree(WindowId id) { return app.window_states.at(id).dock; }
+  dock::DockTree& tree(runtime::WindowId id) { return app.window_states.at(id).dock; }
   PaneId add_pane(std::optional<std::string> launch_id = std::nullopt) {
     return app.panes.insert({.label = "shell",
                              .launch_session_id = std::move(launch_id),
@@ -65,20 +66,22 @@ struct TwoWindows {
     const auto view = tree(kMain).tabs_of(group);
     return {view->panes.begin(), view->panes.end()};
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
 };
 
-std::vector<AppMessage> messages_of(const Task& task) {
-  std::vector<AppMessage> out;
-  for (const TaskItem& item : task.items)
-    if (const auto* ready = std::get_if<ReadyMessage>(&item)) out.push_back(ready->message);
+std::vector<runtime::AppMessage> messages_of(const runtime::Task& task) {
+  std::vector<runtime::AppMessage> out;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* ready = std::get_if<runtime::ReadyMessage>(&item)) out.push_back(ready->message);
   return out;
 }
 
-std::vector<ToolkitAction> actions_of(const Task& task) {
-  std::vector<ToolkitAction> out;
-  for (const TaskItem& item : task.items)
-    if (const auto* action = std::get_if<ActionItem>(&item)) out.push_back(action->action);
+std::vector<runtime::ToolkitAction> actions_of(const runtime::Task& task) {
+  std::vector<runtime::ToolkitAction> out;
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item)) out.push_back(action->action);
   return out;
 }
 
@@ -93,26 +96,26 @@ TEST(DockBackHandler, EveryPaneOfTheDetachedWindowJoinsTheMainWindowsFocusedGrou
   w.tree(kDetached).split_group(w.tree(kDetached).root, dock::SplitDirection::Down, e);
   w.tree(kMain).focused = w.right;
 
-  const Task task = w.send(DockBackRequested{kDetached});
+  const runtime::Task task = w.send(DockBackRequested{kDetached});
 
   EXPECT_EQ(w.tabs(w.right), (std::vector{w.b, c, d, e}));
   EXPECT_EQ(w.tree(kMain).tabs_of(w.right)->active, 3u) << "the last moved pane is shown";
   EXPECT_EQ(w.tree(kMain).focused, w.right);
   EXPECT_EQ(w.tabs(w.left), (std::vector{w.a}));
-  EXPECT_TRUE(actions::dock_pane_ids(w.tree(kDetached)).empty());
+  EXPECT_TRUE(dock_pane_ids(w.tree(kDetached)).empty());
   EXPECT_EQ(w.app.last_focused_window, kMain);
   ASSERT_TRUE(w.app.session_placements.contains("agent-c"));
-  EXPECT_EQ(w.app.session_placements.at("agent-c"), (SessionPlacement{kMain, w.right}));
+  EXPECT_EQ(w.app.session_placements.at("agent-c"), (agents::SessionPlacement{kMain, w.right}));
   // The moved terminals take the size of the group they joined.
   const pane_state::GridSize grid = w.app.window_states.at(kMain).group_grid_sizes.at(w.right);
   EXPECT_NE(grid.columns, 80u) << "half of a 1280 wide window";
   EXPECT_EQ(w.app.panes.find(e)->terminal->screen()->screen.cols, grid.columns);
 
-  EXPECT_EQ(messages_of(task), (std::vector{AppMessage(WindowCloseRequested{kDetached})}));
-  EXPECT_EQ(actions_of(task), (std::vector{ToolkitAction(FocusWindow{kMain})}));
+  EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(WindowCloseRequested{kDetached})}));
+  EXPECT_EQ(actions_of(task), (std::vector{runtime::ToolkitAction(runtime::FocusWindow{kMain})}));
   // The emptied window closes without ending a session: they all live in the main window now.
-  const Task close = w.send(WindowCloseRequested{kDetached});
-  EXPECT_EQ(actions_of(close), (std::vector{ToolkitAction(CloseWindow{kDetached})}));
+  const runtime::Task close = w.send(WindowCloseRequested{kDetached});
+  EXPECT_EQ(actions_of(close), (std::vector{runtime::ToolkitAction(runtime::CloseWindow{kDetached})}));
   EXPECT_TRUE(w.panes.closed.empty());
 }
 
@@ -129,12 +132,12 @@ TEST(DockBackHandler, WithoutAFocusedGroupThePanesGoToTheFirstGroup) {
 TEST(DockBackHandler, RequestsThatCannotApplyChangeNothing) {
   struct Case {
     const char* name;
-    WindowId source;
+    runtime::WindowId source;
     bool drop_main_window;
   };
   const Case cases[] = {
       {"the main window itself", kMain, false},
-      {"a window that is not open", WindowId{2999}, false},
+      {"a window that is not open", runtime::WindowId{2999}, false},
       {"no main window", kDetached, true},
   };
   for (const Case& c : cases) {
@@ -145,7 +148,7 @@ TEST(DockBackHandler, RequestsThatCannotApplyChangeNothing) {
     const dock::DockTree main_before = w.tree(kMain);
     EXPECT_TRUE(w.send(DockBackRequested{c.source}).empty()) << c.name;
     EXPECT_EQ(w.tree(kMain), main_before) << c.name;
-    EXPECT_EQ(actions::dock_pane_ids(w.tree(kDetached)), (std::vector{pane})) << c.name;
+    EXPECT_EQ(dock_pane_ids(w.tree(kDetached)), (std::vector{pane})) << c.name;
     EXPECT_EQ(w.app.last_focused_window, kDetached) << c.name;
   }
 }
@@ -153,12 +156,12 @@ TEST(DockBackHandler, RequestsThatCannotApplyChangeNothing) {
 TEST(DockBackHandler, AnEmptyDetachedWindowStillFocusesTheMainWindowAndCloses) {
   TwoWindows w;
   const dock::DockTree main_before = w.tree(kMain);
-  const Task task = w.send(DockBackRequested{kDetached});
+  const runtime::Task task = w.send(DockBackRequested{kDetached});
   EXPECT_EQ(w.tree(kMain), main_before);
   EXPECT_EQ(w.app.last_focused_window, kMain);
-  EXPECT_EQ(messages_of(task), (std::vector{AppMessage(WindowCloseRequested{kDetached})}));
-  EXPECT_EQ(actions_of(task), (std::vector{ToolkitAction(FocusWindow{kMain})}));
+  EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(WindowCloseRequested{kDetached})}));
+  EXPECT_EQ(actions_of(task), (std::vector{runtime::ToolkitAction(runtime::FocusWindow{kMain})}));
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -2,7 +2,7 @@
 
 #include "workspace/drawn_window.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
 TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
@@ -14,9 +14,9 @@ TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
     WindowState window;
     window.minimized = c.minimized;
     window.covered = c.covered;
-    EXPECT_EQ(handlers::window_is_drawn(window), c.drawn) << c.minimized << c.covered;
+    EXPECT_EQ(window_is_drawn(window), c.drawn) << c.minimized << c.covered;
   }
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -4,7 +4,7 @@
 #include "vt/shared_screen.h"
 #include "workspace/frame_bookkeeping.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 using namespace std::chrono_literals;
@@ -12,12 +12,12 @@ using namespace std::chrono_literals;
 struct Fixture {
   app::App app;
 
-  app::WindowState& open(app::WindowId id, app::Size size) {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
+  WindowState& open(runtime::WindowId id, element::Size size) {
+    app::handle_window_opened(app, WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
     app.window_states.at(id).window_size = size;
     return app.window_states.at(id);
   }
-  dock::PaneId tab(app::WindowState& window) {
+  dock::PaneId tab(WindowState& window) {
     const dock::PaneId pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     window.dock.insert_tab(*window.dock.focused, 99, pane);
@@ -28,16 +28,16 @@ struct Fixture {
 
 TEST(FrameBookkeeping, OnlyActiveTabsOfShownWindowsAreVisible) {
   Fixture f;
-  app::WindowState& main = f.open({1}, {1280, 800});
+  WindowState& main = f.open({1}, {1280, 800});
   const dock::PaneId hidden_tab = f.tab(main);
   const dock::PaneId active_tab = f.tab(main);
   const dock::PaneId split = f.app.panes.insert(
       {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   main.dock.split_group(*main.dock.focused, dock::SplitDirection::Right, split);
-  app::WindowState& minimized = f.open({2}, {1280, 800});
+  WindowState& minimized = f.open({2}, {1280, 800});
   minimized.minimized = true;
   const dock::PaneId in_minimized = f.tab(minimized);
-  app::WindowState& covered = f.open({3}, {1280, 800});
+  WindowState& covered = f.open({3}, {1280, 800});
   covered.covered = true;
   const dock::PaneId in_covered = f.tab(covered);
 
@@ -59,11 +59,11 @@ TEST(FrameBookkeeping, LargeWindowsPaceTerminalFrames) {
   Fixture f;
   f.app.scale_factor = 1 / 1.2f;  // a physical scale of 1 at interface level 0
   redraw::RedrawSignal signal;
-  app::WindowState& small = f.open({1}, {1800, 1200});
+  WindowState& small = f.open({1}, {1800, 1200});
   f.tab(small);
   update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us);
-  app::WindowState& large = f.open({2}, {2600, 1600});  // 4,160,000 pixels
+  WindowState& large = f.open({2}, {2600, 1600});  // 4,160,000 pixels
   update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us) << "a window without a visible pane is not paced";
   f.tab(large);
@@ -75,4 +75,4 @@ TEST(FrameBookkeeping, LargeWindowsPaceTerminalFrames) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

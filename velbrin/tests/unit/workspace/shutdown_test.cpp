@@ -16,7 +16,7 @@
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,10 +36,10 @@ launch_profiles::LaunchProfile looping_profile(std::string id, const std::string
   return profile;
 }
 
-bool exits(const app::Task& task) {
-  for (const app::TaskItem& item : task.items) {
-    const auto* action = std::get_if<app::ActionItem>(&item);
-    if (action && std::holds_alternative<app::ExitApplication>(action->action)) return true;
+bool exits(const runtime::Task& task) {
+  for (const runtime::TaskItem& item : task.items) {
+    const auto* action = std::get_if<runtime::ActionItem>(&item);
+    if (action && std::holds_alternative<runtime::ExitApplication>(action->action)) return true;
   }
   return false;
 }
@@ -48,13 +48,12 @@ struct Shutdown {
   testing_support::TempFolder config;
   testing_support::TempFolder marks;
   app::App app;
-  pane_table::SessionPanes shells =
-      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
+  panes::SessionPanes shells = app::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   app::UpdateContext context{.panes = &shells, .config_dir = config.path()};
-  app::WindowId window{1};
+  runtime::WindowId window{1};
 
   Shutdown() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app.shutdown_timeout = 1000ms;
   }
   // Where a looping profile's shell tells it has set its traps.
@@ -69,13 +68,13 @@ struct Shutdown {
     return *app.panes.find(*pane)->child->process_id();
   }
   // Ticks like the subscription until the program is told to exit; the time it took.
-  std::optional<Clock::duration> run_until_exit(app::Task first) {
+  std::optional<Clock::duration> run_until_exit(runtime::Task first) {
     const Clock::time_point begin = Clock::now();
-    app::Task task = std::move(first);
+    runtime::Task task = std::move(first);
     while (!exits(task)) {
       if (Clock::now() - begin > 10s) return std::nullopt;
       std::this_thread::sleep_for(100ms);
-      task = app::app_update(app, app::ShutdownTick{}, context);
+      task = app::app_update(app, ShutdownTick{}, context);
     }
     return Clock::now() - begin;
   }
@@ -89,12 +88,12 @@ TEST(Shutdown, AChildIgnoringTheHangUpIsKilledAtTheDeadlineAndTheProgramExits) {
   const std::uint32_t stubborn = s.start("stubborn");
   const std::uint32_t polite = s.start("polite");
 
-  const app::Task first = app::app_update(s.app, app::WindowCloseRequested{s.window}, s.context);
+  const runtime::Task first = app::app_update(s.app, WindowCloseRequested{s.window}, s.context);
   EXPECT_FALSE(exits(first));
   ASSERT_TRUE(s.app.pending_shutdown);
   EXPECT_EQ(s.app.pending_shutdown->groups.size(), 2u);
   // A second request while the shutdown runs starts nothing new.
-  EXPECT_TRUE(app::app_update(s.app, app::WindowCloseRequested{s.window}, s.context).empty());
+  EXPECT_TRUE(app::app_update(s.app, WindowCloseRequested{s.window}, s.context).empty());
 
   const std::optional<Clock::duration> took = s.run_until_exit({});
   ASSERT_TRUE(took) << "the shutdown never completed";
@@ -114,15 +113,15 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
     script << "#!/bin/sh\nwhile :; do sleep 0.05; done\n";
   }
   std::filesystem::permissions(codex, std::filesystem::perms::owner_all);
-  pane_table::SessionPanes agents =
-      pane_table::bound_session_panes(s.app, session::PtyCommand{.program = codex.string()});
+  panes::SessionPanes agents =
+      app::bound_session_panes(s.app, session::PtyCommand{.program = codex.string()});
   const dock::PaneId a = *agents.start_default_shell({80, 24});
   const dock::PaneId b = *agents.start_default_shell({80, 24});
   const dock::PaneId shell = *s.shells.start_default_shell({80, 24});
   EXPECT_EQ(shutdown_group_key(s.app, a, *s.app.panes.find(a)), "local:codex");
   EXPECT_EQ(shutdown_group_key(s.app, shell, *s.app.panes.find(shell)), "solo:2");
 
-  app::app_update(s.app, app::WindowCloseRequested{s.window}, s.context);
+  app::app_update(s.app, WindowCloseRequested{s.window}, s.context);
   ASSERT_TRUE(s.app.pending_shutdown);
   const auto& groups = s.app.pending_shutdown->groups;
   ASSERT_EQ(groups.size(), 2u);
@@ -143,23 +142,23 @@ TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
   const std::uint32_t stubborn = s.start("stubborn");
   const std::uint32_t polite = s.start("polite");
   const dock::NodeId group = s.app.window_states.at(s.window).dock.root;
-  app::app_update(s.app, app::CloseTab{s.window, group, 0}, s.context);
-  app::app_update(s.app, app::CloseTab{s.window, group, 0}, s.context);
+  app::app_update(s.app, CloseTab{s.window, group, 0}, s.context);
+  app::app_update(s.app, CloseTab{s.window, group, 0}, s.context);
   EXPECT_EQ(s.app.panes.live_count(), 0u);
   ASSERT_EQ(s.app.closing_children.size(), 2u);
   EXPECT_EQ(s.app.session_exit_watches.size(), 2u);
 
   // The closing poll runs while children wait, also without a shutdown.
   const auto ticking = [&] {
-    for (const app::Subscription& row : app::build_subscriptions(s.app, {false, false}))
-      if (row.key == "timer/250ms/" + std::to_string(app::ClosingSessionsPoll::kNumber)) return true;
+    for (const runtime::Subscription& row : app::build_subscriptions(s.app, {false, false}))
+      if (row.key == "timer/250ms/" + std::to_string(panes::ClosingSessionsPoll::kNumber)) return true;
     return false;
   };
   EXPECT_TRUE(ticking());
   const Clock::time_point begin = Clock::now();
   while (!s.app.closing_children.empty() && Clock::now() - begin < 5s) {
     std::this_thread::sleep_for(100ms);
-    app::app_update(s.app, app::ClosingSessionsPoll{}, s.context);
+    app::app_update(s.app, panes::ClosingSessionsPoll{}, s.context);
     if (Clock::now() - begin < 1s) {
       EXPECT_FALSE(process_gone(stubborn)) << "killed before its grace ended";
     }
@@ -174,27 +173,27 @@ TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
 TEST(Shutdown, AClosedSessionTakesItsPerPaneRecordsAlong) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
-  app.pane_runtimes[pane] = std::make_shared<app::PaneRuntime>();
+  app.pane_runtimes[pane] = std::make_shared<runtime::PaneRuntime>();
   app.session_input_epochs[pane] = 3;
   app.attention_states[pane] = {};
   app.pane_status[pane] = {};
-  ASSERT_TRUE(pane_table::save_session_on_close(app, pane));
+  ASSERT_TRUE(app::save_session_on_close(app, pane));
   EXPECT_FALSE(app.pane_runtimes.contains(pane));
   EXPECT_FALSE(app.session_input_epochs.contains(pane));
   EXPECT_FALSE(app.attention_states.contains(pane));
   EXPECT_FALSE(app.pane_status.contains(pane));
-  EXPECT_FALSE(pane_table::save_session_on_close(app, pane)) << "a free slot gives nothing";
+  EXPECT_FALSE(app::save_session_on_close(app, pane)) << "a free slot gives nothing";
 
   // With the Agent Dock shown the rows follow at once, and a launched session may open again.
-  app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
+  app.window_states[runtime::WindowId{1}].side_panel_view = runtime::SidePanelView::AgentDock;
   const dock::PaneId first = app.panes.insert(pane_table::PaneSession{.launch_session_id = "s-1"});
   const dock::PaneId second = app.panes.insert(pane_table::PaneSession{});
-  app.session_placements["s-1"] = {app::WindowId{1}, dock::NodeId{0}};
-  ASSERT_TRUE(pane_table::save_session_on_close(app, first));
+  app.session_placements["s-1"] = {runtime::WindowId{1}, dock::NodeId{0}};
+  ASSERT_TRUE(app::save_session_on_close(app, first));
   EXPECT_FALSE(app.session_placements.contains("s-1"));
   ASSERT_EQ(app.session_rows.size(), 1u);
   EXPECT_EQ(app.session_rows[0].pane, second);
-  EXPECT_FALSE(pane_table::save_session_on_close(app, dock::PaneId{40}));
+  EXPECT_FALSE(app::save_session_on_close(app, dock::PaneId{40}));
 }
 
 TEST(Shutdown, GroupKeysFollowTheProfileAgentAndHost) {
@@ -231,4 +230,4 @@ TEST(Shutdown, GroupKeysFollowTheProfileAgentAndHost) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

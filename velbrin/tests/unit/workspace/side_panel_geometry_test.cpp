@@ -4,28 +4,28 @@
 
 #include "workspace/side_panel_geometry.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     float width;
-    app::SidePanelMode mode;
+    SidePanelMode mode;
     float custom;
     float expected;
   } cases[] = {
-      {1230, app::SidePanelMode::Auto, 0, 284.64f},
-      {600, app::SidePanelMode::Custom, 480, 222.4f},
-      {1230, app::SidePanelMode::Custom, nan, 250},
-      {600, app::SidePanelMode::Custom, nan, 222.4f},
-      {3000, app::SidePanelMode::Auto, 0, 340},
-      {100, app::SidePanelMode::Custom, 100, 180},
+      {1230, SidePanelMode::Auto, 0, 284.64f},
+      {600, SidePanelMode::Custom, 480, 222.4f},
+      {1230, SidePanelMode::Custom, nan, 250},
+      {600, SidePanelMode::Custom, nan, 222.4f},
+      {3000, SidePanelMode::Auto, 0, 340},
+      {100, SidePanelMode::Custom, 100, 180},
       // A window whose width is not known yet counts as none.
-      {nan, app::SidePanelMode::Auto, 0, 180},
+      {nan, SidePanelMode::Auto, 0, 180},
   };
   for (const auto& c : cases) {
-    app::WindowState window;
+    WindowState window;
     window.window_size = {c.width, 800};
     window.side_panel_mode = c.mode;
     window.side_panel_px = c.custom;
@@ -52,7 +52,7 @@ TEST(SidePanel, ANarrowWindowFoldsThePanelAwaySoTheTerminalKeepsTheWidth) {
       {1230, true, false, kSidePanelStripWidth},
   };
   for (const auto& c : cases) {
-    app::WindowState window;
+    WindowState window;
     window.window_size = {c.width, 800};
     window.side_panel_collapsed = c.collapsed;
     EXPECT_EQ(side_panel_shown(window), c.shown) << c.width;
@@ -61,4 +61,4 @@ TEST(SidePanel, ANarrowWindowFoldsThePanelAwaySoTheTerminalKeepsTheWidth) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

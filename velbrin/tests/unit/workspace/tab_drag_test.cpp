@@ -11,17 +11,17 @@
 #include "workspace/dock_shortcuts.h"
 #include "workspace/tab_drag.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
 using dock::NodeId;
 using dock::PaneId;
 
 // Far above the identifiers that new windows take in this process.
-constexpr WindowId kMain{1001};
-constexpr Point kMainAt{100, 100};
+constexpr runtime::WindowId kMain{1001};
+constexpr element::Point kMainAt{100, 100};
 
-struct RecordingPanes : actions::PaneLifecycle {
+struct RecordingPanes : panes::PaneLifecycle {
   std::vector<PaneId> closed;
   std::optional<PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
   std::optional<PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
@@ -34,39 +34,41 @@ struct RecordingPanes : actions::PaneLifecycle {
 // {0, 28, 1280, 776}. `left` holds two tabs, `right` one.
 struct Workspace {
   testing_support::TempFolder config;  // a saved layout goes here, never to the user's folder
-  App app;
+  app::App app;
   RecordingPanes panes;
-  UpdateContext context{.panes = &panes, .config_dir = config.path()};
+  app::UpdateContext context{.panes = &panes, .config_dir = config.path()};
   NodeId left;
   NodeId right;
 
   Workspace() {
-    open(kMain, WindowKind::Main, kMainAt, {1280, 800});
+    open(kMain, runtime::WindowKind::Main, kMainAt, {1280, 800});
     tree().insert_tab(tree().root, 0, add_pane());
     tree().insert_tab(tree().root, 1, add_pane());
     left = tree().root;
     right = *tree().split_group(left, dock::SplitDirection::Right, add_pane());
     tree().focused = left;
   }
-  void open(WindowId id, WindowKind kind, Point at, Size size) {
-    handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
-    handle_window_geometry(app, WindowGeometryChanged{id, at, size});
+  void open(runtime::WindowId id, runtime::WindowKind kind, element::Point at, element::Size size) {
+    app::handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
+    app::handle_window_geometry(app, WindowGeometryChanged{id, at, size});
     app.window_states.at(id).side_panel_collapsed = true;
   }
-  WindowState& window(WindowId id = kMain) { return app.window_states.at(id); }
-  dock::DockTree& tree(WindowId id = kMain) { return window(id).dock; }
+  WindowState& window(runtime::WindowId id = kMain) { return app.window_states.at(id); }
+  dock::DockTree& tree(runtime::WindowId id = kMain) { return window(id).dock; }
   PaneId add_pane(std::optional<std::string> launch_id = std::nullopt) {
     return app.panes.insert({.label = "shell",
                              .launch_session_id = std::move(launch_id),
                              .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   }
-  void pointer_at(WindowId id, Point at) {
+  void pointer_at(runtime::WindowId id, element::Point at) {
     std::lock_guard lock(app.pointer_positions->lock);
     app.pointer_positions->positions[id] = at;
   }
-  Task send(AppMessage message) { return app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
   // Press a tab at a window point, then move (window points of the same window).
-  void press(WindowId id, NodeId group, std::uint64_t tab, Point at) {
+  void press(runtime::WindowId id, NodeId group, std::uint64_t tab, element::Point at) {
     pointer_at(id, at);
     send(TabPressed{id, group, tab});
   }
@@ -86,15 +88,15 @@ std::string shape(const dock::DockTree& tree) {
   return text;
 }
 
-const AppMessage* ready_message(const Task& task, std::size_t at = 0) {
+const runtime::AppMessage* ready_message(const runtime::Task& task, std::size_t at = 0) {
   if (at >= task.items.size()) return nullptr;
-  const auto* ready = std::get_if<ReadyMessage>(&task.items[at]);
+  const auto* ready = std::get_if<runtime::ReadyMessage>(&task.items[at]);
   return ready ? &ready->message : nullptr;
 }
 
-const ActionItem* action_item(const Task& task) {
-  for (const TaskItem& item : task.items) {
-    if (const auto* action = std::get_if<ActionItem>(&item)) return action;
+const runtime::ActionItem* action_item(const runtime::Task& task) {
+  for (const runtime::TaskItem& item : task.items) {
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item)) return action;
   }
   return nullptr;
 }
@@ -104,7 +106,7 @@ TEST(TabDrag, APressArmsTheDragAndMovesWithinFiveUnitsDoNotStartIt) {
   w.press(kMain, w.left, 1, {50, 40});
   EXPECT_EQ(shape(w.tree()), "[0 1*][2*]") << "the press selects the tab at once";
   ASSERT_TRUE(w.app.pane_drag.has_value());
-  EXPECT_EQ(w.app.pane_drag->press_screen, (Point{150, 140}));
+  EXPECT_EQ(w.app.pane_drag->press_screen, (element::Point{150, 140}));
   EXPECT_TRUE(w.app.dock_drag_active != nullptr);
 
   w.send(DragMoved{kMain, 53, 44});  // exactly 5 away
@@ -128,7 +130,7 @@ TEST(TabDrag, ThePreviewFollowsThePointerAcrossWindows) {
     const char* name;
     std::optional<std::size_t> tab;  // none: the group's active tab
     bool single_tab_source;
-    Point window_point;  // in the main window's coordinates
+    element::Point window_point;  // in the main window's coordinates
     DragPreview expected;
   };
   const NodeId left{0};
@@ -185,24 +187,24 @@ TEST(TabDrag, OverAPublishedTabStripTheTabGoesBetweenTheTabCentres) {
 
 TEST(TabDrag, AWindowWithoutAReportedPositionHoldsNothing) {
   Workspace w;
-  w.open(WindowId{1002}, WindowKind::Detached, {0, 0}, {600, 400});
-  w.window(WindowId{1002}).position.reset();
+  w.open(runtime::WindowId{1002}, runtime::WindowKind::Detached, {0, 0}, {600, 400});
+  w.window(runtime::WindowId{1002}).position.reset();
   w.press(kMain, w.left, 0, {50, 40});
   w.send(DragMoved{kMain, -50, -50});  // over where the second window would be
   EXPECT_EQ(w.preview(), DragPreview(DropOutside{{50, 50}}));
 }
 
 TEST(TabDrag, AWindowUnder200UnitsEitherWayShowsNoDropPreview) {
-  constexpr WindowId kSecond{1002};
+  constexpr runtime::WindowId kSecond{1002};
   struct Case {
-    Size size;
+    element::Size size;
     bool takes_drop;
   };
   for (const Case c : {Case{{600, 199.5f}, false}, {{199.5f, 400}, false}, {{600, 200}, true}}) {
     const std::string size = std::to_string(c.size.width) + " x " + std::to_string(c.size.height);
     Workspace w;
     // Left of the main window, clear of it; the pointer is inside its dock area at any of the sizes.
-    w.open(kSecond, WindowKind::Detached, {-700, 100}, c.size);
+    w.open(kSecond, runtime::WindowKind::Detached, {-700, 100}, c.size);
     w.tree(kSecond).insert_tab(w.tree(kSecond).root, 0, w.add_pane());
     w.press(kMain, w.left, 0, {50, 40});
     w.send(DragMoved{kMain, -750, 50});  // (-650, 150) on the screen
@@ -236,11 +238,11 @@ TEST(TabDrag, AFailedDropLosesNoPane) {
   }
   {
     Workspace w;  // the target window closed while the button was held
-    w.open(WindowId{1002}, WindowKind::Detached, {2000, 100}, {800, 600});
+    w.open(runtime::WindowId{1002}, runtime::WindowKind::Detached, {2000, 100}, {800, 600});
     w.press(kMain, w.left, 0, {50, 40});
     w.send(DragMoved{kMain, 2300 - kMainAt.x, 400 - kMainAt.y});
     ASSERT_TRUE(std::holds_alternative<DropOnGroup>(w.preview()));
-    handle_window_closed(w.app, WindowId{1002});
+    app::handle_window_closed(w.app, runtime::WindowId{1002});
     EXPECT_TRUE(w.send(DragReleased{}).empty());
     EXPECT_EQ(shape(w.tree()), "[0* 1][2*]");
   }
@@ -258,93 +260,96 @@ TEST(TabDrag, ReleaseOutsideEveryWindowTearsTheTabOffAndDockingBackClosesTheWind
   Workspace w;
   w.press(kMain, w.left, 1, {50, 40});
   w.send(DragMoved{kMain, -300, 400});
-  const Task tear = w.send(DragReleased{});
+  const runtime::Task tear = w.send(DragReleased{});
   EXPECT_EQ(shape(w.tree()), "[0*][2*]");
-  const ActionItem* open = action_item(tear);
+  const runtime::ActionItem* open = action_item(tear);
   ASSERT_NE(open, nullptr);
-  const auto& window = std::get<OpenWindow>(open->action);
+  const auto& window = std::get<runtime::OpenWindow>(open->action);
   // The group was 616 × 748 (the view strip takes 44); the window takes that at interface scale 1.2.
   EXPECT_NEAR(window.settings.size.width, 616 / 1.2f, 0.01);
   EXPECT_NEAR(window.settings.size.height, 748 / 1.2f, 0.01);
-  EXPECT_EQ(window.settings.position, (Point{-230, 485}));
+  EXPECT_EQ(window.settings.position, (element::Point{-230, 485}));
   EXPECT_FALSE(window.settings.decorations);
   ASSERT_TRUE(open->reply.has_value());
-  EXPECT_EQ(*open->reply, AppMessage(WindowOpened{PaneId{1}, window.window, WindowKind::Detached, false}));
+  EXPECT_EQ(*open->reply, runtime::AppMessage(
+                              WindowOpened{PaneId{1}, window.window, runtime::WindowKind::Detached, false}));
 
   w.send(*open->reply);
   // The new window asked for a native surface; where none can be made it stays portable (a
   // window whose surface is still attaching closes only once that is settled).
-  w.send(NativeSurfaceAttachFinished{fail(std::string("no surface here")), window.window,
-                                     w.app.lifecycle_generation});
-  w.send(WindowGeometryChanged{window.window, Point{-230, 485}, Size{600, 400}});
+  w.send(native_surface::NativeSurfaceAttachFinished{fail(std::string("no surface here")), window.window,
+                                                     w.app.lifecycle_generation});
+  w.send(WindowGeometryChanged{window.window, element::Point{-230, 485}, element::Size{600, 400}});
   EXPECT_EQ(shape(w.tree(window.window)), "[1*]");
   EXPECT_TRUE(w.window(window.window).side_panel_collapsed);
 
   // Back into the main window's left group: the emptied detached window asks to close.
   w.press(window.window, NodeId{0}, 0, {40, 40});
   w.send(DragMoved{window.window, 300 + 100 + 230, 400 + 100 - 485});
-  const Task back = w.send(DragReleased{});
+  const runtime::Task back = w.send(DragReleased{});
   EXPECT_EQ(shape(w.tree()), "[0 1*][2*]");
   ASSERT_NE(ready_message(back), nullptr);
-  EXPECT_EQ(*ready_message(back), AppMessage(WindowCloseRequested{window.window}));
-  const Task close = w.send(*ready_message(back));
+  EXPECT_EQ(*ready_message(back), runtime::AppMessage(WindowCloseRequested{window.window}));
+  const runtime::Task close = w.send(*ready_message(back));
   ASSERT_NE(action_item(close), nullptr);
-  EXPECT_EQ(action_item(close)->action, ToolkitAction(CloseWindow{window.window}));
+  EXPECT_EQ(action_item(close)->action, runtime::ToolkitAction(runtime::CloseWindow{window.window}));
   EXPECT_TRUE(w.panes.closed.empty()) << "no session is closed with the emptied window";
 }
 
 TEST(TabDrag, TearingOffTheLastTabOfADetachedWindowClosesIt) {
   Workspace w;
-  const WindowId detached{1002};
-  w.open(detached, WindowKind::Detached, {2000, 100}, {300, 200});
+  const runtime::WindowId detached{1002};
+  w.open(detached, runtime::WindowKind::Detached, {2000, 100}, {300, 200});
   w.tree(detached).insert_tab(NodeId{0}, 0, w.add_pane());
   w.press(detached, NodeId{0}, 0, {40, 40});
   w.send(DragMoved{detached, -3000, 400});
-  const Task task = w.send(DragReleased{});
+  const runtime::Task task = w.send(DragReleased{});
   ASSERT_NE(action_item(task), nullptr);
   // A 300 × 148 group opens a 600 × 400 window before the interface scale.
-  EXPECT_NEAR(std::get<OpenWindow>(action_item(task)->action).settings.size.width, 600 / 1.2f, 0.01);
-  EXPECT_NEAR(std::get<OpenWindow>(action_item(task)->action).settings.size.height, 400 / 1.2f, 0.01);
+  EXPECT_NEAR(std::get<runtime::OpenWindow>(action_item(task)->action).settings.size.width, 600 / 1.2f, 0.01);
+  EXPECT_NEAR(std::get<runtime::OpenWindow>(action_item(task)->action).settings.size.height, 400 / 1.2f,
+              0.01);
   bool closes_source = false;
   for (std::size_t i = 0; i < task.items.size(); ++i) {
-    if (const AppMessage* message = ready_message(task, i))
-      closes_source = closes_source || *message == AppMessage(WindowCloseRequested{detached});
+    if (const runtime::AppMessage* message = ready_message(task, i))
+      closes_source = closes_source || *message == runtime::AppMessage(WindowCloseRequested{detached});
   }
   EXPECT_TRUE(closes_source);
 }
 
 TEST(TabDrag, ClosingADetachedWindowClosesItsSessionsFirst) {
   Workspace w;
-  const WindowId detached{1002};
-  w.open(detached, WindowKind::Detached, {2000, 100}, {800, 600});
+  const runtime::WindowId detached{1002};
+  w.open(detached, runtime::WindowKind::Detached, {2000, 100}, {800, 600});
   const PaneId a = w.add_pane();
   const PaneId b = w.add_pane();
   w.tree(detached).insert_tab(NodeId{0}, 0, a);
   w.tree(detached).insert_tab(NodeId{0}, 1, b);
-  const Task task = w.send(WindowCloseRequested{detached});
+  const runtime::Task task = w.send(WindowCloseRequested{detached});
   EXPECT_EQ(w.panes.closed, (std::vector{a, b}));
   ASSERT_NE(action_item(task), nullptr);
-  EXPECT_EQ(action_item(task)->action, ToolkitAction(CloseWindow{detached}));
+  EXPECT_EQ(action_item(task)->action, runtime::ToolkitAction(runtime::CloseWindow{detached}));
 }
 
 TEST(TabDrag, AnAgentSessionsPlacementFollowsItsPane) {
   Workspace w;
   const PaneId agent = w.add_pane("session-7");
   const PaneId shell = w.add_pane();
-  handlers::record_session_placement(w.app, w.app, shell, kMain, w.left);
+  record_session_placement(w.app, w.app, shell, kMain, w.left);
   EXPECT_TRUE(w.app.session_placements.empty()) << "shells have no placement";
 
-  w.send(WindowOpened{agent, WindowId{1005}, WindowKind::Detached});
-  w.send(WindowOpened{agent, WindowId{1006}, WindowKind::Detached});
+  w.send(WindowOpened{agent, runtime::WindowId{1005}, runtime::WindowKind::Detached});
+  w.send(WindowOpened{agent, runtime::WindowId{1006}, runtime::WindowKind::Detached});
   ASSERT_EQ(w.app.session_placements.size(), 1u);
-  EXPECT_EQ(w.app.session_placements.at("session-7"), (SessionPlacement{WindowId{1006}, NodeId{0}}));
+  EXPECT_EQ(w.app.session_placements.at("session-7"),
+            (agents::SessionPlacement{runtime::WindowId{1006}, NodeId{0}}));
 
   // Dropped into another group, the placement moves with it.
   w.tree().insert_tab(w.left, 0, agent);
   w.press(kMain, w.left, 0, {50, 40});
   w.send(DragMoved{kMain, 960, 400});
   w.send(DragReleased{});
-  EXPECT_EQ(w.app.session_placements.at("session-7"), (SessionPlacement{kMain, w.right}));
+  EXPECT_EQ(w.app.session_placements.at("session-7"), (agents::SessionPlacement{kMain, w.right}));
 }
 
 TEST(TabDrag, TheLeftButtonsReleaseEndsTheDrags) {
@@ -352,15 +357,15 @@ TEST(TabDrag, TheLeftButtonsReleaseEndsTheDrags) {
   w.press(kMain, w.left, 0, {50, 40});
   w.window().drag = dock::DividerDrag{w.tree().root, 0};
   w.window().side_panel_resizing = true;
-  EXPECT_TRUE(w.send(WindowEvent{ButtonReleased{kRightButton}}).empty());
-  const Task task = w.send(WindowEvent{ButtonReleased{kLeftButton}});
+  EXPECT_TRUE(w.send(WindowEvent{runtime::ButtonReleased{runtime::kRightButton}}).empty());
+  const runtime::Task task = w.send(WindowEvent{runtime::ButtonReleased{runtime::kLeftButton}});
   ASSERT_NE(ready_message(task), nullptr);
-  EXPECT_EQ(*ready_message(task), AppMessage(DragReleased{}));
+  EXPECT_EQ(*ready_message(task), runtime::AppMessage(DragReleased{}));
   EXPECT_FALSE(w.window().drag.has_value());
   EXPECT_FALSE(w.window().side_panel_resizing);
   w.send(DragReleased{});
-  EXPECT_TRUE(w.send(WindowEvent{ButtonReleased{kLeftButton}}).empty()) << "no drag armed";
+  EXPECT_TRUE(w.send(WindowEvent{runtime::ButtonReleased{runtime::kLeftButton}}).empty()) << "no drag armed";
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -12,35 +12,35 @@
 #include "vt/shared_screen.h"
 #include "workspace/title_bar.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 using element::Probe;
 using element::Rect;
 
-constexpr app::WindowId kWindow{3};
+constexpr runtime::WindowId kWindow{3};
 
 // A window of the given width with one tab in a folder whose name is long.
 struct Captioned {
   app::App app;
-  std::optional<AppElement> root;
+  std::optional<runtime::AppElement> root;
 
   Captioned(float width, bool windows_layout) {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.windows_caption_layout = windows_layout;
-    app::WindowState& window = app.window_states.at(kWindow);
+    WindowState& window = app.window_states.at(kWindow);
     window.window_size = {width, 600};
     pane_table::PaneSession session{.label = "shell",
                                     .cwd = "/home/user/a-folder-with-a-rather-long-name",
                                     .terminal = session::new_terminal(vt::make_locked_screen(80, 24))};
     window.dock.insert_tab(*window.dock.focused, 99, app.panes.insert(std::move(session)));
-    root = window_view(app, kWindow);
+    root = app::window_view(app, kWindow);
   }
 };
 
 // What of a node is drawn: its rectangle within the clip its ancestors give it.
-Rect drawn(const Probe<app::AppMessage>& probe, std::uint32_t node) {
+Rect drawn(const Probe<runtime::AppMessage>& probe, std::uint32_t node) {
   return probe.layout()[node].bounds.intersect(probe.layout()[node].clip);
 }
 
@@ -53,7 +53,7 @@ TEST(TitleBarLayout, ThePiecesNeverOverlapAndTheSearchFieldStaysCentredWhereItFi
   for (const bool windows_layout : {true, false}) {
     for (const float width : {1280.0f, 700.0f, 420.0f, 360.0f, 300.0f, 250.0f, 208.0f}) {
       const Captioned window(width, windows_layout);
-      const Probe<app::AppMessage> probe(*window.root, {width, 600});
+      const Probe<runtime::AppMessage> probe(*window.root, {width, 600});
       std::vector<std::pair<std::string, Rect>> pieces;
       std::size_t whole_controls = 0;
       const auto control = [&](std::string name, std::uint32_t node) {
@@ -97,4 +97,4 @@ TEST(TitleBarLayout, ThePiecesNeverOverlapAndTheSearchFieldStaysCentredWhereItFi
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

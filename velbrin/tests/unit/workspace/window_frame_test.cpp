@@ -14,13 +14,13 @@
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
 using dock::NodeId;
 using dock::PaneId;
 
-constexpr WindowId kWindow{2001};
+constexpr runtime::WindowId kWindow{2001};
 
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,15 +29,17 @@ std::string file_text(const std::filesystem::path& path) {
 
 struct Frame {
   testing_support::TempFolder config;  // where a saved layout goes
-  App app;
-  UpdateContext context{.config_dir = config.path()};
+  app::App app;
+  app::UpdateContext context{.config_dir = config.path()};
   Frame() {
-    handle_window_opened(app, WindowOpened{std::nullopt, kWindow, WindowKind::Main});
-    handle_window_focused(app, kWindow);
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
     window().window_size = {1000, 700};
   }
   WindowState& window() { return app.window_states.at(kWindow); }
-  Task send(AppMessage message) { return app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
   PaneId add_pane() {
     return app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
@@ -49,9 +51,9 @@ struct Frame {
   }
 };
 
-std::optional<ToolkitAction> only_action(const Task& task) {
+std::optional<runtime::ToolkitAction> only_action(const runtime::Task& task) {
   if (task.items.size() != 1) return std::nullopt;
-  const auto* item = std::get_if<ActionItem>(&task.items[0]);
+  const auto* item = std::get_if<runtime::ActionItem>(&task.items[0]);
   return item ? std::optional(item->action) : std::nullopt;
 }
 
@@ -61,14 +63,16 @@ TEST(WindowFrame, EdgeGripsStartTheSystemsResizeOnlyForANormalWindow) {
     std::uint8_t grip;
     bool maximized;
     bool fullscreen;
-    std::optional<ToolkitAction> expected;
+    std::optional<runtime::ToolkitAction> expected;
   };
   const std::vector<Case> cases{
-      {"top", 0, false, false, StartWindowResize{kWindow, ResizeDirection::North}},
-      {"left", 3, false, false, StartWindowResize{kWindow, ResizeDirection::West}},
-      {"top-left", 5, false, false, StartWindowResize{kWindow, ResizeDirection::NorthWest}},
-      {"bottom-right", 6, false, false, StartWindowResize{kWindow, ResizeDirection::SouthEast}},
-      {"bottom-left", 7, false, false, StartWindowResize{kWindow, ResizeDirection::SouthWest}},
+      {"top", 0, false, false, runtime::StartWindowResize{kWindow, runtime::ResizeDirection::North}},
+      {"left", 3, false, false, runtime::StartWindowResize{kWindow, runtime::ResizeDirection::West}},
+      {"top-left", 5, false, false, runtime::StartWindowResize{kWindow, runtime::ResizeDirection::NorthWest}},
+      {"bottom-right", 6, false, false,
+       runtime::StartWindowResize{kWindow, runtime::ResizeDirection::SouthEast}},
+      {"bottom-left", 7, false, false,
+       runtime::StartWindowResize{kWindow, runtime::ResizeDirection::SouthWest}},
       {"maximized", 6, true, false, std::nullopt},
       {"fullscreen", 6, false, true, std::nullopt},
       {"no such grip", 8, false, false, std::nullopt},
@@ -80,7 +84,7 @@ TEST(WindowFrame, EdgeGripsStartTheSystemsResizeOnlyForANormalWindow) {
     EXPECT_EQ(only_action(f.send(StartWindowEdgeResize{kWindow, test.grip})), test.expected) << test.name;
   }
   Frame gone;
-  EXPECT_TRUE(gone.send(StartWindowEdgeResize{WindowId{2099}, 6}).empty());
+  EXPECT_TRUE(gone.send(StartWindowEdgeResize{runtime::WindowId{2099}, 6}).empty());
 }
 
 TEST(WindowFrame, TitleBarDragEndsLayoutDragsAndReportsTheMovesOutcome) {
@@ -89,34 +93,37 @@ TEST(WindowFrame, TitleBarDragEndsLayoutDragsAndReportsTheMovesOutcome) {
   f.window().side_panel_resizing = true;
   f.app.pane_drag = PaneDrag{kWindow, NodeId{0}, 0};
   f.window().drop_preview = DropPreview{NodeId{0}, dock::DropIntoTabs{0}};
-  const Task task = f.send(TitleBarDragStarted{kWindow});
+  const runtime::Task task = f.send(TitleBarDragStarted{kWindow});
   EXPECT_FALSE(f.window().drag || f.window().side_panel_resizing || f.app.pane_drag ||
                f.window().drop_preview);
   ASSERT_EQ(task.items.size(), 1u);
-  const auto& item = std::get<WindowActionItem>(task.items[0]);
-  EXPECT_EQ(item.action, (WindowAction{kWindow, StartWindowFrame{kFrameMove}}));
-  EXPECT_EQ(item.reply(Outcome<void>{}), AppMessage(ShowStatusNotice{}));
-  EXPECT_EQ(
-      item.reply(Outcome<void>(fail(std::string("window-frame action: the window system did not start it")))),
-      AppMessage(ShowStatusNotice{"window-frame action: the window system did not start it"}));
+  const auto& item = std::get<runtime::WindowActionItem>(task.items[0]);
+  EXPECT_EQ(item.action, (runtime::WindowAction{kWindow, runtime::StartWindowFrame{runtime::kFrameMove}}));
+  EXPECT_EQ(item.reply(runtime::Outcome<void>{}), runtime::AppMessage(ShowStatusNotice{}));
+  EXPECT_EQ(item.reply(runtime::Outcome<void>(
+                fail(std::string("window-frame action: the window system did not start it")))),
+            runtime::AppMessage(ShowStatusNotice{"window-frame action: the window system did not start it"}));
 }
 
 TEST(WindowFrame, CaptionButtonsChangeTheWindowsMode) {
   Frame f;
-  EXPECT_EQ(only_action(f.send(ToggleMaximizeWindow{kWindow})),
-            ToolkitAction(ChangeWindowMode{kWindow, WindowModeChange::ToggleMaximized}));
+  EXPECT_EQ(
+      only_action(f.send(ToggleMaximizeWindow{kWindow})),
+      runtime::ToolkitAction(runtime::ChangeWindowMode{kWindow, runtime::WindowModeChange::ToggleMaximized}));
   EXPECT_TRUE(f.window().maximized);
   f.send(ToggleMaximizeWindow{kWindow});
   EXPECT_FALSE(f.window().maximized);
   EXPECT_EQ(only_action(f.send(ToggleFullscreenWindow{kWindow})),
-            ToolkitAction(ChangeWindowMode{kWindow, WindowModeChange::ToggleFullscreen}));
+            runtime::ToolkitAction(
+                runtime::ChangeWindowMode{kWindow, runtime::WindowModeChange::ToggleFullscreen}));
   EXPECT_FALSE(f.window().fullscreen) << "the window events report fullscreen, not the button";
   EXPECT_EQ(only_action(f.send(MinimizeWindow{kWindow})),
-            ToolkitAction(ChangeWindowMode{kWindow, WindowModeChange::Minimize}));
+            runtime::ToolkitAction(runtime::ChangeWindowMode{kWindow, runtime::WindowModeChange::Minimize}));
   EXPECT_TRUE(f.window().minimized);
-  const Task close = f.send(CloseWindowClicked{kWindow});
+  const runtime::Task close = f.send(CloseWindowClicked{kWindow});
   ASSERT_EQ(close.items.size(), 1u);
-  EXPECT_EQ(std::get<ReadyMessage>(close.items[0]).message, AppMessage(WindowCloseRequested{kWindow}));
+  EXPECT_EQ(std::get<runtime::ReadyMessage>(close.items[0]).message,
+            runtime::AppMessage(WindowCloseRequested{kWindow}));
 }
 
 TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
@@ -136,7 +143,7 @@ TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
     EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Custom);
     EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << test.pointer_x;
     // Letting go saves the width with the layout.
-    f.send(WindowEvent{ButtonReleased{kLeftButton}});
+    f.send(WindowEvent{runtime::ButtonReleased{runtime::kLeftButton}});
     EXPECT_FALSE(f.window().side_panel_resizing);
     EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode custom"),
               std::string::npos);
@@ -158,13 +165,13 @@ TEST(WindowFrame, EveryTabOfEveryGroupTakesTheGridItsGroupIsLaidOutAt) {
     tree.insert_tab(tree.root, i, panes.back());
   }
   const auto laid_out = [&](PaneId pane) {
-    const std::optional<actions::PaneLocation> place = actions::locate_pane(f.app, pane);
-    for (const view::GroupGrid& grid :
-         view::window_group_grids(f.app, f.app, app::window_content(f.app), kWindow))
+    const std::optional<PaneLocation> place = locate_pane(f.app, pane);
+    for (const panes::GroupGrid& grid :
+         panes::window_group_grids(f.app, f.app, app::window_content(f.app), kWindow))
       if (place && grid.group == place->group) return std::pair<int, int>{grid.grid.columns, grid.grid.rows};
     return std::pair<int, int>{};
   };
-  f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{1052, 711}});
+  f.send(WindowGeometryChanged{kWindow, std::nullopt, element::Size{1052, 711}});
   const std::pair<int, int> whole = f.grid(panes[0]);
   // About 1052 / 10 columns and (711 - the bars) / 20 rows.
   EXPECT_GT(whole.first, 95);
@@ -173,12 +180,12 @@ TEST(WindowFrame, EveryTabOfEveryGroupTakesTheGridItsGroupIsLaidOutAt) {
   EXPECT_LT(whole.second, 35);
   for (const PaneId pane : panes) EXPECT_EQ(f.grid(pane), laid_out(pane));
 
-  f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{199, 711}});
+  f.send(WindowGeometryChanged{kWindow, std::nullopt, element::Size{199, 711}});
   EXPECT_EQ(f.grid(panes[0]), whole) << "a window under 200 wide is not laid out";
 
   const PaneId split = f.add_pane();
   tree.split_group(tree.root, dock::SplitDirection::Right, split);
-  f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{652, 511}});
+  f.send(WindowGeometryChanged{kWindow, std::nullopt, element::Size{652, 511}});
   for (const PaneId pane : {panes[0], panes[1], panes[2], split}) EXPECT_EQ(f.grid(pane), laid_out(pane));
   EXPECT_LT(f.grid(split).first, whole.first / 2) << "each of two groups has half of a smaller window";
 }
@@ -191,26 +198,26 @@ TEST(WindowFrame, AGroupsGridReachesEveryTabAndTheTabShownLater) {
   const PaneId stray = f.add_pane();
   tree.insert_tab(tree.root, 0, a);
   tree.insert_tab(tree.root, 1, b);
-  f.send(GroupGridResized{kWindow, tree.root, stray, 50, 10});
+  f.send(panes::GroupGridResized{kWindow, tree.root, stray, 50, 10});
   EXPECT_TRUE(f.window().group_grid_sizes.empty()) << "a pane outside the group changes nothing";
   EXPECT_EQ(f.grid(a), (std::pair{80, 24}));
-  f.send(GroupGridResized{kWindow, NodeId{40}, a, 50, 10});
+  f.send(panes::GroupGridResized{kWindow, NodeId{40}, a, 50, 10});
   EXPECT_TRUE(f.window().group_grid_sizes.empty()) << "a group that is gone changes nothing";
 
-  f.send(GroupGridResized{kWindow, tree.root, b, 90, 30});
+  f.send(panes::GroupGridResized{kWindow, tree.root, b, 90, 30});
   EXPECT_EQ(f.grid(a), (std::pair{90, 30}));
   EXPECT_EQ(f.grid(b), (std::pair{90, 30}));
 
   // The shown tab's widget reports its size: the hidden tabs follow.
-  f.send(PaneResized{b, 70, 20});
+  f.send(panes::PaneResized{b, 70, 20});
   EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
   EXPECT_EQ(f.window().group_grid_sizes.at(tree.root), (pane_state::GridSize{70, 20}));
 
   // A tab that was resized behind the group's back takes the group's grid when it is selected.
-  handlers::resize_pane_terminal(f.app, a, 40, 12);
+  panes::resize_pane_terminal(f.app, a, 40, 12);
   f.send(TabPressed{kWindow, tree.root, 0});
   EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -13,33 +13,33 @@
 #include "../../support/recording_clipboard.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
-#include "app_runtime/input_epochs.h"
 #include "orchestrator/records_browser.h"
 #include "panes/copy_paste.h"
+#include "runtime/input_epochs.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 #include "workspace/window_ime.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
-constexpr WindowId kMain{1};
-constexpr WindowId kOther{2};
+constexpr runtime::WindowId kMain{1};
+constexpr runtime::WindowId kOther{2};
 
 // Two open windows whose panes have no program; the test reads what each pane was sent.
 struct Desk {
-  App app;
+  app::App app;
   test_support::RecordingClipboard clipboard;
-  UpdateContext context{.clipboard = &clipboard};
+  app::UpdateContext context{.clipboard = &clipboard};
   std::vector<std::shared_ptr<std::string>> typed;
 
   Desk() {
-    handle_window_opened(app, WindowOpened{std::nullopt, kMain, WindowKind::Main});
-    handle_window_opened(app, WindowOpened{std::nullopt, kOther, WindowKind::Detached});
-    handle_window_focused(app, kMain);
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
+    app::handle_window_focused(app, kMain);
   }
-  dock::DockTree& dock(WindowId window) { return app.window_states.at(window).dock; }
-  dock::PaneId add_pane(WindowId window) {
+  dock::DockTree& dock(runtime::WindowId window) { return app.window_states.at(window).dock; }
+  dock::PaneId add_pane(runtime::WindowId window) {
     auto sent = std::make_shared<std::string>();
     const dock::PaneId pane =
         app.panes.insert({.label = "shell",
@@ -54,12 +54,15 @@ struct Desk {
   }
   const std::string& sent_to(dock::PaneId pane) const { return *typed[pane.value]; }
   pane_state::PaneViewState& view(dock::PaneId pane) { return *app.panes.find(pane)->view; }
-  Task send(AppMessage message) { return app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
   // The task's ready messages, in order.
-  static std::vector<AppMessage> ready_messages(Task& task) {
-    std::vector<AppMessage> messages;
-    for (TaskItem& item : task.items) {
-      if (auto* ready = std::get_if<ReadyMessage>(&item)) messages.push_back(std::move(ready->message));
+  static std::vector<runtime::AppMessage> ready_messages(runtime::Task& task) {
+    std::vector<runtime::AppMessage> messages;
+    for (runtime::TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<runtime::ReadyMessage>(&item))
+        messages.push_back(std::move(ready->message));
     }
     return messages;
   }
@@ -90,27 +93,29 @@ TEST(WindowImeClosed, CountsThePanesThatHadACompositionAndIgnoresAGoneWindow) {
   const dock::PaneId first = desk.add_pane(kMain);
   desk.add_pane(kMain);
   desk.view(first).preedit = composition(1);
-  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, desk.app, kMain), 1u);
-  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, desk.app, kMain), 0u);
-  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, desk.app, WindowId{99}), 0u);
+  EXPECT_EQ(clear_window_ime_preedit(desk.app, desk.app, kMain), 1u);
+  EXPECT_EQ(clear_window_ime_preedit(desk.app, desk.app, kMain), 0u);
+  EXPECT_EQ(clear_window_ime_preedit(desk.app, desk.app, runtime::WindowId{99}), 0u);
 }
 
 TEST(WindowEventNotes, ModifiersAreRememberedAndFileDragsMarkTheTargetWindow) {
   Desk desk;
-  EXPECT_TRUE(desk.send(WindowEvent{ModifiersChanged{kCtrl | kShift}}).empty());
-  EXPECT_EQ(desk.app.keyboard_modifiers, kCtrl | kShift);
-  desk.send(WindowEvent{ModifiersChanged{0}});
+  EXPECT_TRUE(desk.send(WindowEvent{runtime::ModifiersChanged{runtime::kCtrl | runtime::kShift}}).empty());
+  EXPECT_EQ(desk.app.keyboard_modifiers, runtime::kCtrl | runtime::kShift);
+  desk.send(WindowEvent{runtime::ModifiersChanged{0}});
   EXPECT_EQ(desk.app.keyboard_modifiers, 0u);
 
-  const auto hover = [&](WindowId window) { return desk.app.window_states.at(window).file_drag_hover; };
-  desk.send(WindowEvent{FileHovered{"/tmp/a.txt"}});
+  const auto hover = [&](runtime::WindowId window) {
+    return desk.app.window_states.at(window).file_drag_hover;
+  };
+  desk.send(WindowEvent{runtime::FileHovered{"/tmp/a.txt"}});
   EXPECT_TRUE(hover(kMain));
   EXPECT_FALSE(hover(kOther));
-  desk.send(WindowEvent{FilesHoveredLeft{}});
+  desk.send(WindowEvent{runtime::FilesHoveredLeft{}});
   EXPECT_FALSE(hover(kMain));
-  desk.send(WindowEvent{FileHovered{"/tmp/a.txt"}});
+  desk.send(WindowEvent{runtime::FileHovered{"/tmp/a.txt"}});
   // No pane has the focus, so the dropped file goes nowhere, but the hover ends.
-  desk.send(WindowEvent{FileDropped{"/tmp/a.txt"}});
+  desk.send(WindowEvent{runtime::FileDropped{"/tmp/a.txt"}});
   EXPECT_FALSE(hover(kMain));
 }
 
@@ -130,25 +135,26 @@ TEST(AgentDockShown, RebuildsTheRowsAndAsksForBothStatusesAtOnce) {
   Desk desk;
   const dock::PaneId pane = desk.add_pane(kMain);
   ASSERT_TRUE(desk.app.session_rows.empty());
-  Task shown = desk.send(ToggleWindowSidePanelView{kMain, SidePanelView::AgentDock});
+  runtime::Task shown = desk.send(ToggleWindowSidePanelView{kMain, runtime::SidePanelView::AgentDock});
   ASSERT_EQ(desk.app.session_rows.size(), 1u);
   EXPECT_EQ(desk.app.session_rows.front().pane, pane);
-  EXPECT_EQ(Desk::ready_messages(shown),
-            (std::vector<AppMessage>{PollLocalAgentStatus{}, RefreshRemoteDockStats{}}));
+  EXPECT_EQ(
+      Desk::ready_messages(shown),
+      (std::vector<runtime::AppMessage>{agents::PollLocalAgentStatus{}, agents::RefreshRemoteDockStats{}}));
 
   // Hiding it, or showing another view, asks for nothing.
-  Task hidden = desk.send(ToggleWindowSidePanelView{kMain, SidePanelView::AgentDock});
+  runtime::Task hidden = desk.send(ToggleWindowSidePanelView{kMain, runtime::SidePanelView::AgentDock});
   EXPECT_TRUE(desk.app.window_states.at(kMain).side_panel_collapsed);
   EXPECT_TRUE(Desk::ready_messages(hidden).empty());
-  Task projects = desk.send(ToggleWindowSidePanelView{kMain, SidePanelView::Projects});
+  runtime::Task projects = desk.send(ToggleWindowSidePanelView{kMain, runtime::SidePanelView::Projects});
   EXPECT_TRUE(Desk::ready_messages(projects).empty());
 }
 
-const TerminalEvent kInterrupt = terminal_event::Input{"\x03"};
+const runtime::TerminalEvent kInterrupt = runtime::terminal_event::Input{"\x03"};
 
 // The event as a widget of the pane's window would stamp it now.
-WindowTerminalEvent stamped_now(const App& app, WindowId window, dock::PaneId pane) {
-  return WindowTerminalEvent{kInterrupt, window, pane, window_input_epoch(app, window)};
+panes::WindowTerminalEvent stamped_now(const app::App& app, runtime::WindowId window, dock::PaneId pane) {
+  return panes::WindowTerminalEvent{kInterrupt, window, pane, runtime::window_input_epoch(app, window)};
 }
 
 TEST(WindowTerminalEvent, ReachesThePaneOnlyWhileItsStampHolds) {
@@ -160,19 +166,19 @@ TEST(WindowTerminalEvent, ReachesThePaneOnlyWhileItsStampHolds) {
   const Case cases[] = {
       {"nothing changed", [](Desk&, dock::PaneId) {}, true},
       {"the window's epoch advanced",
-       [](Desk& desk, dock::PaneId) { bump_native_input_epoch(desk.app, kMain); }, false},
+       [](Desk& desk, dock::PaneId) { runtime::bump_native_input_epoch(desk.app, kMain); }, false},
       {"another window's epoch advanced",
-       [](Desk& desk, dock::PaneId) { bump_native_input_epoch(desk.app, kOther); }, true},
+       [](Desk& desk, dock::PaneId) { runtime::bump_native_input_epoch(desk.app, kOther); }, true},
       {"the Orchestrators panel took the keyboard and gave it back",
        [](Desk& desk, dock::PaneId) {
-         handlers::enter_orchestrator_keyboard_mode(desk.app, desk.app, kMain);
-         handlers::clear_orchestrator_keyboard_mode(desk.app.window_states.at(kMain));
+         orchestrator::enter_orchestrator_keyboard_mode(desk.app, desk.app, kMain);
+         clear_orchestrator_keyboard_mode(desk.app.window_states.at(kMain));
        },
        false},
       {"the Orchestrators panel owns the keyboard",
        [](Desk& desk, dock::PaneId) {
          WindowState& window = desk.app.window_states.at(kMain);
-         window.side_panel_view = SidePanelView::Managers;
+         window.side_panel_view = runtime::SidePanelView::Managers;
          window.manager_browser.active = true;
          window.orchestrator_keyboard_mode = true;
        },
@@ -191,7 +197,7 @@ TEST(WindowTerminalEvent, ReachesThePaneOnlyWhileItsStampHolds) {
   for (const Case& c : cases) {
     Desk desk;
     const dock::PaneId pane = desk.add_pane(kMain);
-    WindowTerminalEvent stamped = stamped_now(desk.app, kMain, pane);
+    panes::WindowTerminalEvent stamped = stamped_now(desk.app, kMain, pane);
     c.after_stamp(desk, pane);
     EXPECT_TRUE(desk.send(std::move(stamped)).empty()) << c.name;
     EXPECT_EQ(desk.sent_to(pane), c.delivered ? "\x03" : "") << c.name;
@@ -203,11 +209,11 @@ TEST(PasteTextIntoPane, EndsThePanesSelectionBeforeWriting) {
   const dock::PaneId pane = desk.add_pane(kMain);
   desk.view(pane).selection = pane_state::PaneSelection{.anchor = {0, 0}, .head = {0, 5}};
   desk.view(pane).selection_text_cache = "hello";
-  handlers::paste_text_into_pane(desk.app, desk.app, desk.app, pane, "a\tb\r\nc");
+  panes::paste_text_into_pane(desk.app, desk.app, desk.app, pane, "a\tb\r\nc");
   EXPECT_FALSE(desk.view(pane).selection);
   EXPECT_FALSE(desk.view(pane).selection_text_cache);
   EXPECT_EQ(desk.sent_to(pane), "a\tb\nc") << "a shell pane keeps its tabs; carriage returns go";
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

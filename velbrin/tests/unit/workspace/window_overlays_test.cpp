@@ -15,32 +15,34 @@
 #include "ui_text/interface_language.h"
 #include "ui_text/translation_table.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
-constexpr app::WindowId kMain{1};
-constexpr app::WindowId kOther{2};
+constexpr runtime::WindowId kMain{1};
+constexpr runtime::WindowId kOther{2};
 
 struct Fixture {
   app::App app;
   testing_support::TempFolder config;
   app::UpdateContext context{.config_dir = config.path()};
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kOther, app::WindowKind::Detached});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
     app::handle_window_focused(app, kMain);
-    for (const app::WindowId id : {kMain, kOther}) app.window_states.at(id).window_size = {1280, 800};
+    for (const runtime::WindowId id : {kMain, kOther}) app.window_states.at(id).window_size = {1280, 800};
   }
-  Probe<app::AppMessage> probe(app::WindowId id = kMain) {
-    roots.push_back(window_view(app, id));
-    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  Probe<runtime::AppMessage> probe(runtime::WindowId id = kMain) {
+    roots.push_back(app::window_view(app, id));
+    return Probe<runtime::AppMessage>(roots.back(), {1280, 800});
   }
-  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
 };
 
 template <class T>
@@ -52,7 +54,7 @@ T must(std::optional<T> value) {
 TEST(ShortcutsOverlay, TogglesAndListsTheChordsWithTheModifierLabels) {
   Fixture f;
   EXPECT_FALSE(f.probe().find_id("shortcuts-overlay"));
-  f.send(app::ToggleShortcutOverlay{});
+  f.send(ToggleShortcutOverlay{});
   f.app.shortcut_labels.primary_modifier = "Cmd";
   f.app.shortcut_labels.secondary_modifier = "Opt";
   auto probe = f.probe();
@@ -63,12 +65,12 @@ TEST(ShortcutsOverlay, TogglesAndListsTheChordsWithTheModifierLabels) {
   EXPECT_EQ(probe.find_text("Split vertically").size(), 1u);
   // The card keeps its presses; the backdrop closes the overlay.
   EXPECT_EQ(probe.press(must(probe.find_id("shortcuts-overlay"))), Messages{});
-  EXPECT_EQ(probe.press_at({100, 400}), Messages{app::ToggleShortcutOverlay{}});
-  f.send(app::ToggleShortcutOverlay{});
+  EXPECT_EQ(probe.press_at({100, 400}), Messages{ToggleShortcutOverlay{}});
+  f.send(ToggleShortcutOverlay{});
   EXPECT_FALSE(f.probe().find_id("shortcuts-overlay"));
 }
 
-std::multiset<std::string> shown_texts(const Probe<app::AppMessage>& probe) {
+std::multiset<std::string> shown_texts(const Probe<runtime::AppMessage>& probe) {
   std::multiset<std::string> texts;
   for (std::uint32_t i = 0; i < probe.tree().size(); ++i)
     if (const auto* text = std::get_if<element::TextProps>(&probe.tree().node(i).props))
@@ -81,7 +83,7 @@ std::multiset<std::string> shown_texts(const Probe<app::AppMessage>& probe) {
 TEST(ShortcutsOverlay, ChineseInterfaceShowsEveryHeadingAndActionTranslated) {
   Fixture f;
   const std::multiset<std::string> window_texts = shown_texts(f.probe());
-  f.send(app::ToggleShortcutOverlay{});
+  f.send(ToggleShortcutOverlay{});
   std::vector<std::string> names;
   for (const std::string& text : shown_texts(f.probe()))
     if (!window_texts.contains(text) && text.find('+') == std::string::npos) names.push_back(text);
@@ -103,32 +105,33 @@ TEST(ShortcutsOverlay, ChineseInterfaceShowsEveryHeadingAndActionTranslated) {
 TEST(CloseConfirmation, AsksInTheMainWindowAndCancelOrConfirmAnswers) {
   Fixture f;
   f.app.confirm_on_close = true;
-  EXPECT_TRUE(f.send(app::WindowCloseRequested{kMain}).empty());
+  EXPECT_TRUE(f.send(WindowCloseRequested{kMain}).empty());
   ASSERT_TRUE(f.app.close_confirmation_pending);
   EXPECT_EQ(f.probe(kOther).find_text("Close Velbrin?").size(), 0u);
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("Close Velbrin?").size(), 1u);
-  EXPECT_EQ(probe.press(must(probe.find_pressable("Cancel"))), Messages{app::CloseCancelled{}});
-  EXPECT_EQ(probe.press(must(probe.find_pressable("Close Velbrin"))), Messages{app::CloseConfirmed{}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("Cancel"))), Messages{CloseCancelled{}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("Close Velbrin"))), Messages{CloseConfirmed{}});
   // A second request while the question is open asks nothing more.
-  EXPECT_TRUE(f.send(app::WindowCloseRequested{kMain}).empty());
-  f.send(app::CloseCancelled{});
+  EXPECT_TRUE(f.send(WindowCloseRequested{kMain}).empty());
+  f.send(CloseCancelled{});
   EXPECT_FALSE(f.app.close_confirmation_pending);
   EXPECT_FALSE(std::filesystem::exists(f.config.path() / "workbench.sexpr"));
 
-  f.send(app::WindowCloseRequested{kMain});
-  const app::Task confirmed = f.send(app::CloseConfirmed{});
+  f.send(WindowCloseRequested{kMain});
+  const runtime::Task confirmed = f.send(CloseConfirmed{});
   ASSERT_EQ(confirmed.items.size(), 1u);
-  EXPECT_EQ(std::get<app::ActionItem>(confirmed.items[0]).action, app::ToolkitAction(app::ExitApplication{}));
+  EXPECT_EQ(std::get<runtime::ActionItem>(confirmed.items[0]).action,
+            runtime::ToolkitAction(runtime::ExitApplication{}));
   EXPECT_TRUE(std::filesystem::exists(f.config.path() / "workbench.sexpr"));
 }
 
 TEST(ClosingOverlay, ListsEverySessionWithItsStateInEveryWindow) {
   Fixture f;
-  app::CloseGroup agents{"local:codex", {{"codex a", {0}, 2}, {"codex b", {1}, 1}}, 1, nullptr, {}, {}};
-  app::CloseGroup shell{"solo:2", {{"shell", {2}, 3}}, 1, nullptr, {}, {}};
-  f.app.pending_shutdown = app::PendingShutdown{{agents, shell}, app::ExitAfterShutdown{}, 4};
-  for (const app::WindowId id : {kMain, kOther}) {
+  CloseGroup agents{"local:codex", {{"codex a", {0}, 2}, {"codex b", {1}, 1}}, 1, nullptr, {}, {}};
+  CloseGroup shell{"solo:2", {{"shell", {2}, 3}}, 1, nullptr, {}, {}};
+  f.app.pending_shutdown = PendingShutdown{{agents, shell}, ExitAfterShutdown{}, 4};
+  for (const runtime::WindowId id : {kMain, kOther}) {
     auto probe = f.probe(id);
     EXPECT_EQ(probe.find_text("Closing sessions\u2026").size(), 1u);
     EXPECT_EQ(probe.find_text("2 / 3").size(), 1u);
@@ -143,8 +146,8 @@ TEST(ClosingOverlay, ListsEverySessionWithItsStateInEveryWindow) {
 
 TEST(ProjectLoad, EveryTickAdvancesTheLoadingAnimation) {
   Fixture f;
-  f.send(app::ProjectLoadTick{});
-  f.send(app::ProjectLoadTick{});
+  f.send(ProjectLoadTick{});
+  f.send(ProjectLoadTick{});
   EXPECT_EQ(f.app.project_load_ticks, 2u);
 }
 
@@ -156,4 +159,4 @@ TEST(ClosingOverlay, SpinnerFramesTurnEveryThreeTicks) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

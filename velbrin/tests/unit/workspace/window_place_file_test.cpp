@@ -10,14 +10,13 @@
 #include "app/window_bookkeeping.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
-using app::Point;
-using app::Size;
-using app::WindowPlace;
+using element::Point;
+using element::Size;
 
-constexpr app::WindowId kMain{4};
+constexpr runtime::WindowId kMain{4};
 
 TEST(WindowPlaceFile, TheWrittenLinesReadBackAsTheSamePlace) {
   const struct {
@@ -70,10 +69,10 @@ struct MainWindow {
   testing_support::TempFolder folder;
 
   MainWindow() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
   }
-  app::WindowState& state() { return app.window_states.at(kMain); }
-  void send(app::AppMessage message) { (void)app::app_update(app, std::move(message), {}); }
+  WindowState& state() { return app.window_states.at(kMain); }
+  void send(runtime::AppMessage message) { (void)app::app_update(app, std::move(message), {}); }
 };
 
 // The place a restart brings back is where the window was while neither maximized nor fullscreen,
@@ -81,22 +80,22 @@ struct MainWindow {
 TEST(WindowPlaceFile, TheMainWindowKeepsItsNormalPlaceWhileMaximized) {
   MainWindow w;
   EXPECT_EQ(main_window_place(w.app), std::nullopt) << "no size reported yet";
-  w.send(app::WindowGeometryChanged{kMain, Point{100, 50}, Size{1000, 500}});
+  w.send(WindowGeometryChanged{kMain, Point{100, 50}, Size{1000, 500}});
   EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
 
   // Maximized by the title bar's button: the window then fills the screen.
-  w.send(app::ToggleMaximizeWindow{kMain});
-  w.send(app::WindowGeometryChanged{kMain, Point{0, 0}, Size{1333, 833}});
+  w.send(ToggleMaximizeWindow{kMain});
+  w.send(WindowGeometryChanged{kMain, Point{0, 0}, Size{1333, 833}});
   EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{120, 60}, Size{1200, 600}, true}));
   // Fullscreen hides the normal place the same way.
-  w.send(app::WindowFullscreenReported{kMain, true});
-  w.send(app::WindowGeometryChanged{kMain, Point{0, 0}, Size{1400, 900}});
+  w.send(WindowFullscreenReported{kMain, true});
+  w.send(WindowGeometryChanged{kMain, Point{0, 0}, Size{1400, 900}});
   EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{120, 60}, Size{1200, 600}, true}));
-  w.send(app::WindowFullscreenReported{kMain, false});
+  w.send(WindowFullscreenReported{kMain, false});
 
   // Restored by the window system, then moved.
-  w.send(app::WindowMaximizedReported{kMain, false});
-  w.send(app::WindowGeometryChanged{kMain, Point{200, 100}, Size{1000, 500}});
+  w.send(WindowMaximizedReported{kMain, false});
+  w.send(WindowGeometryChanged{kMain, Point{200, 100}, Size{1000, 500}});
   EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{240, 120}, Size{1200, 600}, false}));
 
   // A larger interface scale leaves the window's pixels as they are.
@@ -112,17 +111,17 @@ TEST(WindowPlaceFile, TheMainWindowKeepsItsNormalPlaceWhileMaximized) {
 TEST(WindowPlaceFile, AWindowOpenedMaximizedAtItsSavedPlaceKeepsThatPlace) {
   app::App app;
   app.first_window_place = WindowPlace{Point{40, 30}, Size{900, 600}, true};
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
+  app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
   EXPECT_FALSE(app.first_window_place) << "only the first window opens there";
   EXPECT_TRUE(app.window_states.at(kMain).maximized);
   // The first size the window system reports is the maximized one.
-  app::handle_window_geometry(app, app::WindowGeometryChanged{kMain, Point{0, 0}, Size{1333, 833}});
+  app::handle_window_geometry(app, WindowGeometryChanged{kMain, Point{0, 0}, Size{1333, 833}});
   EXPECT_EQ(main_window_place(app), (WindowPlace{Point{48, 36}, Size{1080, 720}, true}));
 
   // A detached window never takes the saved place.
   app::App other;
   other.first_window_place = WindowPlace{Point{40, 30}, Size{900, 600}, true};
-  app::handle_window_opened(other, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Detached});
+  app::handle_window_opened(other, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Detached});
   EXPECT_FALSE(other.window_states.at(kMain).maximized);
   EXPECT_TRUE(other.first_window_place);
 }
@@ -130,14 +129,14 @@ TEST(WindowPlaceFile, AWindowOpenedMaximizedAtItsSavedPlaceKeepsThatPlace) {
 TEST(WindowPlaceFile, ClosingTheProgramSavesThePlaceTheNextStartReads) {
   MainWindow w;
   EXPECT_EQ(load_window_place(w.folder.path()), std::nullopt) << "a first start has none";
-  w.send(app::WindowGeometryChanged{kMain, Point{100, 50}, Size{1000, 500}});
-  (void)handle_close_requested(w.app, app::ExitAfterShutdown{}, w.folder.path());
+  w.send(WindowGeometryChanged{kMain, Point{100, 50}, Size{1000, 500}});
+  (void)app::handle_close_requested(w.app, ExitAfterShutdown{}, w.folder.path());
   EXPECT_EQ(load_window_place(w.folder.path()), (WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
 
   // The next start opens the first window there, in its logical units.
   // Pixels divided by the scale are logical units up to the float's rounding; the toolkit rounds.
   const WindowPlace logical = place_in_logical_units(*load_window_place(w.folder.path()), w.app.zoom_level);
-  const app::WindowSettings settings = placed_window_settings(app::WindowSettings{}, logical);
+  const runtime::WindowSettings settings = placed_window_settings(runtime::WindowSettings{}, logical);
   EXPECT_NEAR(settings.size.width, 1000, 0.01);
   EXPECT_NEAR(settings.size.height, 500, 0.01);
   ASSERT_TRUE(settings.position);
@@ -153,4 +152,4 @@ TEST(WindowPlaceFile, ClosingTheProgramSavesThePlaceTheNextStartReads) {
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

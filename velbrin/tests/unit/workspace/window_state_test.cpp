@@ -19,21 +19,25 @@
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/window_visibility.h"
 
-namespace velbrin::app {
+namespace velbrin::workspace {
 namespace {
 
-constexpr WindowId kMain{7};
-constexpr WindowId kDetached{8};
+constexpr runtime::WindowId kMain{7};
+constexpr runtime::WindowId kDetached{8};
 
 class WindowStateReports : public ::testing::Test {
  protected:
-  Task update(AppMessage message) { return app_update(app, std::move(message), context); }
-  void open(WindowId window, WindowKind kind) { update(WindowOpened{std::nullopt, window, kind, false}); }
-  WindowState& state(WindowId window) { return app.window_states.at(window); }
+  runtime::Task update(runtime::AppMessage message) {
+    return app::app_update(app, std::move(message), context);
+  }
+  void open(runtime::WindowId window, runtime::WindowKind kind) {
+    update(WindowOpened{std::nullopt, window, kind, false});
+  }
+  WindowState& state(runtime::WindowId window) { return app.window_states.at(window); }
 
-  App app;
+  app::App app;
   testing_support::TempFolder config;
-  UpdateContext context{.config_dir = config.path()};
+  app::UpdateContext context{.config_dir = config.path()};
 };
 
 // A surface that a pane shows through holds a claim.
@@ -49,36 +53,38 @@ bool claimed(const WindowState& window) {
 }
 
 // The reply that the task's window query would turn into a message.
-std::optional<AppMessage> window_query_reply(const Task& task, const WindowWork& work, WindowReply reply) {
-  for (const TaskItem& item : task.items) {
-    const auto* query = std::get_if<WindowActionItem>(&item);
+std::optional<runtime::AppMessage> window_query_reply(const runtime::Task& task,
+                                                      const runtime::WindowWork& work,
+                                                      runtime::WindowReply reply) {
+  for (const runtime::TaskItem& item : task.items) {
+    const auto* query = std::get_if<runtime::WindowActionItem>(&item);
     if (query != nullptr && query->action.work == work) return query->reply(std::move(reply));
   }
   return std::nullopt;
 }
 
 TEST_F(WindowStateReports, AnOpenedWindowAsksForItsNativeHandleAndBecomesTheLastFocused) {
-  const Task opened = update(WindowOpened{std::nullopt, kMain, WindowKind::Main, true});
+  const runtime::Task opened = update(WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main, true});
   EXPECT_EQ(app.last_focused_window, kMain);
-  EXPECT_EQ(window_query_reply(opened, ResolveRootWindow{}, RootWindow{true, 0x2a00005}),
-            std::optional<AppMessage>(WindowHandleReported{0x2a00005, kMain}));
+  EXPECT_EQ(window_query_reply(opened, runtime::ResolveRootWindow{}, runtime::RootWindow{true, 0x2a00005}),
+            std::optional<runtime::AppMessage>(WindowHandleReported{0x2a00005, kMain}));
   // A handle of a window system the coverage test cannot read is no handle.
-  EXPECT_EQ(window_query_reply(opened, ResolveRootWindow{}, RootWindow{false, 0x2a00005}),
-            std::optional<AppMessage>(WindowHandleReported{std::nullopt, kMain}));
+  EXPECT_EQ(window_query_reply(opened, runtime::ResolveRootWindow{}, runtime::RootWindow{false, 0x2a00005}),
+            std::optional<runtime::AppMessage>(WindowHandleReported{std::nullopt, kMain}));
 
   // A later window, detached or main, is the last focused one too; the first main window stays main.
-  open(kDetached, WindowKind::Detached);
+  open(kDetached, runtime::WindowKind::Detached);
   EXPECT_EQ(app.last_focused_window, kDetached);
   EXPECT_EQ(app.main_window, kMain);
 }
 
 TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPoll) {
-  open(kMain, WindowKind::Main);
+  open(kMain, runtime::WindowKind::Main);
   const auto polled = [&] {
-    const std::string key =
-        app_streams::window_occlusion_stream_key({{{kMain.value, 0x51}}, app.occlusion_epoch});
-    const std::vector<Subscription> batch = build_subscriptions(app, {});
-    return std::any_of(batch.begin(), batch.end(), [&](const Subscription& s) { return s.key == key; });
+    const std::string key = window_occlusion_stream_key({{{kMain.value, 0x51}}, app.occlusion_epoch});
+    const std::vector<runtime::Subscription> batch = app::build_subscriptions(app, {});
+    return std::any_of(batch.begin(), batch.end(),
+                       [&](const runtime::Subscription& s) { return s.key == key; });
   };
   EXPECT_FALSE(polled());
   update(WindowHandleReported{0x51, kMain});
@@ -90,17 +96,17 @@ TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPoll) {
   EXPECT_EQ(state(kMain).native_handle, std::nullopt);
   EXPECT_FALSE(polled());
   // A window that is gone takes nothing.
-  update(WindowHandleReported{0x52, WindowId{99}});
-  EXPECT_FALSE(app.window_states.contains(WindowId{99}));
+  update(WindowHandleReported{0x52, runtime::WindowId{99}});
+  EXPECT_FALSE(app.window_states.contains(runtime::WindowId{99}));
 }
 
 TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
-  open(kMain, WindowKind::Main);
+  open(kMain, runtime::WindowKind::Main);
   // Opened last, the detached window is the last focused one; the reports below are the main
   // window's.
-  open(kDetached, WindowKind::Detached);
+  open(kDetached, runtime::WindowKind::Detached);
   struct Case {
-    AppMessage report;
+    runtime::AppMessage report;
     bool minimized, maximized, fullscreen;
   };
   const Case cases[] = {
@@ -113,9 +119,9 @@ TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
       {WindowMaximizedReported{kMain, false}, false, false, true},
       {WindowFullscreenReported{kMain, false}, false, false, false},
       // Reports for a window that is gone change nothing.
-      {WindowMinimizedReported{WindowId{99}, true}, false, false, false},
-      {WindowMaximizedReported{WindowId{99}, true}, false, false, false},
-      {WindowFullscreenReported{WindowId{99}, true}, false, false, false},
+      {WindowMinimizedReported{runtime::WindowId{99}, true}, false, false, false},
+      {WindowMaximizedReported{runtime::WindowId{99}, true}, false, false, false},
+      {WindowFullscreenReported{runtime::WindowId{99}, true}, false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(update(c.report).empty());
@@ -127,9 +133,9 @@ TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
 }
 
 TEST_F(WindowStateReports, AMinimizedReportForTheLastFocusedWindowIsIgnoredAndAnyOtherReleasesItsSurface) {
-  open(kMain, WindowKind::Main);
-  open(kDetached, WindowKind::Detached);
-  for (const WindowId window : {kMain, kDetached}) state(window).native_surface = claimed_surface();
+  open(kMain, runtime::WindowKind::Main);
+  open(kDetached, runtime::WindowKind::Detached);
+  for (const runtime::WindowId window : {kMain, kDetached}) state(window).native_surface = claimed_surface();
 
   update(WindowMinimizedReported{kDetached, true});
   EXPECT_FALSE(state(kDetached).minimized) << "the last focused window is not taken for minimized";
@@ -147,7 +153,7 @@ TEST_F(WindowStateReports, AMinimizedReportForTheLastFocusedWindowIsIgnoredAndAn
 }
 
 TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedReleasesItsSurfaceAndIsNotLaidOut) {
-  open(kMain, WindowKind::Main);
+  open(kMain, runtime::WindowKind::Main);
   app.cell_size = {10, 20};
   state(kMain).side_panel_collapsed = true;
   const dock::PaneId pane =
@@ -159,7 +165,7 @@ TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedRelease
     return std::pair<int, int>{screen->screen.cols, screen->screen.rows};
   };
   struct Case {
-    Size size;
+    element::Size size;
     bool minimized;
   };
   const Case cases[] = {
@@ -169,7 +175,7 @@ TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedRelease
   };
   for (const Case& c : cases) {
     const std::string size = std::to_string(c.size.width) + " x " + std::to_string(c.size.height);
-    update(WindowGeometryChanged{kMain, std::nullopt, Size{1000, 700}});
+    update(WindowGeometryChanged{kMain, std::nullopt, element::Size{1000, 700}});
     const std::pair<int, int> before = grid();
     state(kMain).native_surface = claimed_surface();
     update(WindowGeometryChanged{kMain, std::nullopt, c.size});
@@ -179,14 +185,14 @@ TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedRelease
     EXPECT_EQ(grid() == before, c.minimized) << size << ": only a window large enough is laid out";
   }
   // A move alone says nothing of the size.
-  update(WindowGeometryChanged{kMain, Point{5, 6}, Size{100, 100}});
-  update(WindowGeometryChanged{kMain, Point{7, 8}, std::nullopt});
+  update(WindowGeometryChanged{kMain, element::Point{5, 6}, element::Size{100, 100}});
+  update(WindowGeometryChanged{kMain, element::Point{7, 8}, std::nullopt});
   EXPECT_TRUE(state(kMain).minimized);
-  EXPECT_EQ(state(kMain).position, (Point{7, 8}));
+  EXPECT_EQ(state(kMain).position, (element::Point{7, 8}));
 }
 
 TEST_F(WindowStateReports, EdgeGripsResizeOnlyAWindowTheWindowSystemCallsNormal) {
-  open(kMain, WindowKind::Main);
+  open(kMain, runtime::WindowKind::Main);
   const auto resizes = [&] { return !update(StartWindowEdgeResize{kMain, 6}).empty(); };
   EXPECT_TRUE(resizes());
   update(WindowMaximizedReported{kMain, true});
@@ -200,13 +206,13 @@ TEST_F(WindowStateReports, EdgeGripsResizeOnlyAWindowTheWindowSystemCallsNormal)
 }
 
 TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
-  open(kMain, WindowKind::Main);
-  open(kDetached, WindowKind::Detached);
+  open(kMain, runtime::WindowKind::Main);
+  open(kDetached, runtime::WindowKind::Detached);
   update(WindowHandleReported{0x61, kMain});
   update(WindowHandleReported{0x62, kDetached});
   const std::uint64_t sequence = app.occlusion_epoch;
 
-  for (const WindowId window : {kMain, kDetached}) state(window).native_surface = claimed_surface();
+  for (const runtime::WindowId window : {kMain, kDetached}) state(window).native_surface = claimed_surface();
   update(WindowOcclusionReported{{{kMain, 0x61, true}, {kDetached, 0x62, false}}, sequence});
   EXPECT_TRUE(state(kMain).covered);
   EXPECT_FALSE(state(kDetached).covered);
@@ -214,7 +220,7 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
   EXPECT_TRUE(claimed(state(kDetached)));
 
   // A handle that is no longer the window's, and a window that is gone, change nothing.
-  update(WindowOcclusionReported{{{kDetached, 0x99, true}, {WindowId{99}, 0x62, true}}, sequence});
+  update(WindowOcclusionReported{{{kDetached, 0x99, true}, {runtime::WindowId{99}, 0x62, true}}, sequence});
   EXPECT_FALSE(state(kDetached).covered);
 
   // A focus change makes every report computed before it stale, and uncovers the focused window.
@@ -238,8 +244,8 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
 }
 
 TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMainWindow) {
-  open(kMain, WindowKind::Main);
-  open(kDetached, WindowKind::Detached);
+  open(kMain, runtime::WindowKind::Main);
+  open(kDetached, runtime::WindowKind::Detached);
   update(WindowHandleReported{0x71, kDetached});
   update(WindowOcclusionReported{{{kDetached, 0x71, true}}, app.occlusion_epoch});
   ASSERT_TRUE(state(kDetached).covered);
@@ -256,13 +262,13 @@ TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMa
 }
 
 TEST_F(WindowStateReports, ClosingAWindowThatIsNotTheLastFocusedKeepsTheRecord) {
-  open(kMain, WindowKind::Main);
-  open(kDetached, WindowKind::Detached);
+  open(kMain, runtime::WindowKind::Main);
+  open(kDetached, runtime::WindowKind::Detached);
   update(WindowFocused{kMain});
   update(WindowClosed{kDetached});
   EXPECT_EQ(app.last_focused_window, kMain);
   // Closing the main window while a detached one stays: the focus record goes with it.
-  open(kDetached, WindowKind::Detached);
+  open(kDetached, runtime::WindowKind::Detached);
   update(WindowFocused{kMain});
   update(WindowClosed{kMain});
   EXPECT_EQ(app.main_window, std::nullopt);
@@ -271,13 +277,13 @@ TEST_F(WindowStateReports, ClosingAWindowThatIsNotTheLastFocusedKeepsTheRecord) 
 
 TEST_F(WindowStateReports, ClosingAWindowClosesTheShareAndJoinDialogsBoundToIt) {
   struct Case {
-    WindowId dialogs_in;
+    runtime::WindowId dialogs_in;
     bool closed;
   };
   for (const Case c : {Case{kDetached, true}, {kMain, false}}) {
-    app = App{};
-    open(kMain, WindowKind::Main);
-    open(kDetached, WindowKind::Detached);
+    app = app::App{};
+    open(kMain, runtime::WindowKind::Main);
+    open(kDetached, runtime::WindowKind::Detached);
     app.share_dialog.emplace().window = c.dialogs_in;
     app.join_dialog.emplace().window = c.dialogs_in;
     app.join_dialog->invite_text = "invite";
@@ -288,4 +294,4 @@ TEST_F(WindowStateReports, ClosingAWindowClosesTheShareAndJoinDialogsBoundToIt) 
 }
 
 }  // namespace
-}  // namespace velbrin::app
+}  // namespace velbrin::workspace

@@ -24,24 +24,24 @@
 #include "workspace/title_bar.h"
 #include "workspace/view_icons.h"
 
-namespace velbrin::view {
+namespace velbrin::workspace {
 namespace {
 
 using element::Probe;
-using Messages = std::vector<app::AppMessage>;
+using Messages = std::vector<runtime::AppMessage>;
 
-constexpr app::WindowId kWindow{7};
+constexpr runtime::WindowId kWindow{7};
 
 // A hand-made application: one window of 1280 × 800 and panes without children behind them.
 struct Fixture {
   app::App app;
 
   Fixture() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     window().window_size = {1280, 800};
   }
-  app::WindowState& window() { return app.window_states.at(kWindow); }
+  WindowState& window() { return app.window_states.at(kWindow); }
   dock::DockTree& tree() { return window().dock; }
 
   dock::PaneId add_pane(std::string cwd = "/home/user/projects/velbrin", std::string title = "") {
@@ -58,11 +58,11 @@ struct Fixture {
     return pane;
   }
   // Probes read the tree they were given, so every built tree lives as long as the fixture.
-  Probe<app::AppMessage> probe() {
-    roots.push_back(window_view(app, kWindow));
-    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  Probe<runtime::AppMessage> probe() {
+    roots.push_back(app::window_view(app, kWindow));
+    return Probe<runtime::AppMessage>(roots.back(), {1280, 800});
   }
-  std::deque<AppElement> roots;
+  std::deque<runtime::AppElement> roots;
 };
 
 std::uint32_t must(std::optional<std::uint32_t> found) {
@@ -77,8 +77,8 @@ std::uint32_t only(const std::vector<std::uint32_t>& found) {
 
 TEST(WindowView, AWindowWithoutStateShowsOnlyLoading) {
   app::App app;
-  const AppElement root = window_view(app, kWindow);
-  Probe<app::AppMessage> probe(root);
+  const runtime::AppElement root = app::window_view(app, kWindow);
+  Probe<runtime::AppMessage> probe(root);
   EXPECT_EQ(probe.find_text("loading…").size(), 1u);
   EXPECT_EQ(probe.tree().size(), 2u);
 }
@@ -86,21 +86,24 @@ TEST(WindowView, AWindowWithoutStateShowsOnlyLoading) {
 TEST(WindowView, AMinimizedWindowAndOneTooSmallToShowShowNothing) {
   const struct {
     const char* name;
-    std::optional<app::Size> reported;
+    std::optional<element::Size> reported;
     bool minimized_by_the_window_system;
     bool shown;
   } cases[] = {
-      {"1280 x 800", app::Size{1280, 800}, false, true}, {"minimized", app::Size{1280, 800}, true, false},
-      {"199 wide", app::Size{199, 800}, false, false},   {"150 high", app::Size{800, 150}, false, false},
-      {"200 x 200", app::Size{200, 200}, false, true},   {"size not reported yet", std::nullopt, false, true},
+      {"1280 x 800", element::Size{1280, 800}, false, true},
+      {"minimized", element::Size{1280, 800}, true, false},
+      {"199 wide", element::Size{199, 800}, false, false},
+      {"150 high", element::Size{800, 150}, false, false},
+      {"200 x 200", element::Size{200, 200}, false, true},
+      {"size not reported yet", std::nullopt, false, true},
   };
   for (const auto& c : cases) {
     Fixture f;
     f.window().window_size = {};
     if (c.reported)
-      app::handle_window_geometry(f.app, app::WindowGeometryChanged{kWindow, std::nullopt, *c.reported});
+      app::handle_window_geometry(f.app, WindowGeometryChanged{kWindow, std::nullopt, *c.reported});
     if (c.minimized_by_the_window_system) f.window().minimized = true;
-    EXPECT_EQ(f.probe().find_id(window_root_id(kWindow)).has_value(), c.shown) << c.name;
+    EXPECT_EQ(f.probe().find_id(app::window_root_id(kWindow)).has_value(), c.shown) << c.name;
   }
 }
 
@@ -108,13 +111,12 @@ TEST(WindowView, TitleBarDragAreaControlsAndSearch) {
   Fixture f;
   auto probe = f.probe();
   const std::uint32_t drag = must(probe.find_id("title-bar-drag"));
-  EXPECT_EQ(probe.press(drag), Messages{app::TitleBarDragStarted{kWindow}});
-  EXPECT_EQ(probe.double_click(drag), Messages{app::ToggleMaximizeWindow{kWindow}});
-  EXPECT_EQ(probe.press(must(probe.find_id("caption-minimize"))), Messages{app::MinimizeWindow{kWindow}});
-  EXPECT_EQ(probe.press(must(probe.find_id("caption-maximize"))),
-            Messages{app::ToggleMaximizeWindow{kWindow}});
-  EXPECT_EQ(probe.press(must(probe.find_id("caption-close"))), Messages{app::CloseWindowClicked{kWindow}});
-  EXPECT_EQ(probe.press(must(probe.find_pressable("Search…"))), Messages{app::TogglePalette{}});
+  EXPECT_EQ(probe.press(drag), Messages{TitleBarDragStarted{kWindow}});
+  EXPECT_EQ(probe.double_click(drag), Messages{ToggleMaximizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_id("caption-minimize"))), Messages{MinimizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_id("caption-maximize"))), Messages{ToggleMaximizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_id("caption-close"))), Messages{CloseWindowClicked{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("Search…"))), Messages{palette::TogglePalette{}});
   EXPECT_EQ(probe.find_text("Velbrin").size(), 1u);
   // The controls sit at the right end of the strip.
   const element::Rect close = probe.rect(must(probe.find_id("caption-close")));
@@ -150,8 +152,8 @@ TEST(WindowView, TitleShowsTheRemoteFolderOfAPaneOnAnSshHost) {
 TEST(WindowView, MinimizeAndMaximizeFillSquareUnderThePointerWithTheirGlyphInTheTextColour) {
   Fixture f;
   auto probe = f.probe();
-  const element::Color hover = view::token(f.app, view::ThemeSlot::hover);
-  const element::Color glyph = view::token(f.app, view::ThemeSlot::text_primary);
+  const element::Color hover = runtime::token(f.app, theme::ThemeSlot::hover);
+  const element::Color glyph = runtime::token(f.app, theme::ThemeSlot::text_primary);
   for (const char* id : {"caption-minimize", "caption-maximize"}) {
     SCOPED_TRACE(id);
     const std::uint32_t button = must(probe.find_id(id));
@@ -173,8 +175,8 @@ TEST(WindowView, TheCloseControlTakesTheFlaggedHoverLookWithItsRedFills) {
   const element::Color dark_red{0.6118f, 0.1333f, 0.0902f, 1.0f};
   EXPECT_TRUE(test_support::drawn_as(
       probe, close,
-      widget_style::flagged_hover_button_style(red, dark_red, view::token(f.app, view::ThemeSlot::hover),
-                                               view::token(f.app, view::ThemeSlot::text_primary), true)));
+      widget_style::flagged_hover_button_style(red, dark_red, runtime::token(f.app, theme::ThemeSlot::hover),
+                                               runtime::token(f.app, theme::ThemeSlot::text_primary), true)));
   EXPECT_EQ(probe.button_style(close).background, std::nullopt);
   probe.hover(close);
   EXPECT_EQ(probe.button_style(close).background, red);
@@ -189,26 +191,26 @@ TEST(WindowView, TheCloseGlyphTurnsWhiteOnItsRedFillInEveryTheme) {
     auto probe = f.probe();
     const std::uint32_t button = must(probe.find_id("caption-close"));
     const auto& face = std::get<element::SvgProps>(probe.tree().node(button + 1).props);
-    EXPECT_EQ(face.style(element::SvgStatus::idle).tint, view::token(f.app, view::ThemeSlot::text_primary));
+    EXPECT_EQ(face.style(element::SvgStatus::idle).tint,
+              runtime::token(f.app, theme::ThemeSlot::text_primary));
     EXPECT_EQ(face.style(element::SvgStatus::hovered).tint, element::kWhite) << (dark ? "dark" : "light");
   }
 }
 
 TEST(WindowView, MaximizedWindowsShowTheRestoreGlyphAndNoResizeBorder) {
   Fixture f;
-  const auto glyph_of = [](Probe<app::AppMessage>& probe) {
+  const auto glyph_of = [](Probe<runtime::AppMessage>& probe) {
     const std::uint32_t button = must(probe.find_id("caption-maximize"));
     return std::get<element::SvgProps>(probe.tree().node(button + 1).props).handle.document;
   };
   auto normal = f.probe();
   EXPECT_EQ(glyph_of(normal), kMaximizeGlyphSvg);
-  EXPECT_EQ(normal.press(must(normal.find_id("resize-4"))),
-            Messages{(app::StartWindowEdgeResize{kWindow, 4})});
+  EXPECT_EQ(normal.press(must(normal.find_id("resize-4"))), Messages{(StartWindowEdgeResize{kWindow, 4})});
   f.window().maximized = true;
   auto maximized = f.probe();
   EXPECT_EQ(glyph_of(maximized), kRestoreGlyphSvg);
   EXPECT_EQ(maximized.press(must(maximized.find_id("caption-maximize"))),
-            Messages{app::ToggleMaximizeWindow{kWindow}});
+            Messages{ToggleMaximizeWindow{kWindow}});
   EXPECT_FALSE(maximized.find_id("resize-0").has_value());
 }
 
@@ -217,11 +219,10 @@ TEST(WindowView, CompactCaptionDotsComeFirst) {
   f.app.windows_caption_layout = false;
   auto probe = f.probe();
   EXPECT_FALSE(probe.find_id("caption-close").has_value());
-  EXPECT_EQ(probe.press(must(probe.find_pressable("×"))), Messages{app::CloseWindowClicked{kWindow}});
-  EXPECT_EQ(probe.press(must(probe.find_pressable("−"))).at(0),
-            app::AppMessage{app::MinimizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("×"))), Messages{CloseWindowClicked{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("−"))).at(0), runtime::AppMessage{MinimizeWindow{kWindow}});
   EXPECT_EQ(probe.press(must(probe.find_pressable("+"))).at(0),
-            app::AppMessage{app::ToggleFullscreenWindow{kWindow}});
+            runtime::AppMessage{ToggleFullscreenWindow{kWindow}});
 }
 
 TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
@@ -232,10 +233,10 @@ TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
   auto probe = f.probe();
   EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
   EXPECT_EQ(probe.press(must(probe.find_id("side-panel-toggle"))),
-            Messages{(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects})});
-  f.window().kind = app::WindowKind::Detached;
+            Messages{(ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Projects})});
+  f.window().kind = runtime::WindowKind::Detached;
   EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
-  f.window().kind = app::WindowKind::Main;
+  f.window().kind = runtime::WindowKind::Main;
   f.app.title_bar_panel_toggle = false;
   EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
 }
@@ -244,22 +245,22 @@ TEST(StatusBar, AProblemFoundAtStartShowsOnceTheMainWindowOpens) {
   app::App app;
   app.start_notice = "config.toml not loaded (not valid UTF-8); default settings in use";
   app::handle_window_opened(app,
-                            app::WindowOpened{std::nullopt, app::WindowId{3}, app::WindowKind::Detached});
+                            WindowOpened{std::nullopt, runtime::WindowId{3}, runtime::WindowKind::Detached});
   EXPECT_FALSE(app.status_notice) << "a detached window has no status bar of the program's own";
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+  app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   ASSERT_TRUE(app.status_notice);
   EXPECT_EQ(app.status_notice->text, "config.toml not loaded (not valid UTF-8); default settings in use");
   EXPECT_FALSE(app.start_notice);
   app.window_states.at(kWindow).window_size = {1280, 800};
-  const AppElement root = window_view(app, kWindow);
-  EXPECT_EQ(Probe<app::AppMessage>(root, {1280, 800})
+  const runtime::AppElement root = app::window_view(app, kWindow);
+  EXPECT_EQ(Probe<runtime::AppMessage>(root, {1280, 800})
                 .find_text("config.toml not loaded (not valid UTF-8); default settings in use")
                 .size(),
             2u)
       << "the notice and its tooltip";
   // Once shown it is an ordinary notice: another window does not bring it back.
   app.status_notice.reset();
-  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{9}, app::WindowKind::Main});
+  app::handle_window_opened(app, WindowOpened{std::nullopt, runtime::WindowId{9}, runtime::WindowKind::Main});
   EXPECT_FALSE(app.status_notice);
 }
 
@@ -269,12 +270,12 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   f.open_tab();
   EXPECT_EQ(f.probe().find_text("1 tab").size(), 1u);
   f.open_tab();
-  f.app.status_notice = app::StatusNotice{"opened notes.txt", {}};
+  f.app.status_notice = runtime::StatusNotice{"opened notes.txt", {}};
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("2 tabs").size(), 1u);
   EXPECT_EQ(probe.find_text("opened notes.txt").size(), 2u) << "the notice and its tooltip";
   EXPECT_EQ(probe.find_text(version_text()).size(), 1u);
-  EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
+  EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{ToggleShortcutOverlay{}});
 }
 
 TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
@@ -288,7 +289,7 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
   for (const Case& c : {Case{long_notice, true}, Case{"opened notes.txt", false}}) {
     SCOPED_TRACE(c.notice.size());
     Fixture f;
-    f.app.status_notice = app::StatusNotice{c.notice, {}};
+    f.app.status_notice = runtime::StatusNotice{c.notice, {}};
     auto probe = f.probe();
     const std::vector<std::uint32_t> texts = probe.find_text(c.notice);
     ASSERT_EQ(texts.size(), 2u) << "the notice and its tooltip";
@@ -308,27 +309,27 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
 }
 
 // What of a node its clip leaves showing.
-float shown_width(const Probe<app::AppMessage>& probe, std::uint32_t node) {
+float shown_width(const Probe<runtime::AppMessage>& probe, std::uint32_t node) {
   return probe.rect(node).intersect(probe.layout()[node].clip).width;
 }
 
 // The status bar beside notices from short to wider than the whole bar, so that the counts are
 // cut at every point.
 void for_each_notice_length(
-    const std::function<void(const Probe<app::AppMessage>&, const std::string&)>& check) {
+    const std::function<void(const Probe<runtime::AppMessage>&, const std::string&)>& check) {
   for (int words = 0; words <= 40; ++words) {
     SCOPED_TRACE(words);
     std::string notice = "config.toml";
     for (int i = 0; i < words; ++i) notice += " not loaded";
     Fixture f;
-    f.app.status_notice = app::StatusNotice{notice, {}};
+    f.app.status_notice = runtime::StatusNotice{notice, {}};
     check(f.probe(), notice);
   }
 }
 
 TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
   // Every separator with the text before it: the count it parts from the next segment.
-  const auto separators = [](const Probe<app::AppMessage>& probe) {
+  const auto separators = [](const Probe<runtime::AppMessage>& probe) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
     const element::FlatTree& tree = probe.tree();
     std::uint32_t last_text = element::kNoNode;
@@ -341,7 +342,7 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
     return found;
   };
   bool cut_to_nothing = false;
-  for_each_notice_length([&](const Probe<app::AppMessage>& probe, const std::string&) {
+  for_each_notice_length([&](const Probe<runtime::AppMessage>& probe, const std::string&) {
     const auto found = separators(probe);
     ASSERT_EQ(found.size(), 4u) << "between tabs, running, idle, error and the notice";
     for (const auto& [dot, count] : found) {
@@ -356,7 +357,7 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
 // However long the notice, each count beside it shows whole or not at all: never "0 er…".
 TEST(StatusBar, EachCountBesideANoticeIsShownWholeOrNotAtAll) {
   bool left_out = false;
-  for_each_notice_length([&](const Probe<app::AppMessage>& probe, const std::string& notice) {
+  for_each_notice_length([&](const Probe<runtime::AppMessage>& probe, const std::string& notice) {
     for (const std::string count : {"0 tabs", "0 running", "0 idle", "0 error"}) {
       const float shown = shown_width(probe, only(probe.find_text(count)));
       left_out |= shown <= 0;
@@ -379,9 +380,9 @@ TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
     const std::uint32_t group = must(probe.find_id("interface-scale-group"));
     const element::ContainerStyle style =
         std::get<element::ContainerProps>(probe.tree().node(group).props).style.value();
-    const view::ThemeSlot slot =
-        view::theme_is_dark(f.app) ? view::ThemeSlot::window_border : view::ThemeSlot::border;
-    EXPECT_EQ(style.border.color, view::token(f.app, slot));
+    const theme::ThemeSlot slot =
+        runtime::theme_is_dark(f.app) ? theme::ThemeSlot::window_border : theme::ThemeSlot::border;
+    EXPECT_EQ(style.border.color, runtime::token(f.app, slot));
     EXPECT_FLOAT_EQ(style.border.width, 1);
     EXPECT_EQ(style.border.radius, element::Radius::all(4));
     EXPECT_FALSE(style.background && style.background->a > 0) << "the group is not filled";
@@ -389,17 +390,17 @@ TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
 }
 
 TEST(StatusBar, CountsAgentPanesByTheirStatus) {
-  using app::attention_code::kExitedClean;
-  using app::attention_code::kExitedWithCode;
-  using app::attention_code::kNeedsAttention;
-  using app::attention_code::kReady;
-  using app::attention_code::kWorking;
+  using agents::attention_code::kExitedClean;
+  using agents::attention_code::kExitedWithCode;
+  using agents::attention_code::kNeedsAttention;
+  using agents::attention_code::kReady;
+  using agents::attention_code::kWorking;
   Fixture f;
   f.open_tab();  // a shell
   const auto agent_tab = [&](std::optional<std::uint16_t> code) {
     const dock::PaneId pane = f.open_tab();
-    f.app.panes.find(pane)->agent = app::AgentKind::ClaudeCode;
-    if (code) f.app.attention_states[pane] = app::AttentionState{*code};
+    f.app.panes.find(pane)->agent = session::AgentKind::ClaudeCode;
+    if (code) f.app.attention_states[pane] = agents::AttentionState{*code};
   };
   agent_tab(kWorking);
   agent_tab(kWorking);
@@ -416,7 +417,7 @@ TEST(StatusBar, CountsAgentPanesByTheirStatus) {
 }
 
 TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
-  using S = app::UpdateState;
+  using S = self_update::UpdateState;
   const struct {
     S state;
     const char* text;  // empty: no pill
@@ -451,7 +452,8 @@ TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
     EXPECT_EQ(pill->text, c.text);
     EXPECT_EQ(pill->tooltip, c.tooltip);
     EXPECT_EQ(probe.find_text(c.text).size(), 1u);
-    EXPECT_EQ(probe.press(must(button)), c.pressable ? Messages{app::OpenSettingsAbout{}} : Messages{})
+    EXPECT_EQ(probe.press(must(button)),
+              c.pressable ? Messages{settings_dialog::OpenSettingsAbout{}} : Messages{})
         << c.text;
   }
 }
@@ -482,23 +484,24 @@ TEST(StatusBar, ScaleButtonsFollowTheLevel) {
   }
   Fixture f;
   auto probe = f.probe();
-  EXPECT_EQ(probe.press(must(probe.find_pressable("−"))), Messages{app::InterfaceScaleDown{}});
-  EXPECT_EQ(probe.press(must(probe.find_pressable("+"))), Messages{app::InterfaceScaleUp{}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("−"))), Messages{InterfaceScaleDown{}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("+"))), Messages{InterfaceScaleUp{}});
 }
 
-std::string view_tab_id(app::SidePanelView view) {
+std::string view_tab_id(runtime::SidePanelView view) {
   return "side-panel-view-" + std::to_string(static_cast<int>(view));
 }
 
 TEST(SidePanel, ViewStripSettingsAndHandle) {
   Fixture f;
-  f.window().side_panel_view = app::SidePanelView::AgentDock;
+  f.window().side_panel_view = runtime::SidePanelView::AgentDock;
   auto probe = f.probe();
   float below = 0;
-  for (const app::SidePanelView view :
-       {app::SidePanelView::AgentDock, app::SidePanelView::Projects, app::SidePanelView::Managers}) {
+  for (const runtime::SidePanelView view :
+       {runtime::SidePanelView::AgentDock, runtime::SidePanelView::Projects,
+        runtime::SidePanelView::Managers}) {
     const std::uint32_t tab = must(probe.find_id(view_tab_id(view)));
-    EXPECT_EQ(probe.press(tab), Messages{(app::ToggleWindowSidePanelView{kWindow, view})});
+    EXPECT_EQ(probe.press(tab), Messages{(ToggleWindowSidePanelView{kWindow, view})});
     // Stacked in the strip at the window's left edge, each as wide as the strip and 32 high.
     const element::Rect r = probe.rect(tab);
     EXPECT_FLOAT_EQ(r.x, 0);
@@ -508,8 +511,8 @@ TEST(SidePanel, ViewStripSettingsAndHandle) {
     below = r.y + r.height;
   }
   const std::uint32_t handle = must(probe.find_id("side-panel-handle"));
-  EXPECT_EQ(probe.press(handle), Messages{app::SidePanelSplitterPressed{}});
-  EXPECT_EQ(probe.double_click(handle), Messages{app::SidePanelWidthAuto{}});
+  EXPECT_EQ(probe.press(handle), Messages{SidePanelSplitterPressed{}});
+  EXPECT_EQ(probe.double_click(handle), Messages{SidePanelWidthAuto{}});
   EXPECT_FLOAT_EQ(probe.rect(handle).width, kSidePanelHandleWidth);
   // Strip, panel and handle come first; the dock area starts after them.
   EXPECT_FLOAT_EQ(probe.rect(handle).x, kSidePanelStripWidth + side_panel_width(f.window()));
@@ -521,15 +524,15 @@ TEST(SidePanel, TheStripStaysWhileCollapsedAndADetachedWindowHasNone) {
   Fixture f;
   f.window().side_panel_collapsed = true;
   auto probe = f.probe();
-  const std::uint32_t tab = must(probe.find_id(view_tab_id(app::SidePanelView::Managers)));
+  const std::uint32_t tab = must(probe.find_id(view_tab_id(runtime::SidePanelView::Managers)));
   EXPECT_EQ(probe.press(tab),
-            Messages{(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers})});
+            Messages{(ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers})});
   EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
   EXPECT_FLOAT_EQ(side_panel_inset(f.window()), kSidePanelStripWidth);
   EXPECT_EQ(dock_area_rect(f.window()).left, 44);
 
-  f.window().kind = app::WindowKind::Detached;
-  EXPECT_FALSE(f.probe().find_id(view_tab_id(app::SidePanelView::Managers)).has_value());
+  f.window().kind = runtime::WindowKind::Detached;
+  EXPECT_FALSE(f.probe().find_id(view_tab_id(runtime::SidePanelView::Managers)).has_value());
   EXPECT_FLOAT_EQ(side_panel_inset(f.window()), 0);
   EXPECT_EQ(dock_area_rect(f.window()).left, 0);
 }
@@ -540,7 +543,7 @@ TEST(DockView, OneGroupHasNoDividerAndShowsItsPane) {
   auto probe = f.probe();
   EXPECT_TRUE(probe.find_role(element::Role::mouse_area).size() > 0);
   EXPECT_FALSE(probe.find_id("divider-0-0").has_value());
-  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  const std::uint32_t leaf = must(probe.find_id(panes::terminal_pane_widget_id(pane)));
   EXPECT_EQ(probe.tree().node(leaf).role, element::Role::terminal_pane);
 }
 
@@ -563,11 +566,11 @@ TEST(DockView, SplitsAlternateChildrenAndDividersInProportion) {
   auto probe = f.probe();
   const std::uint32_t first = must(probe.find_id("divider-" + std::to_string(split.value) + "-0"));
   const std::uint32_t second = must(probe.find_id("divider-" + std::to_string(split.value) + "-1"));
-  EXPECT_EQ(probe.press(second), Messages{(app::SplitDividerPressed{kWindow, split, 1})});
+  EXPECT_EQ(probe.press(second), Messages{(SplitDividerPressed{kWindow, split, 1})});
   EXPECT_FLOAT_EQ(probe.rect(first).width, kDividerThickness);
   // 1280 - 44 of view strip - 8 of dividers in parts 1:1:2.
-  const float pane_a = probe.rect(must(probe.find_id(terminal_pane_widget_id(a)))).width;
-  const float pane_c = probe.rect(must(probe.find_id(terminal_pane_widget_id(c)))).width;
+  const float pane_a = probe.rect(must(probe.find_id(panes::terminal_pane_widget_id(a)))).width;
+  const float pane_c = probe.rect(must(probe.find_id(panes::terminal_pane_widget_id(c)))).width;
   EXPECT_NEAR(pane_a, 307, 1.5);
   EXPECT_NEAR(pane_c, 614, 1.5);
 }
@@ -600,13 +603,13 @@ TEST(PaneChrome, TabsSelectAndClose) {
   f.tree().insert_tab(*f.tree().focused, 99, second);
   const dock::NodeId group = *f.tree().focused;
   auto probe = f.probe();
-  EXPECT_EQ(probe.press(must(probe.find_pressable("first"))), Messages{(app::TabPressed{kWindow, group, 0})});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("first"))), Messages{(TabPressed{kWindow, group, 0})});
   EXPECT_EQ(probe.find_text("a very long windo…").size(), 1u);
   EXPECT_EQ(probe.press(must(probe.find_id("tab-close-" + std::to_string(second.value)))),
-            Messages{(app::CloseTab{kWindow, group, 1})});
+            Messages{(CloseTab{kWindow, group, 1})});
   // The active tab's pane is the body.
-  EXPECT_TRUE(probe.find_id(terminal_pane_widget_id(second)).has_value());
-  EXPECT_FALSE(probe.find_id(terminal_pane_widget_id(first)).has_value());
+  EXPECT_TRUE(probe.find_id(panes::terminal_pane_widget_id(second)).has_value());
+  EXPECT_FALSE(probe.find_id(panes::terminal_pane_widget_id(first)).has_value());
 }
 
 TEST(PaneChrome, APaneWhoseSessionIsGoneShowsClosed) {
@@ -615,7 +618,7 @@ TEST(PaneChrome, APaneWhoseSessionIsGoneShowsClosed) {
   f.app.panes.remove(pane);
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("(closed)").size(), 2u) << "the tab title and the body";
-  EXPECT_FALSE(probe.find_id(terminal_pane_widget_id(pane)).has_value());
+  EXPECT_FALSE(probe.find_id(panes::terminal_pane_widget_id(pane)).has_value());
 }
 
 TEST(PaneChrome, FocusMarksNeedTheFocusAndTheFrameNeedsTwoGroups) {
@@ -640,9 +643,9 @@ TEST(PaneChrome, APressBesideTheTabsTakesTheWholeGroup) {
   auto probe = f.probe();
   const element::Rect bar = probe.rect(must(probe.find_id("tab-bar-" + std::to_string(group.value))));
   EXPECT_EQ(probe.press_at({bar.x + bar.width - 20, bar.y + bar.height / 2}),
-            Messages{(app::TabGroupPressed{kWindow, group})});
+            Messages{(TabGroupPressed{kWindow, group})});
   EXPECT_EQ(probe.press(must(probe.find_id("tab-" + std::to_string(pane.value)))),
-            Messages{(app::TabPressed{kWindow, group, 0})});
+            Messages{(TabPressed{kWindow, group, 0})});
 }
 
 TEST(PaneChrome, TheDropHighlightIsTheOnlyMarkOfADraggedTab) {
@@ -656,14 +659,14 @@ TEST(PaneChrome, TheDropHighlightIsTheOnlyMarkOfADraggedTab) {
     return std::get<element::ContainerProps>(probe.tree().node(node).props).style->background;
   };
   const auto plain = bar_fill(right);
-  f.window().drop_preview = app::DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
+  f.window().drop_preview = DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
   EXPECT_EQ(bar_fill(right), plain) << "the tab bar keeps its colour under the highlight";
   auto probe = f.probe();
   const std::uint32_t lit = must(probe.find_id("drop-highlight"));
   const element::Rect group = probe.rect(must(probe.find_id("tab-group-" + std::to_string(right.value))));
   EXPECT_NEAR(probe.rect(lit).y, group.y + group.height / 2, 1);
   const auto& style = std::get<element::ContainerProps>(probe.tree().node(lit).props).style;
-  const element::Color accent = view::token(f.app, view::ThemeSlot::accent);
+  const element::Color accent = runtime::token(f.app, theme::ThemeSlot::accent);
   EXPECT_EQ(style->background, element::with_alpha(accent, 0.2f));
   EXPECT_EQ(style->border.color, accent);
   EXPECT_EQ(style->border.width, 1);
@@ -673,7 +676,7 @@ TEST(PaneChrome, AnEmptyGroupUnderADraggedTabShowsTheSameHighlight) {
   Fixture f;
   const dock::NodeId group = *f.tree().focused;
   EXPECT_FALSE(f.probe().find_id("drop-highlight").has_value());
-  f.window().drop_preview = app::DropPreview{group, dock::DropIntoTabs{0}};
+  f.window().drop_preview = DropPreview{group, dock::DropIntoTabs{0}};
   auto probe = f.probe();
   const element::Rect lit = probe.rect(must(probe.find_id("drop-highlight")));
   EXPECT_GT(lit.width, 600);
@@ -687,14 +690,15 @@ TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
   f.app.scale_factor = 1;
   const dock::PaneId pane = f.open_tab();
   auto probe = f.probe();
-  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  const std::uint32_t leaf = must(probe.find_id(panes::terminal_pane_widget_id(pane)));
   // Cells of 8 × 16 at the interface scale 1.2: 9.6 × 19.2 pixels.
   EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{800, 490}}),
-            Messages{(app::PaneResized{pane, 83, 25})});
-  EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{0, 0}}), Messages{(app::PaneResized{pane, 1, 1})});
-  EXPECT_EQ(probe.pane_event(leaf, element::PaneCommit{"日本"}),
-            Messages{(app::WindowTerminalEvent{app::terminal_event::CommitText{"日本"}, kWindow, pane, 0})});
-  EXPECT_EQ(probe.pane_event(leaf, element::PanePreedit{"に", std::nullopt}), Messages{app::Ignored{}});
+            Messages{(panes::PaneResized{pane, 83, 25})});
+  EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{0, 0}}), Messages{(panes::PaneResized{pane, 1, 1})});
+  EXPECT_EQ(
+      probe.pane_event(leaf, element::PaneCommit{"日本"}),
+      Messages{(panes::WindowTerminalEvent{runtime::terminal_event::CommitText{"日本"}, kWindow, pane, 0})});
+  EXPECT_EQ(probe.pane_event(leaf, element::PanePreedit{"に", std::nullopt}), Messages{runtime::Ignored{}});
 }
 
 TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
@@ -702,25 +706,25 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
   f.app.scale_factor = 1;
   const dock::PaneId pane = f.open_tab();
   auto probe = f.probe();
-  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  const std::uint32_t leaf = must(probe.find_id(panes::terminal_pane_widget_id(pane)));
   namespace out = pane_pointer::pane_output;
-  namespace te = app::terminal_event;
+  namespace te = runtime::terminal_event;
   const struct {
     pane_pointer::PaneOutput output;
-    app::AppMessage message;
+    runtime::AppMessage message;
   } cases[] = {
-      {out::Focus{}, app::PaneTerminalEvent{te::Focus{}, pane}},
-      {out::MouseReport{"\x1b[<0;3;4M"}, app::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
+      {out::Focus{}, panes::PaneTerminalEvent{te::Focus{}, pane}},
+      {out::MouseReport{"\x1b[<0;3;4M"}, panes::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
       // A finished selection becomes the primary selection, not the clipboard's text.
-      {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::SelectionFinished{"two\nlines"}, pane}},
-      {out::PastePrimary{}, app::PaneTerminalEvent{te::PastePrimary{}, pane}},
-      {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
+      {out::SelectionText{"two\nlines"}, panes::PaneTerminalEvent{te::SelectionFinished{"two\nlines"}, pane}},
+      {out::PastePrimary{}, panes::PaneTerminalEvent{te::PastePrimary{}, pane}},
+      {out::Zoom{-2}, panes::PaneTerminalEvent{te::Zoom{-2}, pane}},
       // Physical pixels of the window become layout units (interface scale 1.2).
-      {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
+      {out::ContextMenu{12, 6}, panes::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
       // A link carries the pointer in units, and the search its text gave when it has one.
       {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}, 24, 36},
-       app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 20, 30},
-                              pane}},
+       panes::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 20, 30},
+                                pane}},
       // With Shift held the file is shared.
       {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/doc/notes.txt", true},
                                {},
@@ -728,19 +732,19 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
                                std::pair<std::string, std::string>{"notes.txt", "doc/notes.txt"}},
                               12,
                               6},
-       app::PaneTerminalEvent{
+       panes::PaneTerminalEvent{
            te::ShareFiles{pathlink::LocalPath{"/tmp/doc/notes.txt", true},
                           std::pair<std::string, std::string>{"notes.txt", "doc/notes.txt"}, 10, 5},
            pane}},
       {out::OpenLink{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}},
-       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true}, std::nullopt, 0, 0},
-                              pane}},
+       panes::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true}, std::nullopt, 0, 0},
+                                pane}},
   };
   for (const auto& c : cases) {
     // Made in the window under its epoch (none yet: 0).
-    const auto& event = *c.message.get_if<app::PaneTerminalEvent>();
+    const auto& event = *c.message.get_if<panes::PaneTerminalEvent>();
     EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}),
-              Messages{(app::WindowTerminalEvent{event.event, kWindow, pane, 0})})
+              Messages{(panes::WindowTerminalEvent{event.event, kWindow, pane, 0})})
         << c.output.index();
   }
 }
@@ -750,9 +754,10 @@ TEST(TerminalPaneLeaf, EventsCarryTheWindowsCurrentInputEpoch) {
   const dock::PaneId pane = f.open_tab();
   f.app.input_epochs[kWindow] = 41;
   auto probe = f.probe();
-  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
-  EXPECT_EQ(probe.pane_event(leaf, element::PaneCommit{"x"}),
-            Messages{(app::WindowTerminalEvent{app::terminal_event::CommitText{"x"}, kWindow, pane, 41})});
+  const std::uint32_t leaf = must(probe.find_id(panes::terminal_pane_widget_id(pane)));
+  EXPECT_EQ(
+      probe.pane_event(leaf, element::PaneCommit{"x"}),
+      Messages{(panes::WindowTerminalEvent{runtime::terminal_event::CommitText{"x"}, kWindow, pane, 41})});
 }
 
 TEST(WindowView, RootCarriesTheWindowId) {
@@ -763,9 +768,6 @@ TEST(WindowView, RootCarriesTheWindowId) {
 }
 
 }  // namespace
-}  // namespace velbrin::view
-
-namespace velbrin::view {
 namespace {
 
 TEST(ShortcutsOverlay, ListsEveryBoundChordAsTheKeysMatchThemAndThePanesOwnChords) {
@@ -791,10 +793,10 @@ TEST(ShortcutsOverlay, ListsEveryBoundChordAsTheKeysMatchThemAndThePanesOwnChord
   for (const char* keys : {"Ctrl+Shift+C", "Ctrl+Shift+V", "Ctrl+Shift+A", "Ctrl+F", "Shift+PageUp",
                            "Shift+PageDown", "Shift+Home", "Shift+End"})
     EXPECT_FALSE(probe.find_text(keys).empty()) << keys;
-  for (const handlers::PaneChordRow& row : handlers::kPaneChords) {
+  for (const panes::PaneChordRow& row : panes::kPaneChords) {
     EXPECT_FALSE(probe.find_text(std::string(row.label)).empty()) << row.label;
   }
 }
 
 }  // namespace
-}  // namespace velbrin::view
+}  // namespace velbrin::workspace

@@ -13,13 +13,13 @@
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
 
-namespace velbrin::handlers {
+namespace velbrin::workspace {
 namespace {
 
 // Registers a record per started profile (only the profiles it knows) and records closed panes.
-struct ProfilePanes : actions::PaneLifecycle {
-  explicit ProfilePanes(app::PanesState& panes) : panes(panes) {}
-  app::PanesState& panes;
+struct ProfilePanes : panes::PaneLifecycle {
+  explicit ProfilePanes(runtime::PanesState& panes) : panes(panes) {}
+  runtime::PanesState& panes;
   std::vector<std::string> known;
   std::vector<std::string> started;
   std::vector<dock::PaneId> closed;
@@ -44,16 +44,16 @@ struct Workbench {
   testing_support::TempFolder folder;
   app::App app;
   ProfilePanes panes{app};
-  app::WindowId window{3};
+  runtime::WindowId window{3};
 
   explicit Workbench(std::vector<std::string> known = {"pwsh", "cmd"}) {
     panes.known = std::move(known);
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, app::WindowKind::Main});
+    app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
   }
   std::filesystem::path file() const { return folder.path() / "workbench.sexpr"; }
-  app::WindowState& state() { return app.window_states.at(window); }
+  WindowState& state() { return app.window_states.at(window); }
   std::string layout() const {
-    const app::WindowState& window_state = app.window_states.at(window);
+    const WindowState& window_state = app.window_states.at(window);
     std::string out;
     dock::print_layout_tree(out, window_state.dock, window_state.dock.root, [this](dock::PaneId pane) {
       return std::string_view(app.panes.find(pane)->profile_id);
@@ -82,7 +82,7 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   first.restore();
   EXPECT_EQ(first.panes.started, (std::vector<std::string>{"pwsh", "cmd", "pwsh"}));
   EXPECT_EQ(first.layout(), kExample);
-  EXPECT_EQ(first.state().side_panel_mode, app::SidePanelMode::Custom);
+  EXPECT_EQ(first.state().side_panel_mode, SidePanelMode::Custom);
   EXPECT_EQ(first.state().side_panel_px, 300);
 
   // Saving writes the four lines; a default-shell tab is left out of them.
@@ -107,13 +107,12 @@ TEST(Workbench, RestoredPanesStartAtTheGridOfTheGroupTheyAreRestoredInto) {
   w.restore();
   ASSERT_EQ(w.panes.sizes.size(), 3u);
   // Without their sessions the panes show as closed in the same places, which can be measured.
-  for (const dock::PaneId pane : actions::dock_pane_ids(w.state().dock)) w.app.panes.remove(pane);
-  const std::vector<view::GroupGrid> grids =
-      view::window_group_grids(w.app, w.app, app::window_content(w.app), w.window);
+  for (const dock::PaneId pane : dock_pane_ids(w.state().dock)) w.app.panes.remove(pane);
+  const std::vector<panes::GroupGrid> grids =
+      panes::window_group_grids(w.app, w.app, app::window_content(w.app), w.window);
   ASSERT_EQ(grids.size(), 2u);
   EXPECT_EQ(w.panes.sizes, (std::vector{grids[0].grid, grids[1].grid, grids[1].grid}));
-  EXPECT_LT(grids[0].grid.columns, pane_table::estimated_terminal_size(w.app, w.app).columns)
-      << "half the dock";
+  EXPECT_LT(grids[0].grid.columns, panes::estimated_terminal_size(w.app, w.app).columns) << "half the dock";
 }
 
 TEST(Workbench, ADamagedFileIsKeptAsBadAndTheDockStaysEmpty) {
@@ -138,7 +137,7 @@ TEST(Workbench, ADamagedFileIsKeptAsBadAndTheDockStaysEmpty) {
   Workbench w;
   w.write("side_panel_mode custom\nside_panel_px 300\ncenter (grid row)\n");
   w.restore();
-  EXPECT_EQ(w.state().side_panel_mode, app::SidePanelMode::Custom);
+  EXPECT_EQ(w.state().side_panel_mode, SidePanelMode::Custom);
   EXPECT_EQ(w.state().side_panel_px, 300);
 }
 
@@ -155,7 +154,7 @@ TEST(Workbench, FilesThatAskForNothingChangeNothing) {
     w.write(text);
     w.restore();
     EXPECT_EQ(w.layout(), "(tabs active=0)") << text;
-    EXPECT_EQ(w.state().side_panel_mode, app::SidePanelMode::Auto) << text;
+    EXPECT_EQ(w.state().side_panel_mode, SidePanelMode::Auto) << text;
     EXPECT_TRUE(std::filesystem::exists(w.file())) << text;
   }
   Workbench missing;
@@ -192,11 +191,11 @@ TEST(Workbench, SavingNeedsAMainWindowAndAFolder) {
   save_workbench_layout(w.app, w.app, std::nullopt);
   save_workbench_layout(w.app, w.app, w.folder.path() / "a" / "b");
   EXPECT_TRUE(std::filesystem::exists(w.folder.path() / "a" / "b" / "workbench.sexpr"));
-  w.state().side_panel_mode = app::SidePanelMode::Custom;
+  w.state().side_panel_mode = SidePanelMode::Custom;
   w.state().side_panel_px = 620;
   save_workbench_layout(w.app, w.app, w.folder.path());
   EXPECT_EQ(w.read(), "version 4\nside_panel_mode custom\nside_panel_px 480\ncenter (tabs active=0)\n");
 }
 
 }  // namespace
-}  // namespace velbrin::handlers
+}  // namespace velbrin::workspace

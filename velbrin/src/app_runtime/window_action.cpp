@@ -1,9 +1,0 @@
-#include "app_runtime/window_action.h"
-
-namespace velbrin::app {
-
-std::string window_handle_error(const std::string& toolkit_error) {
-  return "window handle: " + toolkit_error;
-}
-
-}  // namespace velbrin::app

@@ -1,0 +1,31 @@
+#include "runtime/subscription.h"
+
+#include <fmt/format.h>
+
+#include "runtime/message_catalogue.h"
+
+namespace velbrin::runtime {
+
+Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message,
+                                std::string_view identity) {
+  const std::uint16_t number = message_number(message);
+  std::string key = fmt::format("timer/{}ms/{}", period.count(), number);
+  if (!identity.empty()) key.append("/").append(identity);
+  StreamBody body = [period, message = std::move(message)](StreamContext& context) {
+    const auto start = Clock::now();
+    while (context.wait_until(next_tick_after(start, period, Clock::now()))) {
+      context.try_emit(message);
+    }
+  };
+  return Subscription{std::move(key), StreamRecipe{std::move(body), 1}};
+}
+
+Subscription event_filter_subscription(std::string key, EventFilter filter) {
+  return Subscription{std::move(key), EventFilterRecipe{std::move(filter)}};
+}
+
+Subscription stream_subscription(std::string key, StreamBody body, std::size_t capacity) {
+  return Subscription{std::move(key), StreamRecipe{std::move(body), capacity}};
+}
+
+}  // namespace velbrin::runtime

@@ -1,0 +1,10 @@
+#include "runtime/trace_sequence.h"
+
+namespace velbrin::runtime {
+
+TraceSequence& trace_sequence() {
+  static TraceSequence sequence;
+  return sequence;
+}
+
+}  // namespace velbrin::runtime
