@@ -158,7 +158,26 @@ class PaneSurfaceFixture : public ::testing::Test {
   PaintWatch paints_{&painted_};
 };
 
-class PaneSurfaceReleaseTest : public PaneSurfaceFixture {};
+class PaneSurfaceReleaseTest : public PaneSurfaceFixture {
+ protected:
+  // A native surface's frame worker for the window `key`, which every pane's source then names; none
+  // when the surface could not be made.
+  std::shared_ptr<native_frame::NativeFrameWorker> show_panes_natively(std::uint64_t key) {
+    auto surface = native_pane::create_native_terminal_surface(
+        std::make_unique<testing_support::FakeSurfaceDevice>(std::make_shared<testing_support::DeviceLog>()),
+        native_pane::SurfaceContent::Terminal, std::nullopt);
+    if (!surface) return nullptr;
+    std::shared_ptr<native_frame::NativeFrameWorker> worker = native_frame::start_native_frame_worker(
+        key, *surface, [] {}, [] {});
+    set_sources(std::make_shared<const PaneSourceLookup>([this, worker, key](std::uint64_t pane) {
+      PaneFrameSource shown{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
+      shown.native_frame = worker;
+      shown.native_owner = key;
+      return std::optional<PaneFrameSource>(shown);
+    }));
+    return worker;
+  }
+};
 class PaneSurfacePictureTest : public PaneSurfaceFixture {};
 
 // Pixels that differ from the background in the picture's bottom-right corner.
@@ -264,18 +283,8 @@ TEST_F(PaneSurfacePictureTest, PanesSharingTheirWindowsRendererEachShowTheirOwnS
 
 TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeepsNoPictureOfIt) {
   constexpr std::uint64_t kWindowKey = 5;
-  auto surface = native_pane::create_native_terminal_surface(
-      std::make_unique<testing_support::FakeSurfaceDevice>(std::make_shared<testing_support::DeviceLog>()),
-      native_pane::SurfaceContent::Terminal, std::nullopt);
-  ASSERT_TRUE(surface.has_value());
-  const std::shared_ptr<native_frame::NativeFrameWorker> worker = native_frame::start_native_frame_worker(
-      kWindowKey, *surface, [] {}, [] {});
-  set_sources(std::make_shared<const PaneSourceLookup>([this, worker](std::uint64_t pane) {
-    PaneFrameSource shown{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
-    shown.native_frame = worker;
-    shown.native_owner = kWindowKey;
-    return std::optional<PaneFrameSource>(shown);
-  }));
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
+  ASSERT_NE(worker, nullptr);
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   pane->set_native_area(QRect(0, 0, 300, 300));
   ASSERT_TRUE(eventually_with_events([&] {
@@ -306,18 +315,8 @@ WindowGl* window_gl_of(QWidget& window) {
 
 TEST_F(PaneSurfaceReleaseTest, AWindowWhosePanesTheNativeSurfaceShowsLetsGoOfItsContextUntilOneDrawsAgain) {
   constexpr std::uint64_t kWindowKey = 6;
-  auto surface = native_pane::create_native_terminal_surface(
-      std::make_unique<testing_support::FakeSurfaceDevice>(std::make_shared<testing_support::DeviceLog>()),
-      native_pane::SurfaceContent::Terminal, std::nullopt);
-  ASSERT_TRUE(surface.has_value());
-  const std::shared_ptr<native_frame::NativeFrameWorker> worker = native_frame::start_native_frame_worker(
-      kWindowKey, *surface, [] {}, [] {});
-  set_sources(std::make_shared<const PaneSourceLookup>([this, worker](std::uint64_t pane) {
-    PaneFrameSource shown{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
-    shown.native_frame = worker;
-    shown.native_owner = kWindowKey;
-    return std::optional<PaneFrameSource>(shown);
-  }));
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
+  ASSERT_NE(worker, nullptr);
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   ASSERT_NE(window_gl_of(*windows_[0]), nullptr) << "the first picture is drawn in the window's context";
   pane->set_native_area(QRect(0, 0, 300, 300));
