@@ -162,8 +162,6 @@ Fragment fragment(const Quad& q, std::uint32_t column, std::uint32_t line, const
   const float uu = (static_cast<float>(column) + 0.5f) / static_cast<float>(q.size[0]);
   const float vv = (static_cast<float>(line) + 0.5f) / static_cast<float>(q.size[1]);
   switch (q.flags_kind[1]) {
-    case cell::SHADING_BACKGROUND:
-      return solid(q.color, dual_source);
     case cell::SHADING_CURSOR:
       return inside_cursor(q.flags_kind[0], uu, vv) ? solid(q.color, dual_source) : Fragment{};
     case cell::SHADING_UNDERLINE:

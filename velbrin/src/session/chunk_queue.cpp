@@ -51,8 +51,9 @@ QueuedOutput ChunkQueue::next(std::size_t batch_limit) {
     // Output streaming in arrives in many small reads: waking for each costs both threads more
     // than parsing it, so shortly after a take the reads gather first.
     parser_wait_ = ParserWait::gathering;
-    published_.wait_until(lock, last_take_ + gathering_.hold,
-                          [&] { return waiting() >= gathering_.wake_bytes || end_; });
+    if (last_take_)
+      published_.wait_until(lock, *last_take_ + gathering_.hold,
+                            [&] { return waiting() >= gathering_.wake_bytes || end_; });
     parser_wait_ = ParserWait::idle;
     published_.wait(lock, [&] { return waiting() != 0 || end_; });
     parser_wait_ = ParserWait::none;

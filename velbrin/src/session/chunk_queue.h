@@ -75,7 +75,7 @@ class ChunkQueue {
   std::size_t held_ = 0;  // bytes from taken_ on that the parser holds
   std::optional<OutputEnd> end_;
   ParserWait parser_wait_ = ParserWait::none;
-  std::chrono::steady_clock::time_point last_take_{};
+  std::optional<std::chrono::steady_clock::time_point> last_take_;  // none before the first take
 };
 
 }  // namespace velbrin::session
