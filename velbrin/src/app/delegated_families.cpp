@@ -45,6 +45,11 @@ std::function<runtime::Task(runtime::AppMessage)> chain_through(UpdateScope& sco
   return [&scope](runtime::AppMessage next) { return scope.chain(std::move(next)); };
 }
 
+// Closes the command palette, which a feature below it cannot reach.
+std::function<void()> palette_closer(App& app) {
+  return [&app] { palette::close_palette(app, app, app); };
+}
+
 // A dialog or overlay that takes the keyboard is open.
 bool keyboard_dialog_open(const App& app) {
   return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
@@ -157,7 +162,7 @@ runtime::Task update_family(UpdateScope& scope,
                             runtime::FamilyMessage<agents::SessionPaletteMessages>& message) {
   App& app = scope.app;
   return agents::update_session_palette(app, app, app, app, app, message, scope.context.isolated,
-                                        [&app] { palette::close_palette(app, app, app); });
+                                        palette_closer(app));
 }
 
 runtime::Task update_family(UpdateScope& scope,
@@ -197,8 +202,7 @@ runtime::Task update_family(UpdateScope& scope,
                             runtime::FamilyMessage<scheduled_input::ScheduleMessages>& message) {
   App& app = scope.app;
   return scheduled_input::update_scheduled_input(scheduled_input::ScheduleSlices{app}, message,
-                                                 window_content(app),
-                                                 [&app] { palette::close_palette(app, app, app); });
+                                                 window_content(app), palette_closer(app));
 }
 
 runtime::Task update_family(UpdateScope& scope,

@@ -12,10 +12,6 @@
 namespace velbrin::app {
 namespace {
 
-bool is_key(const runtime::KeyPressed& press, runtime::NamedKey named) {
-  return press.key == runtime::LogicalKey(named);
-}
-
 // Escape gives `close`; every other key is held back from the terminal.
 runtime::PickerKey closed_by_escape(const runtime::KeyPressed& press, runtime::AppMessage close) {
   if (runtime::is_escape_press(press)) return {true, std::move(close)};
@@ -37,14 +33,15 @@ std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::P
 runtime::PickerKey close_confirmation_key(const workspace::WorkspaceState& workspace,
                                           const runtime::KeyPressed& press) {
   if (!workspace.close_confirmation_pending || workspace.pending_shutdown) return {};
-  if (is_key(press, runtime::NamedKey::Enter)) return {true, workspace::CloseConfirmed{}};
+  if (runtime::is_named_key(press.key, runtime::NamedKey::Enter)) return {true, workspace::CloseConfirmed{}};
   return closed_by_escape(press, workspace::CloseCancelled{});
 }
 
 runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& workspace,
                                            const runtime::KeyPressed& press) {
   if (!workspace.pane_close_question || workspace.pending_shutdown) return {};
-  if (is_key(press, runtime::NamedKey::Enter)) return {true, workspace::PaneCloseAnswered{true}};
+  if (runtime::is_named_key(press.key, runtime::NamedKey::Enter))
+    return {true, workspace::PaneCloseAnswered{true}};
   return closed_by_escape(press, workspace::PaneCloseAnswered{false});
 }
 
