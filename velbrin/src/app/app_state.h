@@ -9,7 +9,7 @@
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "native_surface/state.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "palette/state.h"
 #include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
@@ -40,7 +40,7 @@ struct App : self_update::SelfUpdateState,
              scheduled_input::ScheduledInputState,
              model_providers::ModelProvidersState,
              live_share::LiveShareState,
-             orchestrator::OrchestratorState,
+             orchestrator_state::OrchestratorState,
              workspace::WorkspaceState,
              native_surface::NativeSurfaceState,
              runtime::ShortcutsState,

@@ -17,7 +17,7 @@ constexpr float kScale = 1;
 
 // What every button of one panel pass needs.
 struct PanelContext {
-  const OrchestratorState& orchestrator;
+  const orchestrator_state::OrchestratorState& orchestrator;
   const runtime::LookState& look;
   runtime::WindowId window;
   const mb::ManagerBrowserState& browser;
@@ -242,8 +242,9 @@ std::string_view browser_status_text(mb::BrowserStatus status) {
   return kTexts.at(static_cast<std::size_t>(status));
 }
 
-runtime::AppElement orchestrators_panel(const OrchestratorState& orchestrator, const runtime::LookState& look,
-                                        runtime::WindowId id, const workspace::WindowState& window) {
+runtime::AppElement orchestrators_panel(const orchestrator_state::OrchestratorState& orchestrator,
+                                        const runtime::LookState& look, runtime::WindowId id,
+                                        const workspace::WindowState& window) {
   const PanelContext panel{orchestrator, look, id, window.manager_browser};
   runtime::AppElement scroll = runtime::ui::scrollable(panel_body(panel))
                                    .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})

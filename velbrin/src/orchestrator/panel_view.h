@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "manager_browser/browser_views_and_loads.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 #include "workspace/state.h"
@@ -19,7 +19,8 @@ namespace velbrin::orchestrator {
 // The text the panel shows for a failed load or folder open.
 std::string_view browser_status_text(manager_browser::BrowserStatus status);
 
-runtime::AppElement orchestrators_panel(const OrchestratorState& orchestrator, const runtime::LookState& look,
-                                        runtime::WindowId id, const workspace::WindowState& window);
+runtime::AppElement orchestrators_panel(const orchestrator_state::OrchestratorState& orchestrator,
+                                        const runtime::LookState& look, runtime::WindowId id,
+                                        const workspace::WindowState& window);
 
 }  // namespace velbrin::orchestrator

@@ -99,7 +99,7 @@ runtime::Task handle_orchestrator_browser_event(workspace::WorkspaceState& works
                                                 runtime::InputClaimsState& claims,
                                                 runtime::StatusNoticeState& notice,
                                                 const project_catalog::ProjectCatalogState& catalog,
-                                                const OrchestratorState& orchestrator,
+                                                const orchestrator_state::OrchestratorState& orchestrator,
                                                 const OrchestratorBrowserEvent& event,
                                                 desktop::DesktopOpener* desktop) {
   return std::visit(

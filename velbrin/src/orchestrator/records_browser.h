@@ -12,7 +12,7 @@
 #include "desktop/desktop_opener.h"
 #include "manager_browser/browser_state.h"
 #include "orchestrator/messages.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/status_notice.h"
@@ -37,7 +37,7 @@ runtime::Task handle_orchestrator_browser_event(workspace::WorkspaceState& works
                                                 runtime::InputClaimsState& claims,
                                                 runtime::StatusNoticeState& notice,
                                                 const project_catalog::ProjectCatalogState& catalog,
-                                                const OrchestratorState& orchestrator,
+                                                const orchestrator_state::OrchestratorState& orchestrator,
                                                 const OrchestratorBrowserEvent& event,
                                                 desktop::DesktopOpener* desktop);
 runtime::Task handle_orchestrator_directory_opened(workspace::WorkspaceState& workspace,

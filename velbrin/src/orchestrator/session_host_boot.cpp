@@ -4,11 +4,12 @@
 
 namespace velbrin::orchestrator {
 
-void start_app_session_host(OrchestratorState& orchestrator, bool isolated) {
+void start_app_session_host(orchestrator_state::OrchestratorState& orchestrator, bool isolated) {
   start_app_session_host(orchestrator, isolated, [] { return session_host::start_session_host(); });
 }
 
-void start_app_session_host(OrchestratorState& orchestrator, bool isolated, const SessionHostStarter& start) {
+void start_app_session_host(orchestrator_state::OrchestratorState& orchestrator, bool isolated,
+                            const SessionHostStarter& start) {
   if (isolated) return;
   auto host = start();
   if (!host) {

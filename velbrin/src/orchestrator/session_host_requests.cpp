@@ -17,7 +17,8 @@ SessionHostResponse accepted(dock::PaneId pane) {
 
 SessionHostResponse refused(std::string code) { return {.accepted = false, .error = std::move(code)}; }
 
-std::size_t live_run_sessions(const OrchestratorState& orchestrator, const runtime::PanesState& panes) {
+std::size_t live_run_sessions(const orchestrator_state::OrchestratorState& orchestrator,
+                              const runtime::PanesState& panes) {
   return static_cast<std::size_t>(std::ranges::count_if(orchestrator.run_sessions, [&](const auto& entry) {
     const pane_table::PaneSession* session = panes.panes.find(entry.second);
     return session && !session->exited->load();
@@ -25,7 +26,7 @@ std::size_t live_run_sessions(const OrchestratorState& orchestrator, const runti
 }
 
 // The checks before a session opens, in order: the run to open, or the first failure's code.
-expected<CheckedRun, std::string> checked_run(const OrchestratorState& orchestrator,
+expected<CheckedRun, std::string> checked_run(const orchestrator_state::OrchestratorState& orchestrator,
                                               const runtime::PanesState& panes,
                                               const project_catalog::ProjectCatalogState& catalog,
                                               const SessionHostRequest& request) {
@@ -49,8 +50,8 @@ expected<CheckedRun, std::string> checked_run(const OrchestratorState& orchestra
 
 // Opens the run's session; its pane, or the answer's code.
 expected<dock::PaneId, std::string> open_run_session(
-    const OrchestratorState& orchestrator, runtime::PanesState& panes, workspace::WorkspaceState& workspace,
-    agents::AgentsState& agents, const runtime::LookState& look,
+    const orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
+    workspace::WorkspaceState& workspace, agents::AgentsState& agents, const runtime::LookState& look,
     const project_catalog::ProjectCatalogState& catalog, const panes::WindowContentView& content,
     const SessionHostRequest& request) {
   auto checked = checked_run(orchestrator, panes, catalog, request);
@@ -68,9 +69,9 @@ std::string run_session_key(const SessionHostRequest& request) {
   return request.manager_id + ":" + request.run.run_id + ":" + request.run.launch_id;
 }
 
-void handle_session_host_request(OrchestratorState& orchestrator, runtime::PanesState& panes,
-                                 workspace::WorkspaceState& workspace, agents::AgentsState& agents,
-                                 const runtime::LookState& look,
+void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
+                                 runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                 agents::AgentsState& agents, const runtime::LookState& look,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,
                                  const SessionHostReply& reply) {

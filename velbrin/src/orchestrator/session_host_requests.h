@@ -8,7 +8,7 @@
 
 #include "agents/state.h"
 #include "orchestrator/session_host_request.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
@@ -23,9 +23,9 @@ inline constexpr std::size_t kRunSessionLimit = 8;
 std::string run_session_key(const SessionHostRequest& request);
 
 // A request without its own catalog reads `catalog`'s; a new pane is measured on `content`.
-void handle_session_host_request(OrchestratorState& orchestrator, runtime::PanesState& panes,
-                                 workspace::WorkspaceState& workspace, agents::AgentsState& agents,
-                                 const runtime::LookState& look,
+void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
+                                 runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                 agents::AgentsState& agents, const runtime::LookState& look,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,
                                  const SessionHostReply& reply);

@@ -21,7 +21,8 @@ runtime::StreamBody session_host_request_body(std::shared_ptr<session_host::Requ
   };
 }
 
-std::optional<runtime::Subscription> session_host_subscription(const OrchestratorState& orchestrator) {
+std::optional<runtime::Subscription> session_host_subscription(
+    const orchestrator_state::OrchestratorState& orchestrator) {
   if (!orchestrator.session_host || !orchestrator.session_host->requests()) return std::nullopt;
   const std::shared_ptr<session_host::RequestReceiver>& requests = orchestrator.session_host->requests();
   return runtime::stream_subscription(

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "runtime/subscription.h"
 #include "session_host/request_channel.h"
 
@@ -13,7 +13,8 @@ namespace velbrin::orchestrator {
 
 // Present while the host runs; its identity is the host's request channel, so it lives as long
 // as the host does.
-std::optional<runtime::Subscription> session_host_subscription(const OrchestratorState& orchestrator);
+std::optional<runtime::Subscription> session_host_subscription(
+    const orchestrator_state::OrchestratorState& orchestrator);
 
 // Posts every call of the channel as SessionHostRequestArrived, one at a time; ends when the
 // channel closes or the subscription stops (a call then left undelivered is dropped, and the

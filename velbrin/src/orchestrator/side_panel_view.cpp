@@ -6,7 +6,7 @@
 
 namespace velbrin::orchestrator {
 
-runtime::AppElement orchestrators_side_panel(const OrchestratorState& orchestrator,
+runtime::AppElement orchestrators_side_panel(const orchestrator_state::OrchestratorState& orchestrator,
                                              const runtime::LookState& look, runtime::WindowId id,
                                              const workspace::WindowState& window) {
   runtime::AppElement content = window.setup_form.open ? orchestrator_setup_panel(look, id, window.setup_form)

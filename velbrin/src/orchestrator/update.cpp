@@ -12,8 +12,8 @@ namespace velbrin::orchestrator {
 runtime::Task update_orchestrator(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                   runtime::StatusNoticeState& notice,
                                   const project_catalog::ProjectCatalogState& catalog,
-                                  OrchestratorState& orchestrator, runtime::PanesState& panes,
-                                  agents::AgentsState& agents,
+                                  orchestrator_state::OrchestratorState& orchestrator,
+                                  runtime::PanesState& panes, agents::AgentsState& agents,
                                   const model_providers::ModelProvidersState& model_providers,
                                   runtime::FamilyMessage<OrchestratorMessages>& message,
                                   const OrchestratorContext& context) {

@@ -7,7 +7,7 @@
 #include "desktop/desktop_opener.h"
 #include "model_providers/state.h"
 #include "orchestrator/messages.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
@@ -31,8 +31,8 @@ struct OrchestratorContext {
 runtime::Task update_orchestrator(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                   runtime::StatusNoticeState& notice,
                                   const project_catalog::ProjectCatalogState& catalog,
-                                  OrchestratorState& orchestrator, runtime::PanesState& panes,
-                                  agents::AgentsState& agents,
+                                  orchestrator_state::OrchestratorState& orchestrator,
+                                  runtime::PanesState& panes, agents::AgentsState& agents,
                                   const model_providers::ModelProvidersState& model_providers,
                                   runtime::FamilyMessage<OrchestratorMessages>& message,
                                   const OrchestratorContext& context);

@@ -6,11 +6,11 @@
 #include "base/log.h"
 #include "desktop/file_url.h"
 #include "manager_storage/storage_paths.h"
+#include "orchestrator/address_open.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "orchestrator_web/web_host.h"
-#include "panes/desktop_hand_over.h"
 #include "panes/terminal_sizes.h"
 #include "runtime/status_notice.h"
 
@@ -37,7 +37,8 @@ runtime::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
 }
 
 // The address that opens the running workbench once: a fresh one-time start code, never the key.
-std::optional<runtime::Outcome<std::string>> opening_address(const OrchestratorState& orchestrator) {
+std::optional<runtime::Outcome<std::string>> opening_address(
+    const orchestrator_state::OrchestratorState& orchestrator) {
   if (!running_workbench_address(orchestrator)) return std::nullopt;
   auto address = orchestrator.workbench_server->new_workbench_address();
   if (!address) return fail(std::move(address.error()));
@@ -47,9 +48,10 @@ std::optional<runtime::Outcome<std::string>> opening_address(const OrchestratorS
 // Every hand-over of the workbench to the browser goes through here. A browser's command line is
 // public, so it names only a page file the user alone can read, which holds the address; the
 // file is written on the blocking pool.
-runtime::Task open_workbench_task(const OrchestratorState& orchestrator, desktop::DesktopOpener* desktop) {
+runtime::Task open_workbench_task(const orchestrator_state::OrchestratorState& orchestrator,
+                                  desktop::DesktopOpener* desktop) {
   if (!running_workbench_address(orchestrator)) return {};
-  return panes::open_address_task(
+  return open_address_task(
       desktop,
       [server = orchestrator.workbench_server]() -> runtime::Outcome<std::string> {
         auto page = server->new_workbench_page();
@@ -61,7 +63,8 @@ runtime::Task open_workbench_task(const OrchestratorState& orchestrator, desktop
 
 // A running workbench stays in place: the browser is not sent there again, the panel's Open
 // button does that.
-runtime::Task ensure_workbench(OrchestratorState& orchestrator, runtime::StatusNoticeState& notice) {
+runtime::Task ensure_workbench(orchestrator_state::OrchestratorState& orchestrator,
+                               runtime::StatusNoticeState& notice) {
   if (running_workbench_address(orchestrator)) return {};
   orchestrator.workbench_server.reset();
   if (orchestrator.workbench_starting) return {};
@@ -76,17 +79,18 @@ runtime::Task ensure_workbench(OrchestratorState& orchestrator, runtime::StatusN
 
 }  // namespace
 
-std::optional<std::string> running_workbench_address(const OrchestratorState& orchestrator) {
+std::optional<std::string> running_workbench_address(
+    const orchestrator_state::OrchestratorState& orchestrator) {
   if (!orchestrator.workbench_server || orchestrator.workbench_server->finished()) return std::nullopt;
   return orchestrator.workbench_server->address();
 }
 
 runtime::Task prepare_orchestrator_workbench(
     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-    runtime::StatusNoticeState& notice, OrchestratorState& orchestrator, runtime::PanesState& panes,
-    agents::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
-    const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
-    runtime::SidePanelView view, bool isolated) {
+    runtime::StatusNoticeState& notice, orchestrator_state::OrchestratorState& orchestrator,
+    runtime::PanesState& panes, agents::AgentsState& agents,
+    const model_providers::ModelProvidersState& model_providers, const panes::WindowContentView& content,
+    std::optional<runtime::WindowId> window, runtime::SidePanelView view, bool isolated) {
   if (!window) return {};
   workspace::WindowState* found = workspace::find_window_state(workspace, *window);
   if (!found) return {};
@@ -111,8 +115,9 @@ runtime::Task prepare_orchestrator_workbench(
 }
 
 runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
-                                     const OrchestratorState& orchestrator, runtime::WindowId window,
-                                     WorkbenchButton button, desktop::DesktopOpener* desktop) {
+                                     const orchestrator_state::OrchestratorState& orchestrator,
+                                     runtime::WindowId window, WorkbenchButton button,
+                                     desktop::DesktopOpener* desktop) {
   const workspace::WindowState* found = workspace::find_window_state(workspace, window);
   if (!found || !workspace::shows_orchestrators(*found)) return {};
   switch (button) {
@@ -129,7 +134,8 @@ runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
   return {};
 }
 
-runtime::Task handle_workbench_started(OrchestratorState& orchestrator, runtime::StatusNoticeState& notice,
+runtime::Task handle_workbench_started(orchestrator_state::OrchestratorState& orchestrator,
+                                       runtime::StatusNoticeState& notice,
                                        runtime::Outcome<WorkbenchHandle> outcome,
                                        desktop::DesktopOpener* desktop) {
   orchestrator.workbench_starting = false;
@@ -146,7 +152,7 @@ runtime::Task handle_shell_open_done(runtime::StatusNoticeState& notice, const S
   return {};
 }
 
-void stop_orchestrator_workbench(OrchestratorState& orchestrator) {
+void stop_orchestrator_workbench(orchestrator_state::OrchestratorState& orchestrator) {
   if (!orchestrator.workbench_server) return;
   if (orchestrator.workbench_server->stop_within(kWorkbenchStopLimit)) {
     log::info(log::kApp, "Orchestrator workbench stopped");

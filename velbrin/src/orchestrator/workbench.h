@@ -13,7 +13,7 @@
 #include "model_providers/state.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/panel_records.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "panes/pane_grids.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
@@ -30,23 +30,26 @@ namespace velbrin::orchestrator {
 // and voids its answers. The window's terminals are sized again on `content`.
 runtime::Task prepare_orchestrator_workbench(
     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-    runtime::StatusNoticeState& notice, OrchestratorState& orchestrator, runtime::PanesState& panes,
-    agents::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
-    const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
-    runtime::SidePanelView view, bool isolated);
+    runtime::StatusNoticeState& notice, orchestrator_state::OrchestratorState& orchestrator,
+    runtime::PanesState& panes, agents::AgentsState& agents,
+    const model_providers::ModelProvidersState& model_providers, const panes::WindowContentView& content,
+    std::optional<runtime::WindowId> window, runtime::SidePanelView view, bool isolated);
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.
-std::optional<std::string> running_workbench_address(const OrchestratorState& orchestrator);
+std::optional<std::string> running_workbench_address(
+    const orchestrator_state::OrchestratorState& orchestrator);
 
 // The address row's buttons in a window that shows the Orchestrators: an address that opens the
 // workbench once goes to the clipboard, or to the browser.
 runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
-                                     const OrchestratorState& orchestrator, runtime::WindowId window,
-                                     WorkbenchButton button, desktop::DesktopOpener* desktop);
+                                     const orchestrator_state::OrchestratorState& orchestrator,
+                                     runtime::WindowId window, WorkbenchButton button,
+                                     desktop::DesktopOpener* desktop);
 
 // Keeps the started server and opens its address in the browser; a failed start leaves a notice.
-runtime::Task handle_workbench_started(OrchestratorState& orchestrator, runtime::StatusNoticeState& notice,
+runtime::Task handle_workbench_started(orchestrator_state::OrchestratorState& orchestrator,
+                                       runtime::StatusNoticeState& notice,
                                        runtime::Outcome<WorkbenchHandle> outcome,
                                        desktop::DesktopOpener* desktop);
 
@@ -55,6 +58,6 @@ runtime::Task handle_shell_open_done(runtime::StatusNoticeState& notice, const S
 // At quit: stops accepting, lets running commands finish and drops the server, waiting a few
 // seconds at most, so that its threads are joined before the process ends. A command still
 // running after that does not hold the quit: the host goes on stopping while the process ends.
-void stop_orchestrator_workbench(OrchestratorState& orchestrator);
+void stop_orchestrator_workbench(orchestrator_state::OrchestratorState& orchestrator);
 
 }  // namespace velbrin::orchestrator

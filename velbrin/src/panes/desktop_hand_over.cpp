@@ -4,7 +4,6 @@
 
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
-#include "orchestrator/messages.h"
 #include "panes/file_open_messages.h"
 #include "runtime/status_notice.h"
 
@@ -23,21 +22,6 @@ runtime::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, 
       },
       [](const runtime::JoinFailure& failure) -> runtime::AppMessage {
         return OpenResult{fail(runtime::join_failure_text(failure))};
-      });
-}
-
-runtime::Task open_address_task(desktop::DesktopOpener* desktop,
-                                std::function<runtime::Outcome<std::string>()> make_url,
-                                std::string failure) {
-  return runtime::job_task(
-      [desktop, make_url = std::move(make_url), failure = std::move(failure)]() -> runtime::AppMessage {
-        const runtime::Outcome<std::string> url = make_url();
-        if (!url) return orchestrator::ShellOpenDone{url.error()};
-        if (desktop != nullptr && desktop->open_url(*url)) return orchestrator::ShellOpenDone{};
-        return orchestrator::ShellOpenDone{failure};
-      },
-      [](const runtime::JoinFailure& failure) -> runtime::AppMessage {
-        return orchestrator::ShellOpenDone{runtime::join_failure_text(failure)};
       });
 }
 

@@ -5,12 +5,10 @@
 // handler leaves the notice that tells how it went.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "desktop/desktop_opener.h"
 #include "panes/file_open_messages.h"
-#include "runtime/outcome.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 
@@ -22,12 +20,6 @@ std::string file_display_name(const std::filesystem::path& path);
 // Opens `url` on the blocking pool: OpenResult with `label` when the desktop took it, else with
 // the address as the failure. Without a desktop the answer is that failure.
 runtime::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label);
-
-// The same for an address whose opener reports only a failure, made on the blocking pool too:
-// ShellOpenDone, with the failure of `make_url`, or with `failure` when the desktop did not take
-// the address.
-runtime::Task open_address_task(desktop::DesktopOpener* desktop,
-                                std::function<runtime::Outcome<std::string>()> make_url, std::string failure);
 
 // "opened {label}" or "open failed: {error}".
 void show_open_result(runtime::StatusNoticeState& notice, const OpenResult& result);

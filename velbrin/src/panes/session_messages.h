@@ -3,9 +3,9 @@
 // Sessions: the repaint tick, exits and reaping, restarts, the session host and the sidebar's
 // session rows. Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "orchestrator/session_host_request.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
+#include "session_host/request_channel.h"
 
 namespace velbrin::panes {
 
@@ -15,8 +15,8 @@ struct ClosingSessionsPoll {
 };
 struct SessionHostRequestArrived {
   static constexpr std::uint16_t kNumber = 2;
-  orchestrator::SessionHostRequest request;
-  orchestrator::SessionHostReply reply;
+  session_host::SessionHostRequest request;
+  session_host::ReplySender reply;
   friend bool operator==(const SessionHostRequestArrived&, const SessionHostRequestArrived&) = default;
 };
 struct RepaintTick {

@@ -22,7 +22,7 @@ bool polled(const pane_table::PaneSession& pane) {
   return pane.child && !pane.exit_watch_armed && !pane.exited->load();
 }
 
-bool shows_manager_run(const orchestrator::OrchestratorState& orchestrator, dock::PaneId pane) {
+bool shows_manager_run(const orchestrator_state::OrchestratorState& orchestrator, dock::PaneId pane) {
   return std::ranges::any_of(orchestrator.run_sessions,
                              [&](const auto& entry) { return entry.second == pane; });
 }
@@ -34,7 +34,7 @@ std::string optional_code_text(std::optional<int> code) {
 // A Manager run's session always stays on screen; an agent pane does while the setting keeps it
 // and it can be started again.
 bool held_on_exit(const runtime::PanesState& panes, const agents::AgentsState& agents,
-                  const orchestrator::OrchestratorState& orchestrator, dock::PaneId id) {
+                  const orchestrator_state::OrchestratorState& orchestrator, dock::PaneId id) {
   if (shows_manager_run(orchestrator, id)) return true;
   const pane_table::PaneSession& pane = *panes.panes.find(id);
   return agents.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&

@@ -5,7 +5,7 @@
 #include "agents/state.h"
 #include "model_providers/state.h"
 #include "native_surface/state.h"
-#include "orchestrator/state.h"
+#include "orchestrator_state/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
@@ -34,7 +34,7 @@ struct SessionSlices {
   native_surface::NativeSurfaceState& native_surface;
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;
-  const orchestrator::OrchestratorState& orchestrator;
+  const orchestrator_state::OrchestratorState& orchestrator;
   const model_providers::ModelProvidersState& model_providers;
   const runtime::LookState& look;
 };

@@ -6,6 +6,7 @@
 #include "../../support/message_printer.h"
 
 #include "app/message_families.h"
+#include "orchestrator/session_host_request.h"
 #include "runtime/app_message.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/message_family.h"

@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "app/message_families.h"
+#include "orchestrator/session_host_request.h"
 #include "os/unique_fd.h"
 #include "session_host/session_host.h"
 #include "testing/temp_folder.h"

@@ -14,6 +14,7 @@
 #include "app/runtime.h"
 #include "live_share/join_dialog.h"
 #include "model_providers/balance_query.h"
+#include "orchestrator/address_open.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/ssh_pane_url.h"
 #include "project_catalog/catalog_save_jobs.h"
@@ -165,7 +166,7 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
        "error " + failed},
       {"address open",
        [&] {
-         return panes::open_address_task(
+         return orchestrator::open_address_task(
              &desktop, [] { return runtime::Outcome<std::string>(std::string("https://example.org/")); },
              "refused");
        },

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "runtime/ids.h"
+#include "dock/ids.h"
 
 namespace velbrin::session_host {
 class SessionHost;
@@ -17,7 +17,7 @@ namespace velbrin::orchestrator_web {
 class WebHostHandle;
 }  // namespace velbrin::orchestrator_web
 
-namespace velbrin::orchestrator {
+namespace velbrin::orchestrator_state {
 
 struct OrchestratorState {
   // Services started after boot. The orchestrator session host, absent in an isolated session
@@ -31,4 +31,4 @@ struct OrchestratorState {
   std::unordered_map<std::string, dock::PaneId> run_sessions;
 };
 
-}  // namespace velbrin::orchestrator
+}  // namespace velbrin::orchestrator_state
