@@ -135,7 +135,7 @@ runtime::Task update_family(UpdateScope& scope,
   App& app = scope.app;
   const orchestrator::OrchestratorContext orchestrator{scope.context.isolated, scope.context.desktop,
                                                        keyboard_dialog_open(app), window_content(app)};
-  return orchestrator::update_orchestrator(app, app, app, app, app, app, app, app, message, orchestrator);
+  return orchestrator::update_orchestrator(orchestrator::OrchestratorSlices{app}, message, orchestrator);
 }
 
 runtime::Task update_family(UpdateScope& scope,

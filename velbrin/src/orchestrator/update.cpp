@@ -9,17 +9,17 @@
 
 namespace velbrin::orchestrator {
 
-runtime::Task update_orchestrator(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-                                  runtime::StatusNoticeState& notice,
-                                  const project_catalog::ProjectCatalogState& catalog,
-                                  orchestrator_state::OrchestratorState& orchestrator,
-                                  runtime::PanesState& panes, agents::AgentsState& agents,
-                                  const model_providers::ModelProvidersState& model_providers,
+runtime::Task update_orchestrator(const OrchestratorSlices& slices,
                                   runtime::FamilyMessage<OrchestratorMessages>& message,
                                   const OrchestratorContext& context) {
+  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::InputClaimsState& claims = slices.claims;
+  runtime::StatusNoticeState& notice = slices.notice;
+  orchestrator_state::OrchestratorState& orchestrator = slices.orchestrator;
   const auto toggle_view = [&](std::optional<runtime::WindowId> window, runtime::SidePanelView view) {
-    return prepare_orchestrator_workbench(workspace, claims, notice, orchestrator, panes, agents,
-                                          model_providers, context.content, window, view, context.isolated);
+    return prepare_orchestrator_workbench(workspace, claims, notice, orchestrator, slices.panes,
+                                          slices.agents, slices.model_providers, context.content, window,
+                                          view, context.isolated);
   };
   return message.visit(Overloaded{
       [&](workspace::ToggleSidePanelView& toggle) {
@@ -27,8 +27,8 @@ runtime::Task update_orchestrator(workspace::WorkspaceState& workspace, runtime:
       },
       [&](workspace::ToggleWindowSidePanelView& toggle) { return toggle_view(toggle.window, toggle.view); },
       [&](OrchestratorBrowserEvent& event) {
-        return handle_orchestrator_browser_event(workspace, claims, notice, catalog, orchestrator, event,
-                                                 context.desktop);
+        return handle_orchestrator_browser_event(workspace, claims, notice, slices.catalog, orchestrator,
+                                                 event, context.desktop);
       },
       // Nothing asks for a project context from the desktop's browser, so no result arrives; the
       // message keeps its number so the catalogue's numbering stays stable.

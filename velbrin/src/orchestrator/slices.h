@@ -1,0 +1,39 @@
+#pragma once
+
+// The state slices the Orchestrator's handlers reach, named once so a new one is added here alone.
+
+#include "agents/state.h"
+#include "model_providers/state.h"
+#include "orchestrator_state/state.h"
+#include "project_catalog/state.h"
+#include "runtime/input_claims_state.h"
+#include "runtime/panes_state.h"
+#include "runtime/status_notice.h"
+#include "workspace/state.h"
+
+namespace velbrin::orchestrator {
+
+struct OrchestratorSlices {
+  // The root hands in its whole state, which holds every slice.
+  template <typename Root>
+  explicit OrchestratorSlices(Root& root)
+      : orchestrator(root),
+        workspace(root),
+        claims(root),
+        notice(root),
+        panes(root),
+        agents(root),
+        catalog(root),
+        model_providers(root) {}
+
+  orchestrator_state::OrchestratorState& orchestrator;
+  workspace::WorkspaceState& workspace;
+  runtime::InputClaimsState& claims;
+  runtime::StatusNoticeState& notice;
+  runtime::PanesState& panes;
+  agents::AgentsState& agents;
+  const project_catalog::ProjectCatalogState& catalog;
+  const model_providers::ModelProvidersState& model_providers;
+};
+
+}  // namespace velbrin::orchestrator
