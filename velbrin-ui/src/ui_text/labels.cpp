@@ -14,7 +14,6 @@ namespace velbrin::ui_text {
 namespace {
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kUnixEpochAsFileTime = 116'444'736'000'000'000;
 
 std::string first_chars(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, utf8_offset_of_char(text, n)));
@@ -71,7 +70,7 @@ FileTime current_file_time() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::int64_t ticks =
-      static_cast<std::int64_t>(now.tv_sec) * kTicksPerSecond + now.tv_nsec / 100 + kUnixEpochAsFileTime;
+      static_cast<std::int64_t>(now.tv_sec) * kTicksPerSecond + now.tv_nsec / 100 + kUnixEpochFileTime;
   return FileTime::from_value(ticks);
 }
 
@@ -90,9 +89,8 @@ std::string time_ago_label(FileTime point) { return time_ago_label(point, curren
 std::string last_connected_label(std::uint64_t unix_millis, FileTime now) {
   constexpr auto kMax = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
   unsigned __int128 ticks = static_cast<unsigned __int128>(unix_millis / 1000) * kTicksPerSecond +
-                            static_cast<unsigned __int128>(unix_millis % 1000) * 10'000 +
-                            kUnixEpochAsFileTime;
-  std::int64_t connected = ticks > kMax ? kUnixEpochAsFileTime : static_cast<std::int64_t>(ticks);
+                            static_cast<unsigned __int128>(unix_millis % 1000) * 10'000 + kUnixEpochFileTime;
+  std::int64_t connected = ticks > kMax ? kUnixEpochFileTime : static_cast<std::int64_t>(ticks);
   std::int64_t s = seconds_between(FileTime::from_value(connected), now);
   if (now.value() < connected || s < 60) return fixed_text("Last connected just now");
   std::string age = s < 3600     ? fmt::format("{}m", s / 60)

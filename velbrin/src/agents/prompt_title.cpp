@@ -2,15 +2,16 @@
 
 #include <utility>
 
+#include "ui_text/labels.h"
+
 namespace velbrin::agents {
 namespace {
 
 constexpr std::int64_t kUnitsPerMs = 10'000;
-constexpr std::int64_t kUnixEpoch = 116'444'736'000'000'000;
 constexpr std::int64_t kAgentSilence = 300'000'000;  // 30 s
 
 std::int64_t unix_ms(std::int64_t stamp) {
-  return stamp < kUnixEpoch ? 0 : (stamp - kUnixEpoch) / kUnitsPerMs;
+  return stamp < ui_text::kUnixEpochFileTime ? 0 : (stamp - ui_text::kUnixEpochFileTime) / kUnitsPerMs;
 }
 
 void confirm_prompt_title(PromptTitleState& state, const std::string& text) {

@@ -7,12 +7,12 @@
 #include "project_view/display_text.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/formatters.h"
+#include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 
 namespace velbrin::agents {
 namespace {
 
-constexpr std::int64_t kFileTimeAtUnixEpoch = 116'444'736'000'000'000;
 constexpr std::int64_t kFileTimePerMs = 10'000;
 
 icons::AgentIconKind icon_kind(pane_table::SessionKind kind) {
@@ -117,7 +117,7 @@ std::string ssh_host_part(std::string_view destination) {
 }
 
 std::string running_time_label(const SessionRow& row, std::int64_t now_ms) {
-  std::int64_t until = now_ms * kFileTimePerMs + kFileTimeAtUnixEpoch;
+  std::int64_t until = now_ms * kFileTimePerMs + ui_text::kUnixEpochFileTime;
   if (row.ended_at) until = std::min(until, *row.ended_at);
   return ui_text::elapsed_seconds_label(row.created_at, until);
 }

@@ -8,6 +8,7 @@
 #include "agents/agent_names.h"
 #include "agents/session_history_messages.h"
 #include "icons/icon_set.h"
+#include "panes/session_rows.h"
 #include "textutil/utf32.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
@@ -36,10 +37,10 @@ icons::AgentIconKind icon_of(session::AgentKind agent) { return static_cast<icon
 
 std::string age_label(const AgentSession& session) {
   const std::optional<std::int64_t> ms = session.updated_at_ms;
-  if (!ms || *ms < 0 ||
-      *ms > (std::numeric_limits<std::int64_t>::max() - ui_text::kUnixEpochFileTime) / 10'000)
-    return "";
-  return ui_text::time_ago_label(ui_text::FileTime::from_value(ui_text::kUnixEpochFileTime + *ms * 10'000));
+  const std::optional<std::int64_t> file_time =
+      ms && *ms >= 0 ? panes::unix_ms_to_file_time(*ms) : std::nullopt;
+  if (!file_time) return "";
+  return ui_text::time_ago_label(ui_text::FileTime::from_value(*file_time));
 }
 
 runtime::AppElement wide_button(runtime::AppElement content, runtime::AppMessage message,

@@ -1,7 +1,5 @@
 #include "palette/palette_toggle.h"
 
-#include <limits>
-
 #include "agents/history_loads.h"
 #include "agents/session_palette.h"
 #include "live_share/join_dialog.h"
@@ -11,8 +9,8 @@
 #include "palette/palette_rank.h"
 #include "palette/schedule_palette_entry.h"
 #include "panes/session_lists.h"
+#include "panes/session_rows.h"
 #include "remote/probe_timeout.h"
-#include "ui_text/labels.h"
 #include "workspace/dock_actions.h"
 #include "workspace/input_claims.h"
 
@@ -35,10 +33,8 @@ std::int64_t file_time_of(const agents::AgentSession& session) {
   const std::optional<std::int64_t> ms =
       session.updated_at_ms ? session.updated_at_ms : session.started_at_ms;
   // Without a time, or one past what a file time holds, the row shows no age.
-  if (!ms || *ms < 0 ||
-      *ms > (std::numeric_limits<std::int64_t>::max() - ui_text::kUnixEpochFileTime) / 10'000)
-    return 0;
-  return ui_text::kUnixEpochFileTime + *ms * 10'000;
+  if (!ms || *ms < 0) return 0;
+  return panes::unix_ms_to_file_time(*ms).value_or(0);
 }
 
 std::vector<palette::PaletteHistorySession> history_of(const std::vector<agents::AgentSession>& sessions) {

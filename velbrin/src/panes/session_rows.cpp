@@ -8,6 +8,7 @@
 #include "project_view/claude_code/claude_screen.h"
 #include "project_view/codex/codex_status.h"
 #include "share_state/state.h"
+#include "ui_text/labels.h"
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using pane_table::SessionKind;
 
-constexpr std::int64_t kFileTimeAtUnixEpoch = 116'444'736'000'000'000;
 constexpr std::int64_t kFileTimePerMs = 10'000;
 
 // 3 for Codex, 1 for OpenCode, 0 for Claude Code and plain shells.
@@ -224,7 +224,7 @@ std::optional<std::int64_t> unix_ms_to_file_time(std::int64_t unix_ms) {
   std::int64_t units = 0;
   std::int64_t file_time = 0;
   if (__builtin_mul_overflow(unix_ms, kFileTimePerMs, &units) ||
-      __builtin_add_overflow(units, kFileTimeAtUnixEpoch, &file_time))
+      __builtin_add_overflow(units, ui_text::kUnixEpochFileTime, &file_time))
     return std::nullopt;
   return file_time;
 }

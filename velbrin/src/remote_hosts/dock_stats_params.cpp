@@ -1,9 +1,9 @@
 #include "remote_hosts/dock_stats_params.h"
 
+#include "ui_text/labels.h"
+
 namespace velbrin::remote_hosts {
 namespace {
-
-constexpr std::int64_t kUnixEpochFileTime = 116'444'736'000'000'000;
 
 const char* helper_tag(std::optional<session::AgentKind> kind) {
   if (kind == session::AgentKind::Codex) return "codex";
@@ -14,8 +14,8 @@ const char* helper_tag(std::optional<session::AgentKind> kind) {
 }  // namespace
 
 std::uint64_t file_time_to_unix_ms(std::int64_t file_time) {
-  if (file_time <= kUnixEpochFileTime) return 0;
-  auto since = static_cast<std::uint64_t>(file_time - kUnixEpochFileTime);
+  if (file_time <= ui_text::kUnixEpochFileTime) return 0;
+  auto since = static_cast<std::uint64_t>(file_time - ui_text::kUnixEpochFileTime);
   return since / 10'000'000 * 1000 + since % 10'000'000 / 10'000;
 }
 
