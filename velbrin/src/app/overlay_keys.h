@@ -8,9 +8,9 @@
 
 #include "agents/state.h"
 #include "live_share/state.h"
-#include "project_catalog/location_picker/keys.h"
 #include "project_catalog/state.h"
 #include "runtime/app_message.h"
+#include "runtime/dialog_key.h"
 #include "workspace/state.h"
 
 namespace velbrin::app {

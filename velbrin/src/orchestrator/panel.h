@@ -8,7 +8,6 @@
 
 #include "orchestrator_setup/setup_records.h"
 #include "runtime/runtime_event.h"
-#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 

@@ -6,12 +6,12 @@
 #include "manager_browser/browser_load_job.h"
 #include "manager_browser/nav_targets.h"
 #include "orchestrator/messages.h"
-#include "orchestrator/panel.h"
 #include "orchestrator/setup.h"
 #include "orchestrator/setup_form.h"
 #include "orchestrator/workbench.h"
 #include "runtime/input_epochs.h"
 #include "ui_text/interface_language.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {

@@ -5,6 +5,7 @@
 #include "manager_browser/nav_targets.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {

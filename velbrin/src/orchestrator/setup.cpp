@@ -14,6 +14,7 @@
 #include "orchestrator/setup_job.h"
 #include "runtime/status_notice.h"
 #include "ui_text/interface_language.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {

@@ -1,8 +1,8 @@
 #include "orchestrator/side_panel_view.h"
 
-#include "orchestrator/panel.h"
 #include "orchestrator/panel_view.h"
 #include "orchestrator/setup_view.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 

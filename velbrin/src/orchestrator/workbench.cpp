@@ -8,11 +8,11 @@
 #include "manager_storage/storage_paths.h"
 #include "orchestrator/address_open.h"
 #include "orchestrator/messages.h"
-#include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "orchestrator_web/web_host.h"
 #include "panes/terminal_sizes.h"
 #include "runtime/status_notice.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {
