@@ -12,7 +12,7 @@
 #include "agents/session_palette_update.h"
 #include "agents/status/update.h"
 #include "app/claimed_input.h"
-#include "app/dock_back_to_main.h"
+#include "app/dock_back.h"
 #include "app/overlay_opening.h"
 #include "app/session_close_record.h"
 #include "app/shutdown_steps.h"

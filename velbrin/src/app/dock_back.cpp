@@ -1,5 +1,6 @@
 #include "app/dock_back.h"
 
+#include "app/window_content.h"
 #include "dock/dock_back.h"
 #include "native_surface/redock_transition.h"
 #include "panes/terminal_sizes.h"
@@ -28,6 +29,12 @@ runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceSta
   return runtime::batch_two_tasks(
       native_surface::hand_over_after_redock(native_surface, claims, workspace, source, moved.size()),
       runtime::action_task(runtime::FocusWindow{main}));
+}
+
+workspace::DockBack dock_back_to_main(App& app) {
+  return [&app](runtime::WindowId detached) {
+    return redock_to_main(app, app, app, app, app, window_content(app), detached);
+  };
 }
 
 }  // namespace velbrin::app

@@ -3,11 +3,13 @@
 // Docking a detached window back: all of its panes return to the main window in one step.
 
 #include "agents/state.h"
+#include "app/app_state.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "workspace/dock_back.h"
 #include "workspace/state.h"
 
 namespace velbrin::app {
@@ -22,5 +24,9 @@ runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceSta
                              agents::AgentsState& agents, native_surface::NativeSurfaceState& native_surface,
                              runtime::InputClaimsState& claims, const panes::WindowContentView& content,
                              runtime::WindowId source);
+
+// The same on the whole application, on its windows' content: the dock-back the dock family and
+// the native surface's redock transition ask for.
+workspace::DockBack dock_back_to_main(App& app);
 
 }  // namespace velbrin::app

@@ -94,7 +94,8 @@ Task begin_redock_transition(NativeSurfaceState& native_surface, runtime::InputC
 
 Task handle_native_visible_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
                                   workspace::WorkspaceState& workspace,
-                                  const NativeSurfaceVisibleFinished& visible, const DockBack& dock_back) {
+                                  const NativeSurfaceVisibleFinished& visible,
+                                  const workspace::DockBack& dock_back) {
   const VisibleOutcome outcome =
       visible.result ? VisibleOutcome(*visible.result) : fail(visible.result.error());
   const RedockStep step = judge_visible_result(

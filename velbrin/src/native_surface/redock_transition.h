@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "native_surface/deferred_step.h"
@@ -13,6 +12,7 @@
 #include "native_surface/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
+#include "workspace/dock_back.h"
 #include "workspace/state.h"
 
 namespace velbrin::native_surface {
@@ -23,15 +23,12 @@ runtime::Task begin_redock_transition(NativeSurfaceState& native_surface, runtim
                                       workspace::WorkspaceState& workspace, runtime::WindowId window,
                                       std::uint64_t generation);
 
-// Moves every pane of the detached window to the main window; the workspace does it.
-using DockBack = std::function<runtime::Task(runtime::WindowId detached)>;
-
 // A confirmed Visible wait of the detached window docks it back through `dock_back`.
 runtime::Task handle_native_visible_result(NativeSurfaceState& native_surface,
                                            runtime::InputClaimsState& claims,
                                            workspace::WorkspaceState& workspace,
                                            const NativeSurfaceVisibleFinished& visible,
-                                           const DockBack& dock_back);
+                                           const workspace::DockBack& dock_back);
 
 // After `moved` panes left the detached window for the main window: the detached surface stops
 // when the transition's session is focused in the main window, with the reattach as the deferred

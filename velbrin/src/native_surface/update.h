@@ -11,6 +11,7 @@
 #include "runtime/message_family.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
+#include "workspace/dock_back.h"
 #include "workspace/state.h"
 
 namespace velbrin::native_surface {
@@ -19,7 +20,7 @@ namespace velbrin::native_surface {
 // the dock-back its redock transition asks for.
 struct NativeSurfaceContext {
   OverlayOpener open;
-  DockBack dock_back;
+  workspace::DockBack dock_back;
 };
 
 runtime::Task update_native_surface(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,

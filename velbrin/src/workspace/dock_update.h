@@ -14,6 +14,7 @@
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "workspace/dock_back.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 
@@ -29,7 +30,7 @@ struct DockFamilyContext {
   // The windows' content, on which a changed dock lays the grids out again.
   panes::WindowContentView content;
   // Moves a detached window's panes back into the main window.
-  std::function<runtime::Task(runtime::WindowId detached)> dock_back;
+  DockBack dock_back;
 };
 
 runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,

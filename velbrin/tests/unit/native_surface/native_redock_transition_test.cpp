@@ -7,7 +7,6 @@
 #include "../idle_native_device.h"
 #include "app/app_state.h"
 #include "app/dock_back.h"
-#include "app/dock_back_to_main.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "native_pane/surface_signal.h"

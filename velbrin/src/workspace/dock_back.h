@@ -1,0 +1,15 @@
+#pragma once
+
+// The dock-back of a detached window, which the root hands in: every pane of the detached window
+// moves into the main window.
+
+#include <functional>
+
+#include "runtime/ids.h"
+#include "runtime/task.h"
+
+namespace velbrin::workspace {
+
+using DockBack = std::function<runtime::Task(runtime::WindowId detached)>;
+
+}  // namespace velbrin::workspace
