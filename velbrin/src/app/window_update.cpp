@@ -140,9 +140,9 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
         const workspace::PasteAttach attach_paste = [&app](clipboard::Clipboard& clipboard) {
           return panes::attach_clipboard_paste(app, app, app, app, clipboard);
         };
-        workspace::WindowKeyOutcome key_outcome =
-            workspace::handle_window_key(workspace::KeySlices{app}, attach_paste, window_content(app),
-                                         scope.panes(), *press, context.clipboard, overlay_request(scope));
+        workspace::WindowKeyOutcome key_outcome = workspace::handle_window_key(
+            workspace::KeySlices{app}, attach_paste, window_content(app), scope.panes(), *press, action,
+            context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);
       },

@@ -88,20 +88,16 @@ std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
   }
 }
 
-std::optional<runtime::Task> route_dock_shortcut(
-    const runtime::PanesState& panes, const agents::AgentsState& agents, WorkspaceState& workspace,
-    const runtime::ShortcutsState& shortcuts, const panes::WindowContentView& content,
-    panes::PaneLifecycle& lifecycle, const input::LogicalKey& key, const input::Modifiers& modifiers,
-    input::KeyLocation location) {
-  const std::optional<KeyAction> action =
-      shortcuts::match_shortcut(shortcuts.keybindings, key, modifiers, location);
-  if (!action) return std::nullopt;
+std::optional<runtime::Task> route_dock_shortcut(const runtime::PanesState& panes,
+                                                 const agents::AgentsState& agents, WorkspaceState& workspace,
+                                                 const panes::WindowContentView& content,
+                                                 panes::PaneLifecycle& lifecycle, KeyAction action) {
   const std::optional<runtime::WindowId> window = target_window_id(workspace);
   const std::optional<runtime::WindowId> form_window = setup_form_of_window(workspace, window);
   if (window) reset_window_focus_state(workspace, *window);
-  std::optional<runtime::Task> task = run_dock_action(panes, agents, workspace, content, lifecycle, *action);
+  std::optional<runtime::Task> task = run_dock_action(panes, agents, workspace, content, lifecycle, action);
   if (!task) return std::nullopt;
-  return runtime::batch_two_tasks(std::move(*task), setup_form_refocus_task(*action, form_window));
+  return runtime::batch_two_tasks(std::move(*task), setup_form_refocus_task(action, form_window));
 }
 
 }  // namespace velbrin::workspace

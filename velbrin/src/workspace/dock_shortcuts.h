@@ -8,11 +8,9 @@
 #include <optional>
 
 #include "agents/state.h"
-#include "input/key_event.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "runtime/panes_state.h"
-#include "runtime/shortcuts_state.h"
 #include "runtime/task.h"
 #include "shortcuts/shortcuts.h"
 #include "workspace/state.h"
@@ -38,12 +36,12 @@ std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
                                              const panes::WindowContentView& content,
                                              panes::PaneLifecycle& lifecycle, shortcuts::KeyAction action);
 
-// A key press matched against the bindings; none when no dock action's chord matches, and the
-// key goes on its way to the terminal.
-std::optional<runtime::Task> route_dock_shortcut(
-    const runtime::PanesState& panes, const agents::AgentsState& agents, WorkspaceState& workspace,
-    const runtime::ShortcutsState& shortcuts, const panes::WindowContentView& content,
-    panes::PaneLifecycle& lifecycle, const input::LogicalKey& key, const input::Modifiers& modifiers,
-    input::KeyLocation location);
+// A key press whose chord the bindings gave `action`: the target window's focus state is reset
+// and the dock runs the action; none when it is not the dock's.
+std::optional<runtime::Task> route_dock_shortcut(const runtime::PanesState& panes,
+                                                 const agents::AgentsState& agents, WorkspaceState& workspace,
+                                                 const panes::WindowContentView& content,
+                                                 panes::PaneLifecycle& lifecycle,
+                                                 shortcuts::KeyAction action);
 
 }  // namespace velbrin::workspace

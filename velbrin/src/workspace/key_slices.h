@@ -6,7 +6,6 @@
 #include "agents/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
-#include "runtime/shortcuts_state.h"
 #include "runtime/status_notice.h"
 #include "workspace/state.h"
 
@@ -15,15 +14,13 @@ namespace velbrin::workspace {
 struct KeySlices {
   // The root hands in its whole state, which holds every slice.
   template <typename Root>
-  explicit KeySlices(Root& root)
-      : panes(root), workspace(root), agents(root), notice(root), claims(root), shortcuts(root) {}
+  explicit KeySlices(Root& root) : panes(root), workspace(root), agents(root), notice(root), claims(root) {}
 
   runtime::PanesState& panes;
   WorkspaceState& workspace;
   agents::AgentsState& agents;
   runtime::StatusNoticeState& notice;
   runtime::InputClaimsState& claims;
-  const runtime::ShortcutsState& shortcuts;
 };
 
 }  // namespace velbrin::workspace

@@ -74,21 +74,21 @@ namespace {
 
 runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
                                const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
-                               const runtime::KeyPressed& press, clipboard::Clipboard* clipboard,
-                               const runtime::OverlayRequest& request, panes::KeyWrite& written) {
+                               const runtime::KeyPressed& press, std::optional<shortcuts::KeyAction> action,
+                               clipboard::Clipboard* clipboard, const runtime::OverlayRequest& request,
+                               panes::KeyWrite& written) {
   runtime::PanesState& panes = slices.panes;
   WorkspaceState& workspace = slices.workspace;
   agents::AgentsState& agents = slices.agents;
   runtime::StatusNoticeState& notice = slices.notice;
   const input::KeyPress key = runtime::to_input_key(press);
-  if (std::optional<runtime::Task> task =
-          route_dock_shortcut(panes, agents, workspace, slices.shortcuts, content, lifecycle, key.key,
-                              key.modifiers, key.location)) {
-    return std::move(*task);
-  }
   // A chord bound to an action is the action's, also where the dock does not run it.
-  if (shortcuts::match_shortcut(slices.shortcuts.keybindings, key.key, key.modifiers, key.location))
+  if (action) {
+    if (std::optional<runtime::Task> task =
+            route_dock_shortcut(panes, agents, workspace, content, lifecycle, *action))
+      return std::move(*task);
     return {};
+  }
   // Reading the history sends nothing, so it may start from the find bar's field too.
   if (panes::scroll_focused_pane_by_key(panes, workspace, key)) return {};
   const std::optional<dock::PaneId> focused = focused_pane_id(workspace);
@@ -131,11 +131,12 @@ runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attac
 
 WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
                                    const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
-                                   const runtime::KeyPressed& press, clipboard::Clipboard* clipboard,
-                                   const runtime::OverlayRequest& request) {
+                                   const runtime::KeyPressed& press,
+                                   std::optional<shortcuts::KeyAction> action,
+                                   clipboard::Clipboard* clipboard, const runtime::OverlayRequest& request) {
   panes::KeyWrite written = panes::KeyWrite::none;
   runtime::Task task =
-      route_window_key(slices, attach_paste, content, lifecycle, press, clipboard, request, written);
+      route_window_key(slices, attach_paste, content, lifecycle, press, action, clipboard, request, written);
   return {std::move(task), written == panes::KeyWrite::typed_quietly};
 }
 

@@ -36,15 +36,17 @@ struct WindowKeyOutcome {
   bool only_typed = false;
 };
 
-// A key pressed in a window: a dock chord runs its action and any other bound chord is taken
-// (its action ran on the way here); the copy and paste chords use the clipboard (when there is
-// one), select-all selects the focused pane's text, Backspace, Delete and Ctrl+X may erase a
-// Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
-// to its session, which brings a scrolled-back view to the live screen. The find chord asks for
-// the focused pane's find bar through the request; a new terminal is sized on `content`.
+// A key pressed in a window, with the action the bindings give its chord: a dock chord runs its
+// action and any other bound chord is taken (its action ran on the way here); the copy and paste
+// chords use the clipboard (when there is one), select-all selects the focused pane's text,
+// Backspace, Delete and Ctrl+X may erase a Codex prompt's selection; any other key is encoded for
+// the focused pane's terminal and written to its session, which brings a scrolled-back view to
+// the live screen. The find chord asks for the focused pane's find bar through the request; a new
+// terminal is sized on `content`.
 WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
                                    const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
-                                   const runtime::KeyPressed& press, clipboard::Clipboard* clipboard,
-                                   const runtime::OverlayRequest& request);
+                                   const runtime::KeyPressed& press,
+                                   std::optional<shortcuts::KeyAction> action,
+                                   clipboard::Clipboard* clipboard, const runtime::OverlayRequest& request);
 
 }  // namespace velbrin::workspace

@@ -52,8 +52,10 @@ struct Workspace {
   // The road of one key press; "terminal" when no dock chord matched.
   std::string press(const input::LogicalKey& key, input::Modifiers modifiers,
                     KeyLocation location = KeyLocation::standard) {
+    const std::optional<shortcuts::KeyAction> action =
+        shortcuts::match_shortcut(app.keybindings, key, modifiers, location);
     const std::optional<runtime::Task> task =
-        route_dock_shortcut(app, app, app, app, app::window_content(app), panes, key, modifiers, location);
+        action ? route_dock_shortcut(app, app, app, app::window_content(app), panes, *action) : std::nullopt;
     if (!task) return "terminal";
     if (task->empty()) return "done";
     const auto* ready = std::get_if<runtime::ReadyMessage>(&task->items.at(0));
@@ -144,9 +146,11 @@ TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
   state.setup_form.open = true;
   const std::string form = "manager-setup-window-" + std::to_string(w.window.value);
   const auto focus_after = [&](const input::LogicalKey& key, input::Modifiers modifiers) {
+    const std::optional<shortcuts::KeyAction> action =
+        shortcuts::match_shortcut(w.app.keybindings, key, modifiers, KeyLocation::standard);
     const std::optional<runtime::Task> task =
-        route_dock_shortcut(w.app, w.app, w.app, w.app, app::window_content(w.app), w.panes, key, modifiers,
-                            KeyLocation::standard);
+        action ? route_dock_shortcut(w.app, w.app, w.app, app::window_content(w.app), w.panes, *action)
+               : std::nullopt;
     return task ? focused_container(*task) : "(no action)";
   };
   EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), form);
