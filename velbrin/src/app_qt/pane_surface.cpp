@@ -72,13 +72,17 @@ bool PaneSurface::make_current() {
   return gl.make_current();
 }
 
+void PaneSurface::release_gl() {
+  buffer_drawn_ = false;
+  release_gl_keeping_picture();
+}
+
 // The renderer's GL objects live in the window's context. Deleted while another context is
 // current, their names would take that context's own objects, and its panes would show black.
-void PaneSurface::release_gl() {
+void PaneSurface::release_gl_keeping_picture() {
   disconnect(context_ending_);
   const QPointer<WindowGl> gl = std::exchange(gl_, nullptr);
   const std::optional<std::uint64_t> kept = std::exchange(kept_widget_, std::nullopt);
-  buffer_drawn_ = false;
   toggle_.forget();
   if (!gl || (!kept && !picture_.holds_gl_objects())) return;
   gl->make_current();
@@ -92,8 +96,7 @@ void PaneSurface::let_go_of_kept_picture() {
   if (buffer_drawn_ && gl_) {
     const QPointer<WindowGl> gl = gl_;
     // The image beneath stays what the widget paints; the next portable draw draws it whole.
-    release_gl();
-    buffer_drawn_ = true;
+    release_gl_keeping_picture();
     if (gl) gl->go_when_unused([gl] { return gl && no_pane_draws_in(*gl); });
     return;
   }

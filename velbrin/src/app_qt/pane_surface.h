@@ -152,7 +152,10 @@ class PaneSurface final : public QWidget {
   void let_go_of_kept_picture();
   // Frees what the pane holds in the window's context (its state in the renderer, its picture)
   // before that context goes: with the widget, with its window, or when it moves to another window.
+  // The picture then counts as not drawn.
   void release_gl();
+  // The same, with the picture already drawn kept as what the widget paints.
+  void release_gl_keeping_picture();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
   void compose(const QInputMethodEvent& event);
   // The cell the input method's candidate window goes to, in widget pixels.
