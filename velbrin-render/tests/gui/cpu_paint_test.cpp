@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "gl_test_context.h"
+#include "test_colours.h"
 #include "test_frame.h"
 
 namespace velbrin::testing_gl {
 namespace {
 
-constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-constexpr Color kFg = rgb(235, 230, 217);
-constexpr Color kBg = rgb(20, 23, 31);
 constexpr Color kGreen = rgb(80, 220, 100);
 constexpr Color kBlue = rgb(90, 140, 255);
-constexpr Color kRed = rgb(230, 26, 26);
-constexpr Color kOrange = rgb(255, 140, 0);
 constexpr uint32_t kRows = 3, kCols = 16;
 constexpr uint64_t kPane = 7;
 constexpr std::u32string_view kPrompt = U"me@box:~$ ";

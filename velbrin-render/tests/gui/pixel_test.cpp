@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gl_test_context.h"
+#include "test_colours.h"
 #include "test_frame.h"
 
 namespace velbrin::testing_gl {
@@ -13,14 +14,8 @@ namespace {
 
 using gpu::RetainedFrameKind;
 
-// Colours on whole bytes, so that the target stores them exactly.
-constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-constexpr Color kFg = rgb(235, 230, 217);
-constexpr Color kBg = rgb(20, 23, 31);
-constexpr Color kRed = rgb(230, 26, 26);
 constexpr Color kBlue = rgb(26, 51, 217);
 constexpr Color kGreen = rgb(51, 204, 77);
-constexpr Color kOrange = rgb(255, 140, 0);
 
 class PixelTest : public ::testing::TestWithParam<bool> {
  protected:

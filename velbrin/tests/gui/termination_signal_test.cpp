@@ -14,6 +14,7 @@
 #include "../support/process_children.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
+#include "testing/thread_times.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using velbrin::test_support::live_children_named;
 using velbrin::test_support::PrivateXServer;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
+using velbrin::testing_support::thread_state;
 
 // Sessions that outlive a program ended by the signal alone: they ignore both the interrupt and
 // the hang-up its closing pty would send.
@@ -34,11 +36,8 @@ constexpr const char* kLayout =
     "center (tabs active=0 t:\"stubborn\" t:\"stubborn\")\n";
 
 bool running(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+  const char state = thread_state(std::filesystem::path("/proc") / std::to_string(pid));
+  return state != '?' && state != 'Z';
 }
 
 // Ends what a failed run left behind.
