@@ -48,12 +48,13 @@ struct Painter {
   }
 };
 
-std::optional<runtime::AppElement> live_share_line(const SessionRow& row, const Painter& paint) {
+std::optional<runtime::AppElement> live_share_line(const agent_state::SessionRow& row, const Painter& paint) {
   const std::optional<std::string> text = live_share_text(row);
   if (!text) return std::nullopt;
   theme::ThemeSlot slot = theme::ThemeSlot::success;
-  if (row.share == ShareIndicator::Starting) slot = theme::ThemeSlot::accent;
-  if (row.share == ShareIndicator::HostingEnded || row.share == ShareIndicator::JoinedEnded)
+  if (row.share == agent_state::ShareIndicator::Starting) slot = theme::ThemeSlot::accent;
+  if (row.share == agent_state::ShareIndicator::HostingEnded ||
+      row.share == agent_state::ShareIndicator::JoinedEnded)
     slot = theme::ThemeSlot::warning;
   const element::Color c = paint.colour(slot);
   std::vector<runtime::AppElement> parts;
@@ -62,8 +63,8 @@ std::optional<runtime::AppElement> live_share_line(const SessionRow& row, const 
   return paint.line(std::move(parts));
 }
 
-std::optional<runtime::AppElement> model_line(const SessionRow& row, const Painter& paint) {
-  const AgentLiveStatus& status = row.live_status;
+std::optional<runtime::AppElement> model_line(const agent_state::SessionRow& row, const Painter& paint) {
+  const agent_state::AgentLiveStatus& status = row.live_status;
   if (row.kind == SessionKind::Shell || !status.model || status.model->empty()) return std::nullopt;
   std::vector<std::string> parts{ui_text::model_display_name(*status.model)};
   if (status.tokens.present && status.tokens.limit != 0)
@@ -73,9 +74,9 @@ std::optional<runtime::AppElement> model_line(const SessionRow& row, const Paint
                     paint.colour(theme::ThemeSlot::text_muted));
 }
 
-std::optional<runtime::AppElement> git_line(const SessionRow& row, const Painter& paint) {
+std::optional<runtime::AppElement> git_line(const agent_state::SessionRow& row, const Painter& paint) {
   if (!row.live_status.git) return std::nullopt;
-  const GitFacts& git = *row.live_status.git;
+  const agent_state::GitFacts& git = *row.live_status.git;
   const element::Color secondary = paint.colour(theme::ThemeSlot::text_secondary);
   std::vector<runtime::AppElement> parts;
   parts.push_back(paint.icon(icons::kGitBranchSvg, secondary, 10));
@@ -95,8 +96,8 @@ std::optional<runtime::AppElement> git_line(const SessionRow& row, const Painter
   return paint.line(std::move(parts));
 }
 
-std::optional<runtime::AppElement> context_meter(const SessionRow& row, const Painter& paint) {
-  const TokenFigures& tokens = row.live_status.tokens;
+std::optional<runtime::AppElement> context_meter(const agent_state::SessionRow& row, const Painter& paint) {
+  const agent_state::TokenFigures& tokens = row.live_status.tokens;
   if (!tokens.present || tokens.limit == 0) return std::nullopt;
   const std::uint64_t baseline = context_baseline(row.kind);
   runtime::AppElement meter = shared_widgets::usage_meter<runtime::AppMessage>(
@@ -111,9 +112,9 @@ std::optional<std::int64_t> reset_seconds(const std::optional<std::int64_t>& res
   return *reset_ms / 1000;
 }
 
-std::optional<runtime::AppElement> usage_windows(const SessionRow& row, const Painter& paint) {
+std::optional<runtime::AppElement> usage_windows(const agent_state::SessionRow& row, const Painter& paint) {
   if (!row.live_status.usage) return std::nullopt;
-  const UsageWindows& usage = *row.live_status.usage;
+  const agent_state::UsageWindows& usage = *row.live_status.usage;
   const std::int64_t now_s = std::max<std::int64_t>(paint.context.now_ms / 1000, 0);
   const std::optional<std::int64_t> five_reset = reset_seconds(usage.primary_resets_at_ms);
   const std::optional<std::int64_t> week_reset = reset_seconds(usage.secondary_resets_at_ms);
@@ -141,7 +142,7 @@ std::optional<runtime::AppElement> usage_windows(const SessionRow& row, const Pa
   return runtime::ui::row(std::move(meters)).spacing(8 * paint.context.scale).width(element::Length::fill());
 }
 
-const stores::ScheduledInput* pending_input(const SessionRow& row,
+const stores::ScheduledInput* pending_input(const agent_state::SessionRow& row,
                                             const std::vector<stores::ScheduledInput>& inputs) {
   for (const stores::ScheduledInput& input : inputs) {
     if (input.session_idx != row.pane.value || input.repeat_origin) continue;
@@ -153,7 +154,7 @@ const stores::ScheduledInput* pending_input(const SessionRow& row,
   return nullptr;
 }
 
-std::optional<runtime::AppElement> scheduled_line(const SessionRow& row, const Painter& paint) {
+std::optional<runtime::AppElement> scheduled_line(const agent_state::SessionRow& row, const Painter& paint) {
   if (paint.context.scheduled == nullptr) return std::nullopt;
   const std::vector<stores::ScheduledInput>& inputs = *paint.context.scheduled;
   const std::optional<std::string> text = scheduled_input_text(row, inputs, paint.context.now_ms);
@@ -166,14 +167,14 @@ std::optional<runtime::AppElement> scheduled_line(const SessionRow& row, const P
   return paint.line(std::move(parts));
 }
 
-std::optional<runtime::AppElement> paid_usage_line(const SessionRow& row, const Painter& paint) {
+std::optional<runtime::AppElement> paid_usage_line(const agent_state::SessionRow& row, const Painter& paint) {
   const std::optional<std::string> text = paid_usage_text(row.live_status);
   if (!text || text->empty()) return std::nullopt;
   return paint.text(*text, 10, paint.colour(theme::ThemeSlot::text_muted));
 }
 
-runtime::AppElement sub_agent_header(const std::vector<SubAgentEntry>& subagents, SubAgentToggle toggle,
-                                     const Painter& paint) {
+runtime::AppElement sub_agent_header(const std::vector<agent_state::SubAgentEntry>& subagents,
+                                     SubAgentToggle toggle, const Painter& paint) {
   const float s = paint.context.scale;
   std::vector<runtime::AppElement> parts;
   parts.push_back(
@@ -198,9 +199,10 @@ runtime::AppElement detail_row(const std::string& detail, const Painter& paint) 
       .align_y(element::Align::center);
 }
 
-runtime::AppElement sub_agent_list(const std::vector<SubAgentEntry>& subagents, const Painter& paint) {
+runtime::AppElement sub_agent_list(const std::vector<agent_state::SubAgentEntry>& subagents,
+                                   const Painter& paint) {
   std::vector<runtime::AppElement> rows;
-  for (const SubAgentEntry& agent : subagents) {
+  for (const agent_state::SubAgentEntry& agent : subagents) {
     std::vector<runtime::AppElement> parts;
     parts.push_back(
         runtime::ui::space(element::Length::fixed(8 * paint.context.scale), element::Length::shrink()));
@@ -211,9 +213,9 @@ runtime::AppElement sub_agent_list(const std::vector<SubAgentEntry>& subagents, 
                                  paint.colour(theme::ThemeSlot::text_muted)));
     parts.push_back(runtime::ui::horizontal_space());
     const auto [word, slot] =
-        agent.state == SubAgentState::Running ? std::pair{"running", theme::ThemeSlot::accent}
-        : agent.state == SubAgentState::Done  ? std::pair{"done", theme::ThemeSlot::success}
-                                              : std::pair{"stopped", theme::ThemeSlot::warning};
+        agent.state == agent_state::SubAgentState::Running ? std::pair{"running", theme::ThemeSlot::accent}
+        : agent.state == agent_state::SubAgentState::Done  ? std::pair{"done", theme::ThemeSlot::success}
+                                                           : std::pair{"stopped", theme::ThemeSlot::warning};
     parts.push_back(paint.text(ui_text::fixed_text(word), 10, paint.colour(slot)));
     rows.push_back(paint.line(std::move(parts)).width(element::Length::fill()));
     if (agent.detail) rows.push_back(detail_row(*agent.detail, paint));
@@ -223,7 +225,7 @@ runtime::AppElement sub_agent_list(const std::vector<SubAgentEntry>& subagents, 
   return runtime::ui::column(std::move(rows)).spacing(2 * paint.context.scale).width(element::Length::fill());
 }
 
-runtime::AppElement spawned_line(const SessionActivity& activity, const Painter& paint) {
+runtime::AppElement spawned_line(const agent_state::SessionActivity& activity, const Painter& paint) {
   const element::Color accent = paint.colour(theme::ThemeSlot::accent);
   const std::vector<std::string>& names = *activity.spawned_agents;
   std::vector<runtime::AppElement> parts;
@@ -257,7 +259,7 @@ std::string trim_leading_whitespace(std::string_view text) {
   return std::string(text.substr(at));
 }
 
-element::Color status_colour(const ScreenStatus& status, const Painter& paint) {
+element::Color status_colour(const agent_state::ScreenStatus& status, const Painter& paint) {
   if (!status.colour || status.colour->kind == vt::ColorKind::Default)
     return paint.colour(theme::ThemeSlot::accent);
   const cell_frame::Rgba rgba =
@@ -265,7 +267,7 @@ element::Color status_colour(const ScreenStatus& status, const Painter& paint) {
   return element::Color{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-runtime::AppElement status_line(const ScreenStatus& status, const Painter& paint) {
+runtime::AppElement status_line(const agent_state::ScreenStatus& status, const Painter& paint) {
   const element::Color c = status_colour(status, paint);
   std::size_t after = 0;
   const char32_t first = status.text.empty() ? U' ' : next_utf8_character(status.text, after);
@@ -298,12 +300,12 @@ double context_percent(std::uint64_t used, std::uint64_t limit, std::uint64_t ba
   return std::min(static_cast<double>(used) / static_cast<double>(limit) * 100.0, 100.0);
 }
 
-std::optional<std::string> live_share_text(const SessionRow& row) {
+std::optional<std::string> live_share_text(const agent_state::SessionRow& row) {
   switch (row.share) {
-    case ShareIndicator::Starting:
+    case agent_state::ShareIndicator::Starting:
       return "Live Share · connecting…";
-    case ShareIndicator::Sharing: {
-      const ShareViewers viewers = row.viewers.value_or(ShareViewers{});
+    case agent_state::ShareIndicator::Sharing: {
+      const agent_state::ShareViewers viewers = row.viewers.value_or(agent_state::ShareViewers{});
       std::string detail;
       // Whoever joins may type into the session too: they are not told as viewers.
       if (viewers.connected == 0 && viewers.active == 0) {
@@ -315,19 +317,19 @@ std::optional<std::string> live_share_text(const SessionRow& row) {
       }
       return fmt::format("Live Share · shared · {}", detail);
     }
-    case ShareIndicator::HostingEnded:
+    case agent_state::ShareIndicator::HostingEnded:
       return "Live Share · sharing ended";
-    case ShareIndicator::Joined:
+    case agent_state::ShareIndicator::Joined:
       return "Live Share · relay connected";
-    case ShareIndicator::JoinedEnded:
+    case agent_state::ShareIndicator::JoinedEnded:
       return "Live Share · relay ended";
-    case ShareIndicator::None:
+    case agent_state::ShareIndicator::None:
       break;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> scheduled_input_text(const SessionRow& row,
+std::optional<std::string> scheduled_input_text(const agent_state::SessionRow& row,
                                                 const std::vector<stores::ScheduledInput>& inputs,
                                                 std::int64_t now_ms) {
   const stores::ScheduledInput* input = pending_input(row, inputs);
@@ -357,7 +359,7 @@ std::optional<std::string> scheduled_input_text(const SessionRow& row,
   return fmt::format("\u23f1 {}{}{}", repeat, when, state);
 }
 
-std::vector<runtime::AppElement> agent_card_status_lines(const SessionRow& row,
+std::vector<runtime::AppElement> agent_card_status_lines(const agent_state::SessionRow& row,
                                                          const AgentCardContext& context) {
   const Painter paint{context};
   std::vector<runtime::AppElement> lines;
@@ -371,8 +373,8 @@ std::vector<runtime::AppElement> agent_card_status_lines(const SessionRow& row,
   return lines;
 }
 
-std::vector<runtime::AppElement> agent_card_activity(const SessionRow& row, SubAgentToggle toggle,
-                                                     const AgentCardContext& context) {
+std::vector<runtime::AppElement> agent_card_activity(const agent_state::SessionRow& row,
+                                                     SubAgentToggle toggle, const AgentCardContext& context) {
   const Painter paint{context};
   std::vector<runtime::AppElement> lines;
   const auto& activity = row.live_status.activity;
@@ -386,8 +388,9 @@ std::vector<runtime::AppElement> agent_card_activity(const SessionRow& row, SubA
     lines.push_back(
         paint.text(ui_text::truncate_trimmed(*task, 42), 10, paint.colour(theme::ThemeSlot::text_muted)));
   const std::uint16_t state = row.attention.code;
-  const bool active = state == attention_code::kWorking || state == attention_code::kNeedsAttention ||
-                      state == attention_code::kReady;
+  const bool active = state == agent_state::attention_code::kWorking ||
+                      state == agent_state::attention_code::kNeedsAttention ||
+                      state == agent_state::attention_code::kReady;
   if (!active) return lines;
   if (activity && !activity->subagents.empty()) {
     const bool expanded = toggle.expanded;
@@ -406,21 +409,21 @@ std::vector<runtime::AppElement> agent_card_activity(const SessionRow& row, SubA
   return lines;
 }
 
-std::optional<std::string> paid_usage_text(const AgentLiveStatus& status) {
+std::optional<std::string> paid_usage_text(const agent_state::AgentLiveStatus& status) {
   if (!status.extra_usage || !status.extra_usage->used) return std::nullopt;
-  const ExtraUsage& usage = *status.extra_usage;
+  const agent_state::ExtraUsage& usage = *status.extra_usage;
   if (!usage.limit) return fmt::format("{}{:.2f}", usage.currency, *usage.used);
   return fmt::format("{}{:.2f} / {}{:.2f}", usage.currency, *usage.used, usage.currency, *usage.limit);
 }
 
-std::string sub_agent_summary(const std::vector<SubAgentEntry>& subagents) {
-  const auto count = [&](SubAgentState state) {
-    return std::ranges::count(subagents, state, &SubAgentEntry::state);
+std::string sub_agent_summary(const std::vector<agent_state::SubAgentEntry>& subagents) {
+  const auto count = [&](agent_state::SubAgentState state) {
+    return std::ranges::count(subagents, state, &agent_state::SubAgentEntry::state);
   };
   const std::size_t n = subagents.size();
-  const auto running = count(SubAgentState::Running);
-  const auto done = count(SubAgentState::Done);
-  const auto stopped = count(SubAgentState::Stopped);
+  const auto running = count(agent_state::SubAgentState::Running);
+  const auto done = count(agent_state::SubAgentState::Done);
+  const auto stopped = count(agent_state::SubAgentState::Stopped);
   std::string text = fmt::format("{} {}", n, n == 1 ? "agent" : "agents");
   if (running > 0) text += fmt::format(" · {} running", running);
   if (done > 0) text += fmt::format(" · {} done", done);

@@ -12,7 +12,8 @@ namespace velbrin::agents {
 namespace {
 
 // Claude Code names its effort once for all its sessions; a session that reports none shows it.
-SessionRow with_shared_effort(SessionRow row, const AgentsState& agents) {
+agent_state::SessionRow with_shared_effort(agent_state::SessionRow row,
+                                           const agent_state::AgentsState& agents) {
   if (row.kind == pane_table::SessionKind::ClaudeCode && !row.live_status.effort)
     row.live_status.effort = agents.claude_effort_level;
   return row;
@@ -28,7 +29,7 @@ runtime::AppElement no_agents_note(const runtime::LookState& look) {
 
 }  // namespace
 
-runtime::AppElement agent_dock_panel(const AgentsState& agents, const runtime::LookState& look,
+runtime::AppElement agent_dock_panel(const agent_state::AgentsState& agents, const runtime::LookState& look,
                                      const scheduled_input::ScheduledInputState& scheduled_input,
                                      runtime::WindowId id, const workspace::WindowState& window, float width,
                                      std::int64_t now_ms) {
@@ -36,7 +37,7 @@ runtime::AppElement agent_dock_panel(const AgentsState& agents, const runtime::L
       width, 1, agents.spinner_frame, now_ms, &scheduled_input.scheduled_inputs, &look.theme};
   const std::optional<dock::PaneId> focused = workspace::window_focused_pane(window);
   std::vector<runtime::AppElement> cards;
-  for (const SessionRow& row : agents.session_rows) {
+  for (const agent_state::SessionRow& row : agents.session_rows) {
     if (row.kind == pane_table::SessionKind::Shell) continue;
     AgentCardMessages messages{panes::RevealSessionPane{row.pane}, OpenSessionPalette{id, row.pane},
                                panes::ExpandSessionRow{row.pane}};

@@ -5,7 +5,7 @@
 
 namespace velbrin::agents {
 
-runtime::Task refresh_shown_agent_dock(const runtime::PanesState& panes, AgentsState& agents,
+runtime::Task refresh_shown_agent_dock(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                        const model_providers::ModelProvidersState& model_providers) {
   panes::refresh_session_views(panes, agents, model_providers);
   return runtime::batch_two_tasks(runtime::task_done(PollLocalAgentStatus{}),

@@ -44,10 +44,11 @@ std::vector<std::unique_ptr<project_view::AgentSessionSource>> local_sources(
 }
 
 // The readers' groups as the app's; a time of 0 or past the 64-bit range is unknown.
-std::vector<SessionGroup> app_groups(std::vector<project_view::AgentSessionGroup> listed_groups) {
-  std::vector<SessionGroup> groups;
+std::vector<agent_state::SessionGroup> app_groups(
+    std::vector<project_view::AgentSessionGroup> listed_groups) {
+  std::vector<agent_state::SessionGroup> groups;
   for (project_view::AgentSessionGroup& listed : listed_groups) {
-    SessionGroup group{
+    agent_state::SessionGroup group{
         .agent = app_kind(listed.kind), .expanded = listed.expanded, .show_all = listed.show_all};
     for (project_view::SessionMeta& meta : listed.sessions)
       group.sessions.push_back({std::move(meta.id), std::move(meta.title), group.agent,
@@ -57,12 +58,14 @@ std::vector<SessionGroup> app_groups(std::vector<project_view::AgentSessionGroup
   return groups;
 }
 
-std::vector<SessionGroup> local_groups(const SessionListRequest& request, const AgentStoreFolders& folders) {
+std::vector<agent_state::SessionGroup> local_groups(const SessionListRequest& request,
+                                                    const AgentStoreFolders& folders) {
   return app_groups(
       project_view::list_local_session_groups(local_sources(folders), request.project_path, request.label));
 }
 
-std::vector<SessionGroup> remote_groups(const SessionListRequest& request, const projects::target::Ssh& ssh) {
+std::vector<agent_state::SessionGroup> remote_groups(const SessionListRequest& request,
+                                                     const projects::target::Ssh& ssh) {
   const remote::RemoteSessionListRequest asked{request.label, request.project_path, ssh.host, ssh.user,
                                                ssh.port};
   return app_groups(remote::list_remote_agent_sessions(asked, remote_hosts::process_helper_access()));
@@ -87,30 +90,31 @@ AgentStoreFolders AgentStoreFolders::current(bool isolated) {
   return {std::move(claude.home), std::move(claude.claude_config_dir), std::move(codex_home), isolated};
 }
 
-std::vector<SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
-                                                      const AgentStoreFolders& folders) {
+std::vector<agent_state::SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
+                                                                   const AgentStoreFolders& folders) {
   if (folders.isolated) return {};
   return std::visit(Overloaded{
                         [&](const projects::target::Local&) { return local_groups(request, folders); },
                         [&](const projects::target::Ssh& ssh) { return remote_groups(request, ssh); },
-                        [](const projects::target::Wsl&) { return std::vector<SessionGroup>{}; },
+                        [](const projects::target::Wsl&) { return std::vector<agent_state::SessionGroup>{}; },
                     },
                     request.target);
 }
 
-std::vector<AgentSession> project_sessions_job(const SessionListRequest& request,
-                                               const AgentStoreFolders& folders) {
-  std::vector<AgentSession> sessions;
-  for (SessionGroup& group : list_project_agent_sessions(request, folders))
+std::vector<agent_state::AgentSession> project_sessions_job(const SessionListRequest& request,
+                                                            const AgentStoreFolders& folders) {
+  std::vector<agent_state::AgentSession> sessions;
+  for (agent_state::SessionGroup& group : list_project_agent_sessions(request, folders))
     std::ranges::move(group.sessions, std::back_inserter(sessions));
   std::ranges::stable_sort(sessions, std::ranges::greater{},
-                           [](const AgentSession& s) { return s.updated_at_ms.value_or(0); });
+                           [](const agent_state::AgentSession& s) { return s.updated_at_ms.value_or(0); });
   return sessions;
 }
 
-std::vector<PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptHistoryRequest& request,
-                                                    const AgentStoreFolders& folders,
-                                                    std::chrono::seconds ssh_timeout) {
+std::vector<agent_state::PromptHistoryEntry> load_prompt_history(bool keep_all,
+                                                                 const PromptHistoryRequest& request,
+                                                                 const AgentStoreFolders& folders,
+                                                                 std::chrono::seconds ssh_timeout) {
   if (folders.isolated || request.agent == session::AgentKind::OpenCode) return {};
   std::vector<project_view::PromptEntry> read;
   if (std::holds_alternative<pane_table::launch_target::Local>(request.target)) {
@@ -121,7 +125,7 @@ std::vector<PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptH
     read = project_view::finish_prompt_history(
         keep_all, remote_prompts(keep_all, request.agent, *ssh, request.project_path, ssh_timeout));
   }
-  std::vector<PromptHistoryEntry> entries;
+  std::vector<agent_state::PromptHistoryEntry> entries;
   for (project_view::PromptEntry& entry : read)
     entries.push_back({std::move(entry.text), entry.timestamp_ms, std::move(entry.session_id)});
   return entries;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "pane_table/launch_target.h"
 #include "projects/project_target.h"
 
@@ -35,13 +35,13 @@ struct SessionListRequest {
 
 // One group per agent that has sessions, Claude Code, Codex, OpenCode in that order, each shown
 // expanded. An SSH project is asked through the remote helper; WSL projects list nothing here.
-std::vector<SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
-                                                      const AgentStoreFolders& folders);
+std::vector<agent_state::SessionGroup> list_project_agent_sessions(const SessionListRequest& request,
+                                                                   const AgentStoreFolders& folders);
 
 // The groups flattened into one list, the most recently updated first (equal times keep the
 // agent order, then each reader's order).
-std::vector<AgentSession> project_sessions_job(const SessionListRequest& request,
-                                               const AgentStoreFolders& folders);
+std::vector<agent_state::AgentSession> project_sessions_job(const SessionListRequest& request,
+                                                            const AgentStoreFolders& folders);
 
 struct PromptHistoryRequest {
   session::AgentKind agent = session::AgentKind::ClaudeCode;
@@ -52,8 +52,9 @@ struct PromptHistoryRequest {
 // Claude Code's and Codex's prompts for the project, newest first, at most 1,000. `keep_all`
 // also keeps slash commands and immediate repeats. OpenCode, WSL and container sessions give
 // none; an SSH host is asked once, within `ssh_timeout`.
-std::vector<PromptHistoryEntry> load_prompt_history(bool keep_all, const PromptHistoryRequest& request,
-                                                    const AgentStoreFolders& folders,
-                                                    std::chrono::seconds ssh_timeout);
+std::vector<agent_state::PromptHistoryEntry> load_prompt_history(bool keep_all,
+                                                                 const PromptHistoryRequest& request,
+                                                                 const AgentStoreFolders& folders,
+                                                                 std::chrono::seconds ssh_timeout);
 
 }  // namespace velbrin::agents

@@ -14,7 +14,7 @@ std::int64_t unix_ms(std::int64_t stamp) {
   return stamp < ui_text::kUnixEpochFileTime ? 0 : (stamp - ui_text::kUnixEpochFileTime) / kUnitsPerMs;
 }
 
-void confirm_prompt_title(PromptTitleState& state, const std::string& text) {
+void confirm_prompt_title(agent_state::PromptTitleState& state, const std::string& text) {
   state.shown = text;
   state.pending.reset();
   state.pending_set = false;
@@ -22,7 +22,7 @@ void confirm_prompt_title(PromptTitleState& state, const std::string& text) {
 
 }  // namespace
 
-void update_prompt_title(PromptTitleState* state, PolledPrompt& status, std::int64_t now) {
+void update_prompt_title(agent_state::PromptTitleState* state, PolledPrompt& status, std::int64_t now) {
   if (state == nullptr) return;
   if (!status.text) {
     const bool waited =

@@ -8,7 +8,7 @@
 
 namespace velbrin::agents {
 
-runtime::Task open_agent_session_by_id(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task open_agent_session_by_id(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                        const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                        const project_catalog::ProjectCatalogState& catalog,
                                        runtime::StatusNoticeState& notice,

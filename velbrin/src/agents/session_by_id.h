@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
@@ -20,7 +20,7 @@ namespace velbrin::agents {
 // Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise resumes it
 // the way the pane it is opened from was launched (its project and, unless `agent` is given, its agent),
 // answering with the live-status poll for where it now runs.
-runtime::Task open_agent_session_by_id(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task open_agent_session_by_id(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                        const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                        const project_catalog::ProjectCatalogState& catalog,
                                        runtime::StatusNoticeState& notice,

@@ -19,28 +19,29 @@ icons::AgentIconKind icon_kind(pane_table::SessionKind kind) {
   return static_cast<icons::AgentIconKind>(static_cast<std::uint8_t>(kind));
 }
 
-std::string location_text(const SessionRow& row) {
-  std::string text = row.location_kind == kSshLocation ? row.host_label + ":" + row.working_directory
-                                                       : row.working_directory;
+std::string location_text(const agent_state::SessionRow& row) {
+  std::string text = row.location_kind == agent_state::kSshLocation
+                         ? row.host_label + ":" + row.working_directory
+                         : row.working_directory;
   if (row.location_note) text += " · " + *row.location_note;
   return text;
 }
 
-runtime::AppElement header(const SessionRow& row, const AgentCardContext& context) {
+runtime::AppElement header(const agent_state::SessionRow& row, const AgentCardContext& context) {
   const theme::ThemeTokens& theme = *context.theme;
   const float s = context.scale;
   const element::Color primary = theme.color(theme::ThemeSlot::text_primary);
   const element::Color muted = theme.color(theme::ThemeSlot::text_muted);
   std::vector<runtime::AppElement> lead;
   lead.push_back(
-      row.attention.code == attention_code::kWorking
+      row.attention.code == agent_state::attention_code::kWorking
           ? shared_widgets::busy_indicator<runtime::AppMessage>(context.tick, theme, s)
           : shared_widgets::status_dot<runtime::AppMessage>(attention_tone(row.attention.code), theme, s));
   lead.push_back(icons::agent_icon<runtime::AppMessage>(icon_kind(row.kind), primary, 11 * s));
   lead.push_back(runtime::label(agent_card_title(row), 11 * s, primary));
   std::vector<runtime::AppElement> items;
   items.push_back(runtime::ui::row(std::move(lead)).spacing(4 * s).align_y(element::Align::center));
-  if (row.location_kind == kSshLocation) {
+  if (row.location_kind == agent_state::kSshLocation) {
     if (std::string host = ssh_host_part(row.host_label); !host.empty()) {
       items.push_back(runtime::ui::row(icons::server_icon<runtime::AppMessage>(muted, 11 * s),
                                        runtime::label(std::move(host), 11 * s, muted))
@@ -100,7 +101,7 @@ runtime::AppElement chevron_layer(runtime::AppMessage actions, const AgentCardCo
 
 }  // namespace
 
-std::string agent_card_title(const SessionRow& row) {
+std::string agent_card_title(const agent_state::SessionRow& row) {
   const auto& git = row.live_status.git;
   std::string title = git && git->worktree && !git->worktree_repo.empty()
                           ? git->worktree_repo
@@ -116,7 +117,7 @@ std::string ssh_host_part(std::string_view destination) {
   return std::string(host);
 }
 
-std::string running_time_label(const SessionRow& row, std::int64_t now_ms) {
+std::string running_time_label(const agent_state::SessionRow& row, std::int64_t now_ms) {
   std::int64_t until = now_ms * kFileTimePerMs + ui_text::kUnixEpochFileTime;
   if (row.ended_at) until = std::min(until, *row.ended_at);
   return ui_text::elapsed_seconds_label(row.created_at, until);
@@ -128,7 +129,7 @@ std::uint8_t attention_tone(std::uint16_t code) {
   return code < std::size(kTones) ? kTones[code] : 5;
 }
 
-runtime::AppElement sidebar_status_view(const SessionRow& row, AgentCardMessages messages,
+runtime::AppElement sidebar_status_view(const agent_state::SessionRow& row, AgentCardMessages messages,
                                         AgentCardFlags flags, const AgentCardContext& context) {
   const float s = context.scale;
   std::vector<runtime::AppElement> body;

@@ -21,15 +21,15 @@ struct AgentCardFlags {
 
 // The worktree's repository when the folder is a linked worktree, else the folder's last part;
 // followed by the session's number when other sessions share its place.
-std::string agent_card_title(const SessionRow& row);
+std::string agent_card_title(const agent_state::SessionRow& row);
 // "user@host" → "host"; blank when only white space remains.
 std::string ssh_host_part(std::string_view destination);
 // How long the session ran: until now, or until it stopped ("59s", "1h01m").
-std::string running_time_label(const SessionRow& row, std::int64_t now_ms);
+std::string running_time_label(const agent_state::SessionRow& row, std::int64_t now_ms);
 // The status dot's tone for an attention code (the working state shows the busy star instead).
 std::uint8_t attention_tone(std::uint16_t code);
 
-runtime::AppElement sidebar_status_view(const SessionRow& row, AgentCardMessages messages,
+runtime::AppElement sidebar_status_view(const agent_state::SessionRow& row, AgentCardMessages messages,
                                         AgentCardFlags flags, const AgentCardContext& context);
 
 }  // namespace velbrin::agents

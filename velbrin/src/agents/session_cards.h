@@ -2,13 +2,14 @@
 
 // Presses on the Agent Dock's session cards that change only what the cards show.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 
 namespace velbrin::agents {
 
 // Opens or folds the card's sub-agent list; a pane that has gone is left out.
-runtime::Task toggle_session_row(AgentsState& agents, const runtime::PanesState& panes, dock::PaneId pane);
+runtime::Task toggle_session_row(agent_state::AgentsState& agents, const runtime::PanesState& panes,
+                                 dock::PaneId pane);
 
 }  // namespace velbrin::agents

@@ -13,17 +13,19 @@
 namespace velbrin::agents {
 namespace {
 
-SessionGroup* group_of(AgentsState& agents, std::uint8_t agent) {
+agent_state::SessionGroup* group_of(agent_state::AgentsState& agents, std::uint8_t agent) {
   if (!agents.session_history_palette) return nullptr;
   auto& groups = agents.session_history_palette->groups;
-  const auto found = std::ranges::find_if(
-      groups, [&](const SessionGroup& group) { return static_cast<std::uint8_t>(group.agent) == agent; });
+  const auto found = std::ranges::find_if(groups, [&](const agent_state::SessionGroup& group) {
+    return static_cast<std::uint8_t>(group.agent) == agent;
+  });
   return found == groups.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
-runtime::Task open_project_sessions(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+runtime::Task open_project_sessions(agent_state::AgentsState& agents,
+                                    const project_catalog::ProjectCatalogState& catalog,
                                     runtime::StatusNoticeState& notice, const std::string& project_id,
                                     const AgentStoreFolders& folders) {
   if (folders.isolated) return {};
@@ -33,7 +35,7 @@ runtime::Task open_project_sessions(AgentsState& agents, const project_catalog::
     return {};
   }
   const std::uint64_t request_id = ++agents.session_history_counter;
-  agents.session_history_palette = SessionHistoryPalette{
+  agents.session_history_palette = agent_state::SessionHistoryPalette{
       .project_id = project_id, .loading = true, .project = *project, .request_id = request_id};
   return runtime::job_task(
       [request = SessionListRequest{project->name, project->path, project->target}, folders, project_id,
@@ -46,38 +48,40 @@ runtime::Task open_project_sessions(AgentsState& agents, const project_catalog::
       });
 }
 
-void take_project_sessions(AgentsState& agents, const std::string& project_id,
-                           std::vector<SessionGroup> groups, std::uint64_t request_id) {
-  SessionHistoryPalette* open = agents.session_history_palette ? &*agents.session_history_palette : nullptr;
+void take_project_sessions(agent_state::AgentsState& agents, const std::string& project_id,
+                           std::vector<agent_state::SessionGroup> groups, std::uint64_t request_id) {
+  agent_state::SessionHistoryPalette* open =
+      agents.session_history_palette ? &*agents.session_history_palette : nullptr;
   if (!open || open->project_id != project_id || open->request_id != request_id) return;
   open->groups = std::move(groups);
   open->loading = false;
 }
 
-void toggle_session_group(AgentsState& agents, std::uint8_t agent) {
-  if (SessionGroup* group = group_of(agents, agent)) group->expanded = !group->expanded;
+void toggle_session_group(agent_state::AgentsState& agents, std::uint8_t agent) {
+  if (agent_state::SessionGroup* group = group_of(agents, agent)) group->expanded = !group->expanded;
 }
 
-void toggle_session_group_show_all(AgentsState& agents, std::uint8_t agent) {
-  if (SessionGroup* group = group_of(agents, agent)) group->show_all = !group->show_all;
+void toggle_session_group_show_all(agent_state::AgentsState& agents, std::uint8_t agent) {
+  if (agent_state::SessionGroup* group = group_of(agents, agent)) group->show_all = !group->show_all;
 }
 
-void toggle_project_session_search(AgentsState& agents) {
+void toggle_project_session_search(agent_state::AgentsState& agents) {
   if (!agents.session_history_palette) return;
-  SessionHistoryPalette& open = *agents.session_history_palette;
+  agent_state::SessionHistoryPalette& open = *agents.session_history_palette;
   if (open.search_visible) open.search_text.clear();
   open.search_visible = !open.search_visible;
 }
 
-void set_project_session_search(AgentsState& agents, std::string text) {
+void set_project_session_search(agent_state::AgentsState& agents, std::string text) {
   if (agents.session_history_palette) agents.session_history_palette->search_text = std::move(text);
 }
 
-runtime::Task open_project_session(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task open_project_session(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                    const project_catalog::ProjectCatalogState& catalog,
                                    runtime::StatusNoticeState& notice,
-                                   const panes::WindowContentView& content, const AgentSession& session,
+                                   const panes::WindowContentView& content,
+                                   const agent_state::AgentSession& session,
                                    const std::optional<std::filesystem::path>& claude_config_dir) {
   if (!agents.session_history_palette) return {};
   const pane_table::PaneProject project = agents.session_history_palette->project;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "agent_state/state.h"
 #include "agents/history_jobs.h"
-#include "agents/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
@@ -24,27 +24,29 @@ namespace velbrin::agents {
 
 // Replaces any open dialog with one loading the project's sessions; nothing in the isolated GUI,
 // and the notice "Project no longer exists" for a project that left the catalog.
-runtime::Task open_project_sessions(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+runtime::Task open_project_sessions(agent_state::AgentsState& agents,
+                                    const project_catalog::ProjectCatalogState& catalog,
                                     runtime::StatusNoticeState& notice, const std::string& project_id,
                                     const AgentStoreFolders& folders);
 
 // Taken only by the open dialog of that project waiting for that request.
-void take_project_sessions(AgentsState& agents, const std::string& project_id,
-                           std::vector<SessionGroup> groups, std::uint64_t request_id);
+void take_project_sessions(agent_state::AgentsState& agents, const std::string& project_id,
+                           std::vector<agent_state::SessionGroup> groups, std::uint64_t request_id);
 
-void toggle_session_group(AgentsState& agents, std::uint8_t agent);
-void toggle_session_group_show_all(AgentsState& agents, std::uint8_t agent);
+void toggle_session_group(agent_state::AgentsState& agents, std::uint8_t agent);
+void toggle_session_group_show_all(agent_state::AgentsState& agents, std::uint8_t agent);
 
 // Hiding the search field empties it.
-void toggle_project_session_search(AgentsState& agents);
-void set_project_session_search(AgentsState& agents, std::string text);
+void toggle_project_session_search(agent_state::AgentsState& agents);
+void set_project_session_search(agent_state::AgentsState& agents, std::string text);
 
 // Closes the dialog and opens the session.
-runtime::Task open_project_session(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task open_project_session(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                    const project_catalog::ProjectCatalogState& catalog,
                                    runtime::StatusNoticeState& notice,
-                                   const panes::WindowContentView& content, const AgentSession& session,
+                                   const panes::WindowContentView& content,
+                                   const agent_state::AgentSession& session,
                                    const std::optional<std::filesystem::path>& claude_config_dir);
 
 }  // namespace velbrin::agents

@@ -21,7 +21,7 @@ runtime::AppElement header_button(std::string_view english, runtime::AppMessage 
 
 }  // namespace
 
-std::optional<std::string> focused_agent_session_id(const AgentsState& agents,
+std::optional<std::string> focused_agent_session_id(const agent_state::AgentsState& agents,
                                                     const runtime::PanesState& panes,
                                                     const workspace::WorkspaceState& workspace) {
   const std::optional<dock::PaneId> pane = workspace::focused_pane_id(workspace);
@@ -32,12 +32,12 @@ std::optional<std::string> focused_agent_session_id(const AgentsState& agents,
   return session->launch_session_id;
 }
 
-std::optional<runtime::AppElement> session_history_dialog_view(const AgentsState& agents,
+std::optional<runtime::AppElement> session_history_dialog_view(const agent_state::AgentsState& agents,
                                                                const runtime::PanesState& panes,
                                                                const workspace::WorkspaceState& workspace,
                                                                const runtime::LookState& look) {
   if (!agents.session_history_palette || workspace.pending_shutdown) return std::nullopt;
-  const SessionHistoryPalette& history = *agents.session_history_palette;
+  const agent_state::SessionHistoryPalette& history = *agents.session_history_palette;
   std::unordered_set<std::string> launched;
   for (const auto& [id, placement] : agents.session_placements) launched.insert(id);
   runtime::AppElement titles =

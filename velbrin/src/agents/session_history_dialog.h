@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
@@ -17,12 +17,12 @@ inline constexpr float kSessionHistoryWidth = 680;
 inline constexpr float kSessionHistoryHeight = 700;
 
 // The agent session the target window's focused pane shows; none without one.
-std::optional<std::string> focused_agent_session_id(const AgentsState& agents,
+std::optional<std::string> focused_agent_session_id(const agent_state::AgentsState& agents,
                                                     const runtime::PanesState& panes,
                                                     const workspace::WorkspaceState& workspace);
 
 // None while the dialog is closed or the program closes its sessions.
-std::optional<runtime::AppElement> session_history_dialog_view(const AgentsState& agents,
+std::optional<runtime::AppElement> session_history_dialog_view(const agent_state::AgentsState& agents,
                                                                const runtime::PanesState& panes,
                                                                const workspace::WorkspaceState& workspace,
                                                                const runtime::LookState& look);

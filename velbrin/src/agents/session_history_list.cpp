@@ -35,7 +35,7 @@ struct ListColours {
 
 icons::AgentIconKind icon_of(session::AgentKind agent) { return static_cast<icons::AgentIconKind>(agent); }
 
-std::string age_label(const AgentSession& session) {
+std::string age_label(const agent_state::AgentSession& session) {
   const std::optional<std::int64_t> ms = session.updated_at_ms;
   const std::optional<std::int64_t> file_time =
       ms && *ms >= 0 ? panes::unix_ms_to_file_time(*ms) : std::nullopt;
@@ -68,7 +68,7 @@ runtime::AppElement search_field(const std::string& query, const theme::ThemeTok
   return runtime::ui::container(std::move(input)).padding(element::Padding{0, 8, 4, 8});
 }
 
-runtime::AppElement group_header(const SessionGroup& group, const ListColours& c) {
+runtime::AppElement group_header(const agent_state::SessionGroup& group, const ListColours& c) {
   const auto kind = static_cast<std::uint8_t>(group.agent);
   runtime::AppElement row =
       runtime::ui::container(
@@ -83,7 +83,7 @@ runtime::AppElement group_header(const SessionGroup& group, const ListColours& c
       .id(fmt::format("session-group-{}", kind));
 }
 
-runtime::AppElement session_row(const AgentSession& session, bool launched, bool current,
+runtime::AppElement session_row(const agent_state::AgentSession& session, bool launched, bool current,
                                 const ListColours& c) {
   const element::Color marker = current || launched ? c.accent : c.secondary;
   runtime::AppElement row =
@@ -101,7 +101,7 @@ runtime::AppElement session_row(const AgentSession& session, bool launched, bool
       .id("session-history-row-" + session.id);
 }
 
-runtime::AppElement more_row(const SessionGroup& group, const ListColours& c) {
+runtime::AppElement more_row(const agent_state::SessionGroup& group, const ListColours& c) {
   const std::string text =
       group.show_all
           ? ui_text::fixed_text("Show less")
@@ -128,7 +128,7 @@ bool session_title_matches(const std::string& title, const std::string& query) {
   return textutil::lowercase_chars(title).find(textutil::lowercase_chars(query)) != std::u32string::npos;
 }
 
-runtime::AppElement session_history_list(const SessionHistoryPalette& history,
+runtime::AppElement session_history_list(const agent_state::SessionHistoryPalette& history,
                                          const std::unordered_set<std::string>& launched_ids,
                                          const std::optional<std::string>& current_id,
                                          std::uint64_t spinner_frame, const theme::ThemeTokens& theme) {
@@ -145,16 +145,16 @@ runtime::AppElement session_history_list(const SessionHistoryPalette& history,
                 .spacing(4))
             .padding(kLinePadding));
   }
-  for (const SessionGroup& group : history.groups) {
-    std::vector<const AgentSession*> rows;
-    for (const AgentSession& session : group.sessions)
+  for (const agent_state::SessionGroup& group : history.groups) {
+    std::vector<const agent_state::AgentSession*> rows;
+    for (const agent_state::AgentSession& session : group.sessions)
       if (!filtering || session_title_matches(session.title, history.search_text)) rows.push_back(&session);
     any_match = any_match || !rows.empty();
     if (history.loading || (filtering && rows.empty())) continue;
     column.push_back(group_header(group, c));
     if (!filtering && !group.expanded) continue;
     if (!filtering && !group.show_all && rows.size() > kHistoryRowsShown) rows.resize(kHistoryRowsShown);
-    for (const AgentSession* session : rows)
+    for (const agent_state::AgentSession* session : rows)
       column.push_back(
           session_row(*session, launched_ids.contains(session->id), current_id == session->id, c));
     if (!filtering && group.sessions.size() > kHistoryRowsShown) column.push_back(more_row(group, c));

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/view_element.h"
 #include "theme/tokens.h"
 
@@ -23,7 +23,7 @@ std::string session_size_label(std::uint64_t size_bytes);
 // Whether the title holds the query, both lower-cased in full; an empty query matches all.
 bool session_title_matches(const std::string& title, const std::string& query);
 
-runtime::AppElement session_history_list(const SessionHistoryPalette& history,
+runtime::AppElement session_history_list(const agent_state::SessionHistoryPalette& history,
                                          const std::unordered_set<std::string>& launched_ids,
                                          const std::optional<std::string>& current_id,
                                          std::uint64_t spinner_frame, const theme::ThemeTokens& theme);

@@ -2,7 +2,7 @@
 
 // A project's session history. Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
@@ -20,7 +20,7 @@ struct CloseProjectSessions {
 struct ProjectSessionsLoaded {
   static constexpr std::uint16_t kNumber = 254;
   std::string project_id;
-  std::vector<SessionGroup> groups;
+  std::vector<agent_state::SessionGroup> groups;
   std::uint64_t request_id = 0;
   friend bool operator==(const ProjectSessionsLoaded&, const ProjectSessionsLoaded&) = default;
 };
@@ -36,7 +36,7 @@ struct ToggleSessionGroupShowAll {
 };
 struct OpenProjectSession {
   static constexpr std::uint16_t kNumber = 257;
-  AgentSession session;
+  agent_state::AgentSession session;
   friend bool operator==(const OpenProjectSession&, const OpenProjectSession&) = default;
 };
 struct ToggleProjectSessionSearch {

@@ -7,7 +7,7 @@
 
 namespace velbrin::agents {
 
-runtime::Task update_session_history(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task update_session_history(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                      const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                      const project_catalog::ProjectCatalogState& catalog,
                                      runtime::StatusNoticeState& notice,

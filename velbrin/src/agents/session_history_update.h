@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "agent_state/state.h"
 #include "agents/session_history_messages.h"
-#include "agents/state.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
@@ -28,7 +28,7 @@ struct SessionHistoryContext {
   panes::WindowContentView content;  // sizes the pane a resumed session starts in
 };
 
-runtime::Task update_session_history(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task update_session_history(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                      const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                      const project_catalog::ProjectCatalogState& catalog,
                                      runtime::StatusNoticeState& notice,

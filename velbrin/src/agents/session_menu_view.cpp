@@ -44,7 +44,7 @@ runtime::AppElement empty_state_note(std::string_view english, const MenuColours
   return runtime::ui::container(runtime::fixed_label(english, 10, c.muted)).padding(element::Padding::all(4));
 }
 
-runtime::AppElement schedule_row(const SessionPalette& open, const MenuColours& c) {
+runtime::AppElement schedule_row(const agent_state::SessionPalette& open, const MenuColours& c) {
   runtime::AppElement content = runtime::ui::row(runtime::label("\u23f1", 11, c.accent),
                                                  runtime::fixed_label("Schedule input\u2026", 10, c.primary))
                                     .spacing(4)
@@ -57,7 +57,7 @@ runtime::AppElement schedule_row(const SessionPalette& open, const MenuColours& 
       .id("session-menu-schedule");
 }
 
-runtime::AppElement prompt_row(const CommonPrompt& prompt, std::uint64_t index,
+runtime::AppElement prompt_row(const agent_state::CommonPrompt& prompt, std::uint64_t index,
                                const runtime::LookState& look, const MenuColours& c) {
   std::vector<runtime::AppElement> lines;
   lines.push_back(runtime::label(prompt.preview, 10, c.primary));
@@ -78,13 +78,13 @@ runtime::AppElement prompt_row(const CommonPrompt& prompt, std::uint64_t index,
 }
 
 void add_prompts(std::vector<runtime::AppElement>& column, const runtime::LookState& look,
-                 const SessionPalette& open, const MenuColours& c) {
+                 const agent_state::SessionPalette& open, const MenuColours& c) {
   if (open.entries.empty()) {
     column.push_back(empty_state_note(open.loading ? "Loading prompts\u2026" : "No common prompts", c));
     return;
   }
   const std::size_t shown =
-      open.show_all ? open.entries.size() : std::min(open.entries.size(), kPalettePromptsShown);
+      open.show_all ? open.entries.size() : std::min(open.entries.size(), agent_state::kPalettePromptsShown);
   for (std::size_t i = 0; i < shown; ++i) column.push_back(prompt_row(open.entries[i], i, look, c));
   if (shown < open.entries.size())
     column.push_back(list_row_button(runtime::label(ui_text::localized_text(fmt::format(
@@ -97,18 +97,18 @@ void add_prompts(std::vector<runtime::AppElement>& column, const runtime::LookSt
 
 }  // namespace
 
-std::string session_prompt_detail(const CommonPrompt& prompt) {
+std::string session_prompt_detail(const agent_state::CommonPrompt& prompt) {
   if (!prompt.session_label || prompt.session_label->empty()) return prompt.usage;
   return fmt::format("{} \u00b7 {}", prompt.usage, *prompt.session_label);
 }
 
-std::optional<runtime::AppElement> session_menu_view(const AgentsState& agents,
+std::optional<runtime::AppElement> session_menu_view(const agent_state::AgentsState& agents,
                                                      const workspace::WorkspaceState& workspace,
                                                      const runtime::LookState& look,
                                                      runtime::WindowId window) {
   if (!agents.session_palette || agents.session_palette->window != window || workspace.pending_shutdown)
     return std::nullopt;
-  const SessionPalette& open = *agents.session_palette;
+  const agent_state::SessionPalette& open = *agents.session_palette;
   const MenuColours c(look.theme);
   std::vector<runtime::AppElement> column;
   column.push_back(schedule_row(open, c));

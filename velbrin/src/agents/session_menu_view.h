@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 #include "workspace/state.h"
@@ -16,10 +16,10 @@ namespace velbrin::agents {
 inline constexpr float kSessionMenuWidth = 280;
 
 // The second line of a prompt row: its use count, and the session it was typed in when known.
-std::string session_prompt_detail(const CommonPrompt& prompt);
+std::string session_prompt_detail(const agent_state::CommonPrompt& prompt);
 
 // None unless the palette is open in this window and no sessions are closing.
-std::optional<runtime::AppElement> session_menu_view(const AgentsState& agents,
+std::optional<runtime::AppElement> session_menu_view(const agent_state::AgentsState& agents,
                                                      const workspace::WorkspaceState& workspace,
                                                      const runtime::LookState& look,
                                                      runtime::WindowId window);

@@ -70,7 +70,7 @@ element::Point session_palette_anchor(const workspace::WorkspaceState& workspace
           kDefaultAnchor.y};
 }
 
-runtime::Task open_session_palette(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task open_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                    runtime::StatusNoticeState& notice, runtime::WindowId window,
                                    dock::PaneId pane, const AgentStoreFolders& folders,
@@ -84,7 +84,7 @@ runtime::Task open_session_palette(AgentsState& agents, const runtime::PanesStat
   close_palette();
   panes::close_pane_context_menus(claims, workspace);
   agents.memory_transfer.reset();
-  SessionPalette opened;
+  agent_state::SessionPalette opened;
   opened.agent = session->kind;
   opened.scope = hidden_prompt_scope(*session);
   opened.window = window;
@@ -98,7 +98,7 @@ runtime::Task open_session_palette(AgentsState& agents, const runtime::PanesStat
   const std::optional<PromptHistoryRequest> history = pane_prompt_request(panes, pane);
   return runtime::job_task(
       [history, folders, window, request, store = agents.hidden_prompt_store, scope = std::move(scope)] {
-        std::vector<PromptHistoryEntry> prompts;
+        std::vector<agent_state::PromptHistoryEntry> prompts;
         if (history) prompts = load_prompt_history(true, *history, folders, kSshHistoryTimeout);
         return runtime::AppMessage(
             SessionPaletteLoaded{std::move(prompts), window, request, hidden_prompt_keys(store, scope)});
@@ -108,23 +108,23 @@ runtime::Task open_session_palette(AgentsState& agents, const runtime::PanesStat
       });
 }
 
-void close_session_palette(AgentsState& agents) {
+void close_session_palette(agent_state::AgentsState& agents) {
   agents.session_palette.reset();
   agents.memory_transfer.reset();
 }
 
-void take_session_palette_prompts(AgentsState& agents, const runtime::PanesState& panes,
+void take_session_palette_prompts(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                   const SessionPaletteLoaded& loaded) {
   if (!agents.session_palette || agents.session_palette->window != loaded.window ||
       agents.session_palette->request != loaded.request)
     return;
-  SessionPalette& open = *agents.session_palette;
+  agent_state::SessionPalette& open = *agents.session_palette;
   const pane_table::PaneSession* session = panes.panes.find(open.session);
   if (!session) {
     agents.session_palette.reset();
     return;
   }
-  open.entries = build_common_prompts(loaded.prompts, loaded.hidden_keys);
+  open.entries = agent_state::build_common_prompts(loaded.prompts, loaded.hidden_keys);
   open.shown_session = open.session;
   open.loading = false;
 }
@@ -135,11 +135,11 @@ runtime::Task reveal_and_paste(workspace::WorkspaceState& workspace, dock::PaneI
       runtime::task_done(panes::PaneTerminalEvent{runtime::terminal_event::Text{std::move(text)}, pane}));
 }
 
-runtime::Task use_palette_prompt(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task use_palette_prompt(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                  workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                  std::uint64_t index) {
   if (!agents.session_palette) return {};
-  const SessionPalette taken = std::move(*agents.session_palette);
+  const agent_state::SessionPalette taken = std::move(*agents.session_palette);
   agents.session_palette.reset();
   if (!panes.panes.find(taken.session)) {
     show_status_notice(notice, "session not available");
@@ -152,14 +152,14 @@ runtime::Task use_palette_prompt(AgentsState& agents, const runtime::PanesState&
   return reveal_and_paste(workspace, taken.session, taken.entries[index].text);
 }
 
-void show_all_palette_prompts(AgentsState& agents) {
+void show_all_palette_prompts(agent_state::AgentsState& agents) {
   if (agents.session_palette) agents.session_palette->show_all = true;
 }
 
-void hide_palette_prompt(AgentsState& agents, runtime::StatusNoticeState& notice, std::uint64_t index,
-                         std::int64_t now_ms) {
+void hide_palette_prompt(agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
+                         std::uint64_t index, std::int64_t now_ms) {
   if (!agents.session_palette) return;
-  SessionPalette& open = *agents.session_palette;
+  agent_state::SessionPalette& open = *agents.session_palette;
   const std::string key =
       index < open.entries.size() ? manager::collapse_whitespace(open.entries[index].text) : "";
   if (key.empty()) {
@@ -167,9 +167,10 @@ void hide_palette_prompt(AgentsState& agents, runtime::StatusNoticeState& notice
     return;
   }
   stores::hide_common_prompt(agents.hidden_prompt_store, {open.scope, key, now_ms});
-  std::erase_if(open.entries,
-                [&](const CommonPrompt& entry) { return manager::collapse_whitespace(entry.text) == key; });
-  if (open.entries.size() <= kPalettePromptsShown) open.show_all = false;
+  std::erase_if(open.entries, [&](const agent_state::CommonPrompt& entry) {
+    return manager::collapse_whitespace(entry.text) == key;
+  });
+  if (open.entries.size() <= agent_state::kPalettePromptsShown) open.show_all = false;
 }
 
 }  // namespace velbrin::agents

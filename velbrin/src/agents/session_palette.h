@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "agent_state/state.h"
 #include "agents/history_jobs.h"
 #include "agents/session_palette_messages.h"
-#include "agents/state.h"
 #include "runtime/app_message.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
@@ -30,29 +30,29 @@ element::Point session_palette_anchor(const workspace::WorkspaceState& workspace
 // Closes the other menus and palettes (the command palette through `close_palette`) and opens this
 // one loading; the task reads the session's prompt history (an SSH host is given 5 seconds) and the
 // prompts hidden in its scope. A vacant slot shows "session not available".
-runtime::Task open_session_palette(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task open_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                    runtime::StatusNoticeState& notice, runtime::WindowId window,
                                    dock::PaneId pane, const AgentStoreFolders& folders,
                                    const std::function<void()>& close_palette);
 
 // Also closes the memory transfer checklist.
-void close_session_palette(AgentsState& agents);
+void close_session_palette(agent_state::AgentsState& agents);
 
 // Taken only by the open palette with that window and request.
-void take_session_palette_prompts(AgentsState& agents, const runtime::PanesState& panes,
+void take_session_palette_prompts(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                   const SessionPaletteLoaded& loaded);
 
 // Closes the palette; brings the session's pane forward and pastes the prompt into it.
-runtime::Task use_palette_prompt(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task use_palette_prompt(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                  workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                  std::uint64_t index);
 
-void show_all_palette_prompts(AgentsState& agents);
+void show_all_palette_prompts(agent_state::AgentsState& agents);
 
 // Stores the prompt as hidden in the palette's scope and drops every entry of the same text.
-void hide_palette_prompt(AgentsState& agents, runtime::StatusNoticeState& notice, std::uint64_t index,
-                         std::int64_t now_ms);
+void hide_palette_prompt(agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
+                         std::uint64_t index, std::int64_t now_ms);
 
 // The pane forward and the text pasted into its session as one paste (no Enter).
 runtime::Task reveal_and_paste(workspace::WorkspaceState& workspace, dock::PaneId pane, std::string text);

@@ -5,7 +5,7 @@
 
 #include <unordered_set>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 #include "scheduled_input/schedule_records.h"
@@ -24,7 +24,7 @@ struct CloseSessionPalette {
 };
 struct SessionPaletteLoaded {
   static constexpr std::uint16_t kNumber = 120;
-  std::vector<PromptHistoryEntry> prompts;
+  std::vector<agent_state::PromptHistoryEntry> prompts;
   runtime::WindowId window;
   std::uint64_t request = 0;
   std::unordered_set<std::string> hidden_keys;  // of the palette's scope, read with the prompts

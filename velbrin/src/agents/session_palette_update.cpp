@@ -9,7 +9,7 @@
 
 namespace velbrin::agents {
 
-runtime::Task update_session_palette(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task update_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionPaletteMessages>& message, bool isolated,

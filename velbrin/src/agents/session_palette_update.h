@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "agent_state/state.h"
 #include "agents/session_palette_messages.h"
-#include "agents/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
@@ -17,7 +17,7 @@
 namespace velbrin::agents {
 
 // Opening the palette closes the command palette through `close_palette`.
-runtime::Task update_session_palette(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task update_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionPaletteMessages>& message, bool isolated,

@@ -60,7 +60,7 @@ std::array<std::uint32_t, 6> parameters(std::string_view text) {
 
 class Tracker {
  public:
-  Tracker(TypedInputState& input, PromptTitleState& title, std::int64_t now)
+  Tracker(agent_state::TypedInputState& input, agent_state::PromptTitleState& title, std::int64_t now)
       : input_(input), title_(title), now_(now) {}
 
   void feed(std::string_view text) {
@@ -143,15 +143,15 @@ class Tracker {
     for (std::uint32_t i = 0; i < repeats; ++i) character(c);
   }
 
-  TypedInputState& input_;
-  PromptTitleState& title_;
+  agent_state::TypedInputState& input_;
+  agent_state::PromptTitleState& title_;
   std::int64_t now_;
 };
 
 }  // namespace
 
-void track_typed_input(TypedInputState& input, PromptTitleState& title, std::string_view bytes,
-                       std::int64_t now) {
+void track_typed_input(agent_state::TypedInputState& input, agent_state::PromptTitleState& title,
+                       std::string_view bytes, std::int64_t now) {
   Tracker tracker(input, title, now);
   if (input.partial.empty()) return tracker.feed(bytes);
   // An escape alone at the end of the last write was the Escape key unless this write goes on
@@ -164,7 +164,8 @@ void track_typed_input(TypedInputState& input, PromptTitleState& title, std::str
   tracker.feed(joined);
 }
 
-void commit_typed_line(TypedInputState& input, PromptTitleState& title, std::int64_t now) {
+void commit_typed_line(agent_state::TypedInputState& input, agent_state::PromptTitleState& title,
+                       std::int64_t now) {
   const std::string line = std::exchange(input.line, {});
   const std::string_view text = trim_unicode_white_space(line);
   if (text.empty()) return;

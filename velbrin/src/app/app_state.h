@@ -4,7 +4,7 @@
 // the GUI thread, one message at a time. Each feature keeps its part in its own slice; App is
 // every slice at once.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "bridge/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
@@ -47,6 +47,6 @@ struct App : self_update::SelfUpdateState,
              runtime::SecretsState,
              settings_dialog::SettingsDialogState,
              palette::PaletteState,
-             agents::AgentsState {};
+             agent_state::AgentsState {};
 
 }  // namespace velbrin::app

@@ -25,7 +25,7 @@
 
 namespace velbrin::app {
 
-std::optional<runtime::AppElement> launcher_menu_layer(const agents::AgentsState& agents,
+std::optional<runtime::AppElement> launcher_menu_layer(const agent_state::AgentsState& agents,
                                                        const workspace::WorkspaceState& workspace,
                                                        const runtime::LookState& look,
                                                        runtime::WindowId window) {

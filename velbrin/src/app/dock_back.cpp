@@ -9,7 +9,8 @@
 namespace velbrin::app {
 
 runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
-                             agents::AgentsState& agents, native_surface::NativeSurfaceState& native_surface,
+                             agent_state::AgentsState& agents,
+                             native_surface::NativeSurfaceState& native_surface,
                              runtime::InputClaimsState& claims, const panes::WindowContentView& content,
                              runtime::WindowId source) {
   if (!workspace.main_window || *workspace.main_window == source || workspace.window_states.empty())

@@ -2,7 +2,7 @@
 
 // Docking a detached window back: all of its panes return to the main window in one step.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "app/app_state.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
@@ -21,7 +21,8 @@ namespace velbrin::app {
 // Nothing happens without a main window, when the source is the main window or either window is
 // unknown, or when the main dock has no group.
 runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
-                             agents::AgentsState& agents, native_surface::NativeSurfaceState& native_surface,
+                             agent_state::AgentsState& agents,
+                             native_surface::NativeSurfaceState& native_surface,
                              runtime::InputClaimsState& claims, const panes::WindowContentView& content,
                              runtime::WindowId source);
 

@@ -21,7 +21,7 @@ runtime::PickerKey closed_by_escape(const runtime::KeyPressed& press, runtime::A
 }  // namespace
 
 std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::ProjectCatalogState& catalog,
-                                                        const agents::AgentsState& agents) {
+                                                        const agent_state::AgentsState& agents) {
   const project_catalog::ProjectDialogs& dialogs = catalog.project_dialogs;
   if (dialogs.add_project_chooser) return project_catalog::CloseAddProjectChooser{};
   if (dialogs.project_editor) return project_catalog::CloseProjectEditor{};
@@ -47,8 +47,8 @@ runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& work
 
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
                                const project_catalog::ProjectCatalogState& catalog,
-                               const agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
-                               const runtime::KeyPressed& press) {
+                               const agent_state::AgentsState& agents,
+                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press) {
   if (live_share.share_dialog)
     return runtime::tab_cycles_fields(press, closed_by_escape(press, live_share::CancelShareDialog{}));
   if (live_share.join_dialog)

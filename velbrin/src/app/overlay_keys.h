@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "live_share/state.h"
 #include "project_catalog/state.h"
 #include "runtime/app_message.h"
@@ -25,13 +25,13 @@ runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& work
 // What Escape sends while a project dialog is open: the first open one of the add-project
 // chooser, the project editor, the SSH host editor and the session history dialog closes.
 std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::ProjectCatalogState& catalog,
-                                                        const agents::AgentsState& agents);
+                                                        const agent_state::AgentsState& agents);
 
 // The share and join dialogs, the project dialogs, the keyboard shortcuts overlay and the
 // launcher menu, in that order; then Escape alone for the session actions menu.
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
                                const project_catalog::ProjectCatalogState& catalog,
-                               const agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
-                               const runtime::KeyPressed& press);
+                               const agent_state::AgentsState& agents,
+                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press);
 
 }  // namespace velbrin::app

@@ -45,7 +45,7 @@ std::pair<runtime::Task, ApplyOutcome> open_focus_target(UpdateScope& scope,
       app.shortcut_help_visible = true;
       return {runtime::Task{}, ApplyOutcome::CreatedOrReplaced};
     case runtime::FocusTargetKind::LauncherOverlay: {
-      const auto kind = static_cast<agents::LauncherKind>(target.sub_kind);
+      const auto kind = static_cast<agent_state::LauncherKind>(target.sub_kind);
       if (app.launcher.visible == kind) return {runtime::Task{}, ApplyOutcome::AdoptedVisible};
       return {agents::show_launcher_overlay(
                   app, app, app, kind, agents::current_recent_panel_context(app, scope.context.isolated)),

@@ -127,7 +127,7 @@ runtime::AppElement window_content_view(const app::App& app, runtime::WindowId i
 }
 
 ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
-                                              const agents::AgentsState& agents,
+                                              const agent_state::AgentsState& agents,
                                               const test_loop::TestLoopState& test_loop,
                                               const runtime::StatusNoticeState& notice,
                                               const workspace::WindowState& window) {

@@ -59,7 +59,8 @@ project_view::AgentKind launch_kind(BridgeAgent agent) {
 }
 
 // Places the agent's command in a new tab of the target window's focused group.
-std::optional<dock::PaneId> launch_host_agent_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+std::optional<dock::PaneId> launch_host_agent_pane(runtime::PanesState& panes,
+                                                   agent_state::AgentsState& agents,
                                                    const runtime::LookState& look,
                                                    workspace::WorkspaceState& workspace,
                                                    const panes::WindowContentView& content, BridgeAgent agent,
@@ -143,7 +144,7 @@ void copy_host_bridge_invite(BridgeState& bridge, runtime::StatusNoticeState& no
 }
 
 void start_host_agent(BridgeState& bridge, runtime::StatusNoticeState& notice, runtime::PanesState& panes,
-                      agents::AgentsState& agents, const runtime::LookState& look,
+                      agent_state::AgentsState& agents, const runtime::LookState& look,
                       workspace::WorkspaceState& workspace, const panes::WindowContentView& content) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog) return;

@@ -4,7 +4,7 @@
 // start report, following its status, copying its invite, starting the local agent that uses it
 // in a new pane, and disconnecting.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
 #include "panes/pane_grids.h"
@@ -25,7 +25,7 @@ void copy_host_bridge_invite(BridgeState& bridge, runtime::StatusNoticeState& no
                              clipboard::Clipboard* clipboard);
 // Runs the chosen agent in a new tab of the target window, wired to the running bridge.
 void start_host_agent(BridgeState& bridge, runtime::StatusNoticeState& notice, runtime::PanesState& panes,
-                      agents::AgentsState& agents, const runtime::LookState& look,
+                      agent_state::AgentsState& agents, const runtime::LookState& look,
                       workspace::WorkspaceState& workspace, const panes::WindowContentView& content);
 runtime::Task disconnect_host_bridge(BridgeState& bridge);
 

@@ -2,7 +2,7 @@
 
 // The state slices the Agent Bridge's handlers reach, named once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "bridge/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
@@ -31,7 +31,7 @@ struct BridgeSlices {
   BridgeState& bridge;
   workspace::WorkspaceState& workspace;
   runtime::InputClaimsState& claims;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   live_share::LiveShareState& sharing;
   runtime::PanesState& panes;
   runtime::StatusNoticeState& notice;

@@ -85,7 +85,7 @@ Task join_task(relay::Invite invite, AbortFlag aborted, std::uint64_t generation
 
 }  // namespace
 
-Task submit_join_invite(LiveShareState& sharing, const agents::AgentsState& agents, std::string text,
+Task submit_join_invite(LiveShareState& sharing, const agent_state::AgentsState& agents, std::string text,
                         std::optional<std::string> room) {
   std::string_view trimmed = text;
   const std::size_t first = trimmed.find_first_not_of(kBlank);
@@ -113,7 +113,7 @@ Task submit_join_invite(LiveShareState& sharing, const agents::AgentsState& agen
 }
 
 Task open_join_dialog(LiveShareState& sharing, const workspace::WorkspaceState& workspace,
-                      runtime::PanesState& panes, agents::AgentsState& agents,
+                      runtime::PanesState& panes, agent_state::AgentsState& agents,
                       const model_providers::ModelProvidersState& model_providers,
                       const runtime::SecretsState& secrets, bool isolated) {
   const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
@@ -142,7 +142,7 @@ void edit_join_invite(LiveShareState& sharing, std::string text) {
   sharing.join_dialog->error.reset();
 }
 
-Task join_with_invite(LiveShareState& sharing, const agents::AgentsState& agents, bool isolated) {
+Task join_with_invite(LiveShareState& sharing, const agent_state::AgentsState& agents, bool isolated) {
   if (isolated || !sharing.join_dialog || sharing.join_dialog->connecting) return {};
   const std::string& text = sharing.join_dialog->invite_text;
   if (text.find_first_not_of(kBlank) == std::string::npos) {
@@ -153,7 +153,7 @@ Task join_with_invite(LiveShareState& sharing, const agents::AgentsState& agents
 }
 
 Task finish_join(LiveShareState& sharing, workspace::WorkspaceState& workspace, runtime::PanesState& panes,
-                 agents::AgentsState& agents, const runtime::LookState& look,
+                 agent_state::AgentsState& agents, const runtime::LookState& look,
                  const runtime::SecretsState& secrets, runtime::StatusNoticeState& notice,
                  JoinResult result) {
   auto& dialog = sharing.join_dialog;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
@@ -26,16 +26,17 @@ namespace velbrin::live_share {
 inline constexpr std::chrono::seconds kJoinConnectTimeout{90};
 
 runtime::Task open_join_dialog(LiveShareState& sharing, const workspace::WorkspaceState& workspace,
-                               runtime::PanesState& panes, agents::AgentsState& agents,
+                               runtime::PanesState& panes, agent_state::AgentsState& agents,
                                const model_providers::ModelProvidersState& model_providers,
                                const runtime::SecretsState& secrets, bool isolated);
 // Starts a join with `text` (wiped afterwards); `room` names the recent session it came from.
-runtime::Task submit_join_invite(LiveShareState& sharing, const agents::AgentsState& agents, std::string text,
-                                 std::optional<std::string> room);
+runtime::Task submit_join_invite(LiveShareState& sharing, const agent_state::AgentsState& agents,
+                                 std::string text, std::optional<std::string> room);
 void edit_join_invite(LiveShareState& sharing, std::string text);
-runtime::Task join_with_invite(LiveShareState& sharing, const agents::AgentsState& agents, bool isolated);
+runtime::Task join_with_invite(LiveShareState& sharing, const agent_state::AgentsState& agents,
+                               bool isolated);
 runtime::Task finish_join(LiveShareState& sharing, workspace::WorkspaceState& workspace,
-                          runtime::PanesState& panes, agents::AgentsState& agents,
+                          runtime::PanesState& panes, agent_state::AgentsState& agents,
                           const runtime::LookState& look, const runtime::SecretsState& secrets,
                           runtime::StatusNoticeState& notice, JoinResult result);
 // Keeps the joined session in the recent list on the blocking pool: the save's error, if any.

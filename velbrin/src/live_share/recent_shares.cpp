@@ -150,7 +150,7 @@ Task refresh_recent_shares(LiveShareState& sharing, const runtime::PanesState& p
 }
 
 Task join_recent_share(LiveShareState& sharing, workspace::WorkspaceState& workspace,
-                       const runtime::PanesState& panes, const agents::AgentsState& agents,
+                       const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                        const runtime::SecretsState& secrets, const std::string& room, bool isolated) {
   if (const std::optional<dock::PaneId> pane = room_open_in_pane(panes, room)) {
     close_join_dialog(sharing);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "runtime/panes_state.h"
@@ -22,7 +22,7 @@ void apply_saved_invite_probe(LiveShareState& sharing, const runtime::PanesState
 runtime::Task refresh_recent_shares(LiveShareState& sharing, const runtime::PanesState& panes,
                                     const runtime::SecretsState& secrets, bool isolated);
 runtime::Task join_recent_share(LiveShareState& sharing, workspace::WorkspaceState& workspace,
-                                const runtime::PanesState& panes, const agents::AgentsState& agents,
+                                const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                 const runtime::SecretsState& secrets, const std::string& room, bool isolated);
 void forget_recent_share(LiveShareState& sharing, const runtime::SecretsState& secrets,
                          const std::string& room);

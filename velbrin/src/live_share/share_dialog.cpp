@@ -91,7 +91,8 @@ expected<void, std::string> copy_link(const share_state::SharedSharingState& sta
 
 Task open_share_dialog(LiveShareState& sharing, workspace::WorkspaceState& workspace,
                        runtime::InputClaimsState& claims, const runtime::PanesState& panes,
-                       agents::AgentsState& agents, runtime::StatusNoticeState& notice, dock::PaneId pane) {
+                       agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
+                       dock::PaneId pane) {
   const std::optional<runtime::WindowId> window = share_window(workspace, pane);
   panes::close_pane_context_menus(claims, workspace);
   const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -146,7 +147,7 @@ void edit_share_server_url(LiveShareState& sharing, std::string text) {
   dialog->error.reset();
 }
 
-Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                    const model_providers::ModelProvidersState& model_providers,
                    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                    runtime::StatusNoticeState& notice, bool isolated) {
@@ -203,7 +204,7 @@ Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agents::
   return runtime::batch_two_tasks(std::move(task), runtime::task_done(agents::PollLocalAgentStatus{}));
 }
 
-void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers,
                         runtime::StatusNoticeState& notice, ShareConnectResult result,
                         clipboard::Clipboard* clipboard) {
@@ -245,7 +246,8 @@ bool share_connect_timed_out(const LiveShareState& sharing, std::chrono::steady_
   return elapsed >= kShareConnectTimeout;
 }
 
-void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes,
+                          agent_state::AgentsState& agents,
                           const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
                           std::uint64_t generation) {
   auto& dialog = sharing.share_dialog;
@@ -262,7 +264,7 @@ void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes, a
   panes::refresh_session_views(panes, agents, model_providers);
 }
 
-bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers) {
   std::optional<ShareDialog> dialog = std::exchange(sharing.share_dialog, std::nullopt);
   if (!dialog) return false;

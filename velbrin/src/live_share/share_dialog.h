@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
@@ -24,26 +24,28 @@ inline constexpr std::chrono::seconds kShareConnectTimeout{25};
 
 runtime::Task open_share_dialog(LiveShareState& sharing, workspace::WorkspaceState& workspace,
                                 runtime::InputClaimsState& claims, const runtime::PanesState& panes,
-                                agents::AgentsState& agents, runtime::StatusNoticeState& notice,
+                                agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                                 dock::PaneId pane);
 void toggle_share_other_server(LiveShareState& sharing, bool on);
 void choose_share_server(LiveShareState& sharing, const runtime::ServerOption& server);
 void edit_share_server_url(LiveShareState& sharing, std::string text);
-runtime::Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes,
+                            agent_state::AgentsState& agents,
                             const model_providers::ModelProvidersState& model_providers,
                             workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                             runtime::StatusNoticeState& notice, bool isolated);
-void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers,
                         runtime::StatusNoticeState& notice, ShareConnectResult result,
                         clipboard::Clipboard* clipboard);
 // True when the dialog's connect has run for the whole time-out at `now`.
 bool share_connect_timed_out(const LiveShareState& sharing, std::chrono::steady_clock::time_point now);
-void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes,
+                          agent_state::AgentsState& agents,
                           const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
                           std::uint64_t generation);
 // Closes the dialog; true when a connect was pending.
-bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, agents::AgentsState& agents,
+bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers);
 void copy_share_browser_link(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                              const runtime::PanesState& panes, runtime::StatusNoticeState& notice,

@@ -8,7 +8,7 @@
 
 namespace velbrin::live_share {
 
-void stop_sharing(runtime::PanesState& panes, agents::AgentsState& agents,
+void stop_sharing(runtime::PanesState& panes, agent_state::AgentsState& agents,
                   const model_providers::ModelProvidersState& model_providers,
                   runtime::StatusNoticeState& notice, dock::PaneId pane) {
   if (pane_table::PaneSession* session = panes.panes.find(pane)) {
@@ -20,7 +20,7 @@ void stop_sharing(runtime::PanesState& panes, agents::AgentsState& agents,
   panes::refresh_session_views(panes, agents, model_providers);
 }
 
-void leave_relayed_session(const runtime::PanesState& panes, agents::AgentsState& agents,
+void leave_relayed_session(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers,
                            runtime::StatusNoticeState& notice, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);

@@ -3,7 +3,7 @@
 // The update of the Live Share family: the share and join dialogs, the recent sessions, a pane's
 // room and the attachments and downloads that travel through it.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/messages.h"
@@ -28,7 +28,7 @@ struct LiveShareContext {
 };
 
 runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& panes,
-                                agents::AgentsState& agents,
+                                agent_state::AgentsState& agents,
                                 const model_providers::ModelProvidersState& model_providers,
                                 workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                 const runtime::LookState& look, const runtime::SecretsState& secrets,

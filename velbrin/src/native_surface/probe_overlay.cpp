@@ -4,14 +4,14 @@
 
 #include <utility>
 
-#include "agents/launcher/state.h"
+#include "agent_state/launcher_state.h"
 #include "base/log.h"
 #include "native_surface/overlay_trigger.h"
 
 namespace velbrin::native_surface {
 
 std::optional<runtime::FocusTarget> probe_overlay_target(ProbeOverlay overlay, runtime::WindowId window) {
-  const auto launcher = [&](agents::LauncherKind kind) {
+  const auto launcher = [&](agent_state::LauncherKind kind) {
     return runtime::FocusTarget{runtime::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
                                 window.value, 0};
   };
@@ -19,9 +19,9 @@ std::optional<runtime::FocusTarget> probe_overlay_target(ProbeOverlay overlay, r
     case ProbeOverlay::Shortcuts:
       return runtime::FocusTarget{runtime::FocusTargetKind::ShortcutOverlay, 0, window.value, 0};
     case ProbeOverlay::LauncherNew:
-      return launcher(agents::LauncherKind::New);
+      return launcher(agent_state::LauncherKind::New);
     case ProbeOverlay::LauncherRecent:
-      return launcher(agents::LauncherKind::Recent);
+      return launcher(agent_state::LauncherKind::Recent);
     case ProbeOverlay::None:
       break;
   }

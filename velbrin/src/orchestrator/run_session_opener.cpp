@@ -29,7 +29,7 @@ AgentChoice agent_choice(manager::ManagerAgentKind agent) {
   return {project_view::AgentKind::ClaudeCode, pane_table::launch_record::ClaudeCode{}};
 }
 
-manager::InteractiveLaunch launch_of(const agents::AgentsState& agents, const runtime::LookState& look,
+manager::InteractiveLaunch launch_of(const agent_state::AgentsState& agents, const runtime::LookState& look,
                                      const SessionHostRequest& request, const CheckedRun& checked,
                                      pane_state::GridSize grid, const agent_launch::HostEnvironment& host) {
   return manager::InteractiveLaunch{
@@ -49,7 +49,7 @@ manager::InteractiveLaunch launch_of(const agents::AgentsState& agents, const ru
 }  // namespace
 
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
     const runtime::LookState& look, const panes::WindowContentView& content,
     const SessionHostRequest& request, const CheckedRun& checked, const agent_launch::HostEnvironment& host) {
   const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
@@ -93,7 +93,8 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
   auto pane_id = panes::register_terminal_spawn(panes, agents, look, std::move(*spawn), std::move(pane),
                                                 std::move(copy));
   if (!pane_id) return fail(std::move(pane_id.error()));
-  if (watch) agents.codex_watch_table.insert_or_assign(*pane_id, agents::CodexBinding{std::move(*watch)});
+  if (watch)
+    agents.codex_watch_table.insert_or_assign(*pane_id, agent_state::CodexBinding{std::move(*watch)});
   // The window and its focused group were checked above and nothing ran in between.
   workspace::dock_as_new_tab(workspace, *pane_id);
   workspace::clear_orchestrator_keyboard_mode(

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "agent_launch/host_lookup.h"
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "base/expected.h"
 #include "ledger/ledger_state.h"
 #include "manager_storage/catalog_snapshot.h"
@@ -33,7 +33,7 @@ struct CheckedRun {
 // The new pane, or the text the requester is answered with. A refusal leaves the application as
 // it was: no session, no watch entry, no tab. The pane's grid is measured on `content`.
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
     const runtime::LookState& look, const panes::WindowContentView& content,
     const SessionHostRequest& request, const CheckedRun& checked,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

@@ -51,7 +51,7 @@ expected<CheckedRun, std::string> checked_run(const orchestrator_state::Orchestr
 // Opens the run's session; its pane, or the answer's code.
 expected<dock::PaneId, std::string> open_run_session(
     const orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
-    workspace::WorkspaceState& workspace, agents::AgentsState& agents, const runtime::LookState& look,
+    workspace::WorkspaceState& workspace, agent_state::AgentsState& agents, const runtime::LookState& look,
     const project_catalog::ProjectCatalogState& catalog, const panes::WindowContentView& content,
     const SessionHostRequest& request) {
   auto checked = checked_run(orchestrator, panes, catalog, request);
@@ -71,7 +71,7 @@ std::string run_session_key(const SessionHostRequest& request) {
 
 void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
                                  runtime::PanesState& panes, workspace::WorkspaceState& workspace,
-                                 agents::AgentsState& agents, const runtime::LookState& look,
+                                 agent_state::AgentsState& agents, const runtime::LookState& look,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,
                                  const SessionHostReply& reply) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "orchestrator/session_host_request.h"
 #include "orchestrator_state/state.h"
 #include "panes/pane_grids.h"
@@ -25,7 +25,7 @@ std::string run_session_key(const SessionHostRequest& request);
 // A request without its own catalog reads `catalog`'s; a new pane is measured on `content`.
 void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
                                  runtime::PanesState& panes, workspace::WorkspaceState& workspace,
-                                 agents::AgentsState& agents, const runtime::LookState& look,
+                                 agent_state::AgentsState& agents, const runtime::LookState& look,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,
                                  const SessionHostReply& reply);

@@ -2,7 +2,7 @@
 
 // The state slices the Orchestrator's handlers reach, named once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "orchestrator_state/state.h"
 #include "project_catalog/state.h"
@@ -31,7 +31,7 @@ struct OrchestratorSlices {
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;
   runtime::PanesState& panes;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   const project_catalog::ProjectCatalogState& catalog;
   const model_providers::ModelProvidersState& model_providers;
 };

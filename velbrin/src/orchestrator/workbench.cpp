@@ -88,7 +88,7 @@ std::optional<std::string> running_workbench_address(
 runtime::Task prepare_orchestrator_workbench(
     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
     runtime::StatusNoticeState& notice, orchestrator_state::OrchestratorState& orchestrator,
-    runtime::PanesState& panes, agents::AgentsState& agents,
+    runtime::PanesState& panes, agent_state::AgentsState& agents,
     const model_providers::ModelProvidersState& model_providers, const panes::WindowContentView& content,
     std::optional<runtime::WindowId> window, runtime::SidePanelView view, bool isolated) {
   if (!window) return {};

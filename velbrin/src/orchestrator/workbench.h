@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "desktop/desktop_opener.h"
 #include "model_providers/state.h"
 #include "orchestrator/messages.h"
@@ -31,7 +31,7 @@ namespace velbrin::orchestrator {
 runtime::Task prepare_orchestrator_workbench(
     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
     runtime::StatusNoticeState& notice, orchestrator_state::OrchestratorState& orchestrator,
-    runtime::PanesState& panes, agents::AgentsState& agents,
+    runtime::PanesState& panes, agent_state::AgentsState& agents,
     const model_providers::ModelProvidersState& model_providers, const panes::WindowContentView& content,
     std::optional<runtime::WindowId> window, runtime::SidePanelView view, bool isolated);
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
-#include "agents/launcher/state.h"
+#include "agent_state/launch_records.h"
+#include "agent_state/launcher_state.h"
 #include "palette/palette_entry.h"
 #include "runtime/ids.h"
 
@@ -25,9 +25,9 @@ struct CommandPalette {
   std::vector<PaletteEntry> entries;
   std::vector<std::size_t> results;  // positions in `entries`, best first
   // The launcher's rows as they were when the palette opened; rebuilds reuse them.
-  std::optional<agents::LauncherPanel> launcher_rows;
-  std::vector<agents::AgentSession> sessions;
-  std::vector<agents::PromptHistoryEntry> prompt_history;
+  std::optional<agent_state::LauncherPanel> launcher_rows;
+  std::vector<agent_state::AgentSession> sessions;
+  std::vector<agent_state::PromptHistoryEntry> prompt_history;
   runtime::WindowId window;
   std::size_t selected = 0;  // a position in `results`
   std::uint64_t generation = 0;

@@ -2,7 +2,7 @@
 
 // The command palette. Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
@@ -51,14 +51,14 @@ struct RunPaletteEntryAlternate {
 };
 struct PalettePromptHistoryLoaded {
   static constexpr std::uint16_t kNumber = 179;
-  std::vector<agents::PromptHistoryEntry> entries;
+  std::vector<agent_state::PromptHistoryEntry> entries;
   runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const PalettePromptHistoryLoaded&, const PalettePromptHistoryLoaded&) = default;
 };
 struct PaletteSessionsLoaded {
   static constexpr std::uint16_t kNumber = 180;
-  std::vector<agents::AgentSession> sessions;
+  std::vector<agent_state::AgentSession> sessions;
   runtime::WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const PaletteSessionsLoaded&, const PaletteSessionsLoaded&) = default;

@@ -53,7 +53,7 @@ PaletteEntry live_entry(const LiveSessionRow& row, SessionListing& listing) {
   return entry;
 }
 
-std::optional<PaletteEntry> recent_entry(const agents::RecentSessionRow& row, SessionListing& listing) {
+std::optional<PaletteEntry> recent_entry(const agent_state::RecentSessionRow& row, SessionListing& listing) {
   if (!row.session_id.empty() && !listing.first_listing(row.session_id)) return std::nullopt;
   const std::optional<std::string>& detail = row.ai_title ? row.ai_title : row.name ? row.name : row.task;
   std::string title;
@@ -118,26 +118,26 @@ std::string relative_age_text(std::int64_t then, std::int64_t now) {
 }
 
 std::vector<PaletteEntry> build_palette_entries(const std::vector<LiveSessionRow>& live,
-                                                const agents::LauncherPanel* launcher,
+                                                const agent_state::LauncherPanel* launcher,
                                                 const std::vector<PaletteHistorySession>& history,
                                                 const std::vector<PalettePrompt>& prompts, std::int64_t now) {
   SessionListing listing(history);
   std::vector<PaletteEntry> entries;
   for (const LiveSessionRow& row : live) entries.push_back(live_entry(row, listing));
   if (launcher)
-    for (const agents::RecentSessionRow& row : launcher->sessions)
+    for (const agent_state::RecentSessionRow& row : launcher->sessions)
       if (std::optional<PaletteEntry> entry = recent_entry(row, listing))
         entries.push_back(std::move(*entry));
   for (const PaletteHistorySession& session : history)
     if (std::optional<PaletteEntry> entry = history_entry(session, listing, now))
       entries.push_back(std::move(*entry));
   if (launcher) {
-    for (const agents::LauncherProjectRow& project : launcher->projects)
+    for (const agent_state::LauncherProjectRow& project : launcher->projects)
       entries.push_back({.title = project.name,
                          .subtitle = project.target_label,
                          .action = action::ProjectLaunch{project.id, project.default_agent},
                          .category = PaletteCategory::Launch});
-    for (const agents::RecentLocationRow& location : launcher->locations)
+    for (const agent_state::RecentLocationRow& location : launcher->locations)
       entries.push_back({.title = location.label,
                          .subtitle = location.target_label.value_or(location.path),
                          .action = action::LocationLaunch{location.path, location.target, location.agent},

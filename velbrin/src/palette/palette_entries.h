@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "agents/launcher/state.h"
+#include "agent_state/launcher_state.h"
 #include "palette/palette_entry.h"
 #include "runtime/ids.h"
 
@@ -48,7 +48,7 @@ std::string relative_age_text(std::int64_t then, std::int64_t now);
 
 // A session listed once is not listed again further down; `launcher` absent counts as empty lists.
 std::vector<PaletteEntry> build_palette_entries(const std::vector<LiveSessionRow>& live,
-                                                const agents::LauncherPanel* launcher,
+                                                const agent_state::LauncherPanel* launcher,
                                                 const std::vector<PaletteHistorySession>& history,
                                                 const std::vector<PalettePrompt>& prompts, std::int64_t now);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/ids.h"
 
 namespace velbrin::palette {
@@ -38,7 +38,7 @@ struct ProjectLaunch {
 };
 struct LocationLaunch {
   std::string path;
-  agents::AgentLocation target;
+  agent_state::AgentLocation target;
   session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LocationLaunch&, const LocationLaunch&) = default;
 };

@@ -23,7 +23,7 @@ runtime::Task reveal(workspace::WorkspaceState& workspace, dock::PaneId pane) {
   return panes::reveal_pane(workspace, pane).value_or(runtime::Task{});
 }
 
-runtime::Task insert_prompt(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task insert_prompt(runtime::PanesState& panes, agent_state::AgentsState& agents,
                             workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                             std::optional<dock::PaneId> origin, const std::string& text) {
   if (!origin) return {};

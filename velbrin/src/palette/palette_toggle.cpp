@@ -18,7 +18,7 @@ namespace velbrin::palette {
 namespace {
 
 std::vector<palette::LiveSessionRow> live_rows(const runtime::PanesState& panes,
-                                               const agents::AgentsState& agents,
+                                               const agent_state::AgentsState& agents,
                                                const agents::RecentPanelContext& context) {
   std::vector<palette::LiveSessionRow> rows;
   for (panes::SessionPickerRow& row : panes::session_picker_rows(panes, agents, context.claude_config_dir))
@@ -29,7 +29,7 @@ std::vector<palette::LiveSessionRow> live_rows(const runtime::PanesState& panes,
   return rows;
 }
 
-std::int64_t file_time_of(const agents::AgentSession& session) {
+std::int64_t file_time_of(const agent_state::AgentSession& session) {
   const std::optional<std::int64_t> ms =
       session.updated_at_ms ? session.updated_at_ms : session.started_at_ms;
   // Without a time, or one past what a file time holds, the row shows no age.
@@ -37,22 +37,23 @@ std::int64_t file_time_of(const agents::AgentSession& session) {
   return panes::unix_ms_to_file_time(*ms).value_or(0);
 }
 
-std::vector<palette::PaletteHistorySession> history_of(const std::vector<agents::AgentSession>& sessions) {
+std::vector<palette::PaletteHistorySession> history_of(
+    const std::vector<agent_state::AgentSession>& sessions) {
   std::vector<palette::PaletteHistorySession> history;
-  for (const agents::AgentSession& session : sessions)
+  for (const agent_state::AgentSession& session : sessions)
     history.push_back({session.id, session.title, file_time_of(session), session.agent});
   return history;
 }
 
-std::vector<palette::PalettePrompt> prompts_of(const std::vector<agents::PromptHistoryEntry>& entries) {
+std::vector<palette::PalettePrompt> prompts_of(const std::vector<agent_state::PromptHistoryEntry>& entries) {
   std::vector<palette::PalettePrompt> prompts;
-  for (const agents::PromptHistoryEntry& entry : entries)
+  for (const agent_state::PromptHistoryEntry& entry : entries)
     prompts.push_back({entry.time_ms, entry.text, entry.session_id});
   return prompts;
 }
 
 std::vector<palette::PaletteEntry> entries_for(const runtime::PanesState& panes,
-                                               const agents::AgentsState& agents,
+                                               const agent_state::AgentsState& agents,
                                                const palette::CommandPalette& open,
                                                const agents::RecentPanelContext& context) {
   std::vector<palette::PaletteEntry> entries = palette::build_palette_entries(
@@ -108,14 +109,15 @@ bool made_for_open_palette(const PaletteState& palette, runtime::WindowId window
 }
 
 void rebuild_palette_entries(PaletteState& palette, const runtime::PanesState& panes,
-                             const agents::AgentsState& agents, const agents::RecentPanelContext& context) {
+                             const agent_state::AgentsState& agents,
+                             const agents::RecentPanelContext& context) {
   if (palette.palette) palette.palette->entries = entries_for(panes, agents, *palette.palette, context);
   refresh_palette_results(palette);
 }
 
 // The Live Share dialogs and the session palette, which the palette replaces.
 void close_replaced_dialogs(live_share::LiveShareState& sharing, runtime::PanesState& panes,
-                            agents::AgentsState& agents,
+                            agent_state::AgentsState& agents,
                             const model_providers::ModelProvidersState& model_providers) {
   live_share::close_join_dialog(sharing);
   live_share::close_share_dialog(sharing, panes, agents, model_providers);
@@ -136,7 +138,7 @@ runtime::Task toggle_palette(const PaletteSlices& slices, const runtime::Overlay
 }
 
 runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesState& panes,
-                           agents::AgentsState& agents,
+                           agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
                            project_catalog::ProjectCatalogState& catalog,
                            const workspace::WorkspaceState& workspace, runtime::WindowId window,
@@ -146,7 +148,8 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
 }
 
 runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
-                           const agents::AgentsState& agents, project_catalog::ProjectCatalogState& catalog,
+                           const agent_state::AgentsState& agents,
+                           project_catalog::ProjectCatalogState& catalog,
                            const workspace::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context) {
   palette::CommandPalette opened;
@@ -203,9 +206,9 @@ void refresh_palette_results(PaletteState& palette) {
 }
 
 void take_palette_prompts(PaletteState& palette, const runtime::PanesState& panes,
-                          const agents::AgentsState& agents, std::vector<agents::PromptHistoryEntry> entries,
-                          runtime::WindowId window, std::uint64_t generation,
-                          const agents::RecentPanelContext& context) {
+                          const agent_state::AgentsState& agents,
+                          std::vector<agent_state::PromptHistoryEntry> entries, runtime::WindowId window,
+                          std::uint64_t generation, const agents::RecentPanelContext& context) {
   if (!made_for_open_palette(palette, window, generation)) return;
   palette.palette->prompt_history = std::move(entries);
   palette.palette->history_loading = false;
@@ -213,9 +216,9 @@ void take_palette_prompts(PaletteState& palette, const runtime::PanesState& pane
 }
 
 void take_palette_sessions(PaletteState& palette, const runtime::PanesState& panes,
-                           const agents::AgentsState& agents, std::vector<agents::AgentSession> sessions,
-                           runtime::WindowId window, std::uint64_t generation,
-                           const agents::RecentPanelContext& context) {
+                           const agent_state::AgentsState& agents,
+                           std::vector<agent_state::AgentSession> sessions, runtime::WindowId window,
+                           std::uint64_t generation, const agents::RecentPanelContext& context) {
   if (!made_for_open_palette(palette, window, generation)) return;
   palette.palette->sessions = std::move(sessions);
   palette.palette->sessions_loading = false;

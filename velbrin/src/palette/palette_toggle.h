@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "agent_state/state.h"
 #include "agents/launcher/panel.h"
-#include "agents/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "palette/slices.h"
@@ -30,7 +30,7 @@ runtime::Task toggle_palette(const PaletteSlices& slices, const runtime::Overlay
 
 // Opens the palette in the window, in place of the Live Share dialogs; no palette is open.
 runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesState& panes,
-                           agents::AgentsState& agents,
+                           agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
                            project_catalog::ProjectCatalogState& catalog,
                            const workspace::WorkspaceState& workspace, runtime::WindowId window,
@@ -39,7 +39,8 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
 // The open step: rows built from the live sessions and the launcher's lists, the query empty.
 // Returns the task that focuses the palette's input.
 runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
-                           const agents::AgentsState& agents, project_catalog::ProjectCatalogState& catalog,
+                           const agent_state::AgentsState& agents,
+                           project_catalog::ProjectCatalogState& catalog,
                            const workspace::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context);
 
@@ -57,12 +58,12 @@ void refresh_palette_results(PaletteState& palette);
 
 // Lists loaded for the palette; dropped unless they were made for the palette that is open.
 void take_palette_prompts(PaletteState& palette, const runtime::PanesState& panes,
-                          const agents::AgentsState& agents, std::vector<agents::PromptHistoryEntry> entries,
-                          runtime::WindowId window, std::uint64_t generation,
-                          const agents::RecentPanelContext& context);
+                          const agent_state::AgentsState& agents,
+                          std::vector<agent_state::PromptHistoryEntry> entries, runtime::WindowId window,
+                          std::uint64_t generation, const agents::RecentPanelContext& context);
 void take_palette_sessions(PaletteState& palette, const runtime::PanesState& panes,
-                           const agents::AgentsState& agents, std::vector<agents::AgentSession> sessions,
-                           runtime::WindowId window, std::uint64_t generation,
-                           const agents::RecentPanelContext& context);
+                           const agent_state::AgentsState& agents,
+                           std::vector<agent_state::AgentSession> sessions, runtime::WindowId window,
+                           std::uint64_t generation, const agents::RecentPanelContext& context);
 
 }  // namespace velbrin::palette

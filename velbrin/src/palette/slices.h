@@ -2,7 +2,7 @@
 
 // The state slices the palette's handlers reach, named once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "palette/state.h"
@@ -34,7 +34,7 @@ struct PaletteSlices {
 
   PaletteState& palette;
   runtime::PanesState& panes;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   live_share::LiveShareState& sharing;
   workspace::WorkspaceState& workspace;
   runtime::InputClaimsState& claims;

@@ -71,7 +71,7 @@ runtime::Task attach_files_to_target(runtime::PanesState& panes, live_share::Liv
   return attach_items_to_session(panes, notice, pane, std::move(items));
 }
 
-void finish_attachment_upload(runtime::PanesState& panes, agents::AgentsState& agents,
+void finish_attachment_upload(runtime::PanesState& panes, agent_state::AgentsState& agents,
                               runtime::StatusNoticeState& notice, live_share::AttachmentUploadDone done) {
   if (done.request_id_present) forget_attachment_upload(panes, done.request_id);
   const pane_table::PaneSession* session = panes.panes.find(dock::PaneId{done.pane_slot});

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
@@ -35,7 +35,7 @@ runtime::Task attach_files_to_target(runtime::PanesState& panes, live_share::Liv
                                      std::vector<std::filesystem::path> files);
 // The attached paths are mentioned in the pane, as the program's input, when it still shows the
 // session the files were attached to; the upload's card goes in any case.
-void finish_attachment_upload(runtime::PanesState& panes, agents::AgentsState& agents,
+void finish_attachment_upload(runtime::PanesState& panes, agent_state::AgentsState& agents,
                               runtime::StatusNoticeState& notice, live_share::AttachmentUploadDone done);
 
 }  // namespace velbrin::panes

@@ -45,7 +45,7 @@ std::string encoded_paste(const pane_table::PaneSession& session, std::string_vi
 
 }  // namespace
 
-void paste_text_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+void paste_text_into_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                           runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view text) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return;
@@ -70,7 +70,7 @@ bool is_live_pane(const runtime::PanesState& panes, dock::PaneId pane) {
   return session && !session->exited->load();
 }
 
-bool paste_read_text(runtime::PanesState& panes, agents::AgentsState& agents,
+bool paste_read_text(runtime::PanesState& panes, agent_state::AgentsState& agents,
                      runtime::StatusNoticeState& notice, dock::PaneId pane,
                      const expected<std::optional<std::string>, std::string>& text) {
   if (!text || !*text || (*text)->empty()) return false;
@@ -80,7 +80,7 @@ bool paste_read_text(runtime::PanesState& panes, agents::AgentsState& agents,
 
 }  // namespace
 
-bool paste_into_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+bool paste_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                              runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
                              clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
@@ -88,7 +88,7 @@ bool paste_into_focused_pane(runtime::PanesState& panes, agents::AgentsState& ag
   return paste_read_text(panes, agents, notice, *focused, clipboard.text());
 }
 
-bool paste_primary_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+bool paste_primary_into_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                              runtime::StatusNoticeState& notice, dock::PaneId pane,
                              clipboard::Clipboard& clipboard) {
   if (!is_live_pane(panes, pane)) return false;
@@ -116,7 +116,7 @@ void select_all_pane_text(runtime::PanesState& panes, dock::PaneId pane, clipboa
     clipboard::set_primary_selection_text(*clipboard, *view.selection_text_cache);
 }
 
-bool insert_pane_selection(runtime::PanesState& panes, agents::AgentsState& agents,
+bool insert_pane_selection(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            runtime::StatusNoticeState& notice, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->exited->load()) return false;

@@ -6,7 +6,7 @@
 // whole text. Ctrl+C and Ctrl+V are the program's. A finished selection is the primary selection,
 // which a middle click pastes.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "input/key_event.h"
 #include "runtime/panes_state.h"
@@ -25,7 +25,7 @@ bool copy_pane_selection(const runtime::PanesState& panes, dock::PaneId pane,
 
 // As the pane's program asked for pastes: between the markers with bracketed paste on; carriage
 // returns dropped, and tabs as four spaces for agents. The pane's selection ends first.
-void paste_text_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+void paste_text_into_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                           runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view text);
 
 // The same encoding, then Enter: the text is submitted to the session's program. The session's
@@ -33,12 +33,12 @@ void paste_text_into_pane(runtime::PanesState& panes, agents::AgentsState& agent
 void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text);
 
 // False when no live pane is focused or the clipboard holds no text.
-bool paste_into_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+bool paste_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                              runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
                              clipboard::Clipboard& clipboard);
 
 // False when the pane has ended or the primary selection holds no text.
-bool paste_primary_into_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+bool paste_primary_into_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                              runtime::StatusNoticeState& notice, dock::PaneId pane,
                              clipboard::Clipboard& clipboard);
 
@@ -47,7 +47,7 @@ bool paste_primary_into_pane(runtime::PanesState& panes, agents::AgentsState& ag
 void select_all_pane_text(runtime::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard);
 
 // Sends the pane's selected text into its own session as one paste; false without a selection.
-bool insert_pane_selection(runtime::PanesState& panes, agents::AgentsState& agents,
+bool insert_pane_selection(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            runtime::StatusNoticeState& notice, dock::PaneId pane);
 
 }  // namespace velbrin::panes

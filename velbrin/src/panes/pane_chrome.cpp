@@ -33,7 +33,7 @@ constexpr std::string_view kPrimaryModifier = "Ctrl";
 // What the chrome of a group reads, handed on to the parts that read several of them.
 struct ChromeSlices {
   const runtime::PanesState& panes;
-  const agents::AgentsState& agents;
+  const agent_state::AgentsState& agents;
   const runtime::LookState& look;
   const workspace::WorkspaceState& workspace;
   const runtime::InputClaimsState& claims;
@@ -85,7 +85,7 @@ runtime::AppElement agent_mark(const runtime::PanesState& panes, dock::PaneId pa
 runtime::AppElement status_mark(const ChromeSlices& slices, dock::PaneId pane) {
   const std::uint8_t dot = pane_attention_dot(slices.panes, slices.agents, pane);
   if (dot == kNoDot) return runtime::ui::space();
-  const bool working = slices.agents.attention_states.at(pane).code == agents::attention_code::kWorking;
+  const bool working = slices.agents.attention_states.at(pane).code == agent_state::attention_code::kWorking;
   const theme::ThemeTokens& theme = slices.look.theme;
   runtime::AppElement mark =
       working ? shared_widgets::busy_indicator<runtime::AppMessage>(slices.agents.spinner_frame, theme, 1)
@@ -267,7 +267,7 @@ std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const workspace::Window
   return strip;
 }
 
-runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                      const runtime::LookState& look,
                                      const workspace::WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "pane_table/pane_table.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/look_state.h"
@@ -26,7 +26,7 @@ struct GroupChrome {
   std::shared_ptr<tab_strip::TabStripMetrics> strip;
 };
 
-runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                      const runtime::LookState& look,
                                      const workspace::WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,

@@ -40,7 +40,7 @@ namespace {
 
 // What the user types ends the selection and brings a scrolled-back view to the live screen,
 // where the typing shows.
-void send_typed_input(runtime::PanesState& panes, agents::AgentsState& agents,
+void send_typed_input(runtime::PanesState& panes, agent_state::AgentsState& agents,
                       runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
   if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
@@ -57,7 +57,7 @@ TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
 
 }  // namespace
 
-runtime::Task handle_pane_commit(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task handle_pane_commit(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                  runtime::StatusNoticeState& notice, dock::PaneId pane,
                                  const std::string& text) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -67,7 +67,7 @@ runtime::Task handle_pane_commit(runtime::PanesState& panes, agents::AgentsState
   return {};
 }
 
-runtime::Task handle_pane_input(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task handle_pane_input(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                 runtime::StatusNoticeState& notice, dock::PaneId pane,
                                 const std::string& bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -76,7 +76,7 @@ runtime::Task handle_pane_input(runtime::PanesState& panes, agents::AgentsState&
   return {};
 }
 
-KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    runtime::StatusNoticeState& notice,
                                    const workspace::WorkspaceState& workspace, const input::KeyPress& key,
                                    const std::optional<std::string>& text) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "input/key_event.h"
 #include "panes/messages.h"
 #include "runtime/app_message.h"
@@ -25,11 +25,11 @@ runtime::Task handle_pane_resized(runtime::PanesState& panes, workspace::Workspa
 runtime::Task handle_pane_focus(workspace::WorkspaceState& workspace, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed (as key records in
 // win32-input-mode).
-runtime::Task handle_pane_commit(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task handle_pane_commit(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                  runtime::StatusNoticeState& notice, dock::PaneId pane,
                                  const std::string& text);
 // Bytes the pane made itself (mouse reports) go to its session unchanged.
-runtime::Task handle_pane_input(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task handle_pane_input(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                 runtime::StatusNoticeState& notice, dock::PaneId pane,
                                 const std::string& bytes);
 
@@ -42,7 +42,7 @@ enum class KeyWrite {
 
 // The encoded key written to the focused pane's session (its selection ends and its view goes
 // to the live screen).
-KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    runtime::StatusNoticeState& notice,
                                    const workspace::WorkspaceState& workspace, const input::KeyPress& key,
                                    const std::optional<std::string>& text);

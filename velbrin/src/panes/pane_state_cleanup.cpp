@@ -4,7 +4,7 @@
 
 namespace velbrin::panes {
 
-void forget_pane_state(agents::AgentsState& agents, dock::PaneId pane) {
+void forget_pane_state(agent_state::AgentsState& agents, dock::PaneId pane) {
   agents.attention_states.erase(pane);
   agents.expanded_session_rows.erase(pane);
   agents.pane_status.erase(pane);
@@ -22,7 +22,7 @@ void forget_pane_state(agents::AgentsState& agents, dock::PaneId pane) {
   agents.pending_recent_launches.erase(pane);
 }
 
-dock::PaneId register_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+dock::PaneId register_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            pane_table::PaneSession session) {
   const dock::PaneId pane = panes.panes.insert(std::move(session));
   forget_pane_state(agents, pane);

@@ -12,7 +12,7 @@
 
 namespace velbrin::panes {
 
-IoResult<void> write_to_session(const runtime::PanesState& panes, agents::AgentsState& agents,
+IoResult<void> write_to_session(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                 runtime::StatusNoticeState& notice, dock::PaneId pane,
                                 std::string_view bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -30,7 +30,7 @@ IoResult<void> write_to_session(const runtime::PanesState& panes, agents::Agents
   return written;
 }
 
-std::optional<std::string> session_task_title(const agents::AgentsState& agents, dock::PaneId pane) {
+std::optional<std::string> session_task_title(const agent_state::AgentsState& agents, dock::PaneId pane) {
   const auto title = agents.prompt_titles.find(pane);
   return agents::session_display_title(
       std::nullopt, agents.claude_session_names,

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "base/io_error.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -15,11 +15,11 @@ namespace velbrin::panes {
 // Writes the bytes to the session and clears its bell; input the session refuses (it is busy, or
 // its program has gone) is shown as a notice and handed back for callers that record it. A Codex session's
 // input is watched for commands that start a new conversation.
-IoResult<void> write_to_session(const runtime::PanesState& panes, agents::AgentsState& agents,
+IoResult<void> write_to_session(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                 runtime::StatusNoticeState& notice, dock::PaneId pane,
                                 std::string_view bytes);
 
 // The session's task title: the name recorded for it, else its settled prompt title.
-std::optional<std::string> session_task_title(const agents::AgentsState& agents, dock::PaneId pane);
+std::optional<std::string> session_task_title(const agent_state::AgentsState& agents, dock::PaneId pane);
 
 }  // namespace velbrin::panes

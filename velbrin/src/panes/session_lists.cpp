@@ -48,7 +48,7 @@ std::optional<std::string> pane_agent_session_id(
 }
 
 std::vector<SessionPickerRow> session_picker_rows(
-    const runtime::PanesState& panes, const agents::AgentsState& agents,
+    const runtime::PanesState& panes, const agent_state::AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir) {
   std::vector<SessionPickerRow> rows;
   for (const dock::PaneId pane : panes.panes.live_panes()) {

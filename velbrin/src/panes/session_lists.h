@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "workspace/state.h"
@@ -40,7 +40,7 @@ std::optional<std::string> pane_agent_session_id(
     const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir);
 
 std::vector<SessionPickerRow> session_picker_rows(
-    const runtime::PanesState& panes, const agents::AgentsState& agents,
+    const runtime::PanesState& panes, const agent_state::AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir);
 
 // Every session running on this machine but the excluded one, as "{kind} · {folder}": sessions

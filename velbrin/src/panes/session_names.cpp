@@ -14,7 +14,7 @@ namespace velbrin::panes {
 namespace {
 
 // What the session is: the task line the user gave it, else its agent, else its session title.
-std::string what_it_is(const agents::AgentsState& agents, dock::PaneId pane,
+std::string what_it_is(const agent_state::AgentsState& agents, dock::PaneId pane,
                        const pane_table::PaneSession& session) {
   if (std::optional<std::string> task = session_task_title(agents, pane); task && !task->empty())
     return *task;
@@ -43,7 +43,7 @@ std::size_t place_number(const runtime::PanesState& panes, dock::PaneId pane,
 
 }  // namespace
 
-SessionName session_name(const runtime::PanesState& panes, const agents::AgentsState& agents,
+SessionName session_name(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                          dock::PaneId pane) {
   SessionName name{tab_place_name(panes, pane)};
   const pane_table::PaneSession* own = panes.panes.find(pane);

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 
 namespace velbrin::panes {
@@ -22,7 +22,7 @@ struct SessionName {
   friend bool operator==(const SessionName&, const SessionName&) = default;
 };
 
-SessionName session_name(const runtime::PanesState& panes, const agents::AgentsState& agents,
+SessionName session_name(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                          dock::PaneId pane);
 
 // Gives a newly registered pane the lowest number no other live pane of its place shows, which it

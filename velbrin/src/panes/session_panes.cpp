@@ -22,7 +22,7 @@
 namespace velbrin::panes {
 namespace {
 
-expected<dock::PaneId, std::string> start_pane(runtime::PanesState& panes, agents::AgentsState& agents,
+expected<dock::PaneId, std::string> start_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                                const runtime::LookState& look,
                                                const session::PtyCommand& command, const std::string& title,
                                                pane_table::PaneSession pane,
@@ -72,7 +72,7 @@ std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProf
 }  // namespace
 
 expected<dock::PaneId, std::string> start_pane_session(
-    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
     std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice) {
@@ -82,7 +82,7 @@ expected<dock::PaneId, std::string> start_pane_session(
 }
 
 expected<dock::PaneId, std::string> register_terminal_spawn(
-    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     session::TerminalSpawn spawn, pane_table::PaneSession pane, session::OutputCopy output_copy,
     std::optional<std::string> exit_notice) {
   {
@@ -162,7 +162,7 @@ void SessionPanes::close_session_of_pane(dock::PaneId pane) {
   end_session_with_grace(panes_, close_(pane), std::chrono::steady_clock::now());
 }
 
-SessionPanes default_session_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+SessionPanes default_session_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    const runtime::LookState& look, runtime::StatusNoticeState& notice,
                                    const model_providers::ModelProvidersState& model_providers,
                                    const runtime::SecretsState& secrets, SessionCloser close) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "pane_table/pane_table.h"
 #include "panes/pane_close.h"
@@ -28,7 +28,7 @@ namespace velbrin::panes {
 // registers its pane; the pane is not docked yet. The exit notice is shown in the pane when the child's
 // output ends.
 expected<dock::PaneId, std::string> start_pane_session(
-    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
     std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
@@ -37,7 +37,7 @@ expected<dock::PaneId, std::string> start_pane_session(
 // settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.
 // The pane is not docked yet.
 expected<dock::PaneId, std::string> register_terminal_spawn(
-    runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     session::TerminalSpawn spawn, pane_table::PaneSession pane, session::OutputCopy output_copy = {},
     std::optional<std::string> exit_notice = std::nullopt);
 
@@ -46,7 +46,7 @@ expected<dock::PaneId, std::string> register_terminal_spawn(
 // starts: an update that starts none reads no password database.
 class SessionPanes final : public PaneLifecycle {
  public:
-  SessionPanes(runtime::PanesState& panes, agents::AgentsState& agents, const runtime::LookState& look,
+  SessionPanes(runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
                runtime::StatusNoticeState& notice,
                const model_providers::ModelProvidersState& model_providers,
                const runtime::SecretsState& secrets, SessionCloser close,
@@ -69,7 +69,7 @@ class SessionPanes final : public PaneLifecycle {
 
  private:
   runtime::PanesState& panes_;
-  agents::AgentsState& agents_;
+  agent_state::AgentsState& agents_;
   const runtime::LookState& look_;
   runtime::StatusNoticeState& notice_;
   const model_providers::ModelProvidersState& model_providers_;
@@ -79,7 +79,7 @@ class SessionPanes final : public PaneLifecycle {
 };
 
 // The user's shell for the current theme, on the slices given.
-SessionPanes default_session_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+SessionPanes default_session_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    const runtime::LookState& look, runtime::StatusNoticeState& notice,
                                    const model_providers::ModelProvidersState& model_providers,
                                    const runtime::SecretsState& secrets, SessionCloser close);

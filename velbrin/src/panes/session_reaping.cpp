@@ -33,7 +33,7 @@ std::string optional_code_text(std::optional<int> code) {
 
 // A Manager run's session always stays on screen; an agent pane does while the setting keeps it
 // and it can be started again.
-bool held_on_exit(const runtime::PanesState& panes, const agents::AgentsState& agents,
+bool held_on_exit(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                   const orchestrator_state::OrchestratorState& orchestrator, dock::PaneId id) {
   if (shows_manager_run(orchestrator, id)) return true;
   const pane_table::PaneSession& pane = *panes.panes.find(id);
@@ -89,7 +89,7 @@ void poll_child_exits(runtime::PanesState& panes) {
 
 runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionCloser& close) {
   runtime::PanesState& panes = slices.panes;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   workspace::WorkspaceState& workspace = slices.workspace;
   std::vector<runtime::WindowId> emptied;
   bool held = false;

@@ -49,8 +49,9 @@ bool agent_dock_shown(const workspace::WorkspaceState& workspace) {
                              [](const auto& entry) { return shows_agent_dock(entry.second); });
 }
 
-bool running_card_visible(const agents::AgentsState& agents, const workspace::WorkspaceState& workspace) {
-  const bool running = std::ranges::any_of(agents.session_rows, [](const agents::SessionRow& row) {
+bool running_card_visible(const agent_state::AgentsState& agents,
+                          const workspace::WorkspaceState& workspace) {
+  const bool running = std::ranges::any_of(agents.session_rows, [](const agent_state::SessionRow& row) {
     return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
   });
   return running && std::ranges::any_of(workspace.window_states, [](const auto& entry) {
@@ -61,7 +62,7 @@ bool running_card_visible(const agents::AgentsState& agents, const workspace::Wo
 runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const SessionCloser& close,
                                           std::uint32_t reasons, const native_surface::OverlayOpener& open) {
   runtime::PanesState& panes = slices.panes;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   workspace::WorkspaceState& workspace = slices.workspace;
   if (agents::any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
   // Output alone changes no session state.
@@ -82,7 +83,7 @@ runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const Ses
   return runtime::batch_two_tasks(std::move(reaped), std::move(given_up));
 }
 
-void refresh_session_views(const runtime::PanesState& panes, agents::AgentsState& agents,
+void refresh_session_views(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers) {
   std::erase_if(agents.expanded_session_rows,
                 [&](dock::PaneId pane) { return panes.panes.find(pane) == nullptr; });

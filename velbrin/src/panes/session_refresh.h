@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "native_surface/overlay_apply.h"
 #include "panes/pane_close.h"
@@ -23,13 +23,13 @@ runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const Ses
                                           std::uint32_t reasons, const native_surface::OverlayOpener& open);
 
 // Rebuilds the derived session data after the session table changed.
-void refresh_session_views(const runtime::PanesState& panes, agents::AgentsState& agents,
+void refresh_session_views(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers);
 
 // Some main window shows its side panel with the Agent Dock.
 bool agent_dock_shown(const workspace::WorkspaceState& workspace);
 // Some window that is seen shows the Agent Dock with the card of a session still running, whose
 // running time moves each second.
-bool running_card_visible(const agents::AgentsState& agents, const workspace::WorkspaceState& workspace);
+bool running_card_visible(const agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace);
 
 }  // namespace velbrin::panes

@@ -33,9 +33,9 @@ std::uint8_t agent_state_byte(SessionKind kind) {
   return 0;
 }
 
-std::optional<agents::RowProvider> row_provider(const runtime::PanesState& panes,
-                                                const model_providers::ModelProvidersState& model_providers,
-                                                const pane_table::PaneSession& session) {
+std::optional<agent_state::RowProvider> row_provider(
+    const runtime::PanesState& panes, const model_providers::ModelProvidersState& model_providers,
+    const pane_table::PaneSession& session) {
   const auto& profiles = panes.launch_profiles.profiles;
   const auto profile = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
   if (session.profile_id.empty() || profile == profiles.end() || !profile->agent.provider)
@@ -45,9 +45,9 @@ std::optional<agents::RowProvider> row_provider(const runtime::PanesState& panes
   if (provider == providers.end()) return std::nullopt;
   const auto row = std::ranges::find(model_providers.provider_rows, provider->id,
                                      [](const app_boot::ProviderRow& listed) { return listed.entry.id; });
-  return agents::RowProvider{provider->id, provider->name,
-                             profile->agent.model.value_or(provider->default_model),
-                             row == model_providers.provider_rows.end() ? std::nullopt : row->balance};
+  return agent_state::RowProvider{provider->id, provider->name,
+                                  profile->agent.model.value_or(provider->default_model),
+                                  row == model_providers.provider_rows.end() ? std::nullopt : row->balance};
 }
 
 // The colour of the first character of a row: its first cell that starts a character and is not
@@ -71,7 +71,7 @@ std::optional<vt::AgentStatusText> status_line_scan(SessionKind kind, const std:
   return vt::agent_status_text_scan(texts);
 }
 
-std::optional<agents::ScreenStatus> screen_status(const pane_table::PaneSession& session) {
+std::optional<agent_state::ScreenStatus> screen_status(const pane_table::PaneSession& session) {
   if ((session.kind != SessionKind::ClaudeCode && session.kind != SessionKind::Codex) || !session.terminal)
     return std::nullopt;
   vt::LockedScreen& shared = *session.terminal->screen();
@@ -83,7 +83,7 @@ std::optional<agents::ScreenStatus> screen_status(const pane_table::PaneSession&
   for (std::uint16_t row = 0; row < rows; ++row) texts.push_back(vt::screen_row_text(screen, row));
   std::optional<vt::AgentStatusText> found = status_line_scan(session.kind, texts);
   if (!found) return std::nullopt;
-  agents::ScreenStatus status{std::move(found->text), std::nullopt};
+  agent_state::ScreenStatus status{std::move(found->text), std::nullopt};
   if (found->row < rows)
     status.colour = first_character_colour(screen, static_cast<std::uint16_t>(found->row));
   return status;
@@ -92,22 +92,23 @@ std::optional<agents::ScreenStatus> screen_status(const pane_table::PaneSession&
 std::uint8_t location_kind_byte(relay::SessionLocationKind kind) {
   switch (kind) {
     case relay::SessionLocationKind::Local:
-      return agents::kLocalLocation;
+      return agent_state::kLocalLocation;
     case relay::SessionLocationKind::Ssh:
-      return agents::kSshLocation;
+      return agent_state::kSshLocation;
     case relay::SessionLocationKind::Wsl:
-      return agents::kWslLocation;
+      return agent_state::kWslLocation;
     case relay::SessionLocationKind::Other:
       break;
   }
-  return agents::kOtherLocation;
+  return agent_state::kOtherLocation;
 }
 
 // What the host of a joined session publishes of its live status.
-agents::AgentLiveStatus published_live_status(const share_state::JoinedSessionMetadata& published) {
-  agents::AgentLiveStatus status;
+agent_state::AgentLiveStatus published_live_status(const share_state::JoinedSessionMetadata& published) {
+  agent_state::AgentLiveStatus status;
   if (published.tokens)
-    status.tokens = agents::TokenFigures{true, published.tokens->used_tokens, published.tokens->limit_tokens};
+    status.tokens =
+        agent_state::TokenFigures{true, published.tokens->used_tokens, published.tokens->limit_tokens};
   if (published.quota) {
     // The host publishes reset times in Unix seconds.
     const auto ms = [](std::optional<std::int64_t> seconds) -> std::optional<std::int64_t> {
@@ -116,69 +117,69 @@ agents::AgentLiveStatus published_live_status(const share_state::JoinedSessionMe
         return std::nullopt;
       return *seconds * 1000;
     };
-    status.usage = agents::UsageWindows{
+    status.usage = agent_state::UsageWindows{
         published.quota->five_hour_pct.value_or(0), ms(published.quota->five_hour_resets_at),
         published.quota->week_pct.value_or(0), ms(published.quota->week_resets_at)};
   }
   if (published.git) {
     const relay::SessionGitFacts& git = *published.git;
-    status.git = agents::GitFacts{.branch = git.branch,
-                                  .changes = git.changed,
-                                  .ahead = git.ahead,
-                                  .behind = git.behind,
-                                  .worktree = git.worktree.has_value(),
-                                  .insertions = git.insertions,
-                                  .deletions = git.deletions,
-                                  .worktree_name = git.worktree ? git.worktree->name : "",
-                                  .worktree_repo = git.worktree ? git.worktree->repo : ""};
+    status.git = agent_state::GitFacts{.branch = git.branch,
+                                       .changes = git.changed,
+                                       .ahead = git.ahead,
+                                       .behind = git.behind,
+                                       .worktree = git.worktree.has_value(),
+                                       .insertions = git.insertions,
+                                       .deletions = git.deletions,
+                                       .worktree_name = git.worktree ? git.worktree->name : "",
+                                       .worktree_repo = git.worktree ? git.worktree->repo : ""};
   }
-  if (published.detail) status.activity = agents::SessionActivity{.summary = published.detail};
+  if (published.detail) status.activity = agent_state::SessionActivity{.summary = published.detail};
   return status;
 }
 
-void set_joined_share(agents::SessionRow& row, const share_state::RelaySnapshot& relay) {
+void set_joined_share(agent_state::SessionRow& row, const share_state::RelaySnapshot& relay) {
   if (std::holds_alternative<share_state::relay_status::Connected>(relay.status)) {
-    row.share = agents::ShareIndicator::Joined;
+    row.share = agent_state::ShareIndicator::Joined;
   } else if (std::holds_alternative<share_state::relay_status::Disconnected>(relay.status)) {
-    row.share = agents::ShareIndicator::JoinedEnded;
+    row.share = agent_state::ShareIndicator::JoinedEnded;
   } else {
-    row.share = agents::ShareIndicator::Starting;
+    row.share = agent_state::ShareIndicator::Starting;
   }
 }
 
-void set_own_share(agents::SessionRow& row, const pane_table::PaneSession& session) {
+void set_own_share(agent_state::SessionRow& row, const pane_table::PaneSession& session) {
   if (session.share_starting) {
-    row.share = agents::ShareIndicator::Starting;
+    row.share = agent_state::ShareIndicator::Starting;
     return;
   }
   if (!session.share_host || !session.share) return;
   const share_state::SharingSnapshot share = share_state::live_share_state_snapshot(session.share);
   if (std::holds_alternative<share_state::sharing_status::Live>(share.status)) {
-    row.share = agents::ShareIndicator::Sharing;
-    row.viewers = agents::ShareViewers{share.connected_viewers, share.active_viewers};
+    row.share = agent_state::ShareIndicator::Sharing;
+    row.viewers = agent_state::ShareViewers{share.connected_viewers, share.active_viewers};
   } else if (std::holds_alternative<share_state::sharing_status::Ended>(share.status)) {
-    row.share = agents::ShareIndicator::HostingEnded;
+    row.share = agent_state::ShareIndicator::HostingEnded;
   } else {
-    row.share = agents::ShareIndicator::Starting;
+    row.share = agent_state::ShareIndicator::Starting;
   }
 }
 
 // An SSH pane names its host and the remote folder; a WSL pane only its kind of place.
-void set_launch_place(agents::SessionRow& row, const pane_table::PaneSession& session) {
+void set_launch_place(agent_state::SessionRow& row, const pane_table::PaneSession& session) {
   if (!session.launch_target) return;
   if (const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)) {
-    row.location_kind = agents::kSshLocation;
+    row.location_kind = agent_state::kSshLocation;
     row.host_label = ssh->destination;
     if (!ssh->folder.empty()) row.working_directory = ssh->folder;
   } else if (std::holds_alternative<pane_table::launch_target::Wsl>(*session.launch_target)) {
-    row.location_kind = agents::kWslLocation;
+    row.location_kind = agent_state::kWslLocation;
   }
 }
 
-agents::SessionRow session_row(const runtime::PanesState& panes, const agents::AgentsState& agents,
-                               const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
-                               const pane_table::PaneSession& session) {
-  agents::SessionRow row{.pane = pane, .kind = session.kind};
+agent_state::SessionRow session_row(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
+                                    const model_providers::ModelProvidersState& model_providers,
+                                    dock::PaneId pane, const pane_table::PaneSession& session) {
+  agent_state::SessionRow row{.pane = pane, .kind = session.kind};
   row.created_at = file_time_of(session.created_at);
   if (session.ended_at) row.ended_at = file_time_of(*session.ended_at);
   row.agent_state = agent_state_byte(session.kind);
@@ -234,9 +235,9 @@ std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
   return unix_ms_to_file_time(ms).value_or(0);
 }
 
-std::optional<std::string> session_agent_id_for_row(const agents::AgentsState& agents, dock::PaneId pane,
+std::optional<std::string> session_agent_id_for_row(const agent_state::AgentsState& agents, dock::PaneId pane,
                                                     bool on_ssh, SessionKind kind,
-                                                    const agents::AgentLiveStatus& live_status) {
+                                                    const agent_state::AgentLiveStatus& live_status) {
   const auto polled = [&]() -> std::optional<std::string> {
     const auto found = agents.pane_live_session_id.find(pane);
     if (found == agents.pane_live_session_id.end()) return std::nullopt;
@@ -254,10 +255,10 @@ std::optional<std::string> session_agent_id_for_row(const agents::AgentsState& a
   return on_ssh ? polled() : std::nullopt;
 }
 
-std::vector<agents::SessionRow> build_session_rows(
-    const runtime::PanesState& panes, const agents::AgentsState& agents,
+std::vector<agent_state::SessionRow> build_session_rows(
+    const runtime::PanesState& panes, const agent_state::AgentsState& agents,
     const model_providers::ModelProvidersState& model_providers) {
-  std::vector<agents::SessionRow> rows;
+  std::vector<agent_state::SessionRow> rows;
   for (const dock::PaneId pane : panes.panes.live_panes())
     rows.push_back(session_row(panes, agents, model_providers, pane, *panes.panes.find(pane)));
   return rows;

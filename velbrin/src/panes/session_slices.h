@@ -2,7 +2,7 @@
 
 // The state slices the session family's handlers reach, named once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "native_surface/state.h"
 #include "orchestrator_state/state.h"
@@ -29,7 +29,7 @@ struct SessionSlices {
         look(root) {}
 
   runtime::PanesState& panes;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   workspace::WorkspaceState& workspace;
   native_surface::NativeSurfaceState& native_surface;
   runtime::InputClaimsState& claims;

@@ -17,7 +17,7 @@ namespace velbrin::panes {
 runtime::Task update_sessions(const SessionSlices& slices, runtime::FamilyMessage<SessionMessages>& message,
                               const SessionFamilyContext& context) {
   runtime::PanesState& panes = slices.panes;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   return message.visit(Overloaded{
       [&](ClosingSessionsPoll&) {
         return finish_session_closes(slices, context.close, std::chrono::steady_clock::now());

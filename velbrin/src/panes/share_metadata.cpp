@@ -52,14 +52,14 @@ std::optional<std::int64_t> seconds_of(std::optional<std::int64_t> ms) {
 
 // The pane's live status as the sealed record carries it; texts are cut to its bounds and a
 // branch-less git record or an out-of-range percentage is left out.
-void add_live_status(relay::SessionSummary& summary, const agents::AgentLiveStatus& status) {
+void add_live_status(relay::SessionSummary& summary, const agent_state::AgentLiveStatus& status) {
   if (status.tokens.present) summary.tokens = relay::SessionTokens{status.tokens.used, status.tokens.limit};
   if (status.usage)
     summary.quota = relay::SessionQuota{
         shared_percent(status.usage->primary_percent), shared_percent(status.usage->secondary_percent),
         seconds_of(status.usage->primary_resets_at_ms), seconds_of(status.usage->secondary_resets_at_ms)};
   if (status.git && !status.git->branch.empty()) {
-    const agents::GitFacts& git = *status.git;
+    const agent_state::GitFacts& git = *status.git;
     relay::SessionGitFacts facts{.branch = relay::truncate_label(git.branch, 1024),
                                  .dirty = git.changes != 0,
                                  .changed = git.changes,
@@ -91,7 +91,8 @@ std::string kind_name(const pane_table::PaneSession& session) {
                                                      : pane_table::SessionKind::Shell));
 }
 
-relay::payload::SessionMetadata session_share_metadata(const agents::AgentsState& agents, dock::PaneId pane,
+relay::payload::SessionMetadata session_share_metadata(const agent_state::AgentsState& agents,
+                                                       dock::PaneId pane,
                                                        const pane_table::PaneSession& session) {
   relay::payload::SessionMetadata metadata;
   metadata.label = relay::truncate_label(share_label(session), 1024);
@@ -104,8 +105,8 @@ relay::payload::SessionMetadata session_share_metadata(const agents::AgentsState
   summary.location_kind = place.kind;
   if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
   const auto found = agents.pane_status.find(pane);
-  const agents::AgentLiveStatus status =
-      found == agents.pane_status.end() ? agents::AgentLiveStatus{} : found->second;
+  const agent_state::AgentLiveStatus status =
+      found == agents.pane_status.end() ? agent_state::AgentLiveStatus{} : found->second;
   add_live_status(summary, status);
   const std::optional<std::string> agent_session_id = session_agent_id_for_row(
       agents, pane, place.kind == relay::SessionLocationKind::Ssh, session.kind, status);
@@ -115,7 +116,7 @@ relay::payload::SessionMetadata session_share_metadata(const agents::AgentsState
   return metadata;
 }
 
-void publish_share_metadata(const runtime::PanesState& panes, const agents::AgentsState& agents) {
+void publish_share_metadata(const runtime::PanesState& panes, const agent_state::AgentsState& agents) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->share_host)

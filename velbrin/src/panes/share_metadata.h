@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "relay/sealed_payload.h"
 #include "runtime/panes_state.h"
 
@@ -20,11 +20,12 @@ std::string kind_name(const pane_table::PaneSession& session);
 // remote folder), else its title; the location is the SSH host, the WSL distribution or
 // "localhost", with its kind; the pane's live status (tokens, usage windows, git, activity)
 // goes with it.
-relay::payload::SessionMetadata session_share_metadata(const agents::AgentsState& agents, dock::PaneId pane,
+relay::payload::SessionMetadata session_share_metadata(const agent_state::AgentsState& agents,
+                                                       dock::PaneId pane,
                                                        const pane_table::PaneSession& session);
 
 // Pushes every shared pane's current description to its room; failures wait for the next call.
-void publish_share_metadata(const runtime::PanesState& panes, const agents::AgentsState& agents);
+void publish_share_metadata(const runtime::PanesState& panes, const agent_state::AgentsState& agents);
 // Joined panes take the name and folder their host last published.
 void follow_joined_metadata(runtime::PanesState& panes);
 

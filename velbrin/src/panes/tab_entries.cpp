@@ -63,7 +63,7 @@ std::uint8_t attention_dot_code(std::uint16_t attention_code) {
   return kDots[(attention_code - 2) % 8];
 }
 
-std::uint8_t pane_attention_dot(const runtime::PanesState& panes, const agents::AgentsState& agents,
+std::uint8_t pane_attention_dot(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                 dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   const auto attention = agents.attention_states.find(pane);
@@ -87,7 +87,8 @@ std::string share_label_suffix(const pane_table::PaneSession& session) {
   return {};
 }
 
-std::vector<TabEntry> group_tab_entries(const runtime::PanesState& state, const agents::AgentsState& agents,
+std::vector<TabEntry> group_tab_entries(const runtime::PanesState& state,
+                                        const agent_state::AgentsState& agents,
                                         std::span<const dock::PaneId> panes, std::size_t active) {
   std::vector<TabEntry> entries;
   for (std::size_t position = 0; position < panes.size(); ++position) {

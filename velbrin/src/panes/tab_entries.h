@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 
 namespace velbrin::panes {
@@ -27,13 +27,14 @@ struct TabEntry {
   friend bool operator==(const TabEntry&, const TabEntry&) = default;
 };
 
-std::vector<TabEntry> group_tab_entries(const runtime::PanesState& state, const agents::AgentsState& agents,
+std::vector<TabEntry> group_tab_entries(const runtime::PanesState& state,
+                                        const agent_state::AgentsState& agents,
                                         std::span<const dock::PaneId> panes, std::size_t active);
 
 // The dot of an agent pane's attention code; `kNoDot` for plain terminals and panes whose
 // attention is not known.
 std::uint8_t attention_dot_code(std::uint16_t attention_code);
-std::uint8_t pane_attention_dot(const runtime::PanesState& panes, const agents::AgentsState& agents,
+std::uint8_t pane_attention_dot(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                 dock::PaneId pane);
 
 // The label's place: the last component of the remote folder of a pane on an SSH host, else of

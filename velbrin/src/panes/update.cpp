@@ -27,7 +27,7 @@ namespace velbrin::panes {
 namespace {
 
 // A terminal event of a pane, once its window's stamp was found to hold.
-runtime::Task route_pane_event(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
                                runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
                                PaneTerminalEvent& pane, const PanesContext& context) {
@@ -98,7 +98,7 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agents::AgentsState& 
 
 }  // namespace
 
-runtime::Task update_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
                            runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
                            runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context) {

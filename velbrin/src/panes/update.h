@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/state.h"
@@ -38,7 +38,7 @@ struct PanesContext {
   std::function<runtime::Task(const ClaimedPaneKeyPressed&)> claimed_key;
 };
 
-runtime::Task update_panes(runtime::PanesState& panes, agents::AgentsState& agents,
+runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
                            runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
                            runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context);

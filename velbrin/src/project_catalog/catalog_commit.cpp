@@ -8,7 +8,7 @@
 
 namespace velbrin::project_catalog {
 
-void commit_project_catalog(ProjectCatalogState& catalog, agents::AgentsState& agents,
+void commit_project_catalog(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                             const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,

@@ -10,7 +10,7 @@
 namespace velbrin::project_catalog {
 
 std::optional<runtime::AppMessage> open_project_row(const ProjectCatalogState& catalog,
-                                                    const agents::AgentsState& agents,
+                                                    const agent_state::AgentsState& agents,
                                                     const OpenProjectRow& row) {
   const auto& projects = catalog.project_catalog.projects;
   const auto project = std::find_if(projects.begin(), projects.end(), [&](const projects::CatalogProject& p) {

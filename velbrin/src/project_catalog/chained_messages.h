@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/state.h"
 #include "runtime/app_message.h"
@@ -16,7 +16,7 @@ namespace velbrin::project_catalog {
 // A project row's press starts the agent last used for the project (by id, then by name), else
 // Claude Code; none for a project the catalog does not have.
 std::optional<runtime::AppMessage> open_project_row(const ProjectCatalogState& catalog,
-                                                    const agents::AgentsState& agents,
+                                                    const agent_state::AgentsState& agents,
                                                     const OpenProjectRow& row);
 
 // Escape closes the location picker, except in a remote target's folder browser, where it goes

@@ -3,7 +3,7 @@
 // Projects: the sidebar's project list, SSH hosts, the add-project chooser and the project editor.
 // Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "project_catalog/project_folder_listing.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
@@ -119,7 +119,7 @@ struct ChooserDistributionsLoaded {
 };
 struct ChooseNewProjectTarget {
   static constexpr std::uint16_t kNumber = 237;
-  agents::NewProjectTarget target;
+  agent_state::NewProjectTarget target;
   friend bool operator==(const ChooseNewProjectTarget&, const ChooseNewProjectTarget&) = default;
 };
 struct AddProjectForTarget {

@@ -152,7 +152,7 @@ runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigF
       });
 }
 
-void finish_project_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+void finish_project_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                           const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                           runtime::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const agents::RecentPanelContext& context) {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "agent_state/state.h"
 #include "agents/launcher/panel.h"
-#include "agents/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 #include "project_catalog/state.h"
@@ -45,7 +45,7 @@ runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigF
 // A save or removal result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal
 // takes its question back.
-void finish_project_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+void finish_project_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                           const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                           runtime::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const agents::RecentPanelContext& context);

@@ -165,7 +165,7 @@ runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const Config
       });
 }
 
-void finish_ssh_host_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+void finish_ssh_host_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                            const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                            runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
                            const agents::RecentPanelContext& context) {

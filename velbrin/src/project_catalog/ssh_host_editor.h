@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "agent_state/state.h"
 #include "agents/launcher/panel.h"
-#include "agents/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
@@ -55,7 +55,7 @@ runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const Config
 
 // A save or delete result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor.
-void finish_ssh_host_write(ProjectCatalogState& catalog, agents::AgentsState& agents,
+void finish_ssh_host_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                            const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                            runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
                            const agents::RecentPanelContext& context);

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "agent_state/state.h"
 #include "agents/launcher/panel.h"
-#include "agents/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 #include "project_catalog/state.h"
@@ -28,7 +28,7 @@ struct ProjectsContext {
   std::function<runtime::Task(const LaunchProjectAgent&)> launch_project_agent;
 };
 
-runtime::Task update_projects(ProjectCatalogState& catalog, agents::AgentsState& agents,
+runtime::Task update_projects(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                               const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
                               runtime::StatusNoticeState& notice,
                               runtime::FamilyMessage<ProjectMessages>& message,

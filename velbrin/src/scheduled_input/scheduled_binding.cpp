@@ -187,7 +187,7 @@ bool valid_agent_session_id(std::string_view id) {
 }
 
 std::optional<std::string> session_project_id(const runtime::PanesState& panes,
-                                              const agents::AgentsState& agents, dock::PaneId pane) {
+                                              const agent_state::AgentsState& agents, dock::PaneId pane) {
   const PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   std::optional<std::string> id;
@@ -204,7 +204,7 @@ std::optional<std::string> session_project_id(const runtime::PanesState& panes,
 
 bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
                                 const project_catalog::ProjectCatalogState& catalog,
-                                const agents::AgentsState& agents, const TargetIndex& targets) {
+                                const agent_state::AgentsState& agents, const TargetIndex& targets) {
   bool changed = false;
   for (stores::ScheduledInput& record : schedule.scheduled_inputs) {
     if (record.project && record.session_id && !pending(record)) continue;
@@ -228,7 +228,7 @@ bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::Pa
 void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
                               const workspace::WorkspaceState& workspace,
                               const project_catalog::ProjectCatalogState& catalog,
-                              const agents::AgentsState& agents) {
+                              const agent_state::AgentsState& agents) {
   if (refresh_scheduled_bindings(schedule, panes, catalog, agents,
                                  TargetIndex(panes, workspace, schedule.scheduled_inputs)))
     stores::save_scheduled_inputs(schedule.scheduled_input_store, schedule.scheduled_inputs);

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "scheduled_input/state.h"
@@ -70,19 +70,19 @@ std::optional<stores::ScheduledProject> scheduled_project_for_session(
     const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog, dock::PaneId pane);
 // The agent's own session identifier for the pane, when it is a well-formed one.
 std::optional<std::string> session_project_id(const runtime::PanesState& panes,
-                                              const agents::AgentsState& agents, dock::PaneId pane);
+                                              const agent_state::AgentsState& agents, dock::PaneId pane);
 // 1 to 256 characters: an ASCII letter or digit, then letters, digits, "_" and "-".
 bool valid_agent_session_id(std::string_view id);
 
 // Fills in `project` and `session_id` from live panes; true when anything changed.
 bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
                                 const project_catalog::ProjectCatalogState& catalog,
-                                const agents::AgentsState& agents, const TargetIndex& targets);
+                                const agent_state::AgentsState& agents, const TargetIndex& targets);
 // The same, saving the list when anything changed (a failed save is only logged).
 void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
                               const workspace::WorkspaceState& workspace,
                               const project_catalog::ProjectCatalogState& catalog,
-                              const agents::AgentsState& agents);
+                              const agent_state::AgentsState& agents);
 
 // Panes whose agent activity pending records wait on, ascending, each once.
 std::vector<dock::PaneId> readiness_watch_sessions(const ScheduledInputState& schedule,

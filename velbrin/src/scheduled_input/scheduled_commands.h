@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
+#include "scheduled_input/schedule_records.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 
@@ -21,7 +22,7 @@ inline constexpr std::size_t kTopLevelRecordLimit = 128;
 // Validates the editor, appends the record and saves; closes the editor when that worked.
 void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const project_catalog::ProjectCatalogState& catalog,
-                            const agents::AgentsState& agents, runtime::StatusNoticeState& notice,
+                            const agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                             std::int64_t now_ms);
 void cancel_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                             std::string_view id, std::int64_t now_ms);
@@ -31,7 +32,7 @@ void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNotic
 void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const workspace::WorkspaceState& workspace,
                             const project_catalog::ProjectCatalogState& catalog,
-                            const agents::AgentsState& agents, std::string_view id,
+                            const agent_state::AgentsState& agents, std::string_view id,
                             const SessionChoice& choice, std::int64_t now_ms);
 // A one-off that needs attention goes back to Scheduled, due now, without deadline or error; the
 // next tick delivers it.

@@ -21,8 +21,9 @@ runtime::EditorContent continue_selected() { return runtime::EditorContent{"cont
 }  // namespace
 
 runtime::Task open_scheduled_input_editor(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                                          agents::AgentsState& agents, runtime::StatusNoticeState& notice,
-                                          runtime::WindowId window, dock::PaneId pane, LocalDate today,
+                                          agent_state::AgentsState& agents,
+                                          runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                          dock::PaneId pane, LocalDate today,
                                           const std::function<void()>& close_palette) {
   // The session menu that offered the editor has done its job, whether the editor opens or not.
   agents::close_session_palette(agents);

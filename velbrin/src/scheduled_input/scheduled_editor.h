@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/app_message.h"
 #include "runtime/dialog_key.h"
 #include "runtime/panes_state.h"
@@ -25,8 +25,9 @@ inline constexpr std::string_view kEditorTextId = "scheduled-input-editor";
 // `close_palette` has closed the command palette; or a status notice when the pane cannot take
 // scheduled input.
 runtime::Task open_scheduled_input_editor(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                                          agents::AgentsState& agents, runtime::StatusNoticeState& notice,
-                                          runtime::WindowId window, dock::PaneId pane, LocalDate today,
+                                          agent_state::AgentsState& agents,
+                                          runtime::StatusNoticeState& notice, runtime::WindowId window,
+                                          dock::PaneId pane, LocalDate today,
                                           const std::function<void()>& close_palette);
 
 // "Use continue": the instruction becomes "continue", all of it selected.

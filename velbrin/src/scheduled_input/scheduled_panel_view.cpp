@@ -266,7 +266,7 @@ runtime::AppElement card(const ScheduledPanelRow& row, const std::vector<Session
 runtime::AppElement body(const ScheduledInputState& schedule, const runtime::PanesState& panes,
                          const workspace::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog,
-                         const agents::AgentsState& agents, const std::vector<SessionChoice>& choices,
+                         const agent_state::AgentsState& agents, const std::vector<SessionChoice>& choices,
                          const Palette& p) {
   if (schedule.scheduled_inputs.empty()) {
     return runtime::ui::container(
@@ -324,7 +324,7 @@ std::string preview_text(std::string_view text, std::size_t n) {
 ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
                                       const workspace::WorkspaceState& workspace,
                                       const project_catalog::ProjectCatalogState& catalog,
-                                      const agents::AgentsState& agents,
+                                      const agent_state::AgentsState& agents,
                                       const scheduled_input::TargetIndex& targets,
                                       const ScheduledInput& record) {
   ScheduledPanelRow row{record, time_text(record)};
@@ -344,7 +344,7 @@ ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
 std::optional<runtime::AppElement> scheduled_panel_view(
     const ScheduledInputState& schedule, const runtime::PanesState& panes,
     const workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
-    const agents::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window) {
+    const agent_state::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window) {
   if (schedule.scheduled_panel_window != window) return std::nullopt;
   const Palette& p = look.theme;
   const std::vector<SessionChoice> choices = scheduled_input::scheduled_session_choices(panes, workspace);

@@ -29,7 +29,7 @@ struct ScheduledPanelRow {
 ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
                                       const workspace::WorkspaceState& workspace,
                                       const project_catalog::ProjectCatalogState& catalog,
-                                      const agents::AgentsState& agents,
+                                      const agent_state::AgentsState& agents,
                                       const scheduled_input::TargetIndex& targets,
                                       const stores::ScheduledInput& record);
 
@@ -40,6 +40,6 @@ std::string preview_text(std::string_view text, std::size_t n);
 std::optional<runtime::AppElement> scheduled_panel_view(
     const ScheduledInputState& schedule, const runtime::PanesState& panes,
     const workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
-    const agents::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window);
+    const agent_state::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window);
 
 }  // namespace velbrin::scheduled_input

@@ -22,13 +22,13 @@ namespace {
 using State = stores::ScheduledInputState;
 using stores::ScheduledInput;
 
-bool agent_ready(const agents::AgentsState& agents, dock::PaneId pane) {
+bool agent_ready(const agent_state::AgentsState& agents, dock::PaneId pane) {
   const auto found = agents.attention_states.find(pane);
   if (found == agents.attention_states.end()) return false;
   const std::uint16_t code = found->second.code;
   // Idle, idle at its prompt, or waiting for the user.
-  return code == agents::attention_code::kIdle || code == agents::attention_code::kReady ||
-         code == agents::attention_code::kNeedsAttention;
+  return code == agent_state::attention_code::kIdle || code == agent_state::attention_code::kReady ||
+         code == agent_state::attention_code::kNeedsAttention;
 }
 
 // A failed or impossible delivery: a plan pauses, a one-off needs attention, and so does the
@@ -75,7 +75,7 @@ void apply_schedule_round(std::vector<ScheduledInput>& list, std::size_t index,
 // What a delivery writes through: the panes, the agents' activity and the notice line.
 struct Delivery {
   const runtime::PanesState& panes;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   runtime::StatusNoticeState& notice;
 };
 
@@ -198,7 +198,7 @@ bool save_or_report(ScheduledInputState& schedule, const std::vector<ScheduledIn
 }
 
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace,
                                const project_catalog::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms) {
   agents::detect_agent_attention(agents, panes, now_ms);
@@ -224,7 +224,7 @@ void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::Pan
 }
 
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agents::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace,
                                const project_catalog::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice) {
   run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice, unix_now_ms());

@@ -28,7 +28,7 @@ bool usable_pane(const runtime::PanesState& panes, const workspace::WorkspaceSta
 std::optional<dock::PaneId> find_project_pane(const runtime::PanesState& panes,
                                               const workspace::WorkspaceState& workspace,
                                               const project_catalog::ProjectCatalogState& catalog,
-                                              const agents::AgentsState& agents, std::string_view tool,
+                                              const agent_state::AgentsState& agents, std::string_view tool,
                                               const stores::ScheduledProject& project,
                                               const std::optional<std::string>& session_id) {
   const stores::ProjectLocation location = stores::scheduled_project_location(project);
@@ -67,7 +67,7 @@ bool target_panel_window(ScheduledInputState& schedule, workspace::WorkspaceStat
 }
 
 runtime::Task after_launch(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                           workspace::WorkspaceState& workspace, agents::AgentsState& agents,
+                           workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
                            const agents::LaunchProject& project) {
   schedule.scheduled_panel_window.reset();
@@ -86,7 +86,7 @@ agents::LaunchProject launch_project(const stores::ProjectLocation& location) {
 
 TaskSession resolve_task_session(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
                                  const project_catalog::ProjectCatalogState& catalog,
-                                 const agents::AgentsState& agents, const TargetIndex& targets,
+                                 const agent_state::AgentsState& agents, const TargetIndex& targets,
                                  const ScheduledInput& record) {
   const TargetMatch target = targets.ready(record);
   if (target.found &&
@@ -108,7 +108,7 @@ runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::Win
   ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
   workspace::WorkspaceState& workspace = slices.workspace;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
@@ -139,7 +139,7 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
   ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
   workspace::WorkspaceState& workspace = slices.workspace;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
@@ -169,7 +169,7 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
   if (context->project_id) {
     agents.last_agent_by_project.insert_or_assign(*context->project_id, agent);
     agents.project_launches.insert_or_assign(
-        *pane, agents::ProjectLaunch{project.name, *context->project_id, agent});
+        *pane, agent_state::ProjectLaunch{project.name, *context->project_id, agent});
   }
   return after_launch(schedule, panes, workspace, agents, slices.model_providers, *pane, project);
 }

@@ -14,6 +14,7 @@
 #include "panes/pane_grids.h"
 #include "runtime/look_state.h"
 #include "runtime/task.h"
+#include "scheduled_input/schedule_records.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "scheduled_input/slices.h"
 #include "stores/scheduled_project.h"
@@ -42,7 +43,7 @@ inline constexpr std::string_view kNoTaskContext = "This task did not record its
 // `targets` holds the record's pane.
 TaskSession resolve_task_session(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
                                  const project_catalog::ProjectCatalogState& catalog,
-                                 const agents::AgentsState& agents, const TargetIndex& targets,
+                                 const agent_state::AgentsState& agents, const TargetIndex& targets,
                                  const stores::ScheduledInput& record);
 
 // A session resumed or an agent started for the record comes up in a new pane of the panel's

@@ -44,7 +44,7 @@ Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage
                             const std::function<void()>& close_palette) {
   ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   workspace::WorkspaceState& workspace = slices.workspace;
   runtime::StatusNoticeState& notice = slices.notice;
   const project_catalog::ProjectCatalogState& catalog = slices.catalog;

@@ -2,7 +2,7 @@
 
 // The state slices the scheduled-input handlers reach, named once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
@@ -28,7 +28,7 @@ struct ScheduleSlices {
 
   ScheduledInputState& schedule;
   runtime::PanesState& panes;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   workspace::WorkspaceState& workspace;
   runtime::StatusNoticeState& notice;
   const project_catalog::ProjectCatalogState& catalog;

@@ -13,7 +13,7 @@
 namespace velbrin::settings_dialog {
 namespace {
 
-stores::LaunchConfigStore config_store(const agents::AgentsState& agents) {
+stores::LaunchConfigStore config_store(const agent_state::AgentsState& agents) {
   return {agents.launch_config_store};
 }
 
@@ -46,7 +46,7 @@ void with_form(SettingsDialogState& settings_dialog, Change change) {
 // Applies the change to the file as it is on disk now and saves it; the editor then lists the
 // file as saved. Gives whether the file was written.
 template <class Change>
-bool write_presets(const agents::AgentsState& agents, LaunchPresetsEditor& editor, Change change) {
+bool write_presets(const agent_state::AgentsState& agents, LaunchPresetsEditor& editor, Change change) {
   stores::LaunchConfigFile file = stores::load_launch_config(config_store(agents));
   if (!change(file)) return false;
   if (!stores::save_launch_config(config_store(agents), file)) {
@@ -59,7 +59,8 @@ bool write_presets(const agents::AgentsState& agents, LaunchPresetsEditor& edito
 
 }  // namespace
 
-void open_launch_presets_editor(SettingsDialogState& settings_dialog, const agents::AgentsState& agents) {
+void open_launch_presets_editor(SettingsDialogState& settings_dialog,
+                                const agent_state::AgentsState& agents) {
   if (!settings_dialog.settings_editor) return;
   LaunchPresetsEditor editor;
   editor.presets = stores::load_launch_config(config_store(agents)).presets;
@@ -80,7 +81,7 @@ void pick_launch_preset(SettingsDialogState& settings_dialog, const std::string&
   editor->error.reset();
 }
 
-void new_launch_preset(SettingsDialogState& settings_dialog, agents::AgentsState& agents) {
+void new_launch_preset(SettingsDialogState& settings_dialog, agent_state::AgentsState& agents) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor) return;
   LaunchPresetForm form;
@@ -96,7 +97,7 @@ void edit_launch_preset_name(SettingsDialogState& settings_dialog, std::string t
 
 void pick_launch_preset_agent(SettingsDialogState& settings_dialog, session::AgentKind agent) {
   with_form(settings_dialog, [&](LaunchPresetForm& form) {
-    form.choices = ui_rules::choices_for_agent(std::move(form.choices), agents::preset_agent(agent));
+    form.choices = ui_rules::choices_for_agent(std::move(form.choices), agent_state::preset_agent(agent));
   });
 }
 
@@ -104,14 +105,16 @@ void pick_launch_preset_model(SettingsDialogState& settings_dialog, std::optiona
   with_form(settings_dialog, [&](LaunchPresetForm& form) { form.choices.model = std::move(model); });
 }
 
-void pick_launch_preset_permission(SettingsDialogState& settings_dialog, agents::PermissionChoice choice) {
-  with_form(settings_dialog,
-            [&](LaunchPresetForm& form) { form.choices.permission = agents::launch_permission_of(choice); });
+void pick_launch_preset_permission(SettingsDialogState& settings_dialog,
+                                   agent_state::PermissionChoice choice) {
+  with_form(settings_dialog, [&](LaunchPresetForm& form) {
+    form.choices.permission = agent_state::launch_permission_of(choice);
+  });
 }
 
 void pick_launch_preset_effort(SettingsDialogState& settings_dialog, std::optional<std::string> effort) {
   with_form(settings_dialog, [&](LaunchPresetForm& form) {
-    form.choices.effort = agents::launch_effort_of(std::move(effort));
+    form.choices.effort = agent_state::launch_effort_of(std::move(effort));
   });
 }
 
@@ -128,7 +131,7 @@ void edit_launch_preset_env(SettingsDialogState& settings_dialog, runtime::TextE
   });
 }
 
-void save_launch_preset_form(SettingsDialogState& settings_dialog, const agents::AgentsState& agents) {
+void save_launch_preset_form(SettingsDialogState& settings_dialog, const agent_state::AgentsState& agents) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   LaunchPresetForm& form = *editor->form;
@@ -161,7 +164,8 @@ void ask_delete_launch_preset(SettingsDialogState& settings_dialog) {
   editor->form->delete_confirmation = true;
 }
 
-void confirm_delete_launch_preset(SettingsDialogState& settings_dialog, const agents::AgentsState& agents) {
+void confirm_delete_launch_preset(SettingsDialogState& settings_dialog,
+                                  const agent_state::AgentsState& agents) {
   LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form || !editor->form->delete_confirmation) return;
   editor->error.reset();

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "agent_state/launch_options_dialog.h"
 #include "agents/launcher/launch_choice_rows.h"
-#include "agents/launcher/launch_options_dialog.h"
 #include "settings_dialog/button_styles.h"
 #include "settings_dialog/messages.h"
 #include "settings_dialog/setting_mappers.h"
@@ -86,7 +86,7 @@ runtime::AppElement agent_row(const ui_rules::LaunchFormChoices& choices, const 
   std::vector<session::AgentKind> agents;
   for (const AgentKind agent : kAgents) {
     labels.emplace_back(ui_rules::launch_agent_name(agent));
-    agents.push_back(agents::launch_agent(agent));
+    agents.push_back(agent_state::launch_agent(agent));
   }
   const auto chosen = std::ranges::find(kAgents, choices.tool);
   return runtime::labelled_row(

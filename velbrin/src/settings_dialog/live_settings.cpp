@@ -17,7 +17,7 @@ bool setting_needs_restart(settings::SettingField field) {
 }
 
 void apply_terminal_settings_to_sessions(const runtime::PanesState& panes, const runtime::LookState& look,
-                                         const agents::AgentsState& agents) {
+                                         const agent_state::AgentsState& agents) {
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session || !session->terminal || !session->terminal->screen()) continue;
@@ -35,7 +35,7 @@ void apply_live_setting(const SettingsSlices& slices, const panes::WindowContent
   runtime::PanesState& panes = slices.panes;
   workspace::WorkspaceState& workspace = slices.workspace;
   runtime::LookState& look = slices.look;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   switch (field) {
     case SettingField::Language:
       ui_text::set_active_interface_language(working.language);

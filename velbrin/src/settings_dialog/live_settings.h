@@ -21,6 +21,6 @@ void apply_live_setting(const SettingsSlices& slices, const panes::WindowContent
 
 // Every session's screen takes the theme colours, the scrollback limit and the Codex screen mode.
 void apply_terminal_settings_to_sessions(const runtime::PanesState& panes, const runtime::LookState& look,
-                                         const agents::AgentsState& agents);
+                                         const agent_state::AgentsState& agents);
 
 }  // namespace velbrin::settings_dialog

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 #include "ui_rules/font_family.h"
@@ -170,7 +170,7 @@ struct LaunchPresetModelPicked {
 };
 struct LaunchPresetPermissionPicked {
   static constexpr std::uint16_t kNumber = 327;
-  agents::PermissionChoice permission;
+  agent_state::PermissionChoice permission;
   friend bool operator==(const LaunchPresetPermissionPicked&, const LaunchPresetPermissionPicked&) = default;
 };
 struct LaunchPresetEffortPicked {

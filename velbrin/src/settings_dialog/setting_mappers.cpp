@@ -94,7 +94,7 @@ const agents::LaunchChoiceMessages& launch_preset_choice_messages() {
       [](std::optional<std::string> model) -> runtime::AppMessage {
         return LaunchPresetModelPicked{std::move(model)};
       },
-      [](agents::PermissionChoice choice) -> runtime::AppMessage {
+      [](agent_state::PermissionChoice choice) -> runtime::AppMessage {
         return LaunchPresetPermissionPicked{choice};
       },
       [](std::optional<std::string> effort) -> runtime::AppMessage {

@@ -84,7 +84,7 @@ Task close_and_open_launcher(const SettingsSlices& slices, const SettingsContext
                                                       : workspace::target_window_id(slices.workspace);
   close_settings_editor(slices, context);
   if (window)
-    agents::open_launcher_overlay(slices.panes, slices.agents, slices.catalog, agents::LauncherKind::New,
+    agents::open_launcher_overlay(slices.panes, slices.agents, slices.catalog, agent_state::LauncherKind::New,
                                   agents::current_recent_panel_context(slices.agents, context.isolated));
   return {};
 }
@@ -178,7 +178,7 @@ Task update_settings_editor(const SettingsSlices& slices, runtime::FamilyMessage
                             const SettingsContext& context) {
   SettingsDialogState& settings_dialog = slices.settings_dialog;
   workspace::WorkspaceState& workspace = slices.workspace;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   runtime::ShortcutsState& shortcuts = slices.shortcuts;
   const auto commit_texts = [&](std::uint8_t field) {
     commit_pending_setting_texts(slices, context.content, field, context.files);

@@ -2,7 +2,7 @@
 
 // The state slices the settings editor's handlers reach, named once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
@@ -36,7 +36,7 @@ struct SettingsSlices {
   runtime::PanesState& panes;
   workspace::WorkspaceState& workspace;
   runtime::LookState& look;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   self_update::SelfUpdateState& self_update;
   live_share::LiveShareState& sharing;
   runtime::StatusNoticeState& notice;

@@ -45,14 +45,15 @@ void split_with_new_terminal(const runtime::PanesState& panes, WorkspaceState& w
     dock_in_split(workspace, *pane, direction);
 }
 
-void close_focused_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+void close_focused_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                        WorkspaceState& workspace, panes::PaneLifecycle& lifecycle) {
   if (const std::optional<TabAddress> tab = focused_tab(workspace))
     close_tab_or_ask(panes, agents, workspace, lifecycle, *tab);
 }
 
 std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
-                                             const agents::AgentsState& agents, WorkspaceState& workspace,
+                                             const agent_state::AgentsState& agents,
+                                             WorkspaceState& workspace,
                                              const panes::WindowContentView& content,
                                              panes::PaneLifecycle& lifecycle, KeyAction action) {
   switch (action) {
@@ -89,7 +90,8 @@ std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
 }
 
 std::optional<runtime::Task> route_dock_shortcut(const runtime::PanesState& panes,
-                                                 const agents::AgentsState& agents, WorkspaceState& workspace,
+                                                 const agent_state::AgentsState& agents,
+                                                 WorkspaceState& workspace,
                                                  const panes::WindowContentView& content,
                                                  panes::PaneLifecycle& lifecycle, KeyAction action) {
   const std::optional<runtime::WindowId> window = target_window_id(workspace);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "runtime/panes_state.h"
@@ -26,22 +26,21 @@ void split_with_new_terminal(const runtime::PanesState& panes, WorkspaceState& w
                              const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                              dock::SplitDirection direction);
 // Closes the focused group's active tab and its session.
-void close_focused_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+void close_focused_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                        WorkspaceState& workspace, panes::PaneLifecycle& lifecycle);
 
 // Runs one of the dock's actions; none for the other actions, which are not the dock's.
 // New tab answers with the OpenNewTab message, so it takes the same road as its button.
 std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
-                                             const agents::AgentsState& agents, WorkspaceState& workspace,
+                                             const agent_state::AgentsState& agents,
+                                             WorkspaceState& workspace,
                                              const panes::WindowContentView& content,
                                              panes::PaneLifecycle& lifecycle, shortcuts::KeyAction action);
 
 // A key press whose chord the bindings gave `action`: the target window's focus state is reset
 // and the dock runs the action; none when it is not the dock's.
-std::optional<runtime::Task> route_dock_shortcut(const runtime::PanesState& panes,
-                                                 const agents::AgentsState& agents, WorkspaceState& workspace,
-                                                 const panes::WindowContentView& content,
-                                                 panes::PaneLifecycle& lifecycle,
-                                                 shortcuts::KeyAction action);
+std::optional<runtime::Task> route_dock_shortcut(
+    const runtime::PanesState& panes, const agent_state::AgentsState& agents, WorkspaceState& workspace,
+    const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle, shortcuts::KeyAction action);
 
 }  // namespace velbrin::workspace

@@ -13,7 +13,7 @@
 namespace velbrin::workspace {
 
 runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,
-                          runtime::InputClaimsState& claims, agents::AgentsState& agents,
+                          runtime::InputClaimsState& claims, agent_state::AgentsState& agents,
                           runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context) {
   return message.visit(Overloaded{
       [&](CloseTab& close) { return handle_close_tab(panes, agents, workspace, context.lifecycle(), close); },

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "runtime/input_claims_state.h"
@@ -34,7 +34,7 @@ struct DockFamilyContext {
 };
 
 runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,
-                          runtime::InputClaimsState& claims, agents::AgentsState& agents,
+                          runtime::InputClaimsState& claims, agent_state::AgentsState& agents,
                           runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context);
 
 }  // namespace velbrin::workspace

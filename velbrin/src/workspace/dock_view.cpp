@@ -50,7 +50,7 @@ runtime::AppElement dock_view(const DockContext& context, dock::NodeId node) {
   return std::move(sequence).width(element::Length::fill()).height(element::Length::fill());
 }
 
-runtime::AppElement window_dock_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement window_dock_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                      const runtime::LookState& look, const WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,
                                      const WindowState& window) {

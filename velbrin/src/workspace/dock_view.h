@@ -3,7 +3,7 @@
 // A window's dock area: every tab group as its pane chrome, every split as a row or column of
 // its children sized as the dock layout gives them, with a 4-unit divider between neighbours.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
 #include "runtime/input_claims_state.h"
@@ -19,7 +19,7 @@ inline constexpr float kDividerThickness = 4;
 
 struct DockContext {
   const runtime::PanesState& panes;
-  const agents::AgentsState& agents;
+  const agent_state::AgentsState& agents;
   const runtime::LookState& look;
   const WorkspaceState& workspace;
   const runtime::InputClaimsState& claims;
@@ -36,7 +36,7 @@ runtime::AppElement dock_view(const DockContext& context, dock::NodeId node);
 runtime::AppElement dock_divider(dock::SplitAxis axis, SplitDividerPressed message);
 
 // The window's dock area from the tree's root, drawing the tree's focused group as focused.
-runtime::AppElement window_dock_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement window_dock_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                      const runtime::LookState& look, const WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,
                                      const WindowState& window);

@@ -18,7 +18,7 @@ runtime::Task handle_status_notice_tick(runtime::StatusNoticeState& notice,
 
 }  // namespace
 
-runtime::Task update_frame(runtime::StatusNoticeState& notice, agents::AgentsState& agents,
+runtime::Task update_frame(runtime::StatusNoticeState& notice, agent_state::AgentsState& agents,
                            runtime::FamilyMessage<FrameMessages>& message) {
   return message.visit(Overloaded{
       // Nothing asked: the empty message, which moved-from messages also hold.

@@ -3,7 +3,7 @@
 // The state slices a key pressed in a window reaches on its way to an action or a pane, named
 // once so a new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -18,7 +18,7 @@ struct KeySlices {
 
   runtime::PanesState& panes;
   WorkspaceState& workspace;
-  agents::AgentsState& agents;
+  agent_state::AgentsState& agents;
   runtime::StatusNoticeState& notice;
   runtime::InputClaimsState& claims;
 };

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "agent_state/attention_state.h"
 #include "agents/agent_names.h"
-#include "agents/status/attention_state.h"
 #include "pane_table/pane_table.h"
 
 namespace velbrin::workspace {
@@ -19,14 +19,14 @@ std::optional<dock::PaneId> pane_at(const WorkspaceState& workspace, const TabAd
 }
 
 // An agent is its pane's own child, so its foreground says nothing: its card's state does.
-std::optional<std::string> busy_program(const runtime::PanesState& panes, const agents::AgentsState& agents,
-                                        dock::PaneId pane) {
+std::optional<std::string> busy_program(const runtime::PanesState& panes,
+                                        const agent_state::AgentsState& agents, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   if (session->agent) {
     const auto attention = agents.attention_states.find(pane);
     if (attention != agents.attention_states.end() &&
-        attention->second.code == agents::attention_code::kWorking)
+        attention->second.code == agent_state::attention_code::kWorking)
       return std::string(agents::agent_display_name(*session->agent));
   }
   if (!session->child) return std::nullopt;
@@ -40,7 +40,7 @@ void close_now(WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const
 
 }  // namespace
 
-void close_tab_or_ask(const runtime::PanesState& panes, const agents::AgentsState& agents,
+void close_tab_or_ask(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                       WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab) {
   const std::optional<dock::PaneId> pane = pane_at(workspace, tab);
   if (!pane) return;

@@ -4,7 +4,7 @@
 // agent is working, asks first, naming the program; a pane whose shell waits at its prompt, or
 // whose agent waits for its user, closes at once.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "panes/pane_lifecycle.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
@@ -14,7 +14,7 @@
 namespace velbrin::workspace {
 
 // Closes the tab, or raises the question when a program runs in its foreground or its agent works.
-void close_tab_or_ask(const runtime::PanesState& panes, const agents::AgentsState& agents,
+void close_tab_or_ask(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                       WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab);
 
 // The answer: the pane closes wherever it is now, or stays; either way the question is gone.

@@ -150,7 +150,8 @@ DragPreview drag_preview_at(const WorkspaceState& workspace, const PaneDrag& dra
 }
 
 runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& workspace,
-                                   agents::AgentsState& agents, const panes::WindowContentView& content) {
+                                   agent_state::AgentsState& agents,
+                                   const panes::WindowContentView& content) {
   const std::optional<PaneDrag> drag = std::exchange(workspace.pane_drag, std::nullopt);
   show_preview(workspace, DropNowhere{});
   if (!drag || !drag->moved) return {};
@@ -209,7 +210,7 @@ runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& worksp
 }
 
 void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& panes,
-                       agents::AgentsState& agents, runtime::WindowId window, dock::PaneId pane) {
+                       agent_state::AgentsState& agents, runtime::WindowId window, dock::PaneId pane) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return;
   dock::DockTree& tree = found->second.dock;
@@ -218,12 +219,12 @@ void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& pan
   record_session_placement(panes, agents, pane, window, group);
 }
 
-void record_session_placement(const runtime::PanesState& panes, agents::AgentsState& agents,
+void record_session_placement(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                               dock::PaneId pane, runtime::WindowId window, dock::NodeId group) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->launch_session_id) return;
   agents.session_placements.insert_or_assign(*session->launch_session_id,
-                                             agents::SessionPlacement{window, group});
+                                             agent_state::SessionPlacement{window, group});
 }
 
 }  // namespace velbrin::workspace

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "panes/pane_grids.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -38,7 +38,7 @@ DragPreview drag_preview_at(const WorkspaceState& workspace, const PaneDrag& dra
 // Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
 // The windows that keep their panes are laid out again on `content`.
 runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& workspace,
-                                   agents::AgentsState& agents, const panes::WindowContentView& content);
+                                   agent_state::AgentsState& agents, const panes::WindowContentView& content);
 
 // Takes the dragged tab out of its group and opens a detached window for it near the screen
 // point; the window's opening brings the pane in (`place_opened_pane`).
@@ -49,11 +49,11 @@ runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& worksp
 // A window opened for a torn-off pane: the pane becomes the first tab of its root group and an
 // agent session's placement follows it.
 void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& panes,
-                       agents::AgentsState& agents, runtime::WindowId window, dock::PaneId pane);
+                       agent_state::AgentsState& agents, runtime::WindowId window, dock::PaneId pane);
 
 // Remembers where an agent session's pane now is; shells and sessions without a launch
 // identifier have no placement.
-void record_session_placement(const runtime::PanesState& panes, agents::AgentsState& agents,
+void record_session_placement(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                               dock::PaneId pane, runtime::WindowId window, dock::NodeId group);
 
 }  // namespace velbrin::workspace

@@ -27,7 +27,7 @@ runtime::Task handle_open_new_tab(const runtime::PanesState& panes, WorkspaceSta
   return {};
 }
 
-runtime::Task handle_close_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
                                const CloseTab& close) {
   close_tab_or_ask(panes, agents, workspace, lifecycle,
@@ -79,7 +79,7 @@ runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attac
                                panes::KeyWrite& written) {
   runtime::PanesState& panes = slices.panes;
   WorkspaceState& workspace = slices.workspace;
-  agents::AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   runtime::StatusNoticeState& notice = slices.notice;
   const input::KeyPress key = runtime::to_input_key(press);
   // A chord bound to an action is the action's, also where the dock does not run it.

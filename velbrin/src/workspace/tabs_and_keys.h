@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "runtime/app_message.h"
 #include "runtime/input_claims_state.h"
@@ -20,7 +20,7 @@ namespace velbrin::workspace {
 
 runtime::Task handle_open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle);
-runtime::Task handle_close_tab(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
                                const CloseTab& close);
 runtime::Task handle_tab_pressed(runtime::PanesState& panes, WorkspaceState& workspace,

@@ -46,7 +46,7 @@ runtime::AppElement panel_toggle(const runtime::LookState& look, runtime::Window
       .id("side-panel-toggle");
 }
 
-runtime::AppElement name_row(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement name_row(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                              const runtime::LookState& look, const WindowState& window) {
   std::vector<runtime::AppElement> items;
   items.push_back(runtime::ui::svg(element::SvgHandle{kLogoSvg}, 15, 15));
@@ -167,7 +167,7 @@ std::string title_folder_name(std::string_view folder) {
   return ui_text::truncate_with_ellipsis(path.filename().string(), kTitleFolderLimit);
 }
 
-runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                    const runtime::LookState& look, const WorkspaceState& workspace,
                                    runtime::WindowId id, const WindowState& window,
                                    runtime::AppMessage search_pressed) {

@@ -4,7 +4,7 @@
 // the focused pane's folder, the centred search field, and the button that brings a collapsed
 // side panel back.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
@@ -16,7 +16,7 @@ inline constexpr float kTitleBarHeight = 28;
 inline constexpr std::size_t kTitleFolderLimit = 48;
 
 // `search_pressed` is what the search field sends; the application names it.
-runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agents::AgentsState& agents,
+runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                    const runtime::LookState& look, const WorkspaceState& workspace,
                                    runtime::WindowId id, const WindowState& window,
                                    runtime::AppMessage search_pressed);

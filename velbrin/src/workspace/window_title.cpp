@@ -34,16 +34,16 @@ Mark mark_for(agents::AgentAttention attention) {
 
 }  // namespace
 
-agents::AgentAttention agent_attention_of(const agents::AttentionState& state) {
+agents::AgentAttention agent_attention_of(const agent_state::AttentionState& state) {
   switch (state.code) {
-    case agents::attention_code::kWorking:
+    case agent_state::attention_code::kWorking:
       return agents::AgentAttention::Running;
-    case agents::attention_code::kIdle:
-    case agents::attention_code::kReady:
+    case agent_state::attention_code::kIdle:
+    case agent_state::attention_code::kReady:
       return agents::AgentAttention::Idle;
-    case agents::attention_code::kNeedsAttention:
+    case agent_state::attention_code::kNeedsAttention:
       return agents::AgentAttention::Waiting;
-    case agents::attention_code::kExitedClean:
+    case agent_state::attention_code::kExitedClean:
       return agents::AgentAttention::Completed;
     default:
       return agents::AgentAttention::Error;
@@ -67,7 +67,7 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
   return title;
 }
 
-std::string app_title(const runtime::PanesState& panes, const agents::AgentsState& agents,
+std::string app_title(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                       const WorkspaceState& workspace, bool isolated) {
   const std::optional<dock::PaneId> pane = focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/agent_attention.h"
 #include "project_view/display_text.h"
 #include "runtime/panes_state.h"
@@ -24,14 +24,14 @@ struct FocusedAgentPane {
 };
 
 // The word the title and the status bar use for what an agent is doing.
-agents::AgentAttention agent_attention_of(const agents::AttentionState& state);
+agents::AgentAttention agent_attention_of(const agent_state::AttentionState& state);
 
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused);
 
 // The folder's last component: trailing "/" and "\" removed, then the part after the last one.
 using project_view::path_last_component;
 
-std::string app_title(const runtime::PanesState& panes, const agents::AgentsState& agents,
+std::string app_title(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                       const WorkspaceState& workspace, bool isolated);
 
 }  // namespace velbrin::workspace

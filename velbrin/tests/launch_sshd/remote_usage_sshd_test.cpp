@@ -83,7 +83,7 @@ TEST_F(RemoteUsageOverSsh, CodexSessionsOfOneHostShareOneUsageQueryOfTheHelper) 
   poll_round(table);
   ASSERT_EQ(service.requests().size(), 1u) << "one usage query for the host's two sessions";
   EXPECT_NE(service.requests()[0].find("ChatGPT-Account-Id: acct-9\r\n"), std::string::npos);
-  const agents::UsageWindows expected{12.5, 1'750'000'100'000, 60, std::nullopt};
+  const agent_state::UsageWindows expected{12.5, 1'750'000'100'000, 60, std::nullopt};
   for (const dock::PaneId pane : {first, second}) {
     ASSERT_TRUE(app_.pane_status.contains(pane));
     EXPECT_EQ(app_.pane_status.at(pane).usage, expected);
@@ -103,8 +103,8 @@ TEST_F(RemoteUsageOverSsh, AnOpenCodeSessionOnTheHostGetsItsLiveStatus) {
   remote_hosts::RemoteUsageTable table;
   poll_round(table);
   ASSERT_TRUE(app_.pane_status.contains(pane));
-  const agents::AgentLiveStatus& status = app_.pane_status.at(pane);
-  EXPECT_EQ(status.tokens, (agents::TokenFigures{true, 135, 400000}));
+  const agent_state::AgentLiveStatus& status = app_.pane_status.at(pane);
+  EXPECT_EQ(status.tokens, (agent_state::TokenFigures{true, 135, 400000}));
   EXPECT_EQ(status.model, "GPT X");
   EXPECT_EQ(status.effort, "high");
   ASSERT_TRUE(status.activity);

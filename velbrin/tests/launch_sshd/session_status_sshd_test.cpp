@@ -97,14 +97,14 @@ TEST_F(SessionStatusOverSsh, ClaudeAndCodexPanesGetTheirStatusAndTheCodexPaneIsB
   app_.panes.find(claude)->launch_session_id = kClaudeSession;
   const dock::PaneId codex = ssh_pane(AgentKind::Codex);
   const auto launched = now - std::chrono::seconds(60);
-  app_.codex_watch_table[codex] = agents::CodexBinding{
+  app_.codex_watch_table[codex] = agent_state::CodexBinding{
       {*unix_ms_to_file_time(
            std::chrono::duration_cast<std::chrono::milliseconds>(launched.time_since_epoch()).count()),
        {}}};
 
   poll();
   ASSERT_FALSE(app_.remote_status_in_flight);
-  const agents::AgentLiveStatus& claude_status = app_.pane_status.at(claude);
+  const agent_state::AgentLiveStatus& claude_status = app_.pane_status.at(claude);
   EXPECT_EQ(claude_status.model, "claude-opus-4-1");
   EXPECT_EQ(claude_status.tokens.used, 700u);
   ASSERT_TRUE(claude_status.activity);
@@ -115,7 +115,7 @@ TEST_F(SessionStatusOverSsh, ClaudeAndCodexPanesGetTheirStatusAndTheCodexPaneIsB
       << "a session seen for the first time restarts the helper's poll, whose answer comes then";
 
   poll();
-  EXPECT_EQ(app_.pane_status.at(codex).tokens, (agents::TokenFigures{true, 0, 272000}))
+  EXPECT_EQ(app_.pane_status.at(codex).tokens, (agent_state::TokenFigures{true, 0, 272000}))
       << "from the remote helper";
   EXPECT_EQ(app_.codex_watch_table.at(codex).seen_id, kCodexSession);
   EXPECT_EQ(agents::codex_bound_session_id(app_, codex), std::nullopt);

@@ -27,18 +27,19 @@ class LauncherMenu : public ::testing::Test {
     host.show();
     host.activateWindow();
     (void)QTest::qWaitForWindowActive(&host);
-    agents::LauncherPanel rows;
+    agent_state::LauncherPanel rows;
     rows.locations.push_back(
         {.label = "gone", .path = "/gone", .target = projects::target::Local{}, .missing = true});
-    rows.projects.push_back({.id = "p1", .name = "Alpha", .agent_choices = agents::kLauncherAgentChoices});
+    rows.projects.push_back(
+        {.id = "p1", .name = "Alpha", .agent_choices = agent_state::kLauncherAgentChoices});
     const agents::LauncherEntries entries{project_catalog::OpenLocalLocationPicker{},
                                           project_catalog::OpenLocationPicker{1},
                                           project_catalog::OpenLocationPicker{2},
                                           live_share::OpenJoinDialog{}, bridge::OpenAgentBridgeDialog{}};
     host.show_tree(std::make_unique<TypedHostTree<runtime::AppMessage>>(
-        agents::launcher_menu_view({.rows = rows, .visible = agents::LauncherKind::New},
-                                   agents::LauncherKind::New, 286, agents::CloseLauncherOverlay{}, entries,
-                                   theme::default_theme_colors()),
+        agents::launcher_menu_view({.rows = rows, .visible = agent_state::LauncherKind::New},
+                                   agent_state::LauncherKind::New, 286, agents::CloseLauncherOverlay{},
+                                   entries, theme::default_theme_colors()),
         [this](runtime::AppMessage message) { messages.push_back(std::move(message)); }));
   }
 

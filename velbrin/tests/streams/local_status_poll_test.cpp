@@ -54,9 +54,9 @@ TEST(PollLocalSessionStatus, ClaudeTranscriptAndProcessFile) {
   ASSERT_EQ(batch.statuses.size(), 2u);
   EXPECT_EQ(batch.claude_effort, "high");
   EXPECT_EQ(batch.fresh_claude_usage, std::nullopt);  // isolated: nothing fetched
-  const AgentLiveStatus& live = batch.statuses[0].second;
+  const agent_state::AgentLiveStatus& live = batch.statuses[0].second;
   EXPECT_EQ(batch.statuses[0].first, 7u);
-  EXPECT_EQ(live.tokens, (TokenFigures{true, 700, 1'000'000}));
+  EXPECT_EQ(live.tokens, (agent_state::TokenFigures{true, 700, 1'000'000}));
   EXPECT_EQ(live.model, "claude-opus-4-1");
   ASSERT_TRUE(live.activity);
   EXPECT_EQ(live.activity->task, "ship it");
@@ -65,8 +65,8 @@ TEST(PollLocalSessionStatus, ClaudeTranscriptAndProcessFile) {
   EXPECT_EQ(live.usage->primary_percent, 42.5);
   EXPECT_EQ(live.usage->primary_resets_at_ms, 1750000000000);
   // No transcript for an empty id: zero tokens against the default window.
-  const AgentLiveStatus& fresh = batch.statuses[1].second;
-  EXPECT_EQ(fresh.tokens, (TokenFigures{true, 0, 200'000}));
+  const agent_state::AgentLiveStatus& fresh = batch.statuses[1].second;
+  EXPECT_EQ(fresh.tokens, (agent_state::TokenFigures{true, 0, 200'000}));
   EXPECT_EQ(fresh.activity, std::nullopt);
 }
 
@@ -88,21 +88,22 @@ TEST(PollLocalSessionStatus, CodexRolloutAndConfiguration) {
   LocalStatusTarget unlaunched = target(2, AgentKind::Codex);
   const auto batch = poll_local_session_status({fresh_launch, unlaunched, target(3, AgentKind::OpenCode)},
                                                UsageRefreshPlan{}, h.folders, h.registry);
-  const AgentLiveStatus& found = batch.statuses[0].second;
-  EXPECT_EQ(found.tokens, (TokenFigures{true, 0, kCodexDefaultContextWindow}));
+  const agent_state::AgentLiveStatus& found = batch.statuses[0].second;
+  EXPECT_EQ(found.tokens, (agent_state::TokenFigures{true, 0, kCodexDefaultContextWindow}));
   EXPECT_EQ(found.session_ref,
-            (SessionRef{id, fs::file_size(codex / "sessions" / "2025" / ("rollout-x-" + id + ".jsonl")),
-                        1740830401000, false}))
+            (agent_state::SessionRef{
+                id, fs::file_size(codex / "sessions" / "2025" / ("rollout-x-" + id + ".jsonl")),
+                1740830401000, false}))
       << "picked among the new rollouts, not looked up by a known id";
   EXPECT_EQ(found.model, "gpt-5-codex");
   EXPECT_EQ(found.effort, "high");
   ASSERT_TRUE(found.activity);
   EXPECT_EQ(found.activity->task, "fix it");
-  const AgentLiveStatus& none = batch.statuses[1].second;
+  const agent_state::AgentLiveStatus& none = batch.statuses[1].second;
   EXPECT_FALSE(none.tokens.present);  // no configured window, no rollout
   EXPECT_EQ(none.model, "gpt-5");
   EXPECT_EQ(none.effort, "low");
-  const AgentLiveStatus& opencode = batch.statuses[2].second;
+  const agent_state::AgentLiveStatus& opencode = batch.statuses[2].second;
   EXPECT_FALSE(opencode.tokens.present);
   EXPECT_EQ(opencode.usage, std::nullopt);
   EXPECT_EQ(opencode.git, std::nullopt);  // not a work tree
@@ -119,7 +120,7 @@ TEST(PollLocalSessionStatus, GitFactsOfTheWorkingFolder) {
   LocalStatusTarget in_repo = target(1, AgentKind::OpenCode);
   in_repo.cwd = repo.string();
   const auto batch = poll_local_session_status({in_repo}, UsageRefreshPlan{}, h.folders, h.registry);
-  const std::optional<GitFacts>& git = batch.statuses.at(0).second.git;
+  const std::optional<agent_state::GitFacts>& git = batch.statuses.at(0).second.git;
   ASSERT_TRUE(git);
   EXPECT_EQ(git->branch, "trunk");
   EXPECT_FALSE(git->worktree);

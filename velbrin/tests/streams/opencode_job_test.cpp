@@ -39,9 +39,10 @@ TEST(OpenCodeStatusJob, ConvertsTheStoreReading) {
   reading.model = "GPT X";
   reading.activity = project_view::SessionActivity{{}, "Title", "task", "Bash", std::nullopt, std::nullopt};
   reading.updated_at_ms = 9;
-  EXPECT_EQ(app_opencode_status(reading),
-            (OpenCodeSessionStatus{5, 100, "ses_1", "GPT X", std::nullopt,
-                                   SessionActivity{"Title", "task", "Bash", false}, 9}));
+  EXPECT_EQ(
+      app_opencode_status(reading),
+      (agent_state::OpenCodeSessionStatus{5, 100, "ses_1", "GPT X", std::nullopt,
+                                          agent_state::SessionActivity{"Title", "task", "Bash", false}, 9}));
   // Without a database no pane has a status.
   testing_support::TempFolder folder;
   const project_view::OpenCodePaths paths{folder.path() / "opencode.db", folder.path() / "models.json"};

@@ -13,11 +13,11 @@ constexpr std::int64_t kLaunchSlackMs = 2000;
 // is taken back (100 ns units).
 constexpr std::int64_t kCandidateWait = 300'000'000;
 
-std::uint64_t launched_at_ms(const CodexBinding& binding) {
+std::uint64_t launched_at_ms(const agent_state::CodexBinding& binding) {
   return remote_hosts::file_time_to_unix_ms(binding.launch.launched_at);
 }
 
-void bind_session(CodexBinding& binding, const std::string& id) {
+void bind_session(agent_state::CodexBinding& binding, const std::string& id) {
   binding.bound_id = id;
   binding.seen_id.reset();
   binding.seen_size = 0;
@@ -26,7 +26,7 @@ void bind_session(CodexBinding& binding, const std::string& id) {
 }
 
 // A candidate that waited long enough without a new session being found is bound again.
-bool promote_candidate(CodexBinding& binding, std::int64_t now) {
+bool promote_candidate(agent_state::CodexBinding& binding, std::int64_t now) {
   const std::int64_t since = binding.launch.launched_at;
   if (!binding.pending || now < since || now - since < kCandidateWait || !binding.candidate_id) return false;
   bind_session(binding, *binding.candidate_id);
@@ -35,10 +35,11 @@ bool promote_candidate(CodexBinding& binding, std::int64_t now) {
 
 }  // namespace
 
-bool update_codex_binding(CodexBinding& binding, AgentLiveStatus& reading, std::int64_t now) {
+bool update_codex_binding(agent_state::CodexBinding& binding, agent_state::AgentLiveStatus& reading,
+                          std::int64_t now) {
   if (!reading.session_ref) return promote_candidate(binding, now);
   if (reading.session_ref->session_id.empty()) return false;
-  const SessionRef& found = *reading.session_ref;
+  const agent_state::SessionRef& found = *reading.session_ref;
   if (!found.confirmed && found.started_at_ms &&
       *found.started_at_ms < static_cast<std::int64_t>(launched_at_ms(binding)) - kLaunchSlackMs) {
     reading.session_ref.reset();
@@ -60,8 +61,8 @@ bool update_codex_binding(CodexBinding& binding, AgentLiveStatus& reading, std::
   return true;
 }
 
-bool apply_codex_bindings(AgentsState& agents, const runtime::PanesState& panes,
-                          std::vector<PaneLiveStatus>& readings, std::int64_t now) {
+bool apply_codex_bindings(agent_state::AgentsState& agents, const runtime::PanesState& panes,
+                          std::vector<agent_state::PaneLiveStatus>& readings, std::int64_t now) {
   bool changed = false;
   for (auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
@@ -75,13 +76,13 @@ bool apply_codex_bindings(AgentsState& agents, const runtime::PanesState& panes,
   return changed;
 }
 
-std::optional<std::string> codex_bound_session_id(const AgentsState& agents, dock::PaneId pane) {
+std::optional<std::string> codex_bound_session_id(const agent_state::AgentsState& agents, dock::PaneId pane) {
   const auto binding = agents.codex_watch_table.find(pane);
   if (binding == agents.codex_watch_table.end()) return std::nullopt;
   return binding->second.bound_id;
 }
 
-std::string codex_rollout_id(const AgentsState& agents, dock::PaneId pane,
+std::string codex_rollout_id(const agent_state::AgentsState& agents, dock::PaneId pane,
                              const pane_table::PaneSession& session) {
   const auto binding = agents.codex_watch_table.find(pane);
   const bool prefer_bound = binding != agents.codex_watch_table.end() && binding->second.prefer_bound;
@@ -90,7 +91,8 @@ std::string codex_rollout_id(const AgentsState& agents, dock::PaneId pane,
   return codex_bound_session_id(agents, pane).value_or("");
 }
 
-void retire_codex_rollout(AgentsState& agents, dock::PaneId pane, const pane_table::PaneSession& session) {
+void retire_codex_rollout(agent_state::AgentsState& agents, dock::PaneId pane,
+                          const pane_table::PaneSession& session) {
   if (session.agent != session::AgentKind::Codex) return;
   std::string rollout = codex_rollout_id(agents, pane, session);
   if (const auto binding = agents.codex_watch_table.find(pane);
@@ -99,7 +101,7 @@ void retire_codex_rollout(AgentsState& agents, dock::PaneId pane, const pane_tab
   if (!rollout.empty()) agents.closed_codex_rollouts.insert(std::move(rollout));
 }
 
-std::uint64_t codex_launched_at_ms(const AgentsState& agents, dock::PaneId pane,
+std::uint64_t codex_launched_at_ms(const agent_state::AgentsState& agents, dock::PaneId pane,
                                    const pane_table::PaneSession& session) {
   if (const auto binding = agents.codex_watch_table.find(pane); binding != agents.codex_watch_table.end())
     return launched_at_ms(binding->second);

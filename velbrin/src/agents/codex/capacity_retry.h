@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
@@ -20,10 +20,10 @@ inline constexpr std::string_view kCapacityNotice = "selected model is at capaci
 std::vector<dock::PaneId> capacity_blocked_sessions(const runtime::PanesState& panes);
 
 // Input on behalf of the user: the pane's selection and search end first, as typing would end them.
-void send_input_to_pane(const runtime::PanesState& panes, AgentsState& agents,
+void send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                         runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
 
-runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, AgentsState& agents,
+runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                          runtime::StatusNoticeState& notice);
 
 }  // namespace velbrin::agents

@@ -23,7 +23,7 @@ const pane_table::PaneSession* codex_session(const runtime::PanesState& panes,
   return session;
 }
 
-bool chosen(const MemoryTransferOptions& options, scheduled_input::MemoryTransferOption option) {
+bool chosen(const agent_state::MemoryTransferOptions& options, scheduled_input::MemoryTransferOption option) {
   return options[static_cast<std::size_t>(option)];
 }
 
@@ -35,10 +35,10 @@ std::string imported_memory_archive(const std::optional<std::filesystem::path>& 
   return ((home ? *home : std::filesystem::path("~")) / archive).string() + "/";
 }
 
-void open_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
+void open_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                           runtime::StatusNoticeState& notice) {
   if (!agents.session_palette) return;
-  const SessionPalette taken = std::move(*agents.session_palette);
+  const agent_state::SessionPalette taken = std::move(*agents.session_palette);
   agents.session_palette.reset();
   agents.memory_transfer.reset();
   if (!taken.is_codex()) {
@@ -46,19 +46,21 @@ void open_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
     return;
   }
   if (codex_session(panes, notice, taken.session))
-    agents.memory_transfer = MemoryTransfer{taken.window, taken.session};
+    agents.memory_transfer = agent_state::MemoryTransfer{taken.window, taken.session};
 }
 
-void set_memory_transfer_option(AgentsState& agents, bool on, scheduled_input::MemoryTransferOption option) {
+void set_memory_transfer_option(agent_state::AgentsState& agents, bool on,
+                                scheduled_input::MemoryTransferOption option) {
   const auto index = static_cast<std::size_t>(option);
-  if (agents.memory_transfer && index < kMemoryTransferOptions) agents.memory_transfer->options[index] = on;
+  if (agents.memory_transfer && index < agent_state::kMemoryTransferOptions)
+    agents.memory_transfer->options[index] = on;
 }
 
-runtime::Task insert_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task insert_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                      const std::optional<std::filesystem::path>& home) {
   if (!agents.memory_transfer) return {};
-  const MemoryTransfer taken = *agents.memory_transfer;
+  const agent_state::MemoryTransfer taken = *agents.memory_transfer;
   agents.memory_transfer.reset();
   const pane_table::PaneSession* session = codex_session(panes, notice, taken.session);
   if (!session) return {};

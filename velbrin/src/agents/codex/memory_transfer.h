@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
+#include "scheduled_input/schedule_records.h"
 #include "workspace/state.h"
 
 namespace velbrin::agents {
@@ -20,14 +21,15 @@ namespace velbrin::agents {
 std::string imported_memory_archive(const std::optional<std::filesystem::path>& home);
 
 // Closes the palette; opens the checklist only for a live Codex session.
-void open_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
+void open_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                           runtime::StatusNoticeState& notice);
 
-void set_memory_transfer_option(AgentsState& agents, bool on, scheduled_input::MemoryTransferOption option);
+void set_memory_transfer_option(agent_state::AgentsState& agents, bool on,
+                                scheduled_input::MemoryTransferOption option);
 
 // Closes the checklist; for a session still live and still Codex, brings its pane forward and
 // pastes the instruction (no Enter).
-runtime::Task insert_memory_transfer(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task insert_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                      const std::optional<std::filesystem::path>& home);
 

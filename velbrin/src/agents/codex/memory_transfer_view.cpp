@@ -16,7 +16,7 @@ runtime::AppElement dialog_button(std::string_view english, runtime::AppMessage 
 
 }  // namespace
 
-std::optional<runtime::AppElement> memory_transfer_dialog_view(const AgentsState& agents,
+std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state::AgentsState& agents,
                                                                const workspace::WorkspaceState& workspace,
                                                                const runtime::LookState& look,
                                                                runtime::WindowId window) {
@@ -25,7 +25,7 @@ std::optional<runtime::AppElement> memory_transfer_dialog_view(const AgentsState
   std::vector<runtime::AppElement> column;
   column.push_back(
       runtime::ui::text(ui_text::fixed_text("Codex migration checklist")).size(11).line_height(1.3f));
-  for (std::size_t i = 0; i < kMemoryTransferOptions; ++i) {
+  for (std::size_t i = 0; i < agent_state::kMemoryTransferOptions; ++i) {
     const auto option = static_cast<scheduled_input::MemoryTransferOption>(i);
     column.push_back(shared_widgets::checklist_item<runtime::AppMessage>(
                          std::string(kMemoryTransferLabels[i]), agents.memory_transfer->options[i], 10, 1.0f,

@@ -7,16 +7,17 @@
 #include <optional>
 #include <string_view>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/input_mappers.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
+#include "scheduled_input/schedule_records.h"
 #include "workspace/state.h"
 
 namespace velbrin::agents {
 
 // The checklist's labels, in option order.
-inline constexpr std::array<std::string_view, kMemoryTransferOptions> kMemoryTransferLabels{
+inline constexpr std::array<std::string_view, agent_state::kMemoryTransferOptions> kMemoryTransferLabels{
     "AGENTS.md rules",
     "docs/codex-memory/MEMORY.md",
     "Imported Claude memory archive",
@@ -27,7 +28,7 @@ inline constexpr std::array<std::string_view, kMemoryTransferOptions> kMemoryTra
 };
 
 // None unless the checklist is open in this window and no sessions are closing.
-std::optional<runtime::AppElement> memory_transfer_dialog_view(const AgentsState& agents,
+std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state::AgentsState& agents,
                                                                const workspace::WorkspaceState& workspace,
                                                                const runtime::LookState& look,
                                                                runtime::WindowId window);

@@ -27,7 +27,7 @@ std::optional<bool> codex_erase_chord(const input::KeyPress& key) {
   return std::nullopt;
 }
 
-bool erase_codex_prompt_selection(const runtime::PanesState& panes, AgentsState& agents,
+bool erase_codex_prompt_selection(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                   runtime::StatusNoticeState& notice, dock::PaneId pane, bool cut,
                                   clipboard::Clipboard* clipboard) {
   const pane_table::PaneSession* session = panes.panes.find(pane);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "input/key_event.h"
 #include "runtime/panes_state.h"
@@ -21,7 +21,7 @@ std::optional<bool> codex_erase_chord(const input::KeyPress& key);
 // True when the pane is a Codex pane whose selection lies in its prompt before the cursor and
 // the keys were sent; a cut whose text could not reach the clipboard erases nothing but still
 // counts as handled. False in every other case: the key goes on to the terminal.
-bool erase_codex_prompt_selection(const runtime::PanesState& panes, AgentsState& agents,
+bool erase_codex_prompt_selection(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                   runtime::StatusNoticeState& notice, dock::PaneId pane, bool cut,
                                   clipboard::Clipboard* clipboard);
 

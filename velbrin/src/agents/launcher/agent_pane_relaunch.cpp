@@ -12,7 +12,7 @@ namespace velbrin::agents {
 namespace {
 
 // The stored id first, then the id the ended session was last known by.
-std::optional<std::string> resume_id(const AgentsState& agents, dock::PaneId pane,
+std::optional<std::string> resume_id(const agent_state::AgentsState& agents, dock::PaneId pane,
                                      const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
   if (spec.session_id) return spec.session_id;
   const std::vector<std::string> known =
@@ -21,7 +21,7 @@ std::optional<std::string> resume_id(const AgentsState& agents, dock::PaneId pan
   return known.front();
 }
 
-void refresh_views(const runtime::PanesState& panes, AgentsState& agents,
+void refresh_views(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                    const workspace::WorkspaceState& workspace,
                    const model_providers::ModelProvidersState& model_providers) {
   if (panes::agent_dock_shown(workspace)) panes::refresh_session_views(panes, agents, model_providers);
@@ -39,7 +39,7 @@ std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSess
                          .options = {session.launch_args, session.launch_env}};
 }
 
-runtime::Task relaunch_agent_pane(runtime::PanesState& panes, AgentsState& agents,
+runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                   const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                   const model_providers::ModelProvidersState& model_providers,
                                   const panes::WindowContentView& content, dock::PaneId pane,
@@ -71,7 +71,7 @@ runtime::Task relaunch_agent_pane(runtime::PanesState& panes, AgentsState& agent
   // the start used keeps nothing of it.
   panes::forget_pane_state(agents, pane);
   panes::forget_pane_state(agents, *started);
-  if (watch) agents.codex_watch_table.insert_or_assign(pane, CodexBinding{std::move(*watch)});
+  if (watch) agents.codex_watch_table.insert_or_assign(pane, agent_state::CodexBinding{std::move(*watch)});
   if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane)) {
     panes::relayout_window(panes, workspace, content, place->window);
     panes::resize_tab_to_group_size(panes, workspace, place->window, place->group);

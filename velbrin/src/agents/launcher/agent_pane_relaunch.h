@@ -7,8 +7,8 @@
 #include <string>
 
 #include "agent_launch/host_lookup.h"
+#include "agent_state/state.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "agents/state.h"
 #include "model_providers/state.h"
 #include "panes/pane_grids.h"
 #include "runtime/look_state.h"
@@ -36,7 +36,7 @@ std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSess
 // was last known by, else starts fresh with the pane's extra arguments. When the start fails the
 // pane stays as it is and its end state tells why.
 runtime::Task relaunch_agent_pane(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
     const panes::WindowContentView& content, dock::PaneId pane,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

@@ -22,7 +22,8 @@ namespace {
 using pane_table::LaunchTarget;
 namespace target = projects::target;
 
-agent_launch::AgentCommandOptions command_options(const AgentsState& agents, const runtime::LookState& look) {
+agent_launch::AgentCommandOptions command_options(const agent_state::AgentsState& agents,
+                                                  const runtime::LookState& look) {
   return {.claude_inline = !agents.claude_fullscreen,
           .codex_inline = !agents.codex_fullscreen,
           .appearance = look.theme.appearance};
@@ -34,7 +35,7 @@ std::optional<agent_launch::AgentLocation> location_of(const std::optional<Launc
 }
 
 // The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
-std::optional<std::string> exit_notice(const AgentsState& agents,
+std::optional<std::string> exit_notice(const agent_state::AgentsState& agents,
                                        const std::optional<LaunchProject>& project) {
   if (!project || agents.keep_agent_pane_on_exit) return std::nullopt;
   const auto* ssh = std::get_if<target::Ssh>(&project->target);
@@ -54,13 +55,11 @@ std::string command_line(const agent_launch::LaunchCommand& command) {
 }
 
 // Starts the command in a new, undocked pane that remembers what it runs and where.
-expected<dock::PaneId, std::string> start_agent_pane(runtime::PanesState& panes, AgentsState& agents,
-                                                     const runtime::LookState& look,
-                                                     const workspace::WorkspaceState& workspace,
-                                                     const panes::WindowContentView& content,
-                                                     session::AgentKind agent,
-                                                     const agent_launch::LaunchResult& command,
-                                                     const std::optional<LaunchProject>& project) {
+expected<dock::PaneId, std::string> start_agent_pane(
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    session::AgentKind agent, const agent_launch::LaunchResult& command,
+    const std::optional<LaunchProject>& project) {
   if (!command) {
     log::write_line(log::kApp, "agent launch refused: " + command.error());
     return fail(command.error());
@@ -107,13 +106,11 @@ LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& proje
   return pane_table::launch_target::Local{};
 }
 
-expected<dock::PaneId, std::string> start_resumed_agent_pane(runtime::PanesState& panes, AgentsState& agents,
-                                                             const runtime::LookState& look,
-                                                             const workspace::WorkspaceState& workspace,
-                                                             const panes::WindowContentView& content,
-                                                             const ListedSession& listed,
-                                                             const std::optional<LaunchProject>& project,
-                                                             const agent_launch::HostEnvironment& host) {
+expected<dock::PaneId, std::string> start_resumed_agent_pane(
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const ListedSession& listed, const std::optional<LaunchProject>& project,
+    const agent_launch::HostEnvironment& host) {
   // The id comes from stored files: one that reads as an option would become a switch of the agent.
   if (listed.id.empty() || listed.id.starts_with('-')) {
     log::write_line(log::kApp, "agent resume refused: not a session id");
@@ -127,7 +124,7 @@ expected<dock::PaneId, std::string> start_resumed_agent_pane(runtime::PanesState
 }
 
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
     session::AgentKind agent, const std::optional<LaunchProject>& project,
     const std::optional<LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
@@ -154,7 +151,7 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 }
 
 expected<dock::PaneId, std::string> launch_agent_session(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& listed,
     const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
@@ -164,13 +161,14 @@ expected<dock::PaneId, std::string> launch_agent_session(
   if (!pane) return pane;
   workspace::dock_as_new_tab(workspace, *pane);
   agents.session_placements.insert_or_assign(
-      listed.id, SessionPlacement{*window, *workspace::target_window_state(workspace)->dock.focused});
+      listed.id,
+      agent_state::SessionPlacement{*window, *workspace::target_window_state(workspace)->dock.focused});
   if (project) record_recent_launch(agents, catalog, *project, listed.agent, listed.id);
   return *pane;
 }
 
 expected<dock::PaneId, std::string> launch_agent_for_project(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
     const agent_launch::HostEnvironment& host) {
@@ -180,7 +178,7 @@ expected<dock::PaneId, std::string> launch_agent_for_project(
   const auto pane =
       start_fresh_agent_pane(panes, agents, look, workspace, content, agent, project, options, host);
   if (!pane) return pane;
-  if (watch) agents.codex_watch_table.insert_or_assign(*pane, CodexBinding{std::move(*watch)});
+  if (watch) agents.codex_watch_table.insert_or_assign(*pane, agent_state::CodexBinding{std::move(*watch)});
   // Its session id is known only once the status polls find it.
   if (project) agents.pending_recent_launches.insert(*pane);
   workspace::dock_as_new_tab(workspace, *pane);

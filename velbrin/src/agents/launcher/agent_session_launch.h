@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "agent_launch/host_lookup.h"
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
@@ -62,15 +62,13 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchPro
 // that would read as an option of the agent, starts nothing), or fresh with the options' extra
 // arguments and environment. The error says why nothing started: the command line that could not
 // start and the reason.
-expected<dock::PaneId, std::string> start_resumed_agent_pane(runtime::PanesState& panes, AgentsState& agents,
-                                                             const runtime::LookState& look,
-                                                             const workspace::WorkspaceState& workspace,
-                                                             const panes::WindowContentView& content,
-                                                             const ListedSession& session,
-                                                             const std::optional<LaunchProject>& project,
-                                                             const agent_launch::HostEnvironment& host);
+expected<dock::PaneId, std::string> start_resumed_agent_pane(
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
+    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const ListedSession& session, const std::optional<LaunchProject>& project,
+    const agent_launch::HostEnvironment& host);
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
     session::AgentKind agent, const std::optional<LaunchProject>& project,
     const std::optional<LaunchOptions>& options, const agent_launch::HostEnvironment& host);
@@ -85,7 +83,7 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 // last, active tab of that group; the session is recorded as placed there and, for a project still
 // in the catalog, as a recent launch. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_session(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& session,
     const std::optional<LaunchProject>& project,
@@ -94,7 +92,7 @@ expected<dock::PaneId, std::string> launch_agent_session(
 // A fresh session. Without a focused tab group in the target window nothing starts either, so
 // no session runs undocked. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_for_project(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

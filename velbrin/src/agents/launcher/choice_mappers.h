@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/input_mappers.h"
 
 namespace velbrin::agents {
 
 using OptionalTextMessage = runtime::AppMessage (*)(std::optional<std::string>);
-using PermissionMessage = runtime::AppMessage (*)(PermissionChoice);
+using PermissionMessage = runtime::AppMessage (*)(agent_state::PermissionChoice);
 using EditorActionMessage = runtime::AppMessage (*)(runtime::TextEditorAction);
 
 // Pick lists whose options stand for `values` (the labels are only shown); none is the temporary

@@ -18,8 +18,8 @@ bool runs_locally(const pane_table::PaneSession& session) {
 
 // Local Claude Code sessions need their transcript; over SSH only an id the pane was resumed with
 // or the poll saw names the remote session.
-bool resumable(const AgentsState& agents, dock::PaneId pane, const pane_table::PaneSession& session,
-               const std::string& id, const ClaudeFolders& folders) {
+bool resumable(const agent_state::AgentsState& agents, dock::PaneId pane,
+               const pane_table::PaneSession& session, const std::string& id, const ClaudeFolders& folders) {
   if (session.kind != pane_table::SessionKind::ClaudeCode) return true;
   if (runs_locally(session)) return claude_transcript_path(session, folders).has_value();
   if (std::holds_alternative<pane_table::launch_target::Ssh>(*session.launch_target))
@@ -41,7 +41,7 @@ std::optional<std::filesystem::path> claude_transcript_path(const pane_table::Pa
   return path;
 }
 
-void record_recent_launches(AgentsState& agents, const runtime::PanesState& panes,
+void record_recent_launches(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                             const project_catalog::ProjectCatalogState& catalog,
                             const ClaudeFolders& folders) {
   std::erase_if(agents.pending_recent_launches, [&](dock::PaneId pane) {
@@ -54,9 +54,9 @@ void record_recent_launches(AgentsState& agents, const runtime::PanesState& pane
   });
 }
 
-void record_closing_launch(AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
-                           dock::PaneId pane, const pane_table::PaneSession& session,
-                           const ClaudeFolders& folders) {
+void record_closing_launch(agent_state::AgentsState& agents,
+                           const project_catalog::ProjectCatalogState& catalog, dock::PaneId pane,
+                           const pane_table::PaneSession& session, const ClaudeFolders& folders) {
   if (!session.agent || !session.project) return;
   const std::vector<std::string> ids = pane_session_ids(agents, pane, session, folders.claude_config_dir);
   if (ids.empty() || !resumable(agents, pane, session, ids.front(), folders)) return;

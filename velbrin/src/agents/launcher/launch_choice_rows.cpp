@@ -58,7 +58,9 @@ const LaunchChoiceMessages& launch_options_choice_messages() {
       [](std::optional<std::string> model) -> runtime::AppMessage {
         return LaunchOptionsModelChanged{std::move(model)};
       },
-      [](PermissionChoice choice) -> runtime::AppMessage { return LaunchOptionsPermissionChanged{choice}; },
+      [](agent_state::PermissionChoice choice) -> runtime::AppMessage {
+        return LaunchOptionsPermissionChanged{choice};
+      },
       [](std::optional<std::string> effort) -> runtime::AppMessage {
         return LaunchOptionsEffortChanged{std::move(effort)};
       },

@@ -15,7 +15,9 @@ namespace {
 
 using ui_rules::LaunchOptionsForm;
 
-stores::LaunchConfigStore config_store(const AgentsState& agents) { return {agents.launch_config_store}; }
+stores::LaunchConfigStore config_store(const agent_state::AgentsState& agents) {
+  return {agents.launch_config_store};
+}
 
 const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>& presets,
                                         const std::string& id) {
@@ -25,32 +27,34 @@ const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>&
 
 // The preset remembered for the row; a project also tries the key of earlier versions.
 const stores::LaunchPreset* remembered_preset(const stores::LaunchConfigFile& config,
-                                              const LaunchSubject& subject, stores::AgentKind agent) {
+                                              const agent_state::LaunchSubject& subject,
+                                              stores::AgentKind agent) {
   auto id = config.defaults.find(launch_row_key(subject, agent));
   if (id == config.defaults.end()) {
-    if (const auto* project = std::get_if<launch_subject::Project>(&subject))
+    if (const auto* project = std::get_if<agent_state::launch_subject::Project>(&subject))
       id = config.defaults.find(stores::legacy_project_launch_key(project->name, agent));
   }
   return id == config.defaults.end() ? nullptr : find_preset(config.presets, id->second);
 }
 
-void show_env(LaunchOptionsDialog& dialog) {
+void show_env(agent_state::LaunchOptionsDialog& dialog) {
   dialog.env_editor = runtime::EditorContent{agent_launch::format_env_lines(dialog.form.choices.env), 0, 0};
 }
 
-void open_launch_options(AgentsState& agents, runtime::InputClaimsState& claims,
+void open_launch_options(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
                          const workspace::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog, const OpenLaunchOptions& open) {
   close_launcher_for_launch(agents, claims, workspace);
-  LaunchOptionsDialog dialog;
+  agent_state::LaunchOptionsDialog dialog;
   dialog.subject = open.subject;
-  if (const auto* folder = std::get_if<launch_subject::Folder>(&open.subject)) {
+  if (const auto* folder = std::get_if<agent_state::launch_subject::Folder>(&open.subject)) {
     dialog.location = folder->location;
   } else {
-    const auto project = catalog_project_by_id(catalog, std::get<launch_subject::Project>(open.subject).id);
-    dialog.location = project ? project->target : AgentLocation{projects::target::Local{}};
+    const auto project =
+        catalog_project_by_id(catalog, std::get<agent_state::launch_subject::Project>(open.subject).id);
+    dialog.location = project ? project->target : agent_state::AgentLocation{projects::target::Local{}};
   }
-  dialog.form.choices.tool = preset_agent(open.agent);
+  dialog.form.choices.tool = agent_state::preset_agent(open.agent);
   stores::LaunchConfigFile config = stores::load_launch_config(config_store(agents));
   if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
     ui_rules::apply_launch_preset(dialog.form, *preset);
@@ -64,7 +68,7 @@ void open_launch_options(AgentsState& agents, runtime::InputClaimsState& claims,
 }
 
 // From the presets the dialog holds: they are the file's as last read or written.
-void choose_preset(LaunchOptionsDialog& dialog, const std::optional<std::string>& id) {
+void choose_preset(agent_state::LaunchOptionsDialog& dialog, const std::optional<std::string>& id) {
   if (!id) {
     dialog.form.preset_id.reset();
   } else if (const stores::LaunchPreset* preset = find_preset(dialog.presets, *id)) {
@@ -74,7 +78,7 @@ void choose_preset(LaunchOptionsDialog& dialog, const std::optional<std::string>
 }
 
 // A new preset (`as_new`) or the applied one rewritten; the list becomes the file as saved.
-void save_preset(AgentsState& agents, LaunchOptionsDialog& dialog, bool as_new) {
+void save_preset(agent_state::AgentsState& agents, agent_state::LaunchOptionsDialog& dialog, bool as_new) {
   if (!as_new && !dialog.form.preset_id) return;
   std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), agents.launch_preset_counter)
                           : *dialog.form.preset_id;
@@ -87,7 +91,7 @@ void save_preset(AgentsState& agents, LaunchOptionsDialog& dialog, bool as_new) 
   dialog.form.modified = false;
 }
 
-void edit_env(LaunchOptionsDialog& dialog, runtime::TextEditorAction action) {
+void edit_env(agent_state::LaunchOptionsDialog& dialog, runtime::TextEditorAction action) {
   runtime::apply_text_editor_action(dialog.env_editor, std::move(action));
   dialog.form.choices.env = agent_launch::parse_env_lines(dialog.env_editor.text);
   dialog.form.modified = true;
@@ -95,7 +99,7 @@ void edit_env(LaunchOptionsDialog& dialog, runtime::TextEditorAction action) {
 
 // The changes that need an open dialog; without one they change nothing.
 template <class Change>
-runtime::Task with_dialog(AgentsState& agents, Change change) {
+runtime::Task with_dialog(agent_state::AgentsState& agents, Change change) {
   if (agents.launch_options) change(*agents.launch_options);
   return {};
 }
@@ -105,7 +109,7 @@ runtime::Task with_dialog(AgentsState& agents, Change change) {
 runtime::Task update_launch_options(const LaunchSlices& slices,
                                     runtime::FamilyMessage<LaunchOptionsMessages>& message,
                                     const panes::WindowContentView& content) {
-  AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   return message.visit(Overloaded{
       [&](OpenLaunchOptions& open) {
         open_launch_options(agents, slices.claims, slices.workspace, slices.catalog, open);
@@ -117,50 +121,56 @@ runtime::Task update_launch_options(const LaunchSlices& slices,
       },
       [&](LaunchWithOptions&) { return launch_with_options(slices, content); },
       [&](LaunchOptionsModelChanged& changed) {
-        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
           dialog.form.choices.model = std::move(changed.model);
           dialog.form.modified = true;
         });
       },
       [&](LaunchOptionsPermissionChanged& changed) {
-        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.permission = launch_permission_of(changed.permission);
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
+          dialog.form.choices.permission = agent_state::launch_permission_of(changed.permission);
           dialog.form.modified = true;
         });
       },
       [&](LaunchOptionsEffortChanged& changed) {
-        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.effort = launch_effort_of(std::move(changed.effort));
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
+          dialog.form.choices.effort = agent_state::launch_effort_of(std::move(changed.effort));
           dialog.form.modified = true;
         });
       },
       [&](LaunchOptionsProviderChanged& changed) {
-        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
           dialog.form.choices.provider_id = std::move(changed.provider_id);
           dialog.form.modified = true;
         });
       },
       [&](LaunchOptionsPresetChosen& chosen) {
-        return with_dialog(agents,
-                           [&](LaunchOptionsDialog& dialog) { choose_preset(dialog, chosen.preset_id); });
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
+          choose_preset(dialog, chosen.preset_id);
+        });
       },
       [&](LaunchOptionsRememberToggled& toggled) {
-        return with_dialog(
-            agents, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
+          dialog.form.remember_default = toggled.remember;
+        });
       },
       [&](LaunchOptionsPresetNameChanged& changed) {
-        return with_dialog(agents,
-                           [&](LaunchOptionsDialog& dialog) { dialog.form.name = std::move(changed.text); });
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
+          dialog.form.name = std::move(changed.text);
+        });
       },
       [&](SaveLaunchOptionsAsPreset&) {
-        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, true); });
+        return with_dialog(
+            agents, [&](agent_state::LaunchOptionsDialog& dialog) { save_preset(agents, dialog, true); });
       },
       [&](UpdateLaunchPreset&) {
-        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, false); });
+        return with_dialog(
+            agents, [&](agent_state::LaunchOptionsDialog& dialog) { save_preset(agents, dialog, false); });
       },
       [&](LaunchOptionsEnvEdited& edited) {
-        return with_dialog(agents,
-                           [&](LaunchOptionsDialog& dialog) { edit_env(dialog, std::move(edited.action)); });
+        return with_dialog(agents, [&](agent_state::LaunchOptionsDialog& dialog) {
+          edit_env(dialog, std::move(edited.action));
+        });
       },
   });
 }

@@ -4,7 +4,8 @@
 
 namespace velbrin::agents {
 
-runtime::PickerKey launch_options_key(const AgentsState& agents, const runtime::KeyPressed& press) {
+runtime::PickerKey launch_options_key(const agent_state::AgentsState& agents,
+                                      const runtime::KeyPressed& press) {
   if (!agents.launch_options) return {};
   if (press.key == runtime::LogicalKey(runtime::NamedKey::Escape))
     return {true, runtime::AppMessage(CloseLaunchOptions{})};

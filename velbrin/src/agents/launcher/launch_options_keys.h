@@ -2,12 +2,13 @@
 
 // Escape closes the open launch options dialog, as its Cancel button does.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/app_message.h"
 #include "runtime/dialog_key.h"
 
 namespace velbrin::agents {
 
-runtime::PickerKey launch_options_key(const AgentsState& agents, const runtime::KeyPressed& press);
+runtime::PickerKey launch_options_key(const agent_state::AgentsState& agents,
+                                      const runtime::KeyPressed& press);
 
 }  // namespace velbrin::agents

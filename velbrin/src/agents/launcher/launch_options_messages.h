@@ -3,7 +3,7 @@
 // The launch options dialog and its presets. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
@@ -11,7 +11,7 @@ namespace velbrin::agents {
 
 struct OpenLaunchOptions {
   static constexpr std::uint16_t kNumber = 157;
-  LaunchSubject subject;
+  agent_state::LaunchSubject subject;
   session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const OpenLaunchOptions&, const OpenLaunchOptions&) = default;
 };
@@ -22,7 +22,7 @@ struct LaunchOptionsModelChanged {
 };
 struct LaunchOptionsPermissionChanged {
   static constexpr std::uint16_t kNumber = 159;
-  PermissionChoice permission;
+  agent_state::PermissionChoice permission;
   friend bool operator==(const LaunchOptionsPermissionChanged&,
                          const LaunchOptionsPermissionChanged&) = default;
 };

@@ -22,7 +22,7 @@ using ui_rules::LaunchOptionsForm;
 constexpr float kCardWidth = 460;
 constexpr float kLabelWidth = kLaunchLabelWidth;
 
-runtime::AppElement preset_row(const LaunchOptionsDialog& dialog, const Palette& p) {
+runtime::AppElement preset_row(const agent_state::LaunchOptionsDialog& dialog, const Palette& p) {
   std::vector<std::string> labels{ui_text::fixed_text("Temporary (not based on a preset)")};
   std::vector<std::optional<std::string>> ids{std::nullopt};
   for (const stores::LaunchPreset* preset :
@@ -38,7 +38,7 @@ runtime::AppElement preset_row(const LaunchOptionsDialog& dialog, const Palette&
 }
 
 // Remote sessions take their authentication from SSH, so no provider is offered there.
-runtime::AppElement provider_row(const LaunchOptionsDialog& dialog, const Providers& providers,
+runtime::AppElement provider_row(const agent_state::LaunchOptionsDialog& dialog, const Providers& providers,
                                  const Palette& p) {
   if (std::holds_alternative<projects::target::Ssh>(dialog.location)) {
     return runtime::labelled_row(
@@ -103,13 +103,15 @@ runtime::AppElement button_row(const LaunchOptionsForm& form, const Palette& p) 
 
 }  // namespace
 
-std::string launch_place_label(const LaunchSubject& subject) {
-  if (const auto* project = std::get_if<launch_subject::Project>(&subject)) return project->name;
-  return std::string(project_view::path_last_component(std::get<launch_subject::Folder>(subject).path));
+std::string launch_place_label(const agent_state::LaunchSubject& subject) {
+  if (const auto* project = std::get_if<agent_state::launch_subject::Project>(&subject)) return project->name;
+  return std::string(
+      project_view::path_last_component(std::get<agent_state::launch_subject::Folder>(subject).path));
 }
 
-runtime::AppElement launch_options_view(const LaunchOptionsDialog& dialog, const Providers& providers,
-                                        const std::string& place_label, const Palette& p) {
+runtime::AppElement launch_options_view(const agent_state::LaunchOptionsDialog& dialog,
+                                        const Providers& providers, const std::string& place_label,
+                                        const Palette& p) {
   const LaunchOptionsForm& form = dialog.form;
   const std::string place =
       place_label.empty() ? ui_rules::launch_location_label(dialog.location) : place_label;
@@ -143,7 +145,7 @@ runtime::AppElement launch_options_view(const LaunchOptionsDialog& dialog, const
 }
 
 std::optional<runtime::AppElement> launch_options_layer(
-    const AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
+    const agent_state::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
     const runtime::LookState& look, runtime::WindowId window) {
   if (!agents.launch_options || agents.launch_options->window != window) return std::nullopt;
   return launch_options_view(*agents.launch_options, model_providers.providers.providers,

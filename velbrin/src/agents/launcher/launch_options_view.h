@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "agents/launcher/launch_options_dialog.h"
-#include "agents/state.h"
+#include "agent_state/launch_options_dialog.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "providers/provider_file.h"
 #include "runtime/look_state.h"
@@ -18,16 +18,16 @@
 namespace velbrin::agents {
 
 // The project's name as the launcher showed it, or the folder's last path component.
-std::string launch_place_label(const LaunchSubject& subject);
+std::string launch_place_label(const agent_state::LaunchSubject& subject);
 
 // The provider and model choices come from `providers` (those of providers.toml).
-runtime::AppElement launch_options_view(const LaunchOptionsDialog& dialog,
+runtime::AppElement launch_options_view(const agent_state::LaunchOptionsDialog& dialog,
                                         const std::vector<providers::ProviderEntry>& providers,
                                         const std::string& place_label, const theme::ThemeTokens& palette);
 
 // The dialog when it belongs to this window.
 std::optional<runtime::AppElement> launch_options_layer(
-    const AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
+    const agent_state::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
     const runtime::LookState& look, runtime::WindowId window);
 
 }  // namespace velbrin::agents

@@ -7,16 +7,16 @@
 
 namespace velbrin::agents {
 
-std::string launch_row_key(const LaunchSubject& subject, stores::AgentKind agent) {
-  if (const auto* folder = std::get_if<launch_subject::Folder>(&subject))
+std::string launch_row_key(const agent_state::LaunchSubject& subject, stores::AgentKind agent) {
+  if (const auto* folder = std::get_if<agent_state::launch_subject::Folder>(&subject))
     return stores::folder_launch_key(folder->location, folder->path, agent);
-  return stores::project_launch_key(std::get<launch_subject::Project>(subject).id, agent);
+  return stores::project_launch_key(std::get<agent_state::launch_subject::Project>(subject).id, agent);
 }
 
 runtime::Task launch_with_options(const LaunchSlices& slices, const panes::WindowContentView& content) {
-  AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   if (!agents.launch_options) return {};
-  const LaunchOptionsDialog dialog = std::move(*agents.launch_options);
+  const agent_state::LaunchOptionsDialog dialog = std::move(*agents.launch_options);
   agents.launch_options.reset();
   const ui_rules::LaunchOptionsForm& form = dialog.form;
   const stores::LaunchConfigStore store{agents.launch_config_store};
@@ -32,13 +32,13 @@ runtime::Task launch_with_options(const LaunchSlices& slices, const panes::Windo
       preset, form.choices.tool, dialog.location, slices.model_providers.providers.providers,
       slices.secrets.secret_store.get());
   const std::optional<LaunchOptions> options = LaunchOptions{std::move(spec.args), std::move(spec.env)};
-  const session::AgentKind agent = launch_agent(form.choices.tool);
+  const session::AgentKind agent = agent_state::launch_agent(form.choices.tool);
   runtime::Task task = std::visit(
       Overloaded{
-          [&](const launch_subject::Folder& folder) {
+          [&](const agent_state::launch_subject::Folder& folder) {
             return launch_in_folder(slices, content, folder.path, folder.location, agent, options);
           },
-          [&](const launch_subject::Project& project) {
+          [&](const agent_state::launch_subject::Project& project) {
             return launch_in_catalog_project(slices, content, project.id, agent, options, project.name);
           },
       },

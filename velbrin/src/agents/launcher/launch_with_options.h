@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "agent_state/state.h"
 #include "agents/launcher/slices.h"
-#include "agents/state.h"
 #include "panes/pane_grids.h"
 #include "runtime/task.h"
 #include "stores/launch_config.h"
@@ -15,7 +15,7 @@
 namespace velbrin::agents {
 
 // The key launch_config.json remembers the row's preset under.
-std::string launch_row_key(const LaunchSubject& subject, stores::AgentKind agent);
+std::string launch_row_key(const agent_state::LaunchSubject& subject, stores::AgentKind agent);
 
 // Nothing without an open dialog. A launch that fails still closes it, keeps a preset it saved and
 // stores the row default.

@@ -50,7 +50,7 @@ std::string failure_notice(std::string_view why, std::string_view failed) {
 
 // The launcher's and the project rows' starts: one that fails says so, and why, in the status bar.
 std::optional<dock::PaneId> launch_or_say_why_not(
-    runtime::PanesState& panes, AgentsState& agents, const runtime::LookState& look,
+    runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
     const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options) {
@@ -65,7 +65,8 @@ std::optional<dock::PaneId> launch_or_say_why_not(
 
 }  // namespace
 
-void say_resume_failed(AgentsState& agents, runtime::StatusNoticeState& notice, const std::string& reason) {
+void say_resume_failed(agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
+                       const std::string& reason) {
   if (agents.launcher.shown()) {
     agents.launcher.failure = reason;
     return;
@@ -93,7 +94,7 @@ runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
 
 runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const panes::WindowContentView& content,
                                           const std::string& session_id) {
-  AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   workspace::WorkspaceState& workspace = slices.workspace;
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
@@ -131,19 +132,20 @@ runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes:
                                         const std::string& project_id, session::AgentKind agent,
                                         const std::optional<LaunchOptions>& options,
                                         const std::optional<std::string>& shown_name) {
-  AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   const std::optional<LaunchProject> project = catalog_project_by_id(slices.catalog, project_id);
   const std::optional<dock::PaneId> pane = launch_or_say_why_not(
       slices.panes, agents, slices.look, slices.workspace, slices.notice, content, agent, project, options);
   if (!pane) return {};
   agents.last_agent_by_project.insert_or_assign(project_id, agent);
   std::string name = shown_name ? *shown_name : project ? project->name : std::string();
-  agents.project_launches.insert_or_assign(*pane, ProjectLaunch{std::move(name), project_id, agent});
+  agents.project_launches.insert_or_assign(*pane,
+                                           agent_state::ProjectLaunch{std::move(name), project_id, agent});
   return dock_refresh_task(slices.workspace, launch_target_for_project(project));
 }
 
 runtime::Task launch_in_folder(const LaunchSlices& slices, const panes::WindowContentView& content,
-                               const std::string& path, const AgentLocation& location,
+                               const std::string& path, const agent_state::AgentLocation& location,
                                session::AgentKind agent, const std::optional<LaunchOptions>& options) {
   const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
   const pane_table::LaunchTarget target = launch_target_for_project(project);

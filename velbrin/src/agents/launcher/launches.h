@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "agent_state/state.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/messages.h"
 #include "agents/launcher/slices.h"
-#include "agents/state.h"
 #include "pane_table/launch_target.h"
 #include "panes/pane_grids.h"
 #include "project_catalog/messages.h"
@@ -46,12 +46,13 @@ runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes:
 // An agent started in a folder at a location is remembered as a recent location. A start that
 // fails, in a project or in a folder, leaves a status notice and no record.
 runtime::Task launch_in_folder(const LaunchSlices& slices, const panes::WindowContentView& content,
-                               const std::string& path, const AgentLocation& location,
+                               const std::string& path, const agent_state::AgentLocation& location,
                                session::AgentKind agent, const std::optional<LaunchOptions>& options);
 
 // A listed session that did not resume says why (the command that failed and its error) where it
 // was pressed: in the launcher while it is open, else in the status bar.
-void say_resume_failed(AgentsState& agents, runtime::StatusNoticeState& notice, const std::string& reason);
+void say_resume_failed(agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
+                       const std::string& reason);
 
 // A recent launch resumed from the launcher, which closes once it has started (or was running).
 runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const panes::WindowContentView& content,

@@ -114,7 +114,7 @@ runtime::AppElement badge(std::string text, const MenuColours& c) {
       .style(widget_style::rounded_fill_style(c.hover, 1));
 }
 
-runtime::AppElement recent_session_button(const RecentSessionRow& row, const MenuColours& c) {
+runtime::AppElement recent_session_button(const agent_state::RecentSessionRow& row, const MenuColours& c) {
   std::vector<runtime::AppElement> top;
   top.push_back(agent_mark(row.agent, c.primary, 11));
   top.push_back(runtime::label(row.project_name, 11, c.primary));
@@ -135,14 +135,15 @@ runtime::AppElement recent_session_button(const RecentSessionRow& row, const Men
                     ResumeRecentLaunch{row.session_id}, c);
 }
 
-std::vector<runtime::AppElement> recent_content(const LauncherPanel& rows, const MenuColours& c) {
+std::vector<runtime::AppElement> recent_content(const agent_state::LauncherPanel& rows,
+                                                const MenuColours& c) {
   std::vector<runtime::AppElement> column;
   if (rows.sessions.empty()) {
     column.push_back(
         runtime::ui::container(runtime::fixed_label("No recent sessions", 10, c.muted)).padding(4));
     return column;
   }
-  for (const RecentSessionRow& row : rows.sessions) {
+  for (const agent_state::RecentSessionRow& row : rows.sessions) {
     ForgetRecentSession forget{row.project_id, row.project_name, row.agent, row.session_id};
     column.push_back(
         runtime::ui::row(runtime::ui::list(recent_session_button(row, c), cross_button(std::move(forget), c)))
@@ -154,12 +155,12 @@ std::vector<runtime::AppElement> recent_content(const LauncherPanel& rows, const
 
 // --- new session ---------------------------------------------------------------------------
 
-runtime::AppMessage folder_options(const RecentLocationRow& row, session::AgentKind agent) {
-  return OpenLaunchOptions{launch_subject::Folder{row.path, row.target}, agent};
+runtime::AppMessage folder_options(const agent_state::RecentLocationRow& row, session::AgentKind agent) {
+  return OpenLaunchOptions{agent_state::launch_subject::Folder{row.path, row.target}, agent};
 }
 
-void add_location_block(std::vector<runtime::AppElement>& column, const RecentLocationRow& row, bool expanded,
-                        const MenuColours& c) {
+void add_location_block(std::vector<runtime::AppElement>& column, const agent_state::RecentLocationRow& row,
+                        bool expanded, const MenuColours& c) {
   std::vector<runtime::AppElement> content;
   content.push_back(row.missing ? runtime::label("\u00d7", 11, c.error)
                                 : agent_mark(row.agent, c.primary, 11));
@@ -183,12 +184,12 @@ void add_location_block(std::vector<runtime::AppElement>& column, const RecentLo
         choice_line(agent, LaunchAgentInFolder{row.path, row.target, agent}, folder_options(row, agent), c));
 }
 
-runtime::AppMessage project_options(const LauncherProjectRow& row, session::AgentKind agent) {
-  return OpenLaunchOptions{launch_subject::Project{row.id, row.name}, agent};
+runtime::AppMessage project_options(const agent_state::LauncherProjectRow& row, session::AgentKind agent) {
+  return OpenLaunchOptions{agent_state::launch_subject::Project{row.id, row.name}, agent};
 }
 
-void add_project_block(std::vector<runtime::AppElement>& column, const LauncherProjectRow& row, bool expanded,
-                       const MenuColours& c) {
+void add_project_block(std::vector<runtime::AppElement>& column, const agent_state::LauncherProjectRow& row,
+                       bool expanded, const MenuColours& c) {
   std::vector<runtime::AppElement> content;
   content.push_back(agent_mark(row.default_agent, c.primary, 11));
   content.push_back(runtime::label(row.name, 11, c.primary));
@@ -219,19 +220,20 @@ runtime::AppElement launcher_menu_item(std::string_view english, std::optional<r
       .on_press(std::move(message));
 }
 
-std::vector<runtime::AppElement> new_content(const LauncherOverlay& launcher, const LauncherEntries& entries,
+std::vector<runtime::AppElement> new_content(const agent_state::LauncherOverlay& launcher,
+                                             const LauncherEntries& entries,
                                              const theme::ThemeTokens& palette, const MenuColours& c) {
-  const LauncherPanel& rows = *launcher.rows;
+  const agent_state::LauncherPanel& rows = *launcher.rows;
   std::vector<runtime::AppElement> column;
   if (!rows.locations.empty()) {
     column.push_back(menu_section_label("Recent locations", c));
-    for (const RecentLocationRow& row : rows.locations)
+    for (const agent_state::RecentLocationRow& row : rows.locations)
       add_location_block(column, row, launcher.expanded_location == row.path, c);
     column.push_back(panes::menu_separator(palette));
   }
   if (!rows.projects.empty()) {
     column.push_back(menu_section_label("Projects", c));
-    for (const LauncherProjectRow& row : rows.projects)
+    for (const agent_state::LauncherProjectRow& row : rows.projects)
       add_project_block(column, row, launcher.expanded_project == row.id, c);
     column.push_back(panes::menu_separator(palette));
   }
@@ -264,11 +266,12 @@ runtime::AppElement failure_note(const std::string& reason, const MenuColours& c
 
 }  // namespace
 
-runtime::AppElement launcher_menu_view(const LauncherOverlay& launcher, LauncherKind kind, float anchor_x,
+runtime::AppElement launcher_menu_view(const agent_state::LauncherOverlay& launcher,
+                                       agent_state::LauncherKind kind, float anchor_x,
                                        runtime::AppMessage close, const LauncherEntries& entries,
                                        const theme::ThemeTokens& palette) {
   const MenuColours c(palette);
-  std::vector<runtime::AppElement> content = kind == LauncherKind::Recent
+  std::vector<runtime::AppElement> content = kind == agent_state::LauncherKind::Recent
                                                  ? recent_content(*launcher.rows, c)
                                                  : new_content(launcher, entries, palette, c);
   if (launcher.failure) content.insert(content.begin(), failure_note(*launcher.failure, c));

@@ -4,7 +4,7 @@
 // launcher) and a fixed-width panel beside the side panel that lists the recent sessions, or the
 // recent locations, catalog projects and the entries that open the pickers and dialogs.
 
-#include "agents/launcher/state.h"
+#include "agent_state/launcher_state.h"
 #include "runtime/view_element.h"
 #include "workspace/state.h"
 
@@ -21,7 +21,8 @@ struct LauncherEntries {
 
 // `anchor_x` is where the panel's right edge goes (the panel keeps to the window's left edge).
 // Called only while the launcher has rows.
-runtime::AppElement launcher_menu_view(const LauncherOverlay& launcher, LauncherKind kind, float anchor_x,
+runtime::AppElement launcher_menu_view(const agent_state::LauncherOverlay& launcher,
+                                       agent_state::LauncherKind kind, float anchor_x,
                                        runtime::AppMessage close, const LauncherEntries& entries,
                                        const theme::ThemeTokens& palette);
 

@@ -3,7 +3,7 @@
 // The launcher overlay: recent launches and locations. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "remote_hosts/remote_claude_files.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
@@ -47,14 +47,14 @@ struct ToggleLauncherProjectRow {
 struct LaunchAgentInFolder {
   static constexpr std::uint16_t kNumber = 154;
   std::string path;
-  AgentLocation location;
+  agent_state::AgentLocation location;
   session::AgentKind agent = session::AgentKind::ClaudeCode;
   friend bool operator==(const LaunchAgentInFolder&, const LaunchAgentInFolder&) = default;
 };
 struct ForgetRecentLocation {
   static constexpr std::uint16_t kNumber = 155;
   std::string path;
-  AgentLocation location;
+  agent_state::AgentLocation location;
   friend bool operator==(const ForgetRecentLocation&, const ForgetRecentLocation&) = default;
 };
 struct ToggleLauncherLocationRow {

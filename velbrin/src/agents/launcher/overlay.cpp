@@ -13,16 +13,18 @@
 namespace velbrin::agents {
 namespace {
 
-LauncherKind kind_of(bool new_session) { return new_session ? LauncherKind::New : LauncherKind::Recent; }
+agent_state::LauncherKind kind_of(bool new_session) {
+  return new_session ? agent_state::LauncherKind::New : agent_state::LauncherKind::Recent;
+}
 
 }  // namespace
 
-runtime::Task toggle_launcher_overlay(AgentsState& agents, runtime::InputClaimsState& claims,
+runtime::Task toggle_launcher_overlay(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
                                       const workspace::WorkspaceState& workspace, bool new_session,
                                       const runtime::OverlayRequest& request) {
   close_session_palette(agents);
   agents.launcher.expanded_project.reset();
-  const LauncherKind kind = kind_of(new_session);
+  const agent_state::LauncherKind kind = kind_of(new_session);
   if (agents.launcher.visible == kind) {
     release_launcher_focus(agents, claims, workspace, kind);
     return runtime::Task{};
@@ -33,39 +35,40 @@ runtime::Task toggle_launcher_overlay(AgentsState& agents, runtime::InputClaimsS
                                       static_cast<std::uint8_t>(kind), window->value, 0});
 }
 
-runtime::Task show_launcher_overlay(const runtime::PanesState& panes, AgentsState& agents,
-                                    project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
-                                    const RecentPanelContext& context) {
+runtime::Task show_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                                    project_catalog::ProjectCatalogState& catalog,
+                                    agent_state::LauncherKind kind, const RecentPanelContext& context) {
   close_session_palette(agents);
   agents.launcher.expanded_project.reset();
   open_launcher_overlay(panes, agents, catalog, kind, context);
   // The recent sessions check which remote Claude Code transcripts are still there.
-  if (kind == LauncherKind::Recent) return start_remote_claude_scan(agents, catalog, context.isolated);
+  if (kind == agent_state::LauncherKind::Recent)
+    return start_remote_claude_scan(agents, catalog, context.isolated);
   return runtime::Task{};
 }
 
-void close_launcher_overlay(AgentsState& agents, runtime::InputClaimsState& claims,
+void close_launcher_overlay(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
                             const workspace::WorkspaceState& workspace) {
   if (!agents.launcher.rows || !agents.launcher.visible) return;
   release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
 }
 
-void close_launcher_for_launch(AgentsState& agents, runtime::InputClaimsState& claims,
+void close_launcher_for_launch(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
                                const workspace::WorkspaceState& workspace) {
   if (agents.launcher.visible) release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
   agents.launcher.close();
 }
 
-void open_launcher_overlay(const runtime::PanesState& panes, AgentsState& agents,
-                           project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
+void open_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                           project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                            const RecentPanelContext& context) {
   agents.launcher.visible = kind;
   agents.launcher.failure.reset();
   refresh_recent_panel(panes, agents, catalog, kind, context);
 }
 
-void release_launcher_focus(AgentsState& agents, runtime::InputClaimsState& claims,
-                            const workspace::WorkspaceState& workspace, LauncherKind kind) {
+void release_launcher_focus(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
+                            const workspace::WorkspaceState& workspace, agent_state::LauncherKind kind) {
   std::vector<std::uint64_t> ended;
   for (const auto& [id, claim] : claims.input_claims)
     if (claim.target.kind == runtime::FocusTargetKind::LauncherOverlay) ended.push_back(id);
@@ -81,15 +84,15 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
   }
 }
 
-void forget_launcher_location(const runtime::PanesState& panes, AgentsState& agents,
+void forget_launcher_location(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                               project_catalog::ProjectCatalogState& catalog, const std::string& path,
-                              const AgentLocation& location, const RecentPanelContext& context) {
+                              const agent_state::AgentLocation& location, const RecentPanelContext& context) {
   stores::forget_recent_location(catalog.recent_location_store, location, path);
   if (agents.launcher.visible)
     refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
-void forget_launcher_session(const runtime::PanesState& panes, AgentsState& agents,
+void forget_launcher_session(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                              project_catalog::ProjectCatalogState& catalog,
                              runtime::StatusNoticeState& notice, const ForgetRecentSession& forget,
                              const RecentPanelContext& context) {

@@ -102,7 +102,8 @@ void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& regist
 // A running session takes its name from the live pane; its other values come from its
 // transcript when it has one, else from its Codex rollout, else its task is the session's prompt
 // title and the rest what the status polls last said.
-FreshValues fresh_values(const AgentsState& agents, const project_catalog::ProjectCatalogState& catalog,
+FreshValues fresh_values(const agent_state::AgentsState& agents,
+                         const project_catalog::ProjectCatalogState& catalog,
                          std::optional<dock::PaneId> running, const stores::RecentLaunch& launch,
                          const RecentPanelContext& context) {
   FreshValues fresh;
@@ -183,7 +184,7 @@ session::AgentKind remembered_agent(const app_boot::LastAgentByProject& choice,
 
 }  // namespace
 
-RecentPanelContext current_recent_panel_context(AgentsState& agents, bool isolated) {
+RecentPanelContext current_recent_panel_context(agent_state::AgentsState& agents, bool isolated) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
   ClaudeFolders claude = claude_folders_from_environment();
@@ -209,9 +210,10 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
   return found == catalog.end() ? nullptr : &*found;
 }
 
-std::vector<RecentLocationRow> recent_location_rows(project_catalog::ProjectCatalogState& catalog) {
+std::vector<agent_state::RecentLocationRow> recent_location_rows(
+    project_catalog::ProjectCatalogState& catalog) {
   catalog.recent_locations = stores::load_recent_locations(catalog.recent_location_store);
-  std::vector<RecentLocationRow> rows;
+  std::vector<agent_state::RecentLocationRow> rows;
   for (const stores::RecentLocation& location : catalog.recent_locations) {
     std::error_code error;
     const bool local = std::holds_alternative<projects::target::Local>(location.target);
@@ -223,11 +225,12 @@ std::vector<RecentLocationRow> recent_location_rows(project_catalog::ProjectCata
   return rows;
 }
 
-LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
-                                const std::vector<RecentLocationRow>& locations,
-                                const std::vector<projects::CatalogProjectEntry>& catalog,
-                                const app_boot::LastAgentByProject& agent_choice, std::int64_t now_ms) {
-  LauncherPanel panel;
+agent_state::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
+                                             const std::vector<agent_state::RecentLocationRow>& locations,
+                                             const std::vector<projects::CatalogProjectEntry>& catalog,
+                                             const app_boot::LastAgentByProject& agent_choice,
+                                             std::int64_t now_ms) {
+  agent_state::LauncherPanel panel;
   for (const SessionSummary& summary : sessions) {
     const projects::CatalogProjectEntry* entry =
         launch_catalog_entry(catalog, summary.project_id, summary.project_name);
@@ -246,26 +249,26 @@ LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
         .agent = summary.agent,
     });
   }
-  for (RecentLocationRow row : locations) {
+  for (agent_state::RecentLocationRow row : locations) {
     row.label = std::string(project_view::path_last_component(row.path));
-    row.agent_choices = kLauncherAgentChoices;
+    row.agent_choices = agent_state::kLauncherAgentChoices;
     row.target_label = project_target_label(row.target);
     panel.locations.push_back(std::move(row));
   }
   for (const projects::CatalogProjectEntry& entry : catalog) {
     panel.projects.push_back({.id = entry.id,
                               .name = entry.name,
-                              .agent_choices = kLauncherAgentChoices,
+                              .agent_choices = agent_state::kLauncherAgentChoices,
                               .target_label = project_target_label(entry.target),
                               .default_agent = remembered_agent(agent_choice, entry)});
   }
   return panel;
 }
 
-std::optional<LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
-                                                   const AgentsState& agents,
-                                                   project_catalog::ProjectCatalogState& catalog,
-                                                   const RecentPanelContext& context) {
+std::optional<agent_state::LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
+                                                                const agent_state::AgentsState& agents,
+                                                                project_catalog::ProjectCatalogState& catalog,
+                                                                const RecentPanelContext& context) {
   if (context.isolated) return std::nullopt;
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   bool changed = prune_deleted_launches(catalog, launches, context.claude_config_dir);
@@ -285,20 +288,20 @@ std::optional<LauncherPanel> recent_sessions_panel(const runtime::PanesState& pa
                            agents.last_agent_by_project, context.now_ms);
 }
 
-void refresh_recent_sessions(const runtime::PanesState& panes, AgentsState& agents,
+void refresh_recent_sessions(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                              project_catalog::ProjectCatalogState& catalog,
                              const RecentPanelContext& context) {
-  if (std::optional<LauncherPanel> rows = recent_sessions_panel(panes, agents, catalog, context))
+  if (std::optional<agent_state::LauncherPanel> rows = recent_sessions_panel(panes, agents, catalog, context))
     agents.launcher.rows = std::move(rows);
 }
 
-void refresh_recent_panel(const runtime::PanesState& panes, AgentsState& agents,
-                          project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
+void refresh_recent_panel(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                          project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                           const RecentPanelContext& context) {
-  if (kind == LauncherKind::Recent) {
+  if (kind == agent_state::LauncherKind::Recent) {
     refresh_recent_sessions(panes, agents, catalog, context);
     // The isolated GUI keeps the stores as they are, but an open launcher still needs rows.
-    if (!agents.launcher.rows) agents.launcher.rows = LauncherPanel{};
+    if (!agents.launcher.rows) agents.launcher.rows = agent_state::LauncherPanel{};
     return;
   }
   agents.launcher.rows = build_recent_view({}, recent_location_rows(catalog), catalog.project_entries,

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "agents/launcher/state.h"
-#include "agents/state.h"
+#include "agent_state/launcher_state.h"
+#include "agent_state/state.h"
 #include "project_catalog/state.h"
 #include "project_view/codex/codex_rollout_index.h"
 #include "projects/project_groups.h"
@@ -34,7 +34,7 @@ struct RecentPanelContext {
 
 // The context of this process: its home, Claude Code and Codex folders, the agents' rollout index
 // and the clock.
-RecentPanelContext current_recent_panel_context(AgentsState& agents, bool isolated);
+RecentPanelContext current_recent_panel_context(agent_state::AgentsState& agents, bool isolated);
 
 // One stored launch with its freshest values.
 struct SessionSummary {
@@ -59,28 +59,30 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
 
 // Reloads recent_locations.json into the project catalog's slice and returns its rows (without
 // labels yet).
-std::vector<RecentLocationRow> recent_location_rows(project_catalog::ProjectCatalogState& catalog);
+std::vector<agent_state::RecentLocationRow> recent_location_rows(
+    project_catalog::ProjectCatalogState& catalog);
 
-LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
-                                const std::vector<RecentLocationRow>& locations,
-                                const std::vector<projects::CatalogProjectEntry>& catalog,
-                                const app_boot::LastAgentByProject& agent_choice, std::int64_t now_ms);
+agent_state::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
+                                             const std::vector<agent_state::RecentLocationRow>& locations,
+                                             const std::vector<projects::CatalogProjectEntry>& catalog,
+                                             const app_boot::LastAgentByProject& agent_choice,
+                                             std::int64_t now_ms);
 
 // Refreshes the stored launches (saving them back when they changed) and builds the rows of the
 // recent-sessions launcher without keeping them; none in the isolated GUI, which leaves the stores.
-std::optional<LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
-                                                   const AgentsState& agents,
-                                                   project_catalog::ProjectCatalogState& catalog,
-                                                   const RecentPanelContext& context);
+std::optional<agent_state::LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
+                                                                const agent_state::AgentsState& agents,
+                                                                project_catalog::ProjectCatalogState& catalog,
+                                                                const RecentPanelContext& context);
 
 // The same rows, kept as the launcher's.
-void refresh_recent_sessions(const runtime::PanesState& panes, AgentsState& agents,
+void refresh_recent_sessions(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                              project_catalog::ProjectCatalogState& catalog,
                              const RecentPanelContext& context);
 
 // Rebuilds the rows for the launcher of that kind.
-void refresh_recent_panel(const runtime::PanesState& panes, AgentsState& agents,
-                          project_catalog::ProjectCatalogState& catalog, LauncherKind kind,
+void refresh_recent_panel(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                          project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                           const RecentPanelContext& context);
 
 }  // namespace velbrin::agents

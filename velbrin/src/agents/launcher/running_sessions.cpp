@@ -10,7 +10,7 @@
 
 namespace velbrin::agents {
 
-std::optional<std::string> polled_session_id(const AgentsState& agents, dock::PaneId pane) {
+std::optional<std::string> polled_session_id(const agent_state::AgentsState& agents, dock::PaneId pane) {
   if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
   if (const auto status = agents.pane_status.find(pane);
@@ -28,7 +28,7 @@ ClaudeFolders claude_folders_from_environment() {
   return {std::move(home), std::move(config_dir)};
 }
 
-std::vector<std::string> pane_session_ids(const AgentsState& agents, dock::PaneId pane,
+std::vector<std::string> pane_session_ids(const agent_state::AgentsState& agents, dock::PaneId pane,
                                           const pane_table::PaneSession& session,
                                           const std::optional<std::filesystem::path>& claude_config_dir) {
   std::vector<std::string> ids;
@@ -43,7 +43,7 @@ std::vector<std::string> pane_session_ids(const AgentsState& agents, dock::PaneI
 }
 
 std::unordered_map<std::string, dock::PaneId> running_session_panes(
-    const runtime::PanesState& panes, const AgentsState& agents,
+    const runtime::PanesState& panes, const agent_state::AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir) {
   std::unordered_map<std::string, dock::PaneId> running;
   for (const dock::PaneId pane : panes.panes.live_panes()) {

@@ -3,7 +3,7 @@
 // The state slices the launcher's and the launch options dialog's handlers reach, named once so a
 // new one is added here alone.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
@@ -30,7 +30,7 @@ struct LaunchSlices {
         secrets(root) {}
 
   runtime::PanesState& panes;
-  AgentsState& agents;
+  agent_state::AgentsState& agents;
   workspace::WorkspaceState& workspace;
   project_catalog::ProjectCatalogState& catalog;
   runtime::InputClaimsState& claims;

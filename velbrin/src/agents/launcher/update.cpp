@@ -11,7 +11,7 @@ namespace velbrin::agents {
 runtime::Task update_launcher(const LaunchSlices& slices, runtime::FamilyMessage<LauncherMessages>& message,
                               const LauncherContext& context) {
   runtime::PanesState& panes = slices.panes;
-  AgentsState& agents = slices.agents;
+  agent_state::AgentsState& agents = slices.agents;
   workspace::WorkspaceState& workspace = slices.workspace;
   project_catalog::ProjectCatalogState& catalog = slices.catalog;
   runtime::InputClaimsState& claims = slices.claims;

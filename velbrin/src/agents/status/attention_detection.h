@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 
 namespace velbrin::agents {
@@ -15,9 +15,10 @@ inline constexpr std::u8string_view kSpinnerGlyphs = u8"⠋⠙⠹⠸⠼⠴⠦⠧
 
 // Replaces `attention_states` (one entry per live agent session) and reports whether the views
 // see a change. `now_ms`: the current time in Unix milliseconds.
-bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes, std::int64_t now_ms);
-bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes);
+bool detect_agent_attention(agent_state::AgentsState& agents, const runtime::PanesState& panes,
+                            std::int64_t now_ms);
+bool detect_agent_attention(agent_state::AgentsState& agents, const runtime::PanesState& panes);
 
-bool any_session_working(const AgentsState& agents);
+bool any_session_working(const agent_state::AgentsState& agents);
 
 }  // namespace velbrin::agents

@@ -46,9 +46,9 @@ AccountUsage account_usage(const agent_usage::CodexUsage& usage) {
                       usage.week.reset_at};
 }
 
-std::optional<GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
+std::optional<agent_state::GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
   if (!git) return std::nullopt;
-  GitFacts facts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
+  agent_state::GitFacts facts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
   facts.insertions = git->insertions;
   facts.deletions = git->deletions;
   if (git->worktree) {
@@ -85,25 +85,27 @@ std::optional<ClaudeTranscript> claude_transcript(const LocalStatusTarget& targe
   return ClaudeTranscript{path, pv::claude_tail_model(path)};
 }
 
-void fill_claude(AgentLiveStatus& status, const std::optional<ClaudeTranscript>& transcript,
+void fill_claude(agent_state::AgentLiveStatus& status, const std::optional<ClaudeTranscript>& transcript,
                  const std::string& model) {
   if (!transcript) {
-    status.tokens = TokenFigures{true, 0, pv::claude_context_window_tokens(model)};
+    status.tokens = agent_state::TokenFigures{true, 0, pv::claude_context_window_tokens(model)};
     return;
   }
   if (const auto tokens = pv::claude_tail_context_tokens(transcript->path, model)) {
-    status.tokens = TokenFigures{true, tokens->used, tokens->window};
+    status.tokens = agent_state::TokenFigures{true, tokens->used, tokens->window};
   }
   if (const auto turn = pv::claude_tail_turn_state(transcript->path)) {
-    status.stamp = StatusStamp{turn->last_activity_ms,
-                               turn->failure ? static_cast<std::uint16_t>(*turn->failure) : kNoStampCode};
+    status.stamp = agent_state::StatusStamp{
+        turn->last_activity_ms,
+        turn->failure ? static_cast<std::uint16_t>(*turn->failure) : agent_state::kNoStampCode};
   }
   if (auto activity = pv::read_claude_transcript(transcript->path))
     status.activity = session_activity_of(std::move(*activity));
 }
 
-void fill_codex(AgentLiveStatus& status, const LocalStatusTarget& target, const LocalStatusFolders& folders,
-                pv::CodexRolloutRegistry& registry, const std::string& candidate) {
+void fill_codex(agent_state::AgentLiveStatus& status, const LocalStatusTarget& target,
+                const LocalStatusFolders& folders, pv::CodexRolloutRegistry& registry,
+                const std::string& candidate) {
   if (!folders.codex_home) return;
   const fs::path& home = *folders.codex_home;
   const agent_usage::CodexConfig config = agent_usage::read_codex_config(home);
@@ -125,19 +127,20 @@ void fill_codex(AgentLiveStatus& status, const LocalStatusTarget& target, const 
   std::optional<pv::CodexThreadSettings> settings;
   if (rollout) {
     if (const auto usage = pv::read_codex_token_usage(rollout->path)) {
-      status.tokens = TokenFigures{true, usage->used_tokens, usage->context_window};
+      status.tokens = agent_state::TokenFigures{true, usage->used_tokens, usage->context_window};
     } else {
-      status.tokens = TokenFigures{true, 0, config.context_window.value_or(kCodexDefaultContextWindow)};
+      status.tokens =
+          agent_state::TokenFigures{true, 0, config.context_window.value_or(kCodexDefaultContextWindow)};
     }
     if (auto activity = pv::read_codex_session_status(registry, rollout->path)) {
       status.activity = session_activity_of(std::move(*activity));
     }
     const bool looked_up = target.codex_launch && !target.codex_launch->rollout_id.empty();
-    status.session_ref = SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
-                                    written_by_pane || looked_up, written_by_pane};
+    status.session_ref = agent_state::SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
+                                                 written_by_pane || looked_up, written_by_pane};
     settings = pv::read_codex_thread_settings(rollout->path);
   } else if (config.context_window) {
-    status.tokens = TokenFigures{true, 0, *config.context_window};
+    status.tokens = agent_state::TokenFigures{true, 0, *config.context_window};
   }
   // A launch's own model outranks config.toml's until the rollout names the one in force.
   const std::optional<std::string> launched = nonempty(target.model_hint);
@@ -150,13 +153,13 @@ void fill_codex(AgentLiveStatus& status, const LocalStatusTarget& target, const 
 
 }  // namespace
 
-UsageWindows usage_windows(const AccountUsage& usage) {
+agent_state::UsageWindows usage_windows(const AccountUsage& usage) {
   auto ms = [](const std::optional<std::int64_t>& seconds) -> std::optional<std::int64_t> {
     if (!seconds) return std::nullopt;
     return *seconds * 1000;
   };
-  return UsageWindows{usage.five_hour_pct.value_or(0), ms(usage.five_hour_reset_at),
-                      usage.week_pct.value_or(0), ms(usage.week_reset_at)};
+  return agent_state::UsageWindows{usage.five_hour_pct.value_or(0), ms(usage.five_hour_reset_at),
+                                   usage.week_pct.value_or(0), ms(usage.week_reset_at)};
 }
 
 LocalStatusFolders LocalStatusFolders::current(bool isolated) {
@@ -166,11 +169,10 @@ LocalStatusFolders LocalStatusFolders::current(bool isolated) {
                             pv::codex_home_dir(variable("CODEX_HOME"), home_path), isolated};
 }
 
-LocalStatusBatch<AgentLiveStatus> poll_local_session_status(const std::vector<LocalStatusTarget>& targets,
-                                                            const UsageRefreshPlan& plan,
-                                                            const LocalStatusFolders& folders,
-                                                            pv::CodexRolloutRegistry& registry) {
-  LocalStatusBatch<AgentLiveStatus> batch;
+LocalStatusBatch<agent_state::AgentLiveStatus> poll_local_session_status(
+    const std::vector<LocalStatusTarget>& targets, const UsageRefreshPlan& plan,
+    const LocalStatusFolders& folders, pv::CodexRolloutRegistry& registry) {
+  LocalStatusBatch<agent_state::AgentLiveStatus> batch;
   std::optional<AccountUsage> claude_usage = plan.claude_usage;
   std::optional<AccountUsage> codex_usage = plan.codex_usage;
   if (!folders.isolated && plan.refresh_claude && folders.claude_config_dir) {
@@ -203,7 +205,7 @@ LocalStatusBatch<AgentLiveStatus> poll_local_session_status(const std::vector<Lo
                                                          ? pv::claude_project_model(*state, target.cwd)
                                                          : std::nullopt;
     const std::string candidate = pv::first_nonempty_text(tail_model, target.model_hint, project_model);
-    AgentLiveStatus status;
+    agent_state::AgentLiveStatus status;
     status.git = app_git(git_probe::probe_git_repo(target.cwd));
     if (target.kind == session::AgentKind::Codex) {
       if (codex_usage) status.usage = usage_windows(*codex_usage);

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "agent_state/status_records.h"
 #include "agents/status/local_agent_status_stream.h"
 #include "agents/status/local_status_target.h"
-#include "agents/status/status_records.h"
 #include "agents/status/usage_cache.h"
 #include "project_view/codex/codex_rollout_index.h"
 
@@ -29,11 +29,10 @@ struct LocalStatusFolders {
 };
 
 // The account usage as the dock shows it (reset times in Unix milliseconds).
-UsageWindows usage_windows(const AccountUsage& usage);
+agent_state::UsageWindows usage_windows(const AccountUsage& usage);
 
-LocalStatusBatch<AgentLiveStatus> poll_local_session_status(const std::vector<LocalStatusTarget>& targets,
-                                                            const UsageRefreshPlan& plan,
-                                                            const LocalStatusFolders& folders,
-                                                            project_view::CodexRolloutRegistry& registry);
+LocalStatusBatch<agent_state::AgentLiveStatus> poll_local_session_status(
+    const std::vector<LocalStatusTarget>& targets, const UsageRefreshPlan& plan,
+    const LocalStatusFolders& folders, project_view::CodexRolloutRegistry& registry);
 
 }  // namespace velbrin::agents

@@ -23,7 +23,7 @@ std::optional<session::AgentKind> pane_agent(const runtime::PanesState& panes, d
   return session ? session->agent : std::nullopt;
 }
 
-std::shared_ptr<project_view::CodexRolloutRegistry> rollout_registry(AgentsState& agents) {
+std::shared_ptr<project_view::CodexRolloutRegistry> rollout_registry(agent_state::AgentsState& agents) {
   if (!agents.codex_rollouts) agents.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
   return agents.codex_rollouts;
 }
@@ -33,14 +33,14 @@ std::shared_ptr<project_view::CodexRolloutRegistry> rollout_registry(AgentsState
 runtime::AppMessage run_local_status_poll(const std::vector<LocalStatusTarget>& targets, bool isolated,
                                           project_view::CodexRolloutRegistry& registry, UsageCache& cache) {
   const UsageRefreshPlan plan = cache.plan_usage_refresh(targets, runtime::Clock::now());
-  LocalStatusBatch<AgentLiveStatus> batch =
+  LocalStatusBatch<agent_state::AgentLiveStatus> batch =
       poll_local_session_status(targets, plan, LocalStatusFolders::current(isolated), registry);
   cache.store_refreshed_usage(batch.fresh_claude_usage, batch.fresh_codex_usage);
   return LocalAgentStatusLoaded{std::move(batch.statuses), std::move(batch.claude_effort), targets,
                                 next_remote_status_sequence()};
 }
 
-runtime::Task poll_local_agent_status(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task poll_local_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                       const workspace::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
@@ -57,9 +57,9 @@ runtime::Task poll_local_agent_status(AgentsState& agents, const runtime::PanesS
       });
 }
 
-AgentLiveStatus merge_local_reading(AgentLiveStatus fresh, const AgentLiveStatus* previous,
-                                    std::optional<session::AgentKind> kind,
-                                    const std::optional<UsageWindows>& account_usage) {
+agent_state::AgentLiveStatus merge_local_reading(
+    agent_state::AgentLiveStatus fresh, const agent_state::AgentLiveStatus* previous,
+    std::optional<session::AgentKind> kind, const std::optional<agent_state::UsageWindows>& account_usage) {
   if (previous != nullptr && kind == session::AgentKind::OpenCode) {
     // These facts of an OpenCode session come from OpenCode's own poll.
     fresh.tokens = previous->tokens;
@@ -80,14 +80,14 @@ AgentLiveStatus merge_local_reading(AgentLiveStatus fresh, const AgentLiveStatus
   return fresh;
 }
 
-runtime::Task apply_local_agent_statuses(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                          const workspace::WorkspaceState& workspace,
                                          const scheduled_input::ScheduledInputState& schedule,
                                          const project_catalog::ProjectCatalogState& catalog,
                                          const model_providers::ModelProvidersState& model_providers,
                                          const LocalAgentStatusLoaded& loaded, UsageCache& cache) {
   bool changed = false;
-  std::vector<PaneLiveStatus> readings = loaded.statuses;
+  std::vector<agent_state::PaneLiveStatus> readings = loaded.statuses;
   // Only a result that answers the Codex panes as they are watched now may bind them.
   if (accept_codex_poll(agents.codex_poll_generation, loaded.generation, codex_targets(loaded.targets),
                         codex_targets(watched_local_targets(agents, panes, workspace, schedule))))
@@ -101,12 +101,12 @@ runtime::Task apply_local_agent_statuses(AgentsState& agents, const runtime::Pan
     const dock::PaneId pane{index};
     changed = settle_polled_prompt(agents, pane, reading.activity, loaded.generation) || changed;
     const std::optional<session::AgentKind> kind = pane_agent(panes, pane);
-    std::optional<UsageWindows> account_usage;
+    std::optional<agent_state::UsageWindows> account_usage;
     if (kind) {
       if (const auto usage = cache.cached(*kind)) account_usage = usage_windows(*usage);
     }
     const auto previous = agents.pane_status.find(pane);
-    AgentLiveStatus merged = merge_local_reading(
+    agent_state::AgentLiveStatus merged = merge_local_reading(
         reading, previous == agents.pane_status.end() ? nullptr : &previous->second, kind, account_usage);
     changed = upsert_status_if_changed(agents.pane_status, pane, std::move(merged)) || changed;
   }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/messages.h"
 #include "agents/status/usage_cache.h"
@@ -28,17 +28,17 @@ runtime::AppMessage run_local_status_poll(const std::vector<LocalStatusTarget>& 
 
 // Nothing in an isolated session, or when no watched pane is relevant (no Agent Dock shown and
 // no pane shared); else the task that polls the relevant ones.
-runtime::Task poll_local_agent_status(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task poll_local_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                       const workspace::WorkspaceState& workspace, bool isolated);
 
 // A fresh reading completed from the pane's previous one: OpenCode keeps what its own poll
 // found, absent model, effort and token figures stay, and Claude Code and Codex show the
 // account-wide usage (`account_usage`), else the reading's, else the previous one.
-AgentLiveStatus merge_local_reading(AgentLiveStatus fresh, const AgentLiveStatus* previous,
-                                    std::optional<session::AgentKind> kind,
-                                    const std::optional<UsageWindows>& account_usage);
+agent_state::AgentLiveStatus merge_local_reading(
+    agent_state::AgentLiveStatus fresh, const agent_state::AgentLiveStatus* previous,
+    std::optional<session::AgentKind> kind, const std::optional<agent_state::UsageWindows>& account_usage);
 
-runtime::Task apply_local_agent_statuses(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                          const workspace::WorkspaceState& workspace,
                                          const scheduled_input::ScheduledInputState& schedule,
                                          const project_catalog::ProjectCatalogState& catalog,

@@ -3,9 +3,9 @@
 // Agent status polls: local and remote agent status, dock statistics and session files. Each
 // variant keeps its catalogue number (message_catalogue.h).
 
+#include "agent_state/status_records.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_target.h"
-#include "agents/status/status_records.h"
 #include "remote_hosts/session_status_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
@@ -18,7 +18,7 @@ struct PollLocalAgentStatus {
 };
 struct LocalAgentStatusLoaded {
   static constexpr std::uint16_t kNumber = 76;
-  std::vector<PaneLiveStatus> statuses;
+  std::vector<agent_state::PaneLiveStatus> statuses;
   std::optional<std::string> claude_effort;
   // The panes the poll looked at, and its place among all polls (later polls are greater).
   std::vector<LocalStatusTarget> targets;
@@ -31,8 +31,8 @@ struct RefreshRemoteDockStats {
 };
 struct RemoteDockStatsLoaded {
   static constexpr std::uint16_t kNumber = 78;
-  DockStatsWatchList watch_list;
-  std::vector<PaneLiveStatus> statuses;
+  agent_state::DockStatsWatchList watch_list;
+  std::vector<agent_state::PaneLiveStatus> statuses;
   std::uint64_t sequence = 0;
   friend bool operator==(const RemoteDockStatsLoaded&, const RemoteDockStatsLoaded&) = default;
 };
@@ -42,14 +42,14 @@ struct PollCodexDockStats {
 };
 struct CodexDockStatsLoaded {
   static constexpr std::uint16_t kNumber = 80;
-  std::vector<DockStatsTarget> targets;
-  std::vector<PaneLiveStatus> statuses;
+  std::vector<agent_state::DockStatsTarget> targets;
+  std::vector<agent_state::PaneLiveStatus> statuses;
   std::uint64_t request = 0;
   friend bool operator==(const CodexDockStatsLoaded&, const CodexDockStatsLoaded&) = default;
 };
 struct ClaudeSessionFilesLoaded {
   static constexpr std::uint16_t kNumber = 81;
-  std::vector<ClaudeSessionSignal> signals;
+  std::vector<agent_state::ClaudeSessionSignal> signals;
   friend bool operator==(const ClaudeSessionFilesLoaded&, const ClaudeSessionFilesLoaded&) = default;
 };
 struct PollRemoteSessionStatus {
@@ -63,7 +63,7 @@ struct RemoteSessionStatusLoaded {
 };
 struct OpenCodeStatusLoaded {
   static constexpr std::uint16_t kNumber = 84;
-  std::vector<std::pair<std::uint64_t, OpenCodeSessionStatus>> statuses;
+  std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>> statuses;
   // The sessions the poll looked for, and its place among all polls (later polls are greater).
   std::vector<OpenCodeTarget> targets;
   std::uint64_t generation = 0;

@@ -5,17 +5,18 @@
 
 #include <vector>
 
+#include "agent_state/status_records.h"
 #include "agents/status/opencode_sessions_stream.h"
-#include "agents/status/status_records.h"
 #include "project_view/opencode/opencode_store.h"
 
 namespace velbrin::agents {
 
-OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status);
+agent_state::OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status);
 
-std::optional<OpenCodeSessionStatus> load_opencode_target(const project_view::OpenCodePaths& paths,
-                                                          const OpenCodeTarget& target);
+std::optional<agent_state::OpenCodeSessionStatus> load_opencode_target(
+    const project_view::OpenCodePaths& paths, const OpenCodeTarget& target);
 
-OpenCodeStatuses<OpenCodeSessionStatus> read_opencode_statuses(std::vector<OpenCodeTarget> targets);
+OpenCodeStatuses<agent_state::OpenCodeSessionStatus> read_opencode_statuses(
+    std::vector<OpenCodeTarget> targets);
 
 }  // namespace velbrin::agents

@@ -10,7 +10,7 @@ namespace velbrin::agents {
 namespace {
 
 runtime::AppMessage opencode_statuses_loaded(std::vector<OpenCodeTarget> targets,
-                                             OpenCodeStatuses<OpenCodeSessionStatus> polled) {
+                                             OpenCodeStatuses<agent_state::OpenCodeSessionStatus> polled) {
   OpenCodeStatusLoaded loaded{.targets = std::move(targets), .generation = next_remote_status_sequence()};
   for (auto& [index, status] : polled) {
     if (status) loaded.statuses.emplace_back(index, std::move(*status));
@@ -20,13 +20,14 @@ runtime::AppMessage opencode_statuses_loaded(std::vector<OpenCodeTarget> targets
 
 }  // namespace
 
-std::optional<runtime::Subscription> opencode_status_row(const AgentsState& agents,
+std::optional<runtime::Subscription> opencode_status_row(const agent_state::AgentsState& agents,
                                                          const runtime::PanesState& panes, bool isolated) {
   if (isolated) return std::nullopt;
   std::vector<OpenCodeTarget> records = opencode_discovery_records(agents, panes);
   if (records.empty()) return std::nullopt;
-  return opencode_sessions_stream_subscription<OpenCodeSessionStatus>(
-      records, read_opencode_statuses, [records](OpenCodeStatuses<OpenCodeSessionStatus> polled) {
+  return opencode_sessions_stream_subscription<agent_state::OpenCodeSessionStatus>(
+      records, read_opencode_statuses,
+      [records](OpenCodeStatuses<agent_state::OpenCodeSessionStatus> polled) {
         return opencode_statuses_loaded(records, std::move(polled));
       });
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/opencode_target.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -16,7 +16,7 @@
 namespace velbrin::agents {
 
 // None in an isolated session or while no OpenCode session is looked for.
-std::optional<runtime::Subscription> opencode_status_row(const AgentsState& agents,
+std::optional<runtime::Subscription> opencode_status_row(const agent_state::AgentsState& agents,
                                                          const runtime::PanesState& panes, bool isolated);
 
 }  // namespace velbrin::agents

@@ -14,7 +14,7 @@
 namespace velbrin::agents {
 namespace {
 
-void refresh_attention_and_rows(AgentsState& agents, const runtime::PanesState& panes,
+void refresh_attention_and_rows(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                 const workspace::WorkspaceState& workspace,
                                 const model_providers::ModelProvidersState& model_providers) {
   detect_agent_attention(agents, panes);
@@ -38,7 +38,7 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 
 }  // namespace
 
-void show_status_changes(AgentsState& agents, const runtime::PanesState& panes,
+void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                          const workspace::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog,
                          const model_providers::ModelProvidersState& model_providers) {
@@ -50,21 +50,23 @@ void show_status_changes(AgentsState& agents, const runtime::PanesState& panes,
   }
 }
 
-IdentityMerge merge_session_identity(const std::optional<TrackedSessionIdentity>& tracked,
+IdentityMerge merge_session_identity(const std::optional<agent_state::TrackedSessionIdentity>& tracked,
                                      const std::optional<std::string>& session_id,
                                      const std::optional<std::string>& title) {
   if (!session_id) return {std::nullopt, tracked};
-  if (!tracked) return {title, TrackedSessionIdentity{*session_id, std::nullopt}};
-  if (tracked->session_id != *session_id) return {std::nullopt, TrackedSessionIdentity{*session_id, title}};
-  if (!title) return {std::nullopt, TrackedSessionIdentity{*session_id, tracked->title}};
+  if (!tracked) return {title, agent_state::TrackedSessionIdentity{*session_id, std::nullopt}};
+  if (tracked->session_id != *session_id)
+    return {std::nullopt, agent_state::TrackedSessionIdentity{*session_id, title}};
+  if (!title) return {std::nullopt, agent_state::TrackedSessionIdentity{*session_id, tracked->title}};
   if (title == tracked->title) return {std::nullopt, tracked};
-  return {title, TrackedSessionIdentity{*session_id, std::nullopt}};
+  return {title, agent_state::TrackedSessionIdentity{*session_id, std::nullopt}};
 }
 
 runtime::Task apply_opencode_statuses(
-    AgentsState& agents, const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
-    const model_providers::ModelProvidersState& model_providers,
-    const std::vector<std::pair<std::uint64_t, OpenCodeSessionStatus>>& statuses, std::uint64_t sequence) {
+    agent_state::AgentsState& agents, const runtime::PanesState& panes,
+    const workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
+    const std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>>& statuses,
+    std::uint64_t sequence) {
   bool changed = false;
   for (const auto& [index, status] : statuses) {
     const dock::PaneId pane{index};
@@ -77,7 +79,8 @@ runtime::Task apply_opencode_statuses(
   return {};
 }
 
-runtime::Task handle_opencode_status_loaded(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task handle_opencode_status_loaded(agent_state::AgentsState& agents,
+                                            const runtime::PanesState& panes,
                                             const workspace::WorkspaceState& workspace,
                                             const model_providers::ModelProvidersState& model_providers,
                                             const OpenCodeStatusLoaded& loaded) {
@@ -88,14 +91,14 @@ runtime::Task handle_opencode_status_loaded(AgentsState& agents, const runtime::
                                  loaded.generation);
 }
 
-runtime::Task apply_claude_session_signals(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_claude_session_signals(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                            const workspace::WorkspaceState& workspace,
                                            const model_providers::ModelProvidersState& model_providers,
-                                           const std::vector<ClaudeSessionSignal>& signals) {
-  for (const ClaudeSessionSignal& signal : signals) {
+                                           const std::vector<agent_state::ClaudeSessionSignal>& signals) {
+  for (const agent_state::ClaudeSessionSignal& signal : signals) {
     const dock::PaneId pane{signal.pane};
-    if (signal.state && *signal.state <= static_cast<std::uint8_t>(ClaudeActivity::Quiet)) {
-      agents.claude_activity[pane] = static_cast<ClaudeActivity>(*signal.state);
+    if (signal.state && *signal.state <= static_cast<std::uint8_t>(agent_state::ClaudeActivity::Quiet)) {
+      agents.claude_activity[pane] = static_cast<agent_state::ClaudeActivity>(*signal.state);
     } else {
       agents.claude_activity.erase(pane);
     }

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
+#include "agent_state/status_records.h"
 #include "agents/status/messages.h"
-#include "agents/status/status_records.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
@@ -21,7 +21,7 @@ namespace velbrin::agents {
 
 // Something a poll stored changed: a launch whose session is now known is recorded, and the
 // session views follow (only the shared metadata while the Agent Dock is hidden).
-void show_status_changes(AgentsState& agents, const runtime::PanesState& panes,
+void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                          const workspace::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog,
                          const model_providers::ModelProvidersState& model_providers);
@@ -29,13 +29,15 @@ void show_status_changes(AgentsState& agents, const runtime::PanesState& panes,
 // Statuses of live OpenCode panes that found a session are merged; others are dropped.
 // `sequence`: the poll's place among all polls.
 runtime::Task apply_opencode_statuses(
-    AgentsState& agents, const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
-    const model_providers::ModelProvidersState& model_providers,
-    const std::vector<std::pair<std::uint64_t, OpenCodeSessionStatus>>& statuses, std::uint64_t sequence);
+    agent_state::AgentsState& agents, const runtime::PanesState& panes,
+    const workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
+    const std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>>& statuses,
+    std::uint64_t sequence);
 
 // A poll's statuses, unless the OpenCode sessions looked for have changed since it ran or a later
 // poll's result was taken already.
-runtime::Task handle_opencode_status_loaded(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task handle_opencode_status_loaded(agent_state::AgentsState& agents,
+                                            const runtime::PanesState& panes,
                                             const workspace::WorkspaceState& workspace,
                                             const model_providers::ModelProvidersState& model_providers,
                                             const OpenCodeStatusLoaded& loaded);
@@ -45,18 +47,18 @@ runtime::Task handle_opencode_status_loaded(AgentsState& agents, const runtime::
 // from the confirmed title; a pane whose session id changed takes the new title silently.
 struct IdentityMerge {
   std::optional<std::string> title_change;
-  std::optional<TrackedSessionIdentity> identity;
+  std::optional<agent_state::TrackedSessionIdentity> identity;
   friend bool operator==(const IdentityMerge&, const IdentityMerge&) = default;
 };
-IdentityMerge merge_session_identity(const std::optional<TrackedSessionIdentity>& tracked,
+IdentityMerge merge_session_identity(const std::optional<agent_state::TrackedSessionIdentity>& tracked,
                                      const std::optional<std::string>& session_id,
                                      const std::optional<std::string>& title);
 
 // Each signal's state word sets or clears its pane's Claude Code activity, and its name updates
 // the pane's reported session name.
-runtime::Task apply_claude_session_signals(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_claude_session_signals(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                            const workspace::WorkspaceState& workspace,
                                            const model_providers::ModelProvidersState& model_providers,
-                                           const std::vector<ClaudeSessionSignal>& signals);
+                                           const std::vector<agent_state::ClaudeSessionSignal>& signals);
 
 }  // namespace velbrin::agents

@@ -9,11 +9,12 @@
 
 namespace velbrin::agents {
 
-bool settle_polled_prompt(AgentsState& agents, dock::PaneId pane,
-                          const std::optional<SessionActivity>& activity, std::uint64_t sequence) {
+bool settle_polled_prompt(agent_state::AgentsState& agents, dock::PaneId pane,
+                          const std::optional<agent_state::SessionActivity>& activity,
+                          std::uint64_t sequence) {
   const auto found = agents.prompt_titles.find(pane);
   if (found == agents.prompt_titles.end()) return false;
-  PromptTitleState& state = found->second;
+  agent_state::PromptTitleState& state = found->second;
   PolledPrompt prompt{.sequence = sequence};
   if (activity && activity->task) {
     std::string text(trim_unicode_white_space(*activity->task));

@@ -28,7 +28,7 @@ std::optional<remote_hosts::RemotePlace> remote_claude_place(
 
 }  // namespace
 
-RemoteClaudeScan remote_claude_scan(const AgentsState& agents,
+RemoteClaudeScan remote_claude_scan(const agent_state::AgentsState& agents,
                                     const project_catalog::ProjectCatalogState& project_catalog) {
   const std::vector<projects::CatalogProjectEntry>& entries = project_catalog.project_entries;
   RemoteClaudeScan scan;
@@ -41,7 +41,7 @@ RemoteClaudeScan remote_claude_scan(const AgentsState& agents,
   return scan;
 }
 
-runtime::Task start_remote_claude_scan(AgentsState& agents,
+runtime::Task start_remote_claude_scan(agent_state::AgentsState& agents,
                                        const project_catalog::ProjectCatalogState& project_catalog,
                                        bool isolated) {
   ensure_app_paths();
@@ -57,7 +57,7 @@ runtime::Task start_remote_claude_scan(AgentsState& agents,
       runtime::AppMessage(RemoteClaudeTranscriptsListed{}));
 }
 
-void prune_recent_claude_launches(const runtime::PanesState& panes, AgentsState& agents,
+void prune_recent_claude_launches(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                   project_catalog::ProjectCatalogState& catalog,
                                   const RemoteTranscriptListing& listing, const RecentPanelContext& context) {
   std::map<std::string, std::string> gone;  // session id to the folder that lacks its transcript

@@ -24,7 +24,8 @@ using pane_table::PaneSession;
 // Asks the helper for this one answer without starting its own watch of the session.
 constexpr std::string_view kSkipSubscription = "skip_subscription";
 
-std::string session_id_of(const AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
+std::string session_id_of(const agent_state::AgentsState& agents, dock::PaneId pane,
+                          const PaneSession& session) {
   // After a conversation reset the Codex pane is looked for afresh.
   if (const auto binding = agents.codex_watch_table.find(pane);
       binding != agents.codex_watch_table.end() && binding->second.prefer_bound)
@@ -35,7 +36,7 @@ std::string session_id_of(const AgentsState& agents, dock::PaneId pane, const Pa
   return codex_bound_session_id(agents, pane).value_or("");
 }
 
-remote_hosts::DockStatsParams target_params(const AgentsState& agents, dock::PaneId pane,
+remote_hosts::DockStatsParams target_params(const agent_state::AgentsState& agents, dock::PaneId pane,
                                             const PaneSession& session,
                                             const std::optional<std::string>& title) {
   const auto record = agents.codex_watch_table.find(pane);
@@ -59,9 +60,9 @@ std::optional<std::string> nonempty(const std::string& text) {
   return text;
 }
 
-bool merge_into(AgentsState& agents, dock::PaneId pane, AgentLiveStatus fresh) {
+bool merge_into(agent_state::AgentsState& agents, dock::PaneId pane, agent_state::AgentLiveStatus fresh) {
   if (const auto previous = agents.pane_status.find(pane); previous != agents.pane_status.end()) {
-    const AgentLiveStatus& old = previous->second;
+    const agent_state::AgentLiveStatus& old = previous->second;
     if (!fresh.tokens.present) fresh.tokens = old.tokens;
     if (!fresh.usage) fresh.usage = old.usage;
     if (!fresh.git) fresh.git = old.git;
@@ -73,7 +74,7 @@ bool merge_into(AgentsState& agents, dock::PaneId pane, AgentLiveStatus fresh) {
 
 }  // namespace
 
-std::vector<RemoteStatusTarget> remote_watch_targets(const AgentsState& agents,
+std::vector<RemoteStatusTarget> remote_watch_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes) {
   std::vector<RemoteStatusTarget> targets;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
@@ -98,7 +99,7 @@ std::vector<RemoteStatusTarget> remote_watch_targets(const AgentsState& agents,
   return targets;
 }
 
-RemoteAgentWatch remote_agent_watch(const AgentsState& agents, const runtime::PanesState& panes,
+RemoteAgentWatch remote_agent_watch(const agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                     bool dock_shown) {
   std::vector<RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
   if (!dock_shown) {
@@ -110,8 +111,8 @@ RemoteAgentWatch remote_agent_watch(const AgentsState& agents, const runtime::Pa
   return {std::move(targets), agents.dock_stats_generation};
 }
 
-DockStatsWatchList dock_stats_watch_list(const RemoteAgentWatch& watch) {
-  DockStatsWatchList list{{}, watch.stamp};
+agent_state::DockStatsWatchList dock_stats_watch_list(const RemoteAgentWatch& watch) {
+  agent_state::DockStatsWatchList list{{}, watch.stamp};
   for (const RemoteStatusTarget& target : watch.targets) {
     list.targets.push_back(
         {target.session_index, target.agent.value_or(session::AgentKind::ClaudeCode),
@@ -122,8 +123,8 @@ DockStatsWatchList dock_stats_watch_list(const RemoteAgentWatch& watch) {
   return list;
 }
 
-GitFacts git_facts(const helper_wire::GitInfoWire& git) {
-  GitFacts facts{git.branch, git.changed, git.ahead, git.behind, git.worktree.has_value()};
+agent_state::GitFacts git_facts(const helper_wire::GitInfoWire& git) {
+  agent_state::GitFacts facts{git.branch, git.changed, git.ahead, git.behind, git.worktree.has_value()};
   facts.insertions = git.insertions;
   facts.deletions = git.deletions;
   if (git.worktree) {
@@ -133,24 +134,28 @@ GitFacts git_facts(const helper_wire::GitInfoWire& git) {
   return facts;
 }
 
-AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status) {
-  AgentLiveStatus live;
-  if (status.tokens) live.tokens = TokenFigures{true, status.tokens->first, status.tokens->second};
+agent_state::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status) {
+  agent_state::AgentLiveStatus live;
+  if (status.tokens)
+    live.tokens = agent_state::TokenFigures{true, status.tokens->first, status.tokens->second};
   if (status.usage) {
     const auto ms = [](const std::optional<std::int64_t>& seconds) -> std::optional<std::int64_t> {
       if (!seconds) return std::nullopt;
       return *seconds * 1000;
     };
-    live.usage = UsageWindows{status.usage->five_hour_pct.value_or(0), ms(status.usage->reset_5h),
-                              status.usage->week_pct.value_or(0), ms(status.usage->reset_week)};
+    live.usage =
+        agent_state::UsageWindows{status.usage->five_hour_pct.value_or(0), ms(status.usage->reset_5h),
+                                  status.usage->week_pct.value_or(0), ms(status.usage->reset_week)};
   }
   if (status.git) live.git = git_facts(*status.git);
   if (status.activity)
-    live.activity = SessionActivity{status.activity->title, status.activity->task, status.activity->action};
+    live.activity =
+        agent_state::SessionActivity{status.activity->title, status.activity->task, status.activity->action};
   if (status.codex_rollout)
-    live.session_ref = SessionRef{status.codex_rollout->first, status.codex_rollout->second};
+    live.session_ref = agent_state::SessionRef{status.codex_rollout->first, status.codex_rollout->second};
   if (status.opencode_session)
-    live.session_ref = SessionRef{status.opencode_session->first, status.opencode_session->second};
+    live.session_ref =
+        agent_state::SessionRef{status.opencode_session->first, status.opencode_session->second};
   live.model = status.model;
   live.effort = status.effort;
   if (status.last_activity_ms) live.stamp.value = *status.last_activity_ms;
@@ -166,19 +171,19 @@ runtime::AppMessage remote_dock_stats_message(RemoteAgentStatusReport<remote::Re
   return loaded;
 }
 
-bool merge_remote_dock_answers(AgentsState& agents, const runtime::PanesState& panes,
-                               const std::vector<PaneLiveStatus>& answers,
+bool merge_remote_dock_answers(agent_state::AgentsState& agents, const runtime::PanesState& panes,
+                               const std::vector<agent_state::PaneLiveStatus>& answers,
                                const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force) {
-  std::vector<PaneLiveStatus> fresh;
-  std::vector<PaneLiveStatus> taken;
-  for (const PaneLiveStatus& answer : answers) {
+  std::vector<agent_state::PaneLiveStatus> fresh;
+  std::vector<agent_state::PaneLiveStatus> taken;
+  for (const agent_state::PaneLiveStatus& answer : answers) {
     const dock::PaneId pane{answer.first};
     if (!polled.contains(pane) || panes.panes.find(pane) == nullptr) continue;
     if (claim_status_seq(agents.status_seq, pane, sequence)) {
       fresh.push_back(answer);
     } else if (force) {
       // A newer poll already spoke for the pane's session: keep what it found.
-      PaneLiveStatus kept = answer;
+      agent_state::PaneLiveStatus kept = answer;
       const auto previous = agents.pane_status.find(pane);
       kept.second.session_ref =
           previous == agents.pane_status.end() ? std::nullopt : previous->second.session_ref;
@@ -196,7 +201,7 @@ bool merge_remote_dock_answers(AgentsState& agents, const runtime::PanesState& p
   return changed;
 }
 
-runtime::Task refresh_remote_dock_stats(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task refresh_remote_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                         const workspace::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
@@ -208,25 +213,27 @@ runtime::Task refresh_remote_dock_stats(AgentsState& agents, const runtime::Pane
   return {};
 }
 
-runtime::Task apply_remote_dock_stats_poll(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_remote_dock_stats_poll(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                            const workspace::WorkspaceState& workspace,
                                            const project_catalog::ProjectCatalogState& catalog,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const RemoteDockStatsLoaded& loaded) {
   const bool dock_shown = panes::agent_dock_shown(workspace);
-  const DockStatsWatchList current = dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
+  const agent_state::DockStatsWatchList current =
+      dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
   if (agents.dock_stats_pending == loaded.watch_list) agents.dock_stats_pending.reset();
   // A poll made before the watch changed, or one older than the last taken, is dropped whole.
   if (loaded.watch_list != current || agents.dock_stats_seq >= loaded.sequence) return {};
   agents.dock_stats_seq = loaded.sequence;
   std::set<dock::PaneId> polled;
-  for (const DockStatsTarget& target : loaded.watch_list.targets) polled.insert(dock::PaneId{target.pane});
+  for (const agent_state::DockStatsTarget& target : loaded.watch_list.targets)
+    polled.insert(dock::PaneId{target.pane});
   if (merge_remote_dock_answers(agents, panes, loaded.statuses, polled, loaded.sequence, true))
     show_status_changes(agents, panes, workspace, catalog, model_providers);
   return {};
 }
 
-std::vector<RemoteStatusTarget> codex_dock_stats_targets(const AgentsState& agents,
+std::vector<RemoteStatusTarget> codex_dock_stats_targets(const agent_state::AgentsState& agents,
                                                          const runtime::PanesState& panes) {
   std::vector<RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
   std::erase_if(targets, [&](const RemoteStatusTarget& target) {
@@ -241,7 +248,7 @@ std::vector<RemoteStatusTarget> codex_dock_stats_targets(const AgentsState& agen
   return targets;
 }
 
-runtime::Task poll_codex_dock_stats(AgentsState& agents, const runtime::PanesState& panes) {
+runtime::Task poll_codex_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes) {
   if (agents.codex_dock_stats_in_flight) return {};
   std::vector<RemoteStatusTarget> targets = codex_dock_stats_targets(agents, panes);
   if (targets.empty()) return {};
@@ -260,17 +267,17 @@ runtime::Task poll_codex_dock_stats(AgentsState& agents, const runtime::PanesSta
       });
 }
 
-runtime::Task apply_codex_dock_stats(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_codex_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      const workspace::WorkspaceState& workspace,
                                      const project_catalog::ProjectCatalogState& catalog,
                                      const model_providers::ModelProvidersState& model_providers,
                                      const CodexDockStatsLoaded& loaded) {
   agents.codex_dock_stats_in_flight = false;
-  const std::vector<DockStatsTarget> current =
+  const std::vector<agent_state::DockStatsTarget> current =
       dock_stats_watch_list({codex_dock_stats_targets(agents, panes), 0}).targets;
   // Panes that have gone, changed their agent or host, or got their figures meanwhile are left out.
   std::set<dock::PaneId> polled;
-  for (const DockStatsTarget& target : loaded.targets) {
+  for (const agent_state::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
   if (merge_remote_dock_answers(agents, panes, loaded.statuses, polled, loaded.request, false))

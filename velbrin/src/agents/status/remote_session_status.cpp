@@ -24,14 +24,15 @@ namespace {
 
 using pane_table::PaneSession;
 
-std::string polled_or_launch_id(const AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
+std::string polled_or_launch_id(const agent_state::AgentsState& agents, dock::PaneId pane,
+                                const PaneSession& session) {
   if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
   return session.launch_session_id.value_or("");
 }
 
-std::optional<remote::ClaudeRemoteTarget> claude_target(const AgentsState& agents, dock::PaneId pane,
-                                                        const PaneSession& session,
+std::optional<remote::ClaudeRemoteTarget> claude_target(const agent_state::AgentsState& agents,
+                                                        dock::PaneId pane, const PaneSession& session,
                                                         const pane_table::launch_target::Ssh& ssh) {
   remote::ClaudeRemoteTarget target{.host = ssh.destination,
                                     .session_id = polled_or_launch_id(agents, pane, session),
@@ -57,15 +58,15 @@ remote_hosts::HelperStatusTarget helper_target(const RemoteStatusTarget& target)
           target.port};
 }
 
-std::optional<ClaudeActivity> claude_activity(std::optional<remote::AgentActivity> activity) {
+std::optional<agent_state::ClaudeActivity> claude_activity(std::optional<remote::AgentActivity> activity) {
   if (!activity) return std::nullopt;
   switch (*activity) {
     case remote::AgentActivity::Busy:
-      return ClaudeActivity::Busy;
+      return agent_state::ClaudeActivity::Busy;
     case remote::AgentActivity::Waiting:
-      return ClaudeActivity::Attention;
+      return agent_state::ClaudeActivity::Attention;
     case remote::AgentActivity::Idle:
-      return ClaudeActivity::Quiet;
+      return agent_state::ClaudeActivity::Quiet;
   }
   return std::nullopt;
 }
@@ -73,7 +74,8 @@ std::optional<ClaudeActivity> claude_activity(std::optional<remote::AgentActivit
 // The reading completed from the pane's previous status: what this poll could not see stays,
 // but nothing of an earlier session carries over to a new one except the account's usage and
 // the folder's git facts.
-AgentLiveStatus completed(AgentLiveStatus fresh, const AgentLiveStatus* previous, bool other_session) {
+agent_state::AgentLiveStatus completed(agent_state::AgentLiveStatus fresh,
+                                       const agent_state::AgentLiveStatus* previous, bool other_session) {
   if (previous == nullptr) return fresh;
   if (!fresh.usage) fresh.usage = previous->usage;
   if (!fresh.git) fresh.git = previous->git;
@@ -90,7 +92,7 @@ struct Spread {
   bool session_changed = false;
 };
 
-Spread spread_statuses(AgentsState& agents, const runtime::PanesState& panes,
+Spread spread_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                        const remote_hosts::RemoteStatusPolled& polled) {
   Spread spread;
   for (const remote::RemoteSessionStatus& status : polled.batch.statuses) {
@@ -100,7 +102,7 @@ Spread spread_statuses(AgentsState& agents, const runtime::PanesState& panes,
     const auto known = agents.pane_live_session_id.find(pane);
     const bool other_session = status.session_id && (known == agents.pane_live_session_id.end() ||
                                                      known->second != *status.session_id);
-    AgentLiveStatus fresh = live_status_of(status);
+    agent_state::AgentLiveStatus fresh = live_status_of(status);
     spread.changed = settle_polled_prompt(agents, pane, fresh.activity, polled.sequence) || spread.changed;
     if (session->agent == session::AgentKind::Codex && status.session_id) {
       // The script reports no rollout size: a rollout it picked is bound through the remote
@@ -109,7 +111,7 @@ Spread spread_statuses(AgentsState& agents, const runtime::PanesState& panes,
           std::ranges::find(polled.job.codex_targets, status.key, &remote::CodexRemoteTarget::key);
       const bool looked_up =
           target != polled.job.codex_targets.end() && target->session_id == *status.session_id;
-      fresh.session_ref = SessionRef{*status.session_id, 0, std::nullopt, looked_up};
+      fresh.session_ref = agent_state::SessionRef{*status.session_id, 0, std::nullopt, looked_up};
       const auto binding = agents.codex_watch_table.find(pane);
       if (looked_up && binding != agents.codex_watch_table.end())
         spread.changed = update_codex_binding(binding->second, fresh,
@@ -120,7 +122,7 @@ Spread spread_statuses(AgentsState& agents, const runtime::PanesState& panes,
     fresh = completed(std::move(fresh), previous == agents.pane_status.end() ? nullptr : &previous->second,
                       other_session);
     spread.changed = upsert_status_if_changed(agents.pane_status, pane, std::move(fresh)) || spread.changed;
-    const std::optional<ClaudeActivity> activity = claude_activity(status.activity);
+    const std::optional<agent_state::ClaudeActivity> activity = claude_activity(status.activity);
     if (session->agent == session::AgentKind::ClaudeCode && activity) {
       const auto [entry, added] = agents.claude_activity.try_emplace(pane, *activity);
       spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
@@ -134,14 +136,14 @@ Spread spread_statuses(AgentsState& agents, const runtime::PanesState& panes,
 }
 
 // The remote helper's answers for Codex panes that still have no token figures.
-bool merge_helper_answers(AgentsState& agents, const runtime::PanesState& panes,
+bool merge_helper_answers(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                           const remote_hosts::RemoteStatusPolled& polled) {
   std::set<dock::PaneId> wanting;
   for (const remote_hosts::HelperStatusTarget& target : polled.job.helper_targets) {
     if (lacks_token_figures(agents.pane_status, dock::PaneId{target.key}))
       wanting.insert(dock::PaneId{target.key});
   }
-  std::vector<PaneLiveStatus> answers;
+  std::vector<agent_state::PaneLiveStatus> answers;
   for (const auto& [key, answer] : polled.batch.helper_stats)
     answers.emplace_back(key, app_live_status(answer));
   return merge_remote_dock_answers(agents, panes, answers, wanting, polled.sequence, false);
@@ -149,7 +151,8 @@ bool merge_helper_answers(AgentsState& agents, const runtime::PanesState& panes,
 
 }  // namespace
 
-remote_hosts::RemoteStatusJob session_status_job(const AgentsState& agents, const runtime::PanesState& panes,
+remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
+                                                 const runtime::PanesState& panes,
                                                  const workspace::WorkspaceState& workspace,
                                                  const scheduled_input::ScheduledInputState& schedule) {
   remote_hosts::RemoteStatusJob job;
@@ -192,7 +195,7 @@ remote_hosts::RemoteStatusJob session_status_job(const AgentsState& agents, cons
   return job;
 }
 
-remote_hosts::RemoteStatusWatch session_status_watch(const AgentsState& agents,
+remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const workspace::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule) {
@@ -200,13 +203,15 @@ remote_hosts::RemoteStatusWatch session_status_watch(const AgentsState& agents,
           std::max<std::uint64_t>(agents.remote_status_secs, 1)};
 }
 
-AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
-  AgentLiveStatus live;
-  if (status.tokens) live.tokens = TokenFigures{true, status.tokens->first, status.tokens->second};
+agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
+  agent_state::AgentLiveStatus live;
+  if (status.tokens)
+    live.tokens = agent_state::TokenFigures{true, status.tokens->first, status.tokens->second};
   if (status.git) live.git = git_facts(*status.git);
   if (status.title || status.session_name || status.last_prompt || status.last_action || status.activity) {
-    live.activity = SessionActivity{status.title ? status.title : status.session_name, status.last_prompt,
-                                    status.last_action, status.activity == remote::AgentActivity::Busy};
+    live.activity =
+        agent_state::SessionActivity{status.title ? status.title : status.session_name, status.last_prompt,
+                                     status.last_action, status.activity == remote::AgentActivity::Busy};
   }
   live.model = status.model;
   live.effort = status.effort;
@@ -217,7 +222,8 @@ AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
   return live;
 }
 
-runtime::Task poll_remote_session_status_once(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
+                                              const runtime::PanesState& panes,
                                               const workspace::WorkspaceState& workspace,
                                               const scheduled_input::ScheduledInputState& schedule,
                                               bool isolated) {
@@ -239,7 +245,7 @@ runtime::Task poll_remote_session_status_once(AgentsState& agents, const runtime
       });
 }
 
-runtime::Task apply_remote_session_status(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const workspace::WorkspaceState& workspace,
                                           const scheduled_input::ScheduledInputState& schedule,
                                           const project_catalog::ProjectCatalogState& catalog,

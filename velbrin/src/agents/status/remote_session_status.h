@@ -3,7 +3,7 @@
 // The status of agent panes on SSH hosts as the per-host status scripts report it: which panes
 // are watched, one poll on request, and how a poll's batch reaches the per-pane status.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/messages.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
@@ -20,29 +20,31 @@ namespace velbrin::agents {
 // SSH host; otherwise those a scheduled input waits on. Claude Code panes that name neither a
 // session nor a remote process are left out; Codex panes without token figures also ask the
 // remote helper.
-remote_hosts::RemoteStatusJob session_status_job(const AgentsState& agents, const runtime::PanesState& panes,
+remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
+                                                 const runtime::PanesState& panes,
                                                  const workspace::WorkspaceState& workspace,
                                                  const scheduled_input::ScheduledInputState& schedule);
 
 // The loop: that job every remote status period.
-remote_hosts::RemoteStatusWatch session_status_watch(const AgentsState& agents,
+remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const workspace::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule);
 
 // What a status script reading says, in the form the dock keeps.
-AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status);
+agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status);
 
 // One poll of the current job; nothing in an isolated session, while one runs, or with
 // nothing to watch.
-runtime::Task poll_remote_session_status_once(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
+                                              const runtime::PanesState& panes,
                                               const workspace::WorkspaceState& workspace,
                                               const scheduled_input::ScheduledInputState& schedule,
                                               bool isolated);
 
 // Takes a batch only when it is later than the last one taken and answers the job as it is
 // now. A pane seen running another session than before restarts the remote helper's poll.
-runtime::Task apply_remote_session_status(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const workspace::WorkspaceState& workspace,
                                           const scheduled_input::ScheduledInputState& schedule,
                                           const project_catalog::ProjectCatalogState& catalog,

@@ -3,16 +3,16 @@
 namespace velbrin::agents {
 namespace {
 
-SubAgentState state_of(project_view::AgentThreadState state) {
+agent_state::SubAgentState state_of(project_view::AgentThreadState state) {
   switch (state) {
     case project_view::AgentThreadState::Running:
-      return SubAgentState::Running;
+      return agent_state::SubAgentState::Running;
     case project_view::AgentThreadState::Completed:
-      return SubAgentState::Done;
+      return agent_state::SubAgentState::Done;
     case project_view::AgentThreadState::Aborted:
       break;
   }
-  return SubAgentState::Stopped;
+  return agent_state::SubAgentState::Stopped;
 }
 
 std::optional<std::string> named(const std::string& text) {
@@ -20,8 +20,8 @@ std::optional<std::string> named(const std::string& text) {
   return text;
 }
 
-SubAgentEntry entry_of(project_view::AgentThreadStatus thread) {
-  SubAgentEntry entry;
+agent_state::SubAgentEntry entry_of(project_view::AgentThreadStatus thread) {
+  agent_state::SubAgentEntry entry;
   entry.label = thread.task.value_or(thread.name);
   entry.kind = thread.role ? std::move(thread.role) : named(thread.name);
   entry.detail = std::move(thread.action);
@@ -31,9 +31,9 @@ SubAgentEntry entry_of(project_view::AgentThreadStatus thread) {
 
 }  // namespace
 
-SessionActivity session_activity_of(project_view::SessionActivity activity) {
-  SessionActivity kept{std::move(activity.summary), std::move(activity.task), std::move(activity.action),
-                       false};
+agent_state::SessionActivity session_activity_of(project_view::SessionActivity activity) {
+  agent_state::SessionActivity kept{std::move(activity.summary), std::move(activity.task),
+                                    std::move(activity.action), false};
   for (project_view::AgentThreadStatus& thread : activity.subagents)
     kept.subagents.push_back(entry_of(std::move(thread)));
   kept.spawned_agents = std::move(activity.launched_agents);

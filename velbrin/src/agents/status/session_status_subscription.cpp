@@ -6,7 +6,7 @@
 
 namespace velbrin::agents {
 
-std::optional<runtime::Subscription> session_status_row(const AgentsState& agents,
+std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
                                                         const runtime::PanesState& panes,
                                                         const workspace::WorkspaceState& workspace,
                                                         const scheduled_input::ScheduledInputState& schedule,

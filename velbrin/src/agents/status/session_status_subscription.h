@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/subscription.h"
 #include "scheduled_input/state.h"
@@ -15,7 +15,7 @@
 namespace velbrin::agents {
 
 // None in an isolated session or while no pane on an SSH host is watched.
-std::optional<runtime::Subscription> session_status_row(const AgentsState& agents,
+std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
                                                         const runtime::PanesState& panes,
                                                         const workspace::WorkspaceState& workspace,
                                                         const scheduled_input::ScheduledInputState& schedule,

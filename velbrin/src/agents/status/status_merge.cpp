@@ -2,7 +2,8 @@
 
 namespace velbrin::agents {
 
-bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, AgentLiveStatus status) {
+bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane,
+                              agent_state::AgentLiveStatus status) {
   const auto found = statuses.find(pane);
   if (found != statuses.end() && found->second == status) return false;
   statuses.insert_or_assign(pane, std::move(status));
@@ -23,21 +24,23 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane) {
 }
 
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
-                           PaneStatusMap& statuses, dock::PaneId pane, const OpenCodeSessionStatus& polled) {
+                           PaneStatusMap& statuses, dock::PaneId pane,
+                           const agent_state::OpenCodeSessionStatus& polled) {
   const auto bound = session_ids.find(pane);
   const bool session_changed = bound != session_ids.end() && bound->second != polled.session_id;
   const bool recorded = bound == session_ids.end() || session_changed;
   if (recorded) session_ids.insert_or_assign(pane, polled.session_id);
 
   const auto stored = statuses.find(pane);
-  AgentLiveStatus merged = stored != statuses.end() ? stored->second : AgentLiveStatus{};
+  agent_state::AgentLiveStatus merged =
+      stored != statuses.end() ? stored->second : agent_state::AgentLiveStatus{};
   if (session_changed) {
     merged.activity.reset();
     merged.model.reset();
     merged.effort.reset();
   }
   if (polled.used_tokens) {
-    merged.tokens = TokenFigures{true, *polled.used_tokens, polled.limit_tokens};
+    merged.tokens = agent_state::TokenFigures{true, *polled.used_tokens, polled.limit_tokens};
   } else if (session_changed) {
     merged.tokens = {};
   }

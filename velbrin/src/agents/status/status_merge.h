@@ -7,15 +7,16 @@
 #include <string>
 #include <unordered_map>
 
-#include "agents/status/status_records.h"
+#include "agent_state/status_records.h"
 #include "runtime/ids.h"
 
 namespace velbrin::agents {
 
-using PaneStatusMap = std::unordered_map<dock::PaneId, AgentLiveStatus>;
+using PaneStatusMap = std::unordered_map<dock::PaneId, agent_state::AgentLiveStatus>;
 
 // Whether the map changed.
-bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, AgentLiveStatus status);
+bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane,
+                              agent_state::AgentLiveStatus status);
 
 // Polls finish out of order: a poll's result is fresh for a pane only when its sequence number is
 // above the last one applied there, which it then becomes. A pane without one has seen 0.
@@ -29,6 +30,7 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane);
 // changed loses the previous session's usage and texts even when the new status lacks them.
 // Whether the binding or the stored status changed.
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
-                           PaneStatusMap& statuses, dock::PaneId pane, const OpenCodeSessionStatus& polled);
+                           PaneStatusMap& statuses, dock::PaneId pane,
+                           const agent_state::OpenCodeSessionStatus& polled);
 
 }  // namespace velbrin::agents

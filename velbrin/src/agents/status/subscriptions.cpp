@@ -11,7 +11,8 @@
 
 namespace velbrin::agents {
 
-std::vector<LocalStatusTarget> local_status_watch(const AgentsState& agents, const runtime::PanesState& panes,
+std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState& agents,
+                                                  const runtime::PanesState& panes,
                                                   const workspace::WorkspaceState& workspace,
                                                   const scheduled_input::ScheduledInputState& schedule,
                                                   bool isolated) {
@@ -20,26 +21,27 @@ std::vector<LocalStatusTarget> local_status_watch(const AgentsState& agents, con
 }
 
 std::optional<runtime::Subscription> local_agent_status_row(
-    const AgentsState& agents, const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
-    const scheduled_input::ScheduledInputState& schedule, bool isolated) {
+    const agent_state::AgentsState& agents, const runtime::PanesState& panes,
+    const workspace::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
+    bool isolated) {
   std::vector<LocalStatusTarget> targets = local_status_watch(agents, panes, workspace, schedule, isolated);
   if (targets.empty()) return std::nullopt;
   // One rollout registry for the life of the stream when the app has none yet.
   auto registry =
       agents.codex_rollouts ? agents.codex_rollouts : std::make_shared<project_view::CodexRolloutRegistry>();
-  LocalStatusJob<AgentLiveStatus> job = [registry](std::vector<LocalStatusTarget> watched,
-                                                   UsageRefreshPlan plan) {
+  LocalStatusJob<agent_state::AgentLiveStatus> job = [registry](std::vector<LocalStatusTarget> watched,
+                                                                UsageRefreshPlan plan) {
     return poll_local_session_status(watched, plan, LocalStatusFolders::current(false), *registry);
   };
-  return local_agent_status_stream_subscription<AgentLiveStatus>(
-      targets, std::move(job), [targets](LocalAgentStatusReport<AgentLiveStatus> report) {
+  return local_agent_status_stream_subscription<agent_state::AgentLiveStatus>(
+      targets, std::move(job), [targets](LocalAgentStatusReport<agent_state::AgentLiveStatus> report) {
         return runtime::AppMessage(LocalAgentStatusLoaded{std::move(report.statuses),
                                                           std::move(report.effort_level), targets,
                                                           next_remote_status_sequence()});
       });
 }
 
-std::optional<runtime::Subscription> remote_agent_status_row(const AgentsState& agents,
+std::optional<runtime::Subscription> remote_agent_status_row(const agent_state::AgentsState& agents,
                                                              const runtime::PanesState& panes,
                                                              const workspace::WorkspaceState& workspace,
                                                              bool isolated) {

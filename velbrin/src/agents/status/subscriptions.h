@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/local_status_target.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -18,15 +18,17 @@
 namespace velbrin::agents {
 
 // The local targets the subscription polls; empty when none is wanted now.
-std::vector<LocalStatusTarget> local_status_watch(const AgentsState& agents, const runtime::PanesState& panes,
+std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState& agents,
+                                                  const runtime::PanesState& panes,
                                                   const workspace::WorkspaceState& workspace,
                                                   const scheduled_input::ScheduledInputState& schedule,
                                                   bool isolated);
 
 std::optional<runtime::Subscription> local_agent_status_row(
-    const AgentsState& agents, const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
-    const scheduled_input::ScheduledInputState& schedule, bool isolated);
-std::optional<runtime::Subscription> remote_agent_status_row(const AgentsState& agents,
+    const agent_state::AgentsState& agents, const runtime::PanesState& panes,
+    const workspace::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
+    bool isolated);
+std::optional<runtime::Subscription> remote_agent_status_row(const agent_state::AgentsState& agents,
                                                              const runtime::PanesState& panes,
                                                              const workspace::WorkspaceState& workspace,
                                                              bool isolated);

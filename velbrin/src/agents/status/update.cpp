@@ -9,7 +9,7 @@
 
 namespace velbrin::agents {
 
-runtime::Task update_agent_status(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                   const workspace::WorkspaceState& workspace,
                                   const scheduled_input::ScheduledInputState& schedule,
                                   const project_catalog::ProjectCatalogState& catalog,

@@ -3,7 +3,7 @@
 // The update of the agent status family: the local, remote and per-host status polls started on
 // request and their results merged into what the Agent Dock and the session rows show.
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/messages.h"
 #include "model_providers/state.h"
 #include "project_catalog/state.h"
@@ -15,7 +15,7 @@
 
 namespace velbrin::agents {
 
-runtime::Task update_agent_status(AgentsState& agents, const runtime::PanesState& panes,
+runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                   const workspace::WorkspaceState& workspace,
                                   const scheduled_input::ScheduledInputState& schedule,
                                   const project_catalog::ProjectCatalogState& catalog,

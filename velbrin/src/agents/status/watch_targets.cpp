@@ -35,8 +35,8 @@ bool local_codex_pane(const PaneSession& session) {
 // rollout, or a closed pane's, is never this one's, a rollout begun after a later launch in the
 // folder that has yet to find its own belongs to that launch, and while an earlier launch has
 // yet to find its own, this one takes the rollout begun first after it.
-void keep_to_own_rollout(const AgentsState& agents, const runtime::PanesState& panes, dock::PaneId pane,
-                         const PaneSession& session, CodexLaunch& launch) {
+void keep_to_own_rollout(const agent_state::AgentsState& agents, const runtime::PanesState& panes,
+                         dock::PaneId pane, const PaneSession& session, CodexLaunch& launch) {
   launch.claimed_ids.insert(agents.closed_codex_rollouts.begin(), agents.closed_codex_rollouts.end());
   for (const dock::PaneId other : panes.panes.live_panes()) {
     const PaneSession& rival = *panes.panes.find(other);
@@ -54,8 +54,9 @@ void keep_to_own_rollout(const AgentsState& agents, const runtime::PanesState& p
   }
 }
 
-std::optional<CodexLaunch> codex_launch(const AgentsState& agents, const runtime::PanesState& panes,
-                                        dock::PaneId pane, const PaneSession& session) {
+std::optional<CodexLaunch> codex_launch(const agent_state::AgentsState& agents,
+                                        const runtime::PanesState& panes, dock::PaneId pane,
+                                        const PaneSession& session) {
   if (session.agent != session::AgentKind::Codex) return std::nullopt;
   CodexLaunch launch{
       codex_rollout_id(agents, pane, session), codex_launched_at_ms(agents, pane, session), {}};
@@ -111,7 +112,7 @@ std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::
   return {awaited.begin(), awaited.end()};
 }
 
-std::vector<LocalStatusTarget> agent_watch_targets(const AgentsState& agents,
+std::vector<LocalStatusTarget> agent_watch_targets(const agent_state::AgentsState& agents,
                                                    const runtime::PanesState& panes) {
   std::vector<LocalStatusTarget> targets;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
@@ -146,7 +147,7 @@ std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState&
   return targets;
 }
 
-std::vector<LocalStatusTarget> watched_local_targets(const AgentsState& agents,
+std::vector<LocalStatusTarget> watched_local_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const workspace::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule) {
@@ -157,7 +158,7 @@ std::vector<LocalStatusTarget> watched_local_targets(const AgentsState& agents,
   return relevant_local_targets(panes, agent_watch_targets(agents, panes), dock_shown, awaited);
 }
 
-std::vector<OpenCodeTarget> opencode_discovery_records(const AgentsState& agents,
+std::vector<OpenCodeTarget> opencode_discovery_records(const agent_state::AgentsState& agents,
                                                        const runtime::PanesState& panes) {
   std::vector<OpenCodeTarget> records;
   for (const dock::PaneId pane : panes.panes.live_panes()) {

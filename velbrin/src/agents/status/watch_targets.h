@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_sessions_stream.h"
 #include "runtime/panes_state.h"
@@ -43,12 +43,12 @@ std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::
                                                          const workspace::WorkspaceState& workspace);
 
 // One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
-std::vector<LocalStatusTarget> agent_watch_targets(const AgentsState& agents,
+std::vector<LocalStatusTarget> agent_watch_targets(const agent_state::AgentsState& agents,
                                                    const runtime::PanesState& panes);
 
 // The targets the local status subscription polls: while the Agent Dock shows every one, else
 // those of shared panes and of panes a scheduled input waits on; empty when none is wanted.
-std::vector<LocalStatusTarget> watched_local_targets(const AgentsState& agents,
+std::vector<LocalStatusTarget> watched_local_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const workspace::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule);
@@ -61,7 +61,7 @@ std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState&
 // In slot order, one record per live OpenCode pane whose OpenCode session is not known yet: its
 // project folder (else its own folder), the resumed session id, the terminal title and the launch
 // time, for the OpenCode status poll.
-std::vector<OpenCodeTarget> opencode_discovery_records(const AgentsState& agents,
+std::vector<OpenCodeTarget> opencode_discovery_records(const agent_state::AgentsState& agents,
                                                        const runtime::PanesState& panes);
 
 }  // namespace velbrin::agents

@@ -25,7 +25,7 @@ std::optional<std::uint16_t> typed_port(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-expected<agents::AgentLocation, std::string> typed_destination(const LocationPicker& picker) {
+expected<agent_state::AgentLocation, std::string> typed_destination(const LocationPicker& picker) {
   const std::string_view host = trimmed(picker.ssh_host);
   if (host.empty()) return fail(std::string("Host is required"));
   const std::string_view port_text = trimmed(picker.ssh_port);
@@ -39,7 +39,7 @@ expected<agents::AgentLocation, std::string> typed_destination(const LocationPic
 
 }  // namespace
 
-expected<agents::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker) {
+expected<agent_state::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker) {
   switch (picker.target) {
     case LocationTargetKind::Local:
       return target::Local{};
@@ -62,7 +62,7 @@ expected<agents::AgentLocation, std::string> validate_new_agent_location(const L
 
 std::optional<runtime::AppMessage> finish_location_picker(ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return std::nullopt;
-  expected<agents::AgentLocation, std::string> location =
+  expected<agent_state::AgentLocation, std::string> location =
       validate_new_agent_location(*catalog.location_picker);
   if (!location) {
     catalog.location_picker->status = PickerStatus::Failed;

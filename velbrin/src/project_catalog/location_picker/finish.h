@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "base/expected.h"
 #include "project_catalog/state.h"
 #include "runtime/app_message.h"
@@ -14,7 +14,7 @@
 namespace velbrin::project_catalog {
 
 // The target step's choice as a launch place, or the text that says what is wrong with it.
-expected<agents::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker);
+expected<agent_state::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker);
 
 // The launch the finished picker asks for (the picker is closed), or none: no picker, or its
 // choice failed the check and the picker shows why.

@@ -63,7 +63,7 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
 }
 
 session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
-                                        const agents::AgentsState& agents) {
+                                        const agent_state::AgentsState& agents) {
   if (!catalog.recent_locations.empty())
     return agents::launched_agent_kind(catalog.recent_locations.front().agent);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
@@ -71,7 +71,7 @@ session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
   return session::AgentKind::ClaudeCode;
 }
 
-runtime::Task open_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+runtime::Task open_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
                                    std::uint8_t target_kind) {
   LocationPicker picker;
   picker.target = target_of_byte(target_kind);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "project_catalog/state.h"
 #include "runtime/task.h"
 
@@ -24,12 +24,12 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
 
 // The agent of the newest recent location, else of the newest recent launch, else Claude Code.
 session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
-                                        const agents::AgentsState& agents);
+                                        const agent_state::AgentsState& agents);
 
 // Opens a fresh picker of the kind (1 WSL, 2 SSH, anything else this machine) in place of any
 // open one; the caller closes the launcher first. The task loads what the target step lists and
 // focuses the picker's first field.
-runtime::Task open_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+runtime::Task open_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
                                    std::uint8_t target_kind);
 
 // Installs the loaded distributions; a selection past their end is dropped.

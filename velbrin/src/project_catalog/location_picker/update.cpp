@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "base/overloaded.h"
 #include "project_catalog/chained_messages.h"
 #include "project_catalog/location_picker/choices.h"
@@ -14,12 +14,12 @@
 
 namespace velbrin::project_catalog {
 
-runtime::Task update_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+runtime::Task update_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
                                      runtime::FamilyMessage<LocationPickerMessages>& message,
                                      const LocationPickerContext& context) {
   return message.visit(Overloaded{
       [&](OpenLocalLocationPicker&) {
-        return context.chain(OpenLocationPicker{agents::kLocalLocationTarget});
+        return context.chain(OpenLocationPicker{agent_state::kLocalLocationTarget});
       },
       [&](OpenLocationPicker& open) {
         context.close_launcher();

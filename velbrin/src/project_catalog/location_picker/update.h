@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "agents/state.h"
+#include "agent_state/state.h"
 #include "project_catalog/location_picker/messages.h"
 #include "project_catalog/state.h"
 #include "runtime/app_message.h"
@@ -21,7 +21,7 @@ struct LocationPickerContext {
   std::function<void()> close_launcher;
 };
 
-runtime::Task update_location_picker(ProjectCatalogState& catalog, const agents::AgentsState& agents,
+runtime::Task update_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
                                      runtime::FamilyMessage<LocationPickerMessages>& message,
                                      const LocationPickerContext& context);
 

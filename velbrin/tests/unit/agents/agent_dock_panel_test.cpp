@@ -36,8 +36,8 @@ std::int64_t started_seconds_ago(std::int64_t seconds) {
   return (kNowMs - seconds * 1000) * 10'000 + kFileTimeAtUnixEpoch;
 }
 
-SessionRow agent_row(std::uint64_t pane, SessionKind kind, std::string folder = "/work/app") {
-  SessionRow row{.pane = dock::PaneId{pane}, .kind = kind};
+agent_state::SessionRow agent_row(std::uint64_t pane, SessionKind kind, std::string folder = "/work/app") {
+  agent_state::SessionRow row{.pane = dock::PaneId{pane}, .kind = kind};
   row.working_directory = std::move(folder);
   row.created_at = started_seconds_ago(59);
   row.host_label = "localhost";
@@ -156,14 +156,14 @@ TEST(AgentSessionCard, TitleHostAndRunningTime) {
                                          {"hours", 3660, "1h01m"},
                                          {"days", 90'000, "1d"}}) {
     Dock dock;
-    SessionRow row = agent_row(1, SessionKind::Codex);
+    agent_state::SessionRow row = agent_row(1, SessionKind::Codex);
     row.created_at = started_seconds_ago(c.seconds);
     dock.app.session_rows.push_back(row);
     EXPECT_TRUE(dock.shows(c.label)) << c.name;
   }
 
-  SessionRow worktree = agent_row(1, SessionKind::ClaudeCode, "/work/app-wt");
-  worktree.live_status.git = GitFacts{.branch = "topic", .worktree = true};
+  agent_state::SessionRow worktree = agent_row(1, SessionKind::ClaudeCode, "/work/app-wt");
+  worktree.live_status.git = agent_state::GitFacts{.branch = "topic", .worktree = true};
   worktree.live_status.git->worktree_name = "wt-1";
   worktree.live_status.git->worktree_repo = "app";
   EXPECT_EQ(agent_card_title(worktree), "app");
@@ -174,8 +174,8 @@ TEST(AgentSessionCard, TitleHostAndRunningTime) {
   EXPECT_EQ(ssh_host_part("box"), "box");
   EXPECT_EQ(ssh_host_part("   "), "");
   Dock dock;
-  SessionRow ssh = agent_row(2, SessionKind::ClaudeCode, "/srv/app");
-  ssh.location_kind = kSshLocation;
+  agent_state::SessionRow ssh = agent_row(2, SessionKind::ClaudeCode, "/srv/app");
+  ssh.location_kind = agent_state::kSshLocation;
   ssh.host_label = "me@box.lan";
   dock.app.session_rows.push_back(ssh);
   Probe<AppMessage> probe = dock.show();
@@ -194,7 +194,7 @@ TEST(AgentSessionCard, AStoppedSessionsRunningTimeEndsAtItsStop) {
                                          {"stopped after two minutes", 600, 480, "2m"},
                                          {"stopped at once", 600, 600, "0s"},
                                          {"a stop stamped after now counts until now", 59, -30, "59s"}}) {
-    SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+    agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
     row.created_at = started_seconds_ago(c.started_ago_s);
     if (c.stopped_ago_s) row.ended_at = started_seconds_ago(*c.stopped_ago_s);
     EXPECT_EQ(running_time_label(row, kNowMs), c.label) << c.name;
@@ -208,37 +208,40 @@ TEST(AgentSessionCard, StatesMapToTheirIndicator) {
 }
 
 TEST(AgentCardLines, LiveShareModelAndGit) {
-  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
   struct Share {
-    ShareIndicator share;
-    std::optional<ShareViewers> viewers;
+    agent_state::ShareIndicator share;
+    std::optional<agent_state::ShareViewers> viewers;
     std::optional<std::string> text;
   };
   for (const Share& s : std::vector<Share>{
-           {ShareIndicator::None, std::nullopt, std::nullopt},
-           {ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
-           {ShareIndicator::Sharing, ShareViewers{0, 0}, "Live Share · shared · waiting for someone to join"},
-           {ShareIndicator::Sharing, ShareViewers{1, 1}, "Live Share · shared · 1 joined (can type)"},
-           {ShareIndicator::Sharing, ShareViewers{3, 2}, "Live Share · shared · 2 active / 3 connected"},
-           {ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
-           {ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
-           {ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
+           {agent_state::ShareIndicator::None, std::nullopt, std::nullopt},
+           {agent_state::ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
+           {agent_state::ShareIndicator::Sharing, agent_state::ShareViewers{0, 0},
+            "Live Share · shared · waiting for someone to join"},
+           {agent_state::ShareIndicator::Sharing, agent_state::ShareViewers{1, 1},
+            "Live Share · shared · 1 joined (can type)"},
+           {agent_state::ShareIndicator::Sharing, agent_state::ShareViewers{3, 2},
+            "Live Share · shared · 2 active / 3 connected"},
+           {agent_state::ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
+           {agent_state::ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
+           {agent_state::ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
     row.share = s.share;
     row.viewers = s.viewers;
     EXPECT_EQ(live_share_text(row), s.text);
   }
 
   Dock dock;
-  SessionRow model = agent_row(1, SessionKind::ClaudeCode);
+  agent_state::SessionRow model = agent_row(1, SessionKind::ClaudeCode);
   model.live_status.model = "claude-sonnet-4-6";
-  model.live_status.tokens = TokenFigures{true, 50'000, 200'000};
+  model.live_status.tokens = agent_state::TokenFigures{true, 50'000, 200'000};
   model.live_status.effort = "high";
-  model.live_status.git = GitFacts{.branch = "main", .ahead = 2};
+  model.live_status.git = agent_state::GitFacts{.branch = "main", .ahead = 2};
   model.live_status.git->insertions = 5;
-  SessionRow shell_model = agent_row(2, SessionKind::Shell);
+  agent_state::SessionRow shell_model = agent_row(2, SessionKind::Shell);
   shell_model.live_status.model = "gpt-5";
-  SessionRow no_counts = agent_row(3, SessionKind::Codex);
-  no_counts.live_status.git = GitFacts{.branch = "quiet"};
+  agent_state::SessionRow no_counts = agent_row(3, SessionKind::Codex);
+  no_counts.live_status.git = agent_state::GitFacts{.branch = "quiet"};
   dock.app.session_rows = {model, shell_model, no_counts};
   Probe<AppMessage> probe = dock.show();
   EXPECT_FALSE(probe.find_text("Sonnet 4.6 · 200k · high").empty());
@@ -256,8 +259,8 @@ TEST(AgentCardLines, ContextMeterCountsAboveTheCodexBaseline) {
   EXPECT_DOUBLE_EQ(context_percent(5'000, 100'000, context_baseline(SessionKind::Codex)), 0);
   EXPECT_DOUBLE_EQ(context_percent(300, 200, 0), 100);
   Dock dock;
-  SessionRow codex = agent_row(1, SessionKind::Codex);
-  codex.live_status.tokens = TokenFigures{true, 56'000, 200'000};
+  agent_state::SessionRow codex = agent_row(1, SessionKind::Codex);
+  codex.live_status.tokens = agent_state::TokenFigures{true, 56'000, 200'000};
   dock.app.session_rows = {codex};
   Probe<AppMessage> probe = dock.show();
   EXPECT_FALSE(probe.find_text("23%").empty());
@@ -269,8 +272,9 @@ TEST(AgentCardLines, ContextMeterCountsAboveTheCodexBaseline) {
 
 TEST(AgentCardLines, UsageWindowsAreMetersFrom260AndOneTextBelow) {
   Dock dock;
-  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
-  row.live_status.usage = UsageWindows{42, kNowMs + 2 * 3'600'000 + 5 * 60'000, 13, std::nullopt};
+  agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.usage =
+      agent_state::UsageWindows{42, kNowMs + 2 * 3'600'000 + 5 * 60'000, 13, std::nullopt};
   dock.app.session_rows = {row};
   dock.width = 260;
   Probe<AppMessage> wide = dock.show();
@@ -281,7 +285,7 @@ TEST(AgentCardLines, UsageWindowsAreMetersFrom260AndOneTextBelow) {
   dock.width = 259.9f;
   EXPECT_TRUE(dock.shows("5h 42% (2h05m)  ·  week 13%"));
   // Halves round up, and a share the agent could not read shows as none used.
-  row.live_status.usage = UsageWindows{99.5, std::nullopt, std::nan(""), std::nullopt};
+  row.live_status.usage = agent_state::UsageWindows{99.5, std::nullopt, std::nan(""), std::nullopt};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("5h 100%  ·  week 0%"));
 }
@@ -299,7 +303,7 @@ stores::ScheduledInput input(std::uint64_t pane, stores::ScheduledInputState sta
 
 TEST(AgentCardLines, TheNextScheduledInputOfThePane) {
   using State = stores::ScheduledInputState;
-  const SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  const agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
   struct Case {
     stores::ScheduledInput record;
     std::optional<std::string> text;
@@ -338,10 +342,11 @@ TEST(AgentCardLines, TheNextScheduledInputOfThePane) {
 
 TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   Dock dock;
-  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
-  row.live_status.activity = SessionActivity{"Fixing the parser", "make the tests pass", "Editing parse.cpp"};
-  row.screen_status = ScreenStatus{"\u273b Thinking\u2026", std::nullopt};
-  row.attention.code = attention_code::kIdle;
+  agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.activity =
+      agent_state::SessionActivity{"Fixing the parser", "make the tests pass", "Editing parse.cpp"};
+  row.screen_status = agent_state::ScreenStatus{"\u273b Thinking\u2026", std::nullopt};
+  row.attention.code = agent_state::attention_code::kIdle;
   dock.app.session_rows = {row};
   Probe<AppMessage> idle = dock.show();
   EXPECT_FALSE(idle.find_text("Fixing the parser").empty());
@@ -349,7 +354,7 @@ TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   EXPECT_TRUE(idle.find_text("Editing parse.cpp").empty());
   EXPECT_TRUE(idle.find_text("Thinking\u2026").empty());
 
-  row.attention.code = attention_code::kWorking;
+  row.attention.code = agent_state::attention_code::kWorking;
   dock.app.session_rows = {row};
   Probe<AppMessage> working = dock.show();
   EXPECT_FALSE(working.find_text("Editing parse.cpp").empty());
@@ -359,7 +364,7 @@ TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   EXPECT_FLOAT_EQ(working.rect(working.tree()[symbol[0]].parent).width, 11);
   EXPECT_FALSE(working.find_text("Thinking\u2026").empty());
 
-  row.screen_status = ScreenStatus{"  plain status", std::nullopt};
+  row.screen_status = agent_state::ScreenStatus{"  plain status", std::nullopt};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("plain status"));
 }
@@ -374,8 +379,8 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
                               .cwd = "/work/app",
                               .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   window.dock.insert_tab(*window.dock.focused, 99, pane);
-  SessionRow row = agent_row(pane.value, SessionKind::ClaudeCode, "/work/app");
-  row.live_status.tokens = TokenFigures{true, 100'000, 200'000};
+  agent_state::SessionRow row = agent_row(pane.value, SessionKind::ClaudeCode, "/work/app");
+  row.live_status.tokens = agent_state::TokenFigures{true, 100'000, 200'000};
   dock.app.session_rows = {row};
   dock.roots.push_back(app::window_view(dock.app, runtime::WindowId{1}));
   Probe<AppMessage> probe(dock.roots.back(), {1280, 800});
@@ -434,10 +439,11 @@ TEST(AgentDockPanel, IsFramedAsTheAgentsPanelWithTheLaunchersInItsHeader) {
 }
 
 TEST(AgentCardActivity, SubAgentSummaryCountsEachState) {
-  using State = SubAgentState;
+  using State = agent_state::SubAgentState;
   const auto agents = [](std::vector<State> states) {
-    std::vector<SubAgentEntry> out;
-    for (const State state : states) out.push_back(SubAgentEntry{.label = "task", .state = state});
+    std::vector<agent_state::SubAgentEntry> out;
+    for (const State state : states)
+      out.push_back(agent_state::SubAgentEntry{.label = "task", .state = state});
     return out;
   };
   EXPECT_EQ(sub_agent_summary(agents({State::Running, State::Done, State::Stopped})),
@@ -446,23 +452,25 @@ TEST(AgentCardActivity, SubAgentSummaryCountsEachState) {
   EXPECT_EQ(sub_agent_summary(agents({State::Running, State::Running})), "2 agents · 2 running");
 }
 
-SessionRow row_with_subagents(std::uint16_t attention) {
-  SessionRow row = agent_row(4, SessionKind::ClaudeCode);
+agent_state::SessionRow row_with_subagents(std::uint16_t attention) {
+  agent_state::SessionRow row = agent_row(4, SessionKind::ClaudeCode);
   row.attention.code = attention;
-  row.live_status.activity = SessionActivity{"Porting the parser", "finish the port", std::nullopt};
+  row.live_status.activity =
+      agent_state::SessionActivity{"Porting the parser", "finish the port", std::nullopt};
   row.live_status.activity->subagents = {
-      SubAgentEntry{.label = "Review the lexer changes", .kind = "reviewer", .detail = "Read lexer.cpp"},
-      SubAgentEntry{.label = "tester",
-                    .kind = "tester",
-                    .detail = "Bash · ctest",
-                    .second_detail = "Bash · ctest",
-                    .state = SubAgentState::Done}};
+      agent_state::SubAgentEntry{
+          .label = "Review the lexer changes", .kind = "reviewer", .detail = "Read lexer.cpp"},
+      agent_state::SubAgentEntry{.label = "tester",
+                                 .kind = "tester",
+                                 .detail = "Bash · ctest",
+                                 .second_detail = "Bash · ctest",
+                                 .state = agent_state::SubAgentState::Done}};
   return row;
 }
 
 TEST(AgentCardActivity, SubAgentsFoldUnderOneHeaderThatTogglesTheCard) {
   Dock dock;
-  dock.app.session_rows = {row_with_subagents(attention_code::kWorking)};
+  dock.app.session_rows = {row_with_subagents(agent_state::attention_code::kWorking)};
   Probe<AppMessage> folded = dock.show();
   const std::vector<std::uint32_t> header = folded.find_text("2 agents · 1 running · 1 done");
   ASSERT_EQ(header.size(), 1u);
@@ -485,7 +493,7 @@ TEST(AgentCardActivity, SubAgentsFoldUnderOneHeaderThatTogglesTheCard) {
   EXPECT_EQ(open.find_text("done").size(), 1u);
 
   // Idle: the two text lines stay, the sub-agents go.
-  dock.app.session_rows = {row_with_subagents(attention_code::kIdle)};
+  dock.app.session_rows = {row_with_subagents(agent_state::attention_code::kIdle)};
   Probe<AppMessage> idle = dock.show();
   EXPECT_FALSE(idle.find_text("Porting the parser").empty());
   EXPECT_FALSE(idle.find_text("finish the port").empty());
@@ -508,9 +516,9 @@ TEST(AgentCardActivity, SpawnedAgentsShowWithoutSubAgentRecords) {
   };
   for (const Case& c : cases) {
     Dock dock;
-    SessionRow row = agent_row(5, SessionKind::ClaudeCode);
-    row.attention.code = attention_code::kWorking;
-    row.live_status.activity = SessionActivity{std::nullopt, std::nullopt, "Editing main.cpp"};
+    agent_state::SessionRow row = agent_row(5, SessionKind::ClaudeCode);
+    row.attention.code = agent_state::attention_code::kWorking;
+    row.live_status.activity = agent_state::SessionActivity{std::nullopt, std::nullopt, "Editing main.cpp"};
     row.live_status.activity->spawned_agents = c.spawned;
     row.live_status.activity->spawn_note = c.note;
     dock.app.session_rows = {row};
@@ -525,31 +533,31 @@ TEST(AgentCardActivity, SpawnedAgentsShowWithoutSubAgentRecords) {
 
 TEST(AgentCardLines, PaidUsageInTheAccountsCurrency) {
   struct Case {
-    std::optional<ExtraUsage> usage;
+    std::optional<agent_state::ExtraUsage> usage;
     std::optional<std::string> text;
   };
   const std::vector<Case> cases{
       {std::nullopt, std::nullopt},
-      {ExtraUsage{std::nullopt, 20.0, "$"}, std::nullopt},
-      {ExtraUsage{1.5, std::nullopt, "$"}, "$1.50"},
-      {ExtraUsage{1.5, 20.0, "$"}, "$1.50 / $20.00"},
-      {ExtraUsage{0.004, 5.0, "\u20ac"}, "\u20ac0.00 / \u20ac5.00"},
+      {agent_state::ExtraUsage{std::nullopt, 20.0, "$"}, std::nullopt},
+      {agent_state::ExtraUsage{1.5, std::nullopt, "$"}, "$1.50"},
+      {agent_state::ExtraUsage{1.5, 20.0, "$"}, "$1.50 / $20.00"},
+      {agent_state::ExtraUsage{0.004, 5.0, "\u20ac"}, "\u20ac0.00 / \u20ac5.00"},
   };
   for (const Case& c : cases) {
-    AgentLiveStatus status;
+    agent_state::AgentLiveStatus status;
     status.extra_usage = c.usage;
     EXPECT_EQ(paid_usage_text(status), c.text);
   }
   Dock dock;
-  SessionRow row = agent_row(1, SessionKind::ClaudeCode);
-  row.live_status.extra_usage = ExtraUsage{1.5, 20.0, "$"};
+  agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.extra_usage = agent_state::ExtraUsage{1.5, 20.0, "$"};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("$1.50 / $20.00"));
 }
 
 TEST(AgentSessionCard, TheLocationTooltipEndsWithTheNoteAndTheChevronsTipSitsAbove) {
   Dock dock;
-  SessionRow row = agent_row(1, SessionKind::ClaudeCode, "/work/app");
+  agent_state::SessionRow row = agent_row(1, SessionKind::ClaudeCode, "/work/app");
   row.location_note = "second session";
   dock.app.session_rows = {row};
   Probe<AppMessage> probe = dock.show();

@@ -76,9 +76,9 @@ struct AgentHome {
 
 const SessionListRequest kLocalApp{"app", "/work/app", projects::target::Local{}};
 
-std::vector<std::string> ids(const std::vector<AgentSession>& sessions) {
+std::vector<std::string> ids(const std::vector<agent_state::AgentSession>& sessions) {
   std::vector<std::string> out;
-  for (const AgentSession& session : sessions) out.push_back(session.id);
+  for (const agent_state::AgentSession& session : sessions) out.push_back(session.id);
   return out;
 }
 
@@ -90,7 +90,7 @@ TEST(ProjectSessions, InterleavedAgentsComeOutNewestFirstWithTiesInAgentOrder) {
   h.codex_session(kCodexB, "/work/app", {"codex tie"}, 1'700'000'300);
   h.codex_session("0199c3d4-e5f6-7071-8a9b-0c1d2e3f4a5b", "/elsewhere", {"other project"}, 1'700'000'900);
 
-  const std::vector<AgentSession> sessions = project_sessions_job(kLocalApp, h.folders());
+  const std::vector<agent_state::AgentSession> sessions = project_sessions_job(kLocalApp, h.folders());
   EXPECT_EQ(ids(sessions), (std::vector<std::string>{"claude-tie", std::string(kCodexB), std::string(kCodexA),
                                                      "claude-old"}));
   EXPECT_EQ(sessions[0].agent, session::AgentKind::ClaudeCode);
@@ -98,7 +98,7 @@ TEST(ProjectSessions, InterleavedAgentsComeOutNewestFirstWithTiesInAgentOrder) {
   EXPECT_EQ(sessions[0].updated_at_ms, 1'700'000'300'000);
   EXPECT_EQ(sessions[0].size_bytes, fs::file_size(h.claude_projects() / "claude-tie.jsonl"));
 
-  const std::vector<SessionGroup> groups = list_project_agent_sessions(kLocalApp, h.folders());
+  const std::vector<agent_state::SessionGroup> groups = list_project_agent_sessions(kLocalApp, h.folders());
   ASSERT_EQ(groups.size(), 2u) << "OpenCode is not installed and adds no group";
   EXPECT_EQ(groups[0].agent, session::AgentKind::ClaudeCode);
   EXPECT_EQ(ids(groups[0].sessions), (std::vector<std::string>{"claude-tie", "claude-old"}));
@@ -123,9 +123,9 @@ TEST(ProjectSessions, NothingIsListedWithoutSessionsProgramsOrALocalTarget) {
   EXPECT_EQ(list_project_agent_sessions(kLocalApp, h.folders()).size(), 1u);
 }
 
-std::vector<std::string> texts(const std::vector<PromptHistoryEntry>& entries) {
+std::vector<std::string> texts(const std::vector<agent_state::PromptHistoryEntry>& entries) {
   std::vector<std::string> out;
-  for (const PromptHistoryEntry& entry : entries) out.push_back(entry.text);
+  for (const agent_state::PromptHistoryEntry& entry : entries) out.push_back(entry.text);
   return out;
 }
 
@@ -136,7 +136,7 @@ TEST(PromptHistory, ThePaletteDropsSlashCommandsAndRepeatsTheSessionKeepsEveryth
                                      "/work/app"};
   EXPECT_EQ(texts(load_prompt_history(false, request, h.folders(), std::chrono::seconds(5))),
             (std::vector<std::string>{"A", "B", "A"}));
-  const std::vector<PromptHistoryEntry> all =
+  const std::vector<agent_state::PromptHistoryEntry> all =
       load_prompt_history(true, request, h.folders(), std::chrono::seconds(5));
   EXPECT_EQ(texts(all), (std::vector<std::string>{"A", "B", "A", "A", "/compact", "A"}));
   EXPECT_EQ(all.front().time_ms, 1006) << "newest first, with the time Claude Code recorded";
@@ -148,7 +148,7 @@ TEST(PromptHistory, CodexRolloutsOfTheProjectCarryTheirSessionIds) {
   h.codex_session(kCodexB, "/other", {"not this one"}, 1'700'000'100);
   const PromptHistoryRequest request{session::AgentKind::Codex, pane_table::launch_target::Local{},
                                      "/work/app"};
-  const std::vector<PromptHistoryEntry> entries =
+  const std::vector<agent_state::PromptHistoryEntry> entries =
       load_prompt_history(false, request, h.folders(), std::chrono::seconds(5));
   EXPECT_EQ(texts(entries), (std::vector<std::string>{"run it", "add a test"}));
   EXPECT_EQ(entries[0].session_id, std::string(kCodexA));

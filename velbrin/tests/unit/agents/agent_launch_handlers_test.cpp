@@ -62,7 +62,7 @@ struct Desk {
     };
     app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
     app.project_entries = app_boot::project_entries(app.project_catalog);
-    app.launcher.visible = LauncherKind::New;
+    app.launcher.visible = agent_state::LauncherKind::New;
   }
   std::string folder(std::string_view name) const { return (work.path() / name).string(); }
   runtime::Task send(runtime::AppMessage message) {
@@ -200,7 +200,8 @@ TEST(LaunchAgentInProject, RecordsTheProjectsAgentAndThePanesProject) {
     ASSERT_EQ(desk.tabs().panes.size(), 1u) << c.name;
     const dock::PaneId pane = desk.tabs().panes[0];
     EXPECT_EQ(desk.app.last_agent_by_project.at(c.project_id), c.agent) << c.name;
-    EXPECT_EQ(desk.app.project_launches.at(pane), (ProjectLaunch{c.project_name, c.project_id, c.agent}))
+    EXPECT_EQ(desk.app.project_launches.at(pane),
+              (agent_state::ProjectLaunch{c.project_name, c.project_id, c.agent}))
         << c.name;
   }
 }
@@ -215,7 +216,7 @@ TEST(LaunchAgentInProject, AProjectOnACatalogHostRunsThroughThatHostsConnection)
   EXPECT_EQ(desk.app.panes.find(pane)->launch_target,
             pane_table::LaunchTarget(pane_table::launch_target::Ssh{"ann@box", "/srv/remote", 2222}));
   EXPECT_EQ(desk.app.project_launches.at(pane),
-            (ProjectLaunch{"Remote", "id-r", session::AgentKind::ClaudeCode}));
+            (agent_state::ProjectLaunch{"Remote", "id-r", session::AgentKind::ClaudeCode}));
 }
 
 TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
@@ -351,7 +352,9 @@ TEST(ResumeRecentLaunch, TheLauncherResumeAndCloseAgreeOnWhichPaneRunsASession) 
       {"seen by the status poll",
        [](app::App& app, dock::PaneId pane) { app.pane_live_session_id[pane] = "s-1"; }},
       {"named by its last status",
-       [](app::App& app, dock::PaneId pane) { app.pane_status[pane].identity = SessionIdentity{"s-1"}; }},
+       [](app::App& app, dock::PaneId pane) {
+         app.pane_status[pane].identity = agent_state::SessionIdentity{"s-1"};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,11 +437,11 @@ TEST(ResumeRecentLaunch, TheResumedAgentBecomesTheProjectsDefault) {
   desk.send(ResumeRecentLaunch{"s-1"});
   ASSERT_EQ(desk.app.panes.live_count(), 2u);
 
-  refresh_recent_panel(desk.app, desk.app, desk.app, LauncherKind::New,
+  refresh_recent_panel(desk.app, desk.app, desk.app, agent_state::LauncherKind::New,
                        RecentPanelContext{.home = desk.data.path()});
   ASSERT_TRUE(desk.app.launcher.rows);
   const auto& projects = desk.app.launcher.rows->projects;
-  const auto alpha = std::ranges::find(projects, std::string("id-a"), &LauncherProjectRow::id);
+  const auto alpha = std::ranges::find(projects, std::string("id-a"), &agent_state::LauncherProjectRow::id);
   ASSERT_NE(alpha, projects.end());
   EXPECT_EQ(alpha->default_agent, session::AgentKind::Codex);
   const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);

@@ -83,12 +83,12 @@ TEST(ClaudeLiveStateRow, APolledSessionFileSetsThePanesActivity) {
   };
   poll();
   ASSERT_TRUE(p.app.claude_activity.contains(claude));
-  EXPECT_EQ(p.app.claude_activity.at(claude), ClaudeActivity::Busy);
-  EXPECT_EQ(attention(), attention_code::kWorking);
+  EXPECT_EQ(p.app.claude_activity.at(claude), agent_state::ClaudeActivity::Busy);
+  EXPECT_EQ(attention(), agent_state::attention_code::kWorking);
 
   std::ofstream(file) << R"({"sessionId":"s-1","status":"waiting"})";
   poll();
-  EXPECT_EQ(attention(), attention_code::kNeedsAttention);
+  EXPECT_EQ(attention(), agent_state::attention_code::kNeedsAttention);
 
   // A file whose word is not one of the three clears it again.
   std::ofstream(file) << R"({"sessionId":"s-1","status":"Busy"})";

@@ -197,8 +197,8 @@ TEST(SaveSessionOnClose, FreesTheResumedSessionForANewPane) {
   PaneSession session =
       with_resumed(agent_pane(session::AgentKind::Codex, kAlpha, launch_target::Local{}), "r-9");
   const dock::PaneId pane = desk.app.panes.insert(std::move(session));
-  desk.app.session_placements.emplace("r-9", agents::SessionPlacement{});
-  desk.app.session_placements.emplace("other", agents::SessionPlacement{});
+  desk.app.session_placements.emplace("r-9", agent_state::SessionPlacement{});
+  desk.app.session_placements.emplace("other", agent_state::SessionPlacement{});
 
   ASSERT_TRUE(app::save_session_on_close(desk.app, pane).has_value());
   EXPECT_FALSE(desk.app.session_placements.contains("r-9"));

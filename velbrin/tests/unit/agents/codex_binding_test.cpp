@@ -24,7 +24,7 @@
 
 namespace velbrin::agents {
 // Readable failures: the binding's fields by name.
-void PrintTo(const CodexBinding& binding, std::ostream* out) {
+void PrintTo(const agent_state::CodexBinding& binding, std::ostream* out) {
   const auto text = [](const std::optional<std::string>& id) { return id ? "\"" + *id + "\"" : "none"; };
   *out << "{launched_at " << binding.launch.launched_at << ", baseline";
   for (const std::string& id : binding.launch.baseline_ids) *out << " " << id;
@@ -39,27 +39,28 @@ using session::AgentKind;
 
 constexpr std::int64_t kLaunchMs = 1797588000000;  // 2026-12-18T10:00:00Z
 
-CodexBinding launched_binding() {
-  return CodexBinding{remote_hosts::CodexLaunchRecord{*panes::unix_ms_to_file_time(kLaunchMs), {"old"}}};
+agent_state::CodexBinding launched_binding() {
+  return agent_state::CodexBinding{
+      remote_hosts::CodexLaunchRecord{*panes::unix_ms_to_file_time(kLaunchMs), {"old"}}};
 }
 
-AgentLiveStatus reading(std::optional<SessionRef> found) {
-  AgentLiveStatus status;
+agent_state::AgentLiveStatus reading(std::optional<agent_state::SessionRef> found) {
+  agent_state::AgentLiveStatus status;
   status.session_ref = std::move(found);
   return status;
 }
 
 struct BindingCase {
   const char* name;
-  CodexBinding before;
-  std::optional<SessionRef> found;
-  CodexBinding after;
+  agent_state::CodexBinding before;
+  std::optional<agent_state::SessionRef> found;
+  agent_state::CodexBinding after;
   bool changed;
   bool reading_keeps_session;
 };
 
-CodexBinding with(CodexBinding binding, std::optional<std::string> seen, std::uint64_t size,
-                  std::optional<std::string> bound) {
+agent_state::CodexBinding with(agent_state::CodexBinding binding, std::optional<std::string> seen,
+                               std::uint64_t size, std::optional<std::string> bound) {
   binding.seen_id = std::move(seen);
   binding.seen_size = size;
   binding.bound_id = std::move(bound);
@@ -67,29 +68,31 @@ CodexBinding with(CodexBinding binding, std::optional<std::string> seen, std::ui
 }
 
 TEST(UpdateCodexBinding, APickedSessionBindsOnceItGrewAConfirmedOneAtOnce) {
-  const CodexBinding fresh = launched_binding();
-  const CodexBinding seen = with(fresh, "x", 100, std::nullopt);
-  const CodexBinding bound = with(fresh, std::nullopt, 0, "x");
+  const agent_state::CodexBinding fresh = launched_binding();
+  const agent_state::CodexBinding seen = with(fresh, "x", 100, std::nullopt);
+  const agent_state::CodexBinding bound = with(fresh, std::nullopt, 0, "x");
   const std::vector<BindingCase> cases = {
       {"no session in the reading", fresh, std::nullopt, fresh, false, false},
-      {"an empty session id", fresh, SessionRef{"", 10}, fresh, false, true},
-      {"first sight of a picked session", fresh, SessionRef{"x", 100, kLaunchMs + 500}, seen, true, true},
-      {"the same size again", seen, SessionRef{"x", 100}, seen, false, true},
-      {"a smaller size", seen, SessionRef{"x", 90}, seen, false, true},
-      {"grown", seen, SessionRef{"x", 101}, bound, true, true},
-      {"another session replaces the seen one", seen, SessionRef{"y", 500},
+      {"an empty session id", fresh, agent_state::SessionRef{"", 10}, fresh, false, true},
+      {"first sight of a picked session", fresh, agent_state::SessionRef{"x", 100, kLaunchMs + 500}, seen,
+       true, true},
+      {"the same size again", seen, agent_state::SessionRef{"x", 100}, seen, false, true},
+      {"a smaller size", seen, agent_state::SessionRef{"x", 90}, seen, false, true},
+      {"grown", seen, agent_state::SessionRef{"x", 101}, bound, true, true},
+      {"another session replaces the seen one", seen, agent_state::SessionRef{"y", 500},
        with(fresh, "y", 500, std::nullopt), true, true},
-      {"looked up by a known id", fresh, SessionRef{"x", 1, kLaunchMs - 3'600'000, true}, bound, true, true},
-      {"already bound", bound, SessionRef{"y", 900, std::nullopt, true}, bound, false, true},
-      {"picked but begun before the launch", seen, SessionRef{"z", 900, kLaunchMs - 2001}, seen, false,
-       false},
-      {"begun within the launch slack", fresh, SessionRef{"z", 9, kLaunchMs - 2000},
+      {"looked up by a known id", fresh, agent_state::SessionRef{"x", 1, kLaunchMs - 3'600'000, true}, bound,
+       true, true},
+      {"already bound", bound, agent_state::SessionRef{"y", 900, std::nullopt, true}, bound, false, true},
+      {"picked but begun before the launch", seen, agent_state::SessionRef{"z", 900, kLaunchMs - 2001}, seen,
+       false, false},
+      {"begun within the launch slack", fresh, agent_state::SessionRef{"z", 9, kLaunchMs - 2000},
        with(fresh, "z", 9, std::nullopt), true, true},
   };
   for (const BindingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CodexBinding binding = c.before;
-    AgentLiveStatus status = reading(c.found);
+    agent_state::CodexBinding binding = c.before;
+    agent_state::AgentLiveStatus status = reading(c.found);
     EXPECT_EQ(update_codex_binding(binding, status, *panes::unix_ms_to_file_time(kLaunchMs + 60'000)),
               c.changed);
     EXPECT_EQ(binding, c.after);
@@ -98,8 +101,8 @@ TEST(UpdateCodexBinding, APickedSessionBindsOnceItGrewAConfirmedOneAtOnce) {
 }
 
 // A binding a conversation reset left at `kLaunchMs`, with the previous session waiting.
-CodexBinding waiting(std::optional<std::string> candidate) {
-  CodexBinding binding = launched_binding();
+agent_state::CodexBinding waiting(std::optional<std::string> candidate) {
+  agent_state::CodexBinding binding = launched_binding();
   binding.candidate_id = std::move(candidate);
   binding.pending = true;
   binding.prefer_bound = true;
@@ -107,36 +110,36 @@ CodexBinding waiting(std::optional<std::string> candidate) {
 }
 
 TEST(UpdateCodexBinding, TheWaitingSessionIsBoundAgainAfterThirtySecondsWithoutANewOne) {
-  CodexBinding taken_back = waiting(std::nullopt);
+  agent_state::CodexBinding taken_back = waiting(std::nullopt);
   taken_back.pending = false;
   taken_back.bound_id = "old-1";
-  CodexBinding new_seen = waiting("old-1");
+  agent_state::CodexBinding new_seen = waiting("old-1");
   new_seen.seen_id = "new-2";
   new_seen.seen_size = 40;
-  CodexBinding new_bound = waiting(std::nullopt);
+  agent_state::CodexBinding new_bound = waiting(std::nullopt);
   new_bound.pending = false;
   new_bound.bound_id = "new-2";
   struct Case {
     const char* name;
-    CodexBinding before;
-    std::optional<SessionRef> found;
+    agent_state::CodexBinding before;
+    std::optional<agent_state::SessionRef> found;
     std::int64_t now_ms;
-    CodexBinding after;
+    agent_state::CodexBinding after;
   };
   const std::vector<Case> cases = {
       {"not yet 30 s", waiting("old-1"), std::nullopt, kLaunchMs + 29'999, waiting("old-1")},
       {"30 s without a session", waiting("old-1"), std::nullopt, kLaunchMs + 30'000, taken_back},
       {"the clock went back", waiting("old-1"), std::nullopt, kLaunchMs - 60'000, waiting("old-1")},
       {"nothing waits", waiting(std::nullopt), std::nullopt, kLaunchMs + 90'000, waiting(std::nullopt)},
-      {"a new session is only seen at first", waiting("old-1"), SessionRef{"new-2", 40, kLaunchMs + 1'000},
-       kLaunchMs + 2'000, new_seen},
-      {"the new session grew", new_seen, SessionRef{"new-2", 41, kLaunchMs + 1'000}, kLaunchMs + 90'000,
-       new_bound},
+      {"a new session is only seen at first", waiting("old-1"),
+       agent_state::SessionRef{"new-2", 40, kLaunchMs + 1'000}, kLaunchMs + 2'000, new_seen},
+      {"the new session grew", new_seen, agent_state::SessionRef{"new-2", 41, kLaunchMs + 1'000},
+       kLaunchMs + 90'000, new_bound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CodexBinding binding = c.before;
-    AgentLiveStatus status = reading(c.found);
+    agent_state::CodexBinding binding = c.before;
+    agent_state::AgentLiveStatus status = reading(c.found);
     const bool changed = update_codex_binding(binding, status, *panes::unix_ms_to_file_time(c.now_ms));
     EXPECT_EQ(binding, c.after);
     EXPECT_EQ(changed, c.after != c.before);
@@ -197,7 +200,8 @@ struct Desk {
     app.codex_watch_table[pane] = launched_binding();
     return pane;
   }
-  LocalAgentStatusLoaded result(std::vector<PaneLiveStatus> statuses, std::uint64_t generation) const {
+  LocalAgentStatusLoaded result(std::vector<agent_state::PaneLiveStatus> statuses,
+                                std::uint64_t generation) const {
     return {std::move(statuses), std::nullopt, watched_local_targets(app, app, app, app), generation};
   }
 };
@@ -222,8 +226,9 @@ TEST(LocalStatusResults, StaleChangedOrStrayResultsAdvanceNoBinding) {
     const dock::PaneId pane = desk.codex_pane("/work/app");
     const dock::PaneId other = desk.codex_pane("/work/other");
     desk.app.codex_poll_generation = 10;
-    LocalAgentStatusLoaded loaded = desk.result(
-        {{pane.value + c.pane_offset, reading(SessionRef{"x", 100, kLaunchMs + 1})}}, c.generation);
+    LocalAgentStatusLoaded loaded =
+        desk.result({{pane.value + c.pane_offset, reading(agent_state::SessionRef{"x", 100, kLaunchMs + 1})}},
+                    c.generation);
     if (c.list_changed) desk.app.codex_watch_table[other].bound_id = "bound-meanwhile";
 
     apply_local_agent_statuses(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, loaded,
@@ -241,7 +246,8 @@ TEST(LocalStatusResults, AShellPaneReportingARolloutGetsNoBinding) {
   const dock::PaneId shell = desk.app.panes.insert(pane_table::PaneSession{.cwd = "/work/app"});
   apply_local_agent_statuses(
       desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-      desk.result({{shell.value, reading(SessionRef{"x", 100, kLaunchMs + 1, true})}}, 1), desk.cache);
+      desk.result({{shell.value, reading(agent_state::SessionRef{"x", 100, kLaunchMs + 1, true})}}, 1),
+      desk.cache);
   EXPECT_FALSE(desk.app.codex_watch_table.contains(shell));
   EXPECT_EQ(desk.app.codex_watch_table.at(codex), launched_binding());
 }

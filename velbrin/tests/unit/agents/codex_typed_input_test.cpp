@@ -69,7 +69,7 @@ TEST(TrackCodexLine, ConversationResetsAreSeenOnlyWhenTheirLineIsSubmitted) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CodexLineTracker tracker;
+    agent_state::CodexLineTracker tracker;
     bool reset = false;
     for (const std::string& write : c.writes) reset = track_codex_line(tracker, write) || reset;
     EXPECT_EQ(reset, c.reset);
@@ -78,15 +78,15 @@ TEST(TrackCodexLine, ConversationResetsAreSeenOnlyWhenTheirLineIsSubmitted) {
 }
 
 TEST(TrackCodexLine, OnlyTheWriteWithEnterReportsTheReset) {
-  CodexLineTracker tracker;
+  agent_state::CodexLineTracker tracker;
   for (const char* key : {"/", "n", "e", "w"}) EXPECT_FALSE(track_codex_line(tracker, key)) << key;
   EXPECT_TRUE(track_codex_line(tracker, "\r"));
   EXPECT_FALSE(track_codex_line(tracker, "\r")) << "the line was emptied";
 }
 
-CodexBinding binding_of(std::optional<std::string> bound, std::optional<std::string> candidate,
-                        std::optional<std::string> seen) {
-  CodexBinding binding;
+agent_state::CodexBinding binding_of(std::optional<std::string> bound, std::optional<std::string> candidate,
+                                     std::optional<std::string> seen) {
+  agent_state::CodexBinding binding;
   binding.launch = {.launched_at = 1, .baseline_ids = {"before-launch"}};
   binding.bound_id = std::move(bound);
   binding.candidate_id = std::move(candidate);
@@ -98,7 +98,7 @@ CodexBinding binding_of(std::optional<std::string> bound, std::optional<std::str
 TEST(ResetCodexBinding, EveryKnownIdJoinsTheBaselineAndTheBoundOneWaitsAsTheCandidate) {
   struct Case {
     const char* name;
-    CodexBinding before;
+    agent_state::CodexBinding before;
     std::optional<std::string> current_id;
     std::optional<std::string> candidate;
     std::set<std::string> baseline;
@@ -127,7 +127,7 @@ TEST(ResetCodexBinding, EveryKnownIdJoinsTheBaselineAndTheBoundOneWaitsAsTheCand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CodexBinding binding = c.before;
+    agent_state::CodexBinding binding = c.before;
     reset_codex_binding(binding, c.current_id, kNow);
     EXPECT_EQ(binding.candidate_id, c.candidate);
     EXPECT_EQ(binding.launch.baseline_ids, c.baseline);
@@ -160,13 +160,13 @@ TEST(ObserveCodexTypedInput, AResetTypedIntoACodexPaneLetsGoOfItsConversation) {
   Session codex(pane_table::SessionKind::Codex);
   codex.session().launch_session_id = "launched-with";
   codex.app.codex_watch_table[codex.pane] = binding_of("bound", std::nullopt, std::nullopt);
-  codex.app.pane_status[codex.pane].session_ref = SessionRef{"bound", 900, std::nullopt, true};
+  codex.app.pane_status[codex.pane].session_ref = agent_state::SessionRef{"bound", 900, std::nullopt, true};
   for (const char* key : {"/", "n", "e", "w"})
     (void)panes::write_to_session(codex.app, codex.app, codex.app, codex.pane, key);
   EXPECT_EQ(codex.app.codex_watch_table.at(codex.pane).bound_id, "bound") << "not submitted yet";
   (void)panes::write_to_session(codex.app, codex.app, codex.app, codex.pane, "\r");
   EXPECT_EQ(*codex.received, "/new\r");
-  const CodexBinding& binding = codex.app.codex_watch_table.at(codex.pane);
+  const agent_state::CodexBinding& binding = codex.app.codex_watch_table.at(codex.pane);
   EXPECT_EQ(binding.bound_id, std::nullopt);
   EXPECT_EQ(binding.candidate_id, "bound");
   EXPECT_TRUE(binding.launch.baseline_ids.contains("launched-with"));

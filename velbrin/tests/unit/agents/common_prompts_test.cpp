@@ -2,27 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "agent_state/common_prompts.h"
 #include "agents/codex/memory_migration_prompt.h"
-#include "agents/common_prompts.h"
 
 namespace velbrin::agents {
 namespace {
 
-PromptHistoryEntry said(std::string text, std::optional<std::int64_t> at = std::nullopt,
-                        std::optional<std::string> session = std::nullopt) {
+agent_state::PromptHistoryEntry said(std::string text, std::optional<std::int64_t> at = std::nullopt,
+                                     std::optional<std::string> session = std::nullopt) {
   return {std::move(text), at, std::move(session)};
 }
 
-std::vector<std::string> texts(const std::vector<CommonPrompt>& prompts) {
+std::vector<std::string> texts(const std::vector<agent_state::CommonPrompt>& prompts) {
   std::vector<std::string> out;
-  for (const CommonPrompt& prompt : prompts) out.push_back(prompt.text);
+  for (const agent_state::CommonPrompt& prompt : prompts) out.push_back(prompt.text);
   return out;
 }
 
 TEST(CommonPrompts, RanksByUseThenTimeThenPosition) {
   struct Case {
     const char* name;
-    std::vector<PromptHistoryEntry> history;
+    std::vector<agent_state::PromptHistoryEntry> history;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases{
@@ -39,11 +39,12 @@ TEST(CommonPrompts, RanksByUseThenTimeThenPosition) {
       {"then the earlier position", {said("first"), said("second")}, {"first", "second"}},
       {"blank prompts are never listed", {said("  \n\t"), said("real")}, {"real"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(texts(build_common_prompts(c.history, {})), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(texts(agent_state::build_common_prompts(c.history, {})), c.expected) << c.name;
 }
 
 TEST(CommonPrompts, ShowsTheLatestTimedOccurrenceAndCountsEveryUse) {
-  const std::vector<CommonPrompt> prompts = build_common_prompts(
+  const std::vector<agent_state::CommonPrompt> prompts = agent_state::build_common_prompts(
       {said("fix it", 10, "s-old"), said("fix  it ", 30, "s-new"), said("fix it", std::nullopt, "s-none")},
       {});
   ASSERT_EQ(prompts.size(), 1u);
@@ -52,27 +53,28 @@ TEST(CommonPrompts, ShowsTheLatestTimedOccurrenceAndCountsEveryUse) {
       << "the later timed use is shown; an untimed one never replaces it";
   EXPECT_EQ(prompts[0].text, "fix  it") << "the shown text is trimmed, not collapsed";
 
-  const std::vector<CommonPrompt> untimed_first =
-      build_common_prompts({said("x", std::nullopt, "a"), said("x", 50, "b")}, {});
+  const std::vector<agent_state::CommonPrompt> untimed_first =
+      agent_state::build_common_prompts({said("x", std::nullopt, "a"), said("x", 50, "b")}, {});
   EXPECT_EQ(untimed_first[0].session_label, "a") << "an untimed occurrence is never replaced";
 }
 
 TEST(CommonPrompts, PreviewIsTheFirstNonBlankLineCutTo96Characters) {
   const std::string long_line(120, 'y');
-  const std::vector<CommonPrompt> prompts =
-      build_common_prompts({said("\n   \r\n  first   real line \r\nsecond"), said(long_line + "\nz")}, {});
+  const std::vector<agent_state::CommonPrompt> prompts = agent_state::build_common_prompts(
+      {said("\n   \r\n  first   real line \r\nsecond"), said(long_line + "\nz")}, {});
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0].preview, "first real line");
   EXPECT_EQ(prompts[1].preview, std::string(96, 'y'));
 }
 
 TEST(CommonPrompts, LeavesOutHiddenKeysAndKeepsEight) {
-  std::vector<PromptHistoryEntry> history;
+  std::vector<agent_state::PromptHistoryEntry> history;
   for (int i = 0; i < 12; ++i) history.push_back(said("prompt " + std::to_string(i)));
   history.push_back(said("prompt   3"));
   history.push_back(said("prompt 3"));
-  const std::vector<CommonPrompt> prompts = build_common_prompts(history, {"prompt 3", "prompt 0"});
-  ASSERT_EQ(prompts.size(), kCommonPromptLimit);
+  const std::vector<agent_state::CommonPrompt> prompts =
+      agent_state::build_common_prompts(history, {"prompt 3", "prompt 0"});
+  ASSERT_EQ(prompts.size(), agent_state::kCommonPromptLimit);
   EXPECT_EQ(prompts.front().text, "prompt 1") << "a hidden prompt is never listed, however often used";
   EXPECT_EQ(prompts.back().text, "prompt 9");
 }

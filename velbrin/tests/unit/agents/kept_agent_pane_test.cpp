@@ -276,11 +276,11 @@ TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
   Desk desk;
   const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(session::AgentKind::Codex));
   // What was seen while it ran, with the Agent Dock not shown.
-  desk.app.attention_states[pane] = AttentionState{attention_code::kWorking, 0, 0};
+  desk.app.attention_states[pane] = agent_state::AttentionState{agent_state::attention_code::kWorking, 0, 0};
   const auto before = std::chrono::system_clock::now();
   (void)panes::reap_exited_sessions(panes::SessionSlices{desk.app}, app::session_closer(desk.app));
   ASSERT_NE(desk.app.panes.find(pane), nullptr);
-  EXPECT_EQ(desk.app.attention_states.at(pane).code, attention_code::kExitedClean);
+  EXPECT_EQ(desk.app.attention_states.at(pane).code, agent_state::attention_code::kExitedClean);
   const auto& ended_at = desk.app.panes.find(pane)->ended_at;
   ASSERT_TRUE(ended_at);
   EXPECT_GE(*ended_at, before);

@@ -70,7 +70,7 @@ struct Desk {
     };
     EXPECT_TRUE(secrets->set("provider:team", "sk-team"));
     app.secret_store = secrets;
-    app.launcher.visible = LauncherKind::New;
+    app.launcher.visible = agent_state::LauncherKind::New;
   }
   std::string folder() const { return (work.path() / "alpha").string(); }
   runtime::Task send(runtime::AppMessage message) {
@@ -78,9 +78,9 @@ struct Desk {
   }
   stores::LaunchConfigStore store() const { return {app.launch_config_store}; }
   stores::LaunchConfigFile config() const { return stores::load_launch_config(store()); }
-  LaunchOptionsDialog& dialog() { return *app.launch_options; }
+  agent_state::LaunchOptionsDialog& dialog() { return *app.launch_options; }
   void open_folder(session::AgentKind agent) {
-    send(OpenLaunchOptions{launch_subject::Folder{folder(), target::Local{}}, agent});
+    send(OpenLaunchOptions{agent_state::launch_subject::Folder{folder(), target::Local{}}, agent});
   }
   void type_env(std::string text) {
     const std::size_t end = text.size();
@@ -113,7 +113,8 @@ TEST(LaunchOptionsOpen, ReadsTheLocalCodexCatalogue) {
   EXPECT_EQ(desk.dialog().codex_catalogue,
             (std::vector<agent_usage::CodexModel>{{"gpt-5.5", {"low", "xhigh"}}}));
   desk.send(CloseLaunchOptions{});
-  desk.send(OpenLaunchOptions{launch_subject::Project{"id-w", "Deb"}, session::AgentKind::Codex});
+  desk.send(
+      OpenLaunchOptions{agent_state::launch_subject::Project{"id-w", "Deb"}, session::AgentKind::Codex});
   ASSERT_TRUE(desk.app.launch_options);
   EXPECT_EQ(desk.dialog().codex_catalogue, std::nullopt);
   if (kept)
@@ -126,35 +127,35 @@ TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {
   struct Case {
     const char* name;
     std::map<std::string, std::string> defaults;
-    LaunchSubject subject;
+    agent_state::LaunchSubject subject;
     std::optional<std::string> applied;
-    AgentLocation location;
+    agent_state::AgentLocation location;
   };
   const std::string folder_key = "loc|local|/w/alpha|claude";
   const Case cases[] = {
       {"folder key",
        {{folder_key, "p1"}},
-       launch_subject::Folder{"/w/alpha", target::Local{}},
+       agent_state::launch_subject::Folder{"/w/alpha", target::Local{}},
        "p1",
        target::Local{}},
       {"project id key",
        {{"proj-id|id-w|claude", "p1"}},
-       launch_subject::Project{"id-w", "Deb"},
+       agent_state::launch_subject::Project{"id-w", "Deb"},
        "p1",
        target::Wsl{"Debian"}},
       {"older project name key",
        {{"proj|Shown|claude", "p1"}},
-       launch_subject::Project{"id-a", "Shown"},
+       agent_state::launch_subject::Project{"id-a", "Shown"},
        "p1",
        target::Local{}},
       {"default naming a deleted preset",
        {{folder_key, "gone"}},
-       launch_subject::Folder{"/w/alpha", target::Local{}},
+       agent_state::launch_subject::Folder{"/w/alpha", target::Local{}},
        std::nullopt,
        target::Local{}},
       {"project that left the catalog runs here",
        {},
-       launch_subject::Project{"id-gone", "Old"},
+       agent_state::launch_subject::Project{"id-gone", "Old"},
        std::nullopt,
        target::Local{}},
   };
@@ -163,7 +164,7 @@ TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {
     stores::save_launch_config(desk.store(), {{preset("p1", stores::AgentKind::Claude)}, c.defaults});
     desk.send(OpenLaunchOptions{c.subject, session::AgentKind::ClaudeCode});
     ASSERT_TRUE(desk.app.launch_options) << c.name;
-    const LaunchOptionsDialog& dialog = desk.dialog();
+    const agent_state::LaunchOptionsDialog& dialog = desk.dialog();
     EXPECT_FALSE(desk.app.launcher.shown()) << c.name;
     EXPECT_EQ(dialog.form.preset_id, c.applied) << c.name;
     EXPECT_FALSE(dialog.form.modified) << c.name;
@@ -184,8 +185,9 @@ TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {
 TEST(LaunchOptionsOpen, WithoutAWindowTheDialogBelongsToNone) {
   app::App app;
   app::UpdateContext context;
-  app::app_update(app, OpenLaunchOptions{launch_subject::Project{"x", "X"}, session::AgentKind::Codex},
-                  context);
+  app::app_update(
+      app, OpenLaunchOptions{agent_state::launch_subject::Project{"x", "X"}, session::AgentKind::Codex},
+      context);
   ASSERT_TRUE(app.launch_options);
   EXPECT_FALSE(app.window_states.contains(app.launch_options->window));
   EXPECT_EQ(app.launch_options->form.choices.tool, stores::AgentKind::Codex);
@@ -314,7 +316,7 @@ TEST(LaunchOptionsEnv, EditorTextBecomesThePairs) {
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\n\nB\n  NAME =  'quoted value'  \n=x") << "the text stays";
   desk.send(SaveLaunchOptionsAsPreset{});
   desk.send(CloseLaunchOptions{});
-  desk.send(OpenLaunchOptions{launch_subject::Folder{desk.folder(), target::Local{}},
+  desk.send(OpenLaunchOptions{agent_state::launch_subject::Folder{desk.folder(), target::Local{}},
                               session::AgentKind::ClaudeCode});
   desk.send(LaunchOptionsPresetChosen{desk.config().presets.at(0).id});
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\nNAME=quoted value");
@@ -371,7 +373,8 @@ TEST(LaunchWithOptions, TheAgentGetsTheOptionsAsArgumentsAndEnvironment) {
 
 TEST(LaunchWithOptions, AProjectLaunchRecordsTheRowsName) {
   Desk desk;
-  desk.send(OpenLaunchOptions{launch_subject::Project{"id-a", "Shown"}, session::AgentKind::OpenCode});
+  desk.send(
+      OpenLaunchOptions{agent_state::launch_subject::Project{"id-a", "Shown"}, session::AgentKind::OpenCode});
   desk.send(LaunchOptionsModelChanged{"claude-opus-4-8"});
   desk.send(LaunchWithOptions{});
   const std::string record = desk.agents.record("opencode");
@@ -379,14 +382,15 @@ TEST(LaunchWithOptions, AProjectLaunchRecordsTheRowsName) {
   EXPECT_NE(record.find("arg=--model\narg=anthropic/claude-opus-4-8\n"), std::string::npos) << record;
   ASSERT_EQ(desk.app.project_launches.size(), 1u);
   EXPECT_EQ(desk.app.project_launches.begin()->second,
-            (ProjectLaunch{"Shown", "id-a", session::AgentKind::OpenCode}));
+            (agent_state::ProjectLaunch{"Shown", "id-a", session::AgentKind::OpenCode}));
   EXPECT_EQ(desk.app.last_agent_by_project.at("id-a"), session::AgentKind::OpenCode);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing remembered, nothing saved";
 }
 
 TEST(LaunchWithOptions, OpenCodeGetsTheProvidersModelUnderTheProvidersName) {
   Desk desk;
-  desk.send(OpenLaunchOptions{launch_subject::Project{"id-a", "Alpha"}, session::AgentKind::OpenCode});
+  desk.send(
+      OpenLaunchOptions{agent_state::launch_subject::Project{"id-a", "Alpha"}, session::AgentKind::OpenCode});
   desk.send(LaunchOptionsProviderChanged{"team"});
   desk.send(LaunchWithOptions{});
   const std::string record = desk.agents.record("opencode");

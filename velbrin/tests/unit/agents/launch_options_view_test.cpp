@@ -27,16 +27,17 @@ struct Card {
   std::vector<providers::ProviderEntry> providers{{.id = "team", .name = "Team"},
                                                   {.id = "twin", .name = "Team", .models = {"m1", "m2"}},
                                                   {.id = "solo", .name = "Solo"}};
-  Probe<runtime::AppMessage> show(const LaunchOptionsDialog& dialog, const std::string& place = "alpha") {
+  Probe<runtime::AppMessage> show(const agent_state::LaunchOptionsDialog& dialog,
+                                  const std::string& place = "alpha") {
     roots.push_back(launch_options_view(dialog, providers, place, theme::default_theme_colors()));
     return Probe<runtime::AppMessage>(roots.back(), {1000, 900});
   }
 };
 
-LaunchOptionsDialog dialog_for(stores::AgentKind agent) {
-  LaunchOptionsDialog dialog;
+agent_state::LaunchOptionsDialog dialog_for(stores::AgentKind agent) {
+  agent_state::LaunchOptionsDialog dialog;
   dialog.form.choices.tool = agent;
-  dialog.subject = launch_subject::Folder{"/w/alpha", target::Local{}};
+  dialog.subject = agent_state::launch_subject::Folder{"/w/alpha", target::Local{}};
   dialog.location = target::Local{};
   dialog.window = runtime::WindowId{1};
   return dialog;
@@ -60,7 +61,7 @@ TEST(LaunchOptionsView, RowsFollowTheAgent) {
   };
   for (const Case& c : cases) {
     Card card;
-    LaunchOptionsDialog dialog = dialog_for(c.agent);
+    agent_state::LaunchOptionsDialog dialog = dialog_for(c.agent);
     dialog.form.choices.effort = stores::LaunchEffort{"high"};
     Probe<runtime::AppMessage> probe = card.show(dialog);
     EXPECT_FALSE(probe.find_text(c.title).empty()) << c.title;
@@ -72,7 +73,7 @@ TEST(LaunchOptionsView, RowsFollowTheAgent) {
 
 TEST(LaunchOptionsView, PickListsShowTheChoicesAndSendThem) {
   Card card;
-  LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Claude);
+  agent_state::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Claude);
   dialog.presets = {{"p1", "Mine", stores::AgentKind::Claude, {}, {}, {}, {}, {}},
                     {"p2", "Other agent", stores::AgentKind::Codex, {}, {}, {}, {}, {}}};
   dialog.form.choices.permission =
@@ -115,7 +116,7 @@ TEST(LaunchOptionsView, PickListsShowTheChoicesAndSendThem) {
 
 TEST(LaunchOptionsView, ProviderModelsReplaceTheAgentMenuAndUnknownValuesShowPlaceholders) {
   Card card;
-  LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Codex);
+  agent_state::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Codex);
   dialog.form.choices.provider_id = "twin";
   dialog.form.choices.model = "not-listed";
   dialog.form.preset_id = "gone";
@@ -132,7 +133,7 @@ TEST(LaunchOptionsView, ProviderModelsReplaceTheAgentMenuAndUnknownValuesShowPla
 // knows stays chosen and says so.
 TEST(LaunchOptionsView, CodexMenusOfferWhatTheInstalledCodexKnows) {
   Card card;
-  LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Codex);
+  agent_state::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Codex);
   dialog.codex_catalogue = std::vector<agent_usage::CodexModel>{
       {"gpt-6.2-sol", {"low", "high", "ultra"}}, {"gpt-5.5", {"low", "medium", "high", "xhigh"}}};
   dialog.form.choices.model = "gpt-5-codex";
@@ -182,7 +183,7 @@ TEST(LaunchOptionsView, UpdatePresetIsOfferedOnlyForAChangedPreset) {
   const Case cases[] = {{std::nullopt, true, false}, {"p1", false, false}, {"p1", true, true}};
   for (const Case& c : cases) {
     Card card;
-    LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Claude);
+    agent_state::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Claude);
     dialog.form.preset_id = c.preset;
     dialog.form.modified = c.modified;
     Probe<runtime::AppMessage> probe = card.show(dialog);
@@ -196,7 +197,7 @@ TEST(LaunchOptionsView, UpdatePresetIsOfferedOnlyForAChangedPreset) {
 
 TEST(LaunchOptionsView, AnSshTargetOffersNoProviderAndAnEmptyPlaceNamesTheTarget) {
   Card card;
-  LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Claude);
+  agent_state::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Claude);
   dialog.location = target::Ssh{"box", "ann", 2222};
   dialog.form.choices.provider_id = "team";
   Probe<runtime::AppMessage> probe = card.show(dialog, "");
@@ -218,7 +219,7 @@ TEST(LaunchOptionsView, TheDialogLiesOverItsOwnWindowOnly) {
       app, workspace::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
   app.launch_options = dialog_for(stores::AgentKind::Codex);
   app.launch_options->window = runtime::WindowId{2};
-  app.launch_options->subject = launch_subject::Folder{"/srv/demo/", target::Local{}};
+  app.launch_options->subject = agent_state::launch_subject::Folder{"/srv/demo/", target::Local{}};
   EXPECT_EQ(app::open_dialog_layers(app, runtime::WindowId{1}), std::vector<app::DialogLayer>{});
   EXPECT_EQ(app::open_dialog_layers(app, runtime::WindowId{2}),
             std::vector<app::DialogLayer>{app::DialogLayer::LaunchOptions});
@@ -231,7 +232,7 @@ TEST(LaunchOptionsView, TheDialogLiesOverItsOwnWindowOnly) {
   EXPECT_EQ(list(probe, "launch-options-provider").labels, std::vector<std::string>{"Mine"})
       << "the providers are the app's";
   EXPECT_EQ(list(probe, "launch-options-model").labels, (std::vector<std::string>{"Default", "x"}));
-  EXPECT_EQ(launch_place_label(launch_subject::Project{"id", "Shown"}), "Shown");
+  EXPECT_EQ(launch_place_label(agent_state::launch_subject::Project{"id", "Shown"}), "Shown");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const LauncherEntries kEntries{project_catalog::OpenLocalLocationPicker{},
 
 struct Menu {
   std::deque<runtime::AppElement> roots;
-  Probe<runtime::AppMessage> show(const LauncherOverlay& launcher, float anchor_x = 286,
+  Probe<runtime::AppMessage> show(const agent_state::LauncherOverlay& launcher, float anchor_x = 286,
                                   element::Size window = {1000, 800}) {
     roots.push_back(launcher_menu_view(launcher, *launcher.visible, anchor_x, CloseLauncherOverlay{},
                                        kEntries, theme::default_theme_colors()));
@@ -36,13 +36,13 @@ struct Menu {
 
 using test_support::button_messages;
 
-LauncherOverlay shown(LauncherKind kind, LauncherPanel rows) {
+agent_state::LauncherOverlay shown(agent_state::LauncherKind kind, agent_state::LauncherPanel rows) {
   return {.rows = std::move(rows), .visible = kind};
 }
 
 TEST(LauncherMenuView, AnEmptyRecentListSaysSoAndTheBackdropCloses) {
   Menu menu;
-  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::Recent, {}));
+  Probe<runtime::AppMessage> probe = menu.show(shown(agent_state::LauncherKind::Recent, {}));
   EXPECT_FALSE(probe.find_text("No recent sessions").empty());
   EXPECT_EQ(button_messages(probe), Messages{});
   EXPECT_EQ(probe.press_at({900, 500}), Messages{CloseLauncherOverlay{}});
@@ -56,13 +56,15 @@ TEST(LauncherMenuView, AnEmptyRecentListSaysSoAndTheBackdropCloses) {
 // The panel ends at its last row rather than at the window's bottom, and in a window too low for
 // its rows it scrolls above the status bar (24 high at the window's bottom) instead of covering it.
 TEST(LauncherMenuView, ThePanelEndsAtItsLastRowAndAboveTheStatusBar) {
-  for (const LauncherKind kind : {LauncherKind::Recent, LauncherKind::New}) {
+  for (const agent_state::LauncherKind kind :
+       {agent_state::LauncherKind::Recent, agent_state::LauncherKind::New}) {
     SCOPED_TRACE(static_cast<int>(kind));
     Menu menu;
     Probe<runtime::AppMessage> tall = menu.show(shown(kind, {}), 286, {1000, 800});
     const element::Rect panel = tall.rect(tall.find_id("launcher-menu").value());
-    const std::uint32_t last = kind == LauncherKind::Recent ? tall.find_text("No recent sessions").at(0)
-                                                            : tall.find_text("Agent Bridge\u2026").at(0);
+    const std::uint32_t last = kind == agent_state::LauncherKind::Recent
+                                   ? tall.find_text("No recent sessions").at(0)
+                                   : tall.find_text("Agent Bridge\u2026").at(0);
     const element::Rect row = tall.rect(last);
     EXPECT_LT(panel.y + panel.height, row.y + row.height + 24) << "the panel runs on past its last row";
 
@@ -74,12 +76,12 @@ TEST(LauncherMenuView, ThePanelEndsAtItsLastRowAndAboveTheStatusBar) {
 
 TEST(LauncherMenuView, AnAnchorLeftOfThePanelWidthKeepsThePanelAtTheEdge) {
   Menu menu;
-  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::Recent, {}), 120);
+  Probe<runtime::AppMessage> probe = menu.show(shown(agent_state::LauncherKind::Recent, {}), 120);
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("launcher-menu").value()).x, 0);
 }
 
 TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) {
-  LauncherPanel rows;
+  agent_state::LauncherPanel rows;
   rows.sessions.push_back({.project_name = "bare", .session_id = "s-bare", .age = "now"});
   rows.sessions.push_back({.context_known = true,
                            .context_used = 12'000,
@@ -94,7 +96,7 @@ TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) 
                            .target_label = "ssh \u00b7 box",
                            .agent = AgentKind::Codex});
   Menu menu;
-  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::Recent, rows));
+  Probe<runtime::AppMessage> probe = menu.show(shown(agent_state::LauncherKind::Recent, rows));
   for (const char* text : {"bare", "now", "full", "3h", "fix the build", "nightly", "Build repair",
                            "ssh \u00b7 box", "12k/200k"})
     EXPECT_EQ(probe.find_text(text).size(), 1u) << text;
@@ -109,7 +111,7 @@ TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) 
 
 TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {
   Menu menu;
-  Probe<runtime::AppMessage> probe = menu.show(shown(LauncherKind::New, {}));
+  Probe<runtime::AppMessage> probe = menu.show(shown(agent_state::LauncherKind::New, {}));
   EXPECT_TRUE(probe.find_text("Recent locations").empty());
   EXPECT_TRUE(probe.find_text("Projects").empty());
   EXPECT_TRUE(probe.find_role(element::Role::rule).empty());
@@ -129,26 +131,27 @@ TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {
   }
 }
 
-RecentLocationRow location(std::string path, bool missing, AgentKind agent = AgentKind::ClaudeCode) {
+agent_state::RecentLocationRow location(std::string path, bool missing,
+                                        AgentKind agent = AgentKind::ClaudeCode) {
   return {.label = path.substr(1),
           .path = path,
-          .agent_choices = kLauncherAgentChoices,
+          .agent_choices = agent_state::kLauncherAgentChoices,
           .target = projects::target::Local{},
           .missing = missing,
           .agent = agent};
 }
 
 TEST(LauncherMenuView, LocationRowsLaunchUnfoldAndForget) {
-  LauncherPanel rows;
+  agent_state::LauncherPanel rows;
   rows.locations = {location("/src", false, AgentKind::Codex), location("/gone", true)};
-  LauncherOverlay launcher = shown(LauncherKind::New, rows);
+  agent_state::LauncherOverlay launcher = shown(agent_state::LauncherKind::New, rows);
   launcher.expanded_location = "/gone";  // a missing row never unfolds
   Menu menu;
   Probe<runtime::AppMessage> probe = menu.show(launcher);
-  const AgentLocation local = projects::target::Local{};
+  const agent_state::AgentLocation local = projects::target::Local{};
   const Messages expected_rows{
       LaunchAgentInFolder{"/src", local, AgentKind::Codex},
-      OpenLaunchOptions{launch_subject::Folder{"/src", local}, AgentKind::Codex},
+      OpenLaunchOptions{agent_state::launch_subject::Folder{"/src", local}, AgentKind::Codex},
       ToggleLauncherLocationRow{"/src"},
       ForgetRecentLocation{"/src", local},
       ForgetRecentLocation{"/gone", local},
@@ -171,21 +174,21 @@ TEST(LauncherMenuView, LocationRowsLaunchUnfoldAndForget) {
 }
 
 TEST(LauncherMenuView, ProjectRowsStartTheirRememberedAgentAndUnfoldAllThree) {
-  LauncherPanel rows;
+  agent_state::LauncherPanel rows;
   rows.projects = {{.id = "p1",
                     .name = "Alpha",
-                    .agent_choices = kLauncherAgentChoices,
+                    .agent_choices = agent_state::kLauncherAgentChoices,
                     .target_label = "wsl \u00b7 Debian",
                     .default_agent = AgentKind::OpenCode}};
-  LauncherOverlay launcher = shown(LauncherKind::New, rows);
+  agent_state::LauncherOverlay launcher = shown(agent_state::LauncherKind::New, rows);
   Menu menu;
   Probe<runtime::AppMessage> probe = menu.show(launcher);
   EXPECT_EQ(probe.press(probe.find_text("Alpha").front()),
             (Messages{LaunchAgentInProject{"p1", AgentKind::OpenCode}}));
   const Messages messages = button_messages(probe);
   ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(messages[1], runtime::AppMessage(
-                             OpenLaunchOptions{launch_subject::Project{"p1", "Alpha"}, AgentKind::OpenCode}));
+  EXPECT_EQ(messages[1], runtime::AppMessage(OpenLaunchOptions{
+                             agent_state::launch_subject::Project{"p1", "Alpha"}, AgentKind::OpenCode}));
   EXPECT_EQ(messages[2], runtime::AppMessage(ToggleLauncherProjectRow{"p1"}));
   EXPECT_TRUE(probe.find_text("Codex").empty());
 
@@ -215,9 +218,9 @@ TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose)
   app::App app;
   app.window_states[{1}] = workspace::WindowState{};
   app.window_states[{2}] = workspace::WindowState{};
-  app.launcher.visible = LauncherKind::New;
+  app.launcher.visible = agent_state::LauncherKind::New;
   EXPECT_FALSE(app::launcher_menu_layer(app, app, app, {1})) << "no rows yet";
-  app.launcher.rows = LauncherPanel{};
+  app.launcher.rows = agent_state::LauncherPanel{};
   for (const runtime::WindowId window : {runtime::WindowId{1}, runtime::WindowId{2}})
     EXPECT_EQ(app::open_dialog_layers(app, window),
               std::vector<app::DialogLayer>{app::DialogLayer::LauncherMenu});

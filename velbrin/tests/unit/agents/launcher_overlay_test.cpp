@@ -44,19 +44,20 @@ std::string file_text(const std::filesystem::path& path) {
 
 struct ToggleCase {
   const char* name;
-  std::optional<LauncherKind> shown;
+  std::optional<agent_state::LauncherKind> shown;
   bool request_new;
   bool window;
-  std::optional<LauncherKind> after;
+  std::optional<agent_state::LauncherKind> after;
 };
 
 TEST(LauncherToggle, OpensClosesOrSwitchesTheShownKind) {
   const ToggleCase cases[] = {
-      {"closed, new asked", std::nullopt, true, true, LauncherKind::New},
-      {"closed, recent asked", std::nullopt, false, true, LauncherKind::Recent},
-      {"new shown, new asked", LauncherKind::New, true, true, std::nullopt},
-      {"recent shown, recent asked", LauncherKind::Recent, false, true, std::nullopt},
-      {"recent shown, new asked", LauncherKind::Recent, true, true, LauncherKind::New},
+      {"closed, new asked", std::nullopt, true, true, agent_state::LauncherKind::New},
+      {"closed, recent asked", std::nullopt, false, true, agent_state::LauncherKind::Recent},
+      {"new shown, new asked", agent_state::LauncherKind::New, true, true, std::nullopt},
+      {"recent shown, recent asked", agent_state::LauncherKind::Recent, false, true, std::nullopt},
+      {"recent shown, new asked", agent_state::LauncherKind::Recent, true, true,
+       agent_state::LauncherKind::New},
       {"closed without any window", std::nullopt, true, false, std::nullopt},
   };
   for (const ToggleCase& c : cases) {
@@ -67,7 +68,7 @@ TEST(LauncherToggle, OpensClosesOrSwitchesTheShownKind) {
     }
     if (c.shown) {
       f.app.launcher.visible = c.shown;
-      f.app.launcher.rows = LauncherPanel{};
+      f.app.launcher.rows = agent_state::LauncherPanel{};
     }
     f.app.launcher.expanded_project = "p1";
     f.app.launcher.expanded_location = "/src";
@@ -95,17 +96,17 @@ TEST(LauncherToggle, ClosingTheShownKindEndsTheLauncherClaimsOnly) {
 
 TEST(LauncherClose, ClosesOnlyAShownLauncherWithItsRows) {
   LauncherFixture f;
-  f.app.launcher.visible = LauncherKind::New;
+  f.app.launcher.visible = agent_state::LauncherKind::New;
   f.run(CloseLauncherOverlay{});
-  EXPECT_EQ(f.app.launcher.visible, LauncherKind::New) << "rows not built yet: nothing happens";
+  EXPECT_EQ(f.app.launcher.visible, agent_state::LauncherKind::New) << "rows not built yet: nothing happens";
 
-  f.app.launcher.rows = LauncherPanel{};
+  f.app.launcher.rows = agent_state::LauncherPanel{};
   f.app.launcher.expanded_location = "/src";
   f.run(CloseLauncherOverlay{});
-  EXPECT_EQ(f.app.launcher, LauncherOverlay{});
+  EXPECT_EQ(f.app.launcher, agent_state::LauncherOverlay{});
 
   f.run(CloseLauncherOverlay{});
-  EXPECT_EQ(f.app.launcher, LauncherOverlay{}) << "closing a closed launcher changes nothing";
+  EXPECT_EQ(f.app.launcher, agent_state::LauncherOverlay{}) << "closing a closed launcher changes nothing";
 }
 
 // The launcher's backdrop lies over the panes too: a press into a pane is a press beside the
@@ -193,7 +194,7 @@ TEST(LauncherForget, RemovesEveryMatchingLocationAndRebuildsTheShownRows) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].target, projects::ProjectTarget{projects::target::Local{}});
   ASSERT_EQ(f.app.launcher.rows->locations.size(), 1u);
-  EXPECT_EQ(f.app.launcher.visible, LauncherKind::New) << "the launcher stays open";
+  EXPECT_EQ(f.app.launcher.visible, agent_state::LauncherKind::New) << "the launcher stays open";
 }
 
 TEST(LauncherForget, AnUnknownLocationLeavesTheFileAloneButRefreshes) {
@@ -266,7 +267,8 @@ TEST(LauncherForgetSession, RemovesExactlyTheLaunchesOfTheRowAndRebuildsTheShown
     stores::save_recent_launches(reference.app.recent_launch_store, expected);
     reference.run(ToggleLauncherOverlay{false});
     EXPECT_EQ(f.app.launcher.rows->sessions, reference.app.launcher.rows->sessions) << c.name;
-    EXPECT_EQ(f.app.launcher.visible, LauncherKind::Recent) << "the launcher stays open: " << c.name;
+    EXPECT_EQ(f.app.launcher.visible, agent_state::LauncherKind::Recent)
+        << "the launcher stays open: " << c.name;
     EXPECT_FALSE(f.app.status_notice) << c.name;
   }
 }

@@ -53,9 +53,10 @@ TEST(LauncherView, SessionsTakeTheTargetOfTheirProjectByIdElseByName) {
       entry("a", "Alpha", projects::target::Wsl{"Debian"}),
       entry("b", "Beta", projects::target::Ssh{"box", "", std::nullopt}),
   };
-  const LauncherPanel panel = build_recent_view({summary("Renamed", "a"), summary("Beta", std::nullopt),
-                                                 summary("Gone", std::nullopt), summary("Beta", "x")},
-                                                {}, catalog, {}, 120'000);
+  const agent_state::LauncherPanel panel =
+      build_recent_view({summary("Renamed", "a"), summary("Beta", std::nullopt),
+                         summary("Gone", std::nullopt), summary("Beta", "x")},
+                        {}, catalog, {}, 120'000);
   ASSERT_EQ(panel.sessions.size(), 4u);
   EXPECT_EQ(panel.sessions[0].target_label, "wsl \u00b7 Debian") << "the id wins over the name";
   EXPECT_EQ(panel.sessions[1].target_label, "ssh \u00b7 box");
@@ -73,12 +74,12 @@ TEST(LauncherView, ProjectsRememberTheirAgentByIdThenByName) {
   };
   const app_boot::LastAgentByProject choice = {
       {"a", AgentKind::OpenCode}, {"Alpha", AgentKind::Codex}, {"Beta", AgentKind::Codex}};
-  const LauncherPanel panel = build_recent_view({}, {}, catalog, choice, 0);
+  const agent_state::LauncherPanel panel = build_recent_view({}, {}, catalog, choice, 0);
   ASSERT_EQ(panel.projects.size(), 3u);
   EXPECT_EQ(panel.projects[0].default_agent, AgentKind::OpenCode);
   EXPECT_EQ(panel.projects[1].default_agent, AgentKind::Codex);
   EXPECT_EQ(panel.projects[2].default_agent, AgentKind::ClaudeCode);
-  EXPECT_EQ(panel.projects[2].agent_choices, kLauncherAgentChoices);
+  EXPECT_EQ(panel.projects[2].agent_choices, agent_state::kLauncherAgentChoices);
   EXPECT_EQ(panel.projects[0].target_label, std::nullopt);
   EXPECT_TRUE(panel.sessions.empty());
 }
@@ -98,7 +99,7 @@ TEST(LauncherView, LocationRowsMarkLocalFoldersThatAreGone) {
           {projects::target::Local{}, (folder.path() / "a-file").string(), "x", 1},
           {projects::target::Wsl{"Debian"}, "/nowhere/at/all", "opencode", 1},
       });
-  const LauncherPanel panel = build_recent_view({}, recent_location_rows(app), {}, {}, 0);
+  const agent_state::LauncherPanel panel = build_recent_view({}, recent_location_rows(app), {}, {}, 0);
   ASSERT_EQ(app.recent_locations.size(), 4u) << "the App's list is reloaded";
   ASSERT_EQ(panel.locations.size(), 4u);
   EXPECT_FALSE(panel.locations[0].missing);
@@ -202,7 +203,7 @@ TEST(RecentSessions, EachTranscriptIsOpenedOnceForAllItsValues) {
   const FolderWatch watch(f.transcripts);
   refresh_recent_sessions(f.app, f.app, f.app, f.context);
   EXPECT_EQ(watch.counts()["s1.jsonl"].opened, 1);
-  const RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
+  const agent_state::RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
   EXPECT_EQ(row.ai_title, "Build repair");
   EXPECT_EQ(row.task, "fix the build");
   EXPECT_EQ(row.context_used, 1500u);
@@ -296,7 +297,7 @@ TEST(RecentSessions, TheTranscriptsLastUsageGivesTheContext) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].context_used, 1500u);
   EXPECT_EQ(saved[0].context_limit, 200'000u);
-  const RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
+  const agent_state::RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
   EXPECT_TRUE(row.context_known);
   EXPECT_EQ(row.context_used, 1500u);
 }
@@ -317,7 +318,7 @@ TEST(RecentSessions, TranscriptValuesAreSavedBackAndShown) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].ai_title, "Build repair");
   EXPECT_EQ(saved[0].task, "fix the build");
-  const RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
+  const agent_state::RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
   EXPECT_EQ(row.ai_title, "Build repair");
   EXPECT_EQ(row.task, "fix the build");
   EXPECT_TRUE(row.context_known) << "the stored pair stands while nothing fresher is known";
@@ -335,15 +336,15 @@ TEST(RecentSessions, ARunningSessionTakesItsNameFromItsPane) {
   f.app.claude_session_names[claude] = "renamed";
   f.app.pane_live_session_id[codex] = "c1";
   f.app.claude_session_names[codex] = "codex name";
-  AgentLiveStatus status;
+  agent_state::AgentLiveStatus status;
   status.tokens = {.present = true, .used = 5, .limit = 50};
-  status.activity = SessionActivity{.task = "live task"};
+  status.activity = agent_state::SessionActivity{.task = "live task"};
   f.app.pane_status[codex] = status;
   stores::save_recent_launches(f.app.recent_launch_store,
                                {launch("Work", "claude", "s1"), launch("Work", "codex", "c1"),
                                 launch("Work", "codex", "not-running")});
   refresh_recent_sessions(f.app, f.app, f.app, f.context);
-  const std::vector<RecentSessionRow>& rows = f.app.launcher.rows->sessions;
+  const std::vector<agent_state::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "renamed");
   EXPECT_EQ(rows[0].ai_title, "From the file") << "the transcript still gives the title";
@@ -376,7 +377,7 @@ TEST(RecentSessions, AStoppedCodexSessionReadsItsRollout) {
   stores::save_recent_launches(f.app.recent_launch_store,
                                {launch("Work", "codex", id), launch("Far", "codex", id), of_renamed, of_far});
   refresh_recent_sessions(f.app, f.app, f.app, f.context);
-  const std::vector<RecentSessionRow>& rows = f.app.launcher.rows->sessions;
+  const std::vector<agent_state::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2].task, "tidy the logs") << "the project is found by its id";
   EXPECT_EQ(rows[3].task, std::nullopt) << "the id names the project on another machine";
@@ -401,22 +402,22 @@ TEST(RecentSessions, TheIsolatedGuiKeepsThePreviousPanel) {
   RecentFixture f;
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Work", "claude", "deleted")});
   f.context.isolated = true;
-  LauncherPanel previous;
+  agent_state::LauncherPanel previous;
   previous.projects.push_back({.id = "old"});
   f.app.launcher.rows = previous;
-  refresh_recent_panel(f.app, f.app, f.app, LauncherKind::Recent, f.context);
+  refresh_recent_panel(f.app, f.app, f.app, agent_state::LauncherKind::Recent, f.context);
   EXPECT_EQ(f.app.launcher.rows, previous);
   EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store).size(), 1u);
 
   f.app.launcher.rows.reset();
-  refresh_recent_panel(f.app, f.app, f.app, LauncherKind::Recent, f.context);
-  EXPECT_EQ(f.app.launcher.rows, LauncherPanel{}) << "an open launcher still gets rows";
+  refresh_recent_panel(f.app, f.app, f.app, agent_state::LauncherKind::Recent, f.context);
+  EXPECT_EQ(f.app.launcher.rows, agent_state::LauncherPanel{}) << "an open launcher still gets rows";
 }
 
 TEST(RecentSessions, TheNewMenuHasNoSessionRows) {
   RecentFixture f;
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Work", "claude", "s1")});
-  refresh_recent_panel(f.app, f.app, f.app, LauncherKind::New, f.context);
+  refresh_recent_panel(f.app, f.app, f.app, agent_state::LauncherKind::New, f.context);
   ASSERT_TRUE(f.app.launcher.rows);
   EXPECT_TRUE(f.app.launcher.rows->sessions.empty());
   ASSERT_EQ(f.app.launcher.rows->projects.size(), 2u);

@@ -76,7 +76,7 @@ TEST(AgentWatchTargets, LocalPanesOnlyWithTheAgentProcessAndTheCodexLaunch) {
   p.app.panes.find(wsl)->launch_target = pane_table::launch_target::Wsl{"Debian"};
   p.app.panes.find(codex)->launch_session_id = "rollout-1";
   p.app.codex_watch_table[codex] =
-      CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}}};
+      agent_state::CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}}};
 
   const auto targets = agent_watch_targets(p.app, p.app);
   EXPECT_EQ(keys(targets), (std::vector<std::uint64_t>{shell.value, claude.value, codex.value}));
@@ -146,9 +146,9 @@ TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
   EXPECT_TRUE(p.polled(false));
 }
 
-AgentLiveStatus reading(TokenFigures tokens, std::optional<std::string> model,
-                        std::optional<UsageWindows> usage) {
-  AgentLiveStatus status;
+agent_state::AgentLiveStatus reading(agent_state::TokenFigures tokens, std::optional<std::string> model,
+                                     std::optional<agent_state::UsageWindows> usage) {
+  agent_state::AgentLiveStatus status;
   status.tokens = tokens;
   status.model = std::move(model);
   status.usage = usage;
@@ -156,30 +156,30 @@ AgentLiveStatus reading(TokenFigures tokens, std::optional<std::string> model,
 }
 
 TEST(MergeLocalReading, KeepsWhatTheReadingLacks) {
-  const UsageWindows account{10, std::nullopt, 20, std::nullopt};
-  const UsageWindows read{55, std::nullopt, 66, std::nullopt};
-  const UsageWindows before{1, std::nullopt, 2, std::nullopt};
-  AgentLiveStatus previous = reading({true, 100, 200}, "old-model", before);
+  const agent_state::UsageWindows account{10, std::nullopt, 20, std::nullopt};
+  const agent_state::UsageWindows read{55, std::nullopt, 66, std::nullopt};
+  const agent_state::UsageWindows before{1, std::nullopt, 2, std::nullopt};
+  agent_state::AgentLiveStatus previous = reading({true, 100, 200}, "old-model", before);
   previous.effort = "high";
-  previous.git = GitFacts{"main"};
-  previous.stamp = StatusStamp{5, 7};
+  previous.git = agent_state::GitFacts{"main"};
+  previous.stamp = agent_state::StatusStamp{5, 7};
 
   struct Case {
     const char* name;
-    AgentLiveStatus fresh;
-    const AgentLiveStatus* previous;
+    agent_state::AgentLiveStatus fresh;
+    const agent_state::AgentLiveStatus* previous;
     std::optional<AgentKind> kind;
-    std::optional<UsageWindows> account;
-    AgentLiveStatus expected;
+    std::optional<agent_state::UsageWindows> account;
+    agent_state::AgentLiveStatus expected;
   };
   // Git facts and the closing fields always come from the new reading.
-  AgentLiveStatus kept_all = reading(previous.tokens, previous.model, account);
+  agent_state::AgentLiveStatus kept_all = reading(previous.tokens, previous.model, account);
   kept_all.effort = "high";
-  AgentLiveStatus kept_usage = kept_all;
+  agent_state::AgentLiveStatus kept_usage = kept_all;
   kept_usage.usage = before;
-  AgentLiveStatus opencode_keeps = previous;
+  agent_state::AgentLiveStatus opencode_keeps = previous;
   opencode_keeps.usage = read;
-  AgentLiveStatus newer = reading({true, 5, 9}, "new-model", account);
+  agent_state::AgentLiveStatus newer = reading({true, 5, 9}, "new-model", account);
   newer.effort = "high";
   const std::vector<Case> cases{
       {"empty reading keeps figures, model and effort; account usage replaces",
@@ -212,7 +212,7 @@ TEST(LocalAgentStatusLoaded, StoresTheEffortAndDropsClosedPanesAndRefreshesOnlyO
   EXPECT_EQ(p.app.claude_effort_level, "high");
   EXPECT_FALSE(p.app.pane_status.contains(dock::PaneId{99}));
   ASSERT_TRUE(p.app.pane_status.contains(claude));
-  EXPECT_EQ(p.app.pane_status.at(claude).tokens, (TokenFigures{true, 10, 100}));
+  EXPECT_EQ(p.app.pane_status.at(claude).tokens, (agent_state::TokenFigures{true, 10, 100}));
   ASSERT_EQ(p.app.session_rows.size(), 1u);
   EXPECT_EQ(p.app.session_rows[0].live_status.model, "m");
 
@@ -266,7 +266,7 @@ TEST(LocalAgentStatusLoaded, ARealClaudePanesFilesReachItsCard) {
   (void)app::app_update(p.app, LocalAgentStatusLoaded{std::move(batch.statuses), "max"}, {});
 
   ASSERT_TRUE(p.app.pane_status.contains(claude));
-  EXPECT_EQ(p.app.pane_status.at(claude).tokens, (TokenFigures{true, 250'000, 1'000'000}));
+  EXPECT_EQ(p.app.pane_status.at(claude).tokens, (agent_state::TokenFigures{true, 250'000, 1'000'000}));
   ASSERT_EQ(p.app.session_rows.size(), 1u);
   const runtime::AppElement panel = agent_dock_panel(p.app, p.app, p.app, runtime::WindowId{1},
                                                      p.app.window_states.at(runtime::WindowId{1}), 300, 0);

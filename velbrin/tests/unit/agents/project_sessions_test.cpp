@@ -49,7 +49,7 @@ struct HistoryDesk : test_support::ClaudeHome {
     }
   }
   runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
-  SessionHistoryPalette& dialog() { return *app.session_history_palette; }
+  agent_state::SessionHistoryPalette& dialog() { return *app.session_history_palette; }
   // Opens the dialog and runs its listing.
   void open_listed() { test_support::settle(app, send(OpenProjectSessions{"p1"}), {}); }
 };
@@ -62,14 +62,14 @@ TEST(ProjectSessionsDialog, ListsTheProjectsTranscriptsAndDropsStaleListings) {
   EXPECT_EQ(d.dialog().project.path, d.work);
   const std::uint64_t first = d.dialog().request_id;
 
-  d.send(ProjectSessionsLoaded{"p1", {SessionGroup{}}, first + 7});
-  d.send(ProjectSessionsLoaded{"p2", {SessionGroup{}}, first});
+  d.send(ProjectSessionsLoaded{"p1", {agent_state::SessionGroup{}}, first + 7});
+  d.send(ProjectSessionsLoaded{"p2", {agent_state::SessionGroup{}}, first});
   EXPECT_TRUE(d.dialog().loading) << "another request or project leaves it loading";
 
   test_support::settle(d.app, listing, {});
   EXPECT_FALSE(d.dialog().loading);
   ASSERT_EQ(d.dialog().groups.size(), 1u);
-  const SessionGroup& group = d.dialog().groups[0];
+  const agent_state::SessionGroup& group = d.dialog().groups[0];
   EXPECT_EQ(group.agent, session::AgentKind::ClaudeCode);
   ASSERT_EQ(group.sessions.size(), 12u);
   EXPECT_EQ(group.sessions[0].id, "s-0") << "newest first";
@@ -87,7 +87,7 @@ TEST(ProjectSessionsDialog, ListsTheProjectsTranscriptsAndDropsStaleListings) {
 TEST(ProjectSessionsDialog, UnknownProjectsAndTheIsolatedGuiOpenNothing) {
   HistoryDesk d;
   d.open_listed();
-  const SessionHistoryPalette before = d.dialog();
+  const agent_state::SessionHistoryPalette before = d.dialog();
   EXPECT_TRUE(d.send(OpenProjectSessions{"gone"}).empty());
   ASSERT_TRUE(d.app.status_notice);
   EXPECT_EQ(d.app.status_notice->text, "Project no longer exists");
@@ -123,7 +123,7 @@ TEST(ProjectSessionsDialog, GroupsToggleAndSearchClearsWhenHidden) {
 TEST(ProjectSessionsDialog, OpeningResumesInTheProjectOnceThenRevealsThatPane) {
   HistoryDesk d;
   d.open_listed();
-  const AgentSession chosen = d.dialog().groups[0].sessions[3];
+  const agent_state::AgentSession chosen = d.dialog().groups[0].sessions[3];
   d.send(OpenProjectSession{chosen});
   EXPECT_FALSE(d.app.session_history_palette) << "opening a session closes the dialog";
   ASSERT_EQ(d.app.panes.live_count(), 1u);
@@ -146,8 +146,8 @@ TEST(ProjectSessionsDialog, OpeningResumesInTheProjectOnceThenRevealsThatPane) {
 TEST(ProjectSessionsDialog, OnlyOpeningASessionLooksUpClaudeCodesFolder) {
   HistoryDesk d;
   d.open_listed();
-  const AgentSession chosen = d.dialog().groups[0].sessions[0];
-  const std::vector<SessionGroup> groups = d.dialog().groups;
+  const agent_state::AgentSession chosen = d.dialog().groups[0].sessions[0];
+  const std::vector<agent_state::SessionGroup> groups = d.dialog().groups;
   int lookups = 0;
   const SessionHistoryContext context{false,
                                       [&] {

@@ -15,12 +15,13 @@ constexpr std::int64_t kSecond = 10'000'000;
 constexpr std::int64_t kTyped = 133'000'000'000'000'000;  // some time in 2022
 
 // A line typed with Enter at kTyped, nothing reported yet.
-PromptTitleState typed(std::string line) {
-  return PromptTitleState{.pending = std::move(line), .pending_stamp = kTyped, .pending_set = true};
+agent_state::PromptTitleState typed(std::string line) {
+  return agent_state::PromptTitleState{
+      .pending = std::move(line), .pending_stamp = kTyped, .pending_set = true};
 }
 
 TEST(PromptTitle, ATypedLineTheAgentNeverReportsSettlesAfterThirtySeconds) {
-  PromptTitleState state = typed("fix the build");
+  agent_state::PromptTitleState state = typed("fix the build");
   PolledPrompt silent;
   update_prompt_title(&state, silent, kTyped + 29 * kSecond);
   EXPECT_FALSE(state.shown);
@@ -33,7 +34,7 @@ TEST(PromptTitle, ATypedLineTheAgentNeverReportsSettlesAfterThirtySeconds) {
 }
 
 TEST(PromptTitle, AReportedPromptSettlesWhenConfirmedWithAGrowingSequence) {
-  PromptTitleState state = typed("x");
+  agent_state::PromptTitleState state = typed("x");
   PolledPrompt report{.text = "fix the build", .sequence = 4, .stamp = kTyped + 9999};  // same millisecond
   update_prompt_title(&state, report, kTyped);
   EXPECT_EQ(state.candidate, "fix the build");
@@ -51,9 +52,9 @@ TEST(PromptTitle, AReportedPromptSettlesWhenConfirmedWithAGrowingSequence) {
 }
 
 TEST(PromptTitle, ASettledStatusSettlesAtOnceAndAStaleOneLosesItsPrompt) {
-  PromptTitleState state = typed("x");
+  agent_state::PromptTitleState state = typed("x");
   PolledPrompt stale{.text = "old prompt", .sequence = 1, .stamp = kTyped - kSecond, .settled = true};
-  const PromptTitleState before = state;
+  const agent_state::PromptTitleState before = state;
   update_prompt_title(&state, stale, kTyped);
   EXPECT_EQ(state, before);
   EXPECT_FALSE(stale.text);
@@ -72,17 +73,18 @@ TEST(PromptTitle, DisplayTitleOrder) {
   EXPECT_EQ(session_display_title(std::nullopt, recorded, std::nullopt, dock::PaneId{2}), std::nullopt);
 }
 
-OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {
-  return OpenCodeSessionStatus{.used_tokens = used, .limit_tokens = 1000, .session_id = std::move(session)};
+agent_state::OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {
+  return agent_state::OpenCodeSessionStatus{
+      .used_tokens = used, .limit_tokens = 1000, .session_id = std::move(session)};
 }
 
 TEST(StatusMerge, AnOpenCodePaneWhoseSessionChangesLosesThePreviousFacts) {
   std::unordered_map<dock::PaneId, std::string> bound;
   PaneStatusMap statuses;
   const dock::PaneId pane{3};
-  OpenCodeSessionStatus first = opencode("s1", 10);
+  agent_state::OpenCodeSessionStatus first = opencode("s1", 10);
   first.model = "m";
-  first.activity = SessionActivity{.summary = "reading"};
+  first.activity = agent_state::SessionActivity{.summary = "reading"};
   EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, first));
   EXPECT_EQ(bound.at(pane), "s1");
   EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, first)) << "nothing new";
@@ -111,7 +113,7 @@ TEST(StatusResults, OnlyLiveOpenCodePanesTakeOpenCodeStatusesAndAttentionFollows
       {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}}, 1);
   EXPECT_TRUE(app.pane_status.empty()) << "a shell, an empty status and a free slot";
 
-  OpenCodeSessionStatus found = opencode("s", 1);
+  agent_state::OpenCodeSessionStatus found = opencode("s", 1);
   apply_opencode_statuses(app, app, app, app, {{agent.value, found}}, 2);
   EXPECT_EQ(app.opencode_session_ids.at(agent), "s");
   EXPECT_TRUE(app.attention_states.contains(agent)) << "the attention pass ran";
@@ -124,17 +126,17 @@ TEST(StatusResults, ClaudeCodeStateWordsSetAndClearThePanesActivity) {
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
   apply_claude_session_signals(app, app, app, app,
                                {{.pane = pane.value, .state = 1}, {.pane = 8, .state = 0}});
-  EXPECT_EQ(app.claude_activity.at(pane), ClaudeActivity::Attention);
+  EXPECT_EQ(app.claude_activity.at(pane), agent_state::ClaudeActivity::Attention);
   EXPECT_FALSE(app.claude_activity.contains(dock::PaneId{8})) << "no such pane";
-  EXPECT_EQ(app.attention_states.at(pane).code, attention_code::kNeedsAttention);
+  EXPECT_EQ(app.attention_states.at(pane).code, agent_state::attention_code::kNeedsAttention);
 
   apply_claude_session_signals(app, app, app, app, {{.pane = pane.value, .state = 255}});
   EXPECT_FALSE(app.claude_activity.contains(pane)) << "an unknown state word clears it";
-  EXPECT_EQ(app.attention_states.at(pane).code, attention_code::kIdle);
+  EXPECT_EQ(app.attention_states.at(pane).code, agent_state::attention_code::kIdle);
 }
 
 TEST(StatusResults, AClaudeCodeSessionTitleIsReportedBySessionIdentity) {
-  using Identity = TrackedSessionIdentity;
+  using Identity = agent_state::TrackedSessionIdentity;
   struct Case {
     const char* name;
     std::optional<Identity> tracked;

@@ -50,8 +50,8 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
   const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
   const dock::PaneId opencode = p.start(AgentKind::OpenCode, kBox);
   p.app.panes.find(codex)->launch_session_id = "rollout-1";
-  p.app.codex_watch_table[codex] =
-      CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 50'000, {"b", "a"}}};
+  p.app.codex_watch_table[codex] = agent_state::CodexBinding{
+      remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 50'000, {"b", "a"}}};
   p.app.panes.find(opencode)->created_at =
       std::chrono::system_clock::time_point(std::chrono::milliseconds(1500));
 
@@ -67,7 +67,7 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
             (Params{{"codex_baseline_ids", "a,b"}, {"codex_not_before_ms", "5"}, {"tool", "codex"}}));
   EXPECT_EQ(targets[1].parameters, (Params{{"opencode_not_before_ms", "1500"}, {"tool", "opencode"}}));
 
-  const DockStatsWatchList list = dock_stats_watch_list({targets, 7});
+  const agent_state::DockStatsWatchList list = dock_stats_watch_list({targets, 7});
   EXPECT_EQ(list.generation, 7u);
   EXPECT_EQ(list.targets[0].host, (projects::target::Ssh{"box", "me", 2222}));
   EXPECT_EQ(list.targets[1].session_id, std::nullopt);
@@ -107,7 +107,8 @@ TEST(RefreshRemoteDockStats, ARefreshWhileTheRestartedPollHasNotReportedStartsNo
   EXPECT_EQ(p.app.dock_stats_generation, 1u) << "the poll for this watch still runs";
 
   // Its report ends the poll; the next refresh restarts it.
-  const DockStatsWatchList polled = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
+  const agent_state::DockStatsWatchList polled =
+      dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
   p.send(RemoteDockStatsLoaded{polled, {}, next_remote_status_sequence()});
   p.send(RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 2u);
@@ -118,9 +119,9 @@ TEST(RefreshRemoteDockStats, ARefreshWhileTheRestartedPollHasNotReportedStartsNo
   EXPECT_EQ(p.app.dock_stats_generation, 3u);
 }
 
-AgentLiveStatus status(std::uint64_t used, std::optional<std::string> model) {
-  AgentLiveStatus live;
-  live.tokens = TokenFigures{true, used, 200'000};
+agent_state::AgentLiveStatus status(std::uint64_t used, std::optional<std::string> model) {
+  agent_state::AgentLiveStatus live;
+  live.tokens = agent_state::TokenFigures{true, used, 200'000};
   live.model = std::move(model);
   return live;
 }
@@ -129,7 +130,7 @@ TEST(RemoteDockStatsLoaded, TakesOnlyNewerPollsOfTheCurrentWatch) {
   Panes p;
   p.show_dock();
   const dock::PaneId pane = p.start(AgentKind::ClaudeCode, kBox);
-  const DockStatsWatchList watch = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
+  const agent_state::DockStatsWatchList watch = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
   const auto used = [&]() -> std::optional<std::uint64_t> {
     const auto found = p.app.pane_status.find(pane);
     if (found == p.app.pane_status.end()) return std::nullopt;
@@ -143,12 +144,12 @@ TEST(RemoteDockStatsLoaded, TakesOnlyNewerPollsOfTheCurrentWatch) {
 
   struct Case {
     const char* name;
-    DockStatsWatchList watch;
+    agent_state::DockStatsWatchList watch;
     std::uint64_t sequence;
   };
-  DockStatsWatchList older_generation = watch;
+  agent_state::DockStatsWatchList older_generation = watch;
   older_generation.generation = 99;
-  DockStatsWatchList other_folder = watch;
+  agent_state::DockStatsWatchList other_folder = watch;
   other_folder.targets[0].folder = "/elsewhere";
   for (const Case& c : std::vector<Case>{{"same sequence", watch, 5},
                                          {"older sequence", watch, 4},
@@ -173,13 +174,13 @@ TEST(RemoteDockStats, HelperAnswersBecomeLiveStatus) {
   answer.activity = remote::RemoteActivity{"title", "task", "action"};
   answer.model = "gpt-5";
   answer.last_activity_ms = 42;
-  const AgentLiveStatus live = app_live_status(answer);
-  EXPECT_EQ(live.tokens, (TokenFigures{true, 1000, 2000}));
-  EXPECT_EQ(live.usage, (UsageWindows{12.5, 1'700'000'000'000, 0, std::nullopt}));
+  const agent_state::AgentLiveStatus live = app_live_status(answer);
+  EXPECT_EQ(live.tokens, (agent_state::TokenFigures{true, 1000, 2000}));
+  EXPECT_EQ(live.usage, (agent_state::UsageWindows{12.5, 1'700'000'000'000, 0, std::nullopt}));
   ASSERT_TRUE(live.git);
   EXPECT_EQ(live.git->insertions, 3u);
   EXPECT_EQ(live.git->worktree_repo, "repo");
-  EXPECT_EQ(live.activity, (SessionActivity{"title", "task", "action"}));
+  EXPECT_EQ(live.activity, (agent_state::SessionActivity{"title", "task", "action"}));
   EXPECT_EQ(live.model, "gpt-5");
   EXPECT_EQ(live.stamp.value, 42u);
 }
@@ -212,7 +213,7 @@ TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
   EXPECT_TRUE(p.app.codex_dock_stats_in_flight);
   EXPECT_TRUE(poll_codex_dock_stats(p.app, p.app).empty());
 
-  const std::vector<DockStatsTarget> polled =
+  const std::vector<agent_state::DockStatsTarget> polled =
       dock_stats_watch_list({codex_dock_stats_targets(p.app, p.app), 0}).targets;
   p.app.panes.find(moved)->launch_target = pane_table::launch_target::Ssh{"me@other", "/srv/app", 2222};
   p.send(CodexDockStatsLoaded{polled, {{codex.value, status(9, "gpt-5")}, {moved.value, status(9, "x")}}, 3});
@@ -229,18 +230,18 @@ TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
   EXPECT_FALSE(p.app.pane_status.contains(moved));
 }
 
-AgentLiveStatus codex_answer(std::uint64_t used, std::string rollout, std::uint64_t size) {
-  AgentLiveStatus live = status(used, std::nullopt);
-  live.session_ref = SessionRef{std::move(rollout), size};
+agent_state::AgentLiveStatus codex_answer(std::uint64_t used, std::string rollout, std::uint64_t size) {
+  agent_state::AgentLiveStatus live = status(used, std::nullopt);
+  live.session_ref = agent_state::SessionRef{std::move(rollout), size};
   return live;
 }
 
 TEST(MergeRemoteDockAnswers, AnOlderPollNeverOverwritesWhatANewerOneFoundForThePane) {
   Panes p;
   const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
-  p.app.codex_watch_table[codex] = CodexBinding{};
+  p.app.codex_watch_table[codex] = agent_state::CodexBinding{};
   const std::set<dock::PaneId> polled{codex};
-  const auto merge = [&](std::uint64_t seq, AgentLiveStatus answer, bool force) {
+  const auto merge = [&](std::uint64_t seq, agent_state::AgentLiveStatus answer, bool force) {
     return merge_remote_dock_answers(p.app, p.app, {{codex.value, std::move(answer)}}, polled, seq, force);
   };
 

@@ -80,7 +80,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.running_ssh(AgentKind::Codex);
-  desk.app.codex_watch_table[codex] = CodexBinding{{116'444'736'000'000'000 + 90'000, {}}};
+  desk.app.codex_watch_table[codex] = agent_state::CodexBinding{{116'444'736'000'000'000 + 90'000, {}}};
   const dock::PaneId opencode = desk.ssh(AgentKind::OpenCode);
   desk.pane(AgentKind::ClaudeCode, pane_table::launch_target::Local{});
   desk.pane(std::nullopt, pane_table::launch_target::Ssh{"box", "/srv", std::nullopt});  // a shell
@@ -182,7 +182,7 @@ TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThem
                                                 desk.loaded({status(claude, "c-1")}, 1)),
                     ask));
 
-  desk.app.pane_status[codex].tokens = TokenFigures{true, 900, 200000};
+  desk.app.pane_status[codex].tokens = agent_state::TokenFigures{true, 900, 200000};
   EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
                                                  desk.loaded({status(claude, "c-1")}, 2)),
                      ask))
@@ -196,11 +196,11 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
   apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
                               desk.loaded({status(claude, "c-1")}, 1));
-  AgentLiveStatus& stored = desk.app.pane_status.at(claude);
+  agent_state::AgentLiveStatus& stored = desk.app.pane_status.at(claude);
   EXPECT_EQ(stored.model, "opus");
-  EXPECT_EQ(stored.tokens, (TokenFigures{true, 500, 200000}));
-  EXPECT_EQ(desk.app.claude_activity.at(claude), ClaudeActivity::Attention);
-  stored.git = GitFacts{.branch = "main"};
+  EXPECT_EQ(stored.tokens, (agent_state::TokenFigures{true, 500, 200000}));
+  EXPECT_EQ(desk.app.claude_activity.at(claude), agent_state::ClaudeActivity::Attention);
+  stored.git = agent_state::GitFacts{.branch = "main"};
 
   // The same session without figures keeps them; another session does not, but keeps git.
   remote::RemoteSessionStatus bare;
@@ -228,7 +228,7 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   changed.polled.job = session_status_job(desk.app, desk.app, desk.app, desk.app);
   EXPECT_TRUE(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed)
                   .items.empty());
-  EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (TokenFigures{true, 9, 100}));
+  EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (agent_state::TokenFigures{true, 9, 100}));
 }
 
 TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {

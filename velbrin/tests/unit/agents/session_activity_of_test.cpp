@@ -25,23 +25,23 @@ TEST(SessionActivityOf, SubAgentsAreLabelledByTheirTaskAndTypedByTheirRole) {
   struct Case {
     const char* name;
     AgentThreadStatus thread;
-    SubAgentEntry entry;
+    agent_state::SubAgentEntry entry;
   };
   const std::vector<Case> cases{
       {"task and role",
        thread("Explore", "explorer", "Find the callers", "Grep · parse(", AgentThreadState::Running),
-       {"Find the callers", "explorer", "Grep · parse(", std::nullopt, SubAgentState::Running}},
+       {"Find the callers", "explorer", "Grep · parse(", std::nullopt, agent_state::SubAgentState::Running}},
       {"no task: the name labels it and types it",
        thread("Explore", std::nullopt, std::nullopt, std::nullopt, AgentThreadState::Completed),
-       {"Explore", "Explore", std::nullopt, std::nullopt, SubAgentState::Done}},
+       {"Explore", "Explore", std::nullopt, std::nullopt, agent_state::SubAgentState::Done}},
       {"no name and no role: no kind",
        thread("", std::nullopt, "Fix it", std::nullopt, AgentThreadState::Aborted),
-       {"Fix it", std::nullopt, std::nullopt, std::nullopt, SubAgentState::Stopped}},
+       {"Fix it", std::nullopt, std::nullopt, std::nullopt, agent_state::SubAgentState::Stopped}},
   };
   for (const Case& c : cases) {
     project_view::SessionActivity read;
     read.subagents = {c.thread};
-    const SessionActivity kept = session_activity_of(read);
+    const agent_state::SessionActivity kept = session_activity_of(read);
     ASSERT_EQ(kept.subagents.size(), 1u) << c.name;
     EXPECT_EQ(kept.subagents[0], c.entry) << c.name;
   }
@@ -54,7 +54,7 @@ TEST(SessionActivityOf, KeepsTheLinesAndTheSpawnedAgents) {
   read.action = "Edit · parse.cpp";
   read.launched_agents = std::vector<std::string>{"Explore", "Plan"};
   read.launched_task = "look around";
-  const SessionActivity kept = session_activity_of(read);
+  const agent_state::SessionActivity kept = session_activity_of(read);
   EXPECT_EQ(kept.summary, "Porting");
   EXPECT_EQ(kept.task, "port the parser");
   EXPECT_EQ(kept.action, "Edit · parse.cpp");

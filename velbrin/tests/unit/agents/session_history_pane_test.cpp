@@ -65,7 +65,7 @@ TEST(SessionHistoryPane, AMenuPromptIsPastedIntoTheSession) {
   c.follow(
       app::app_update(c.shell.app, OpenSessionPalette{runtime::WindowId{1}, c.shell.pane}, c.shell.context));
   ASSERT_TRUE(c.shell.app.session_palette);
-  const std::vector<CommonPrompt>& entries = c.shell.app.session_palette->entries;
+  const std::vector<agent_state::CommonPrompt>& entries = c.shell.app.session_palette->entries;
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].text, "echo two");
   EXPECT_EQ(entries[0].usage, "Used 2 times");

@@ -59,17 +59,17 @@ struct PaletteDesk {
     return {};
   }
   // The same, answering with these prompts in place of the history the job read.
-  void open_with(dock::PaneId pane, std::vector<PromptHistoryEntry> prompts,
+  void open_with(dock::PaneId pane, std::vector<agent_state::PromptHistoryEntry> prompts,
                  runtime::WindowId window = runtime::WindowId{1}) {
     SessionPaletteLoaded loaded = load(pane, window);
     loaded.prompts = std::move(prompts);
     run(std::move(loaded));
   }
-  SessionPalette& palette() { return *app.session_palette; }
+  agent_state::SessionPalette& palette() { return *app.session_palette; }
 };
 
-std::vector<PromptHistoryEntry> prompts(std::initializer_list<const char*> texts) {
-  std::vector<PromptHistoryEntry> out;
+std::vector<agent_state::PromptHistoryEntry> prompts(std::initializer_list<const char*> texts) {
+  std::vector<agent_state::PromptHistoryEntry> out;
   for (const char* text : texts) out.push_back({text, std::nullopt, std::nullopt});
   return out;
 }
@@ -212,7 +212,7 @@ TEST(SessionPalette, TheCommandPaletteAndTheLauncherCloseItAndItsChecklist) {
   for (const auto& [name, message] : cases) {
     PaletteDesk d;
     d.open_with(d.codex, {});
-    d.app.memory_transfer = MemoryTransfer{runtime::WindowId{1}, d.codex};
+    d.app.memory_transfer = agent_state::MemoryTransfer{runtime::WindowId{1}, d.codex};
     ASSERT_TRUE(d.app.session_palette && d.app.memory_transfer) << name;
     d.run(message);
     EXPECT_FALSE(d.app.session_palette) << name;
@@ -239,12 +239,13 @@ TEST(MemoryTransfer, OpensOnlyForALiveCodexSession) {
   fresh.run(OpenMemoryTransfer{});
   ASSERT_TRUE(fresh.app.memory_transfer);
   EXPECT_EQ(*fresh.app.memory_transfer,
-            (MemoryTransfer{runtime::WindowId{1}, fresh.codex, kInitialMemoryTransferOptions}));
+            (agent_state::MemoryTransfer{runtime::WindowId{1}, fresh.codex,
+                                         agent_state::kInitialMemoryTransferOptions}));
   fresh.run(SetMemoryTransferOption{false, scheduled_input::MemoryTransferOption::AgentsRules});
   fresh.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::Workflows});
   ASSERT_TRUE(fresh.app.memory_transfer) << "turning the first option off keeps the checklist";
   EXPECT_EQ(fresh.app.memory_transfer->options,
-            (MemoryTransferOptions{false, true, true, true, false, false, true}));
+            (agent_state::MemoryTransferOptions{false, true, true, true, false, false, true}));
   fresh.run(CancelMemoryTransfer{});
   EXPECT_FALSE(fresh.app.memory_transfer);
   fresh.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::AgentsRules});

@@ -23,7 +23,7 @@ using Messages = std::vector<runtime::AppMessage>;
 
 constexpr runtime::WindowId kWindow{1};
 
-CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
+agent_state::CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
   return {text, text, std::move(detail), std::nullopt};
 }
 
@@ -32,8 +32,8 @@ struct Views {
   std::deque<runtime::AppElement> roots;
   Views() { app.theme = theme::default_theme_colors(); }
 
-  void open_menu(std::vector<CommonPrompt> entries, bool loading = false, bool codex = false) {
-    SessionPalette open;
+  void open_menu(std::vector<agent_state::CommonPrompt> entries, bool loading = false, bool codex = false) {
+    agent_state::SessionPalette open;
     open.window = kWindow;
     open.session = dock::PaneId{4};
     open.anchor = {120, 90};
@@ -75,7 +75,7 @@ TEST(SessionMenuView, ShowsThreePromptsAndAMoreRowUntilAllAreShown) {
 TEST(SessionMenuView, NotesLoadingAndEmptyListsAndOffersTheTransferForCodex) {
   struct Case {
     const char* name;
-    std::vector<CommonPrompt> entries;
+    std::vector<agent_state::CommonPrompt> entries;
     bool loading;
     std::vector<std::string> notes;
   };
@@ -120,8 +120,8 @@ TEST(SessionMenuView, SitsAtItsAnchorInItsWindowAndClosesOnAPressOutside) {
 
 TEST(MemoryTransferView, TogglesOptionsAndCancelsOnAPressOutside) {
   Views v;
-  v.app.memory_transfer =
-      MemoryTransfer{kWindow, dock::PaneId{1}, {false, false, false, false, false, false, false}};
+  v.app.memory_transfer = agent_state::MemoryTransfer{
+      kWindow, dock::PaneId{1}, {false, false, false, false, false, false, false}};
   EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, runtime::WindowId{2}));
   Probe<runtime::AppMessage> probe = v.probe(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
   EXPECT_EQ(probe.find_text("Codex migration checklist").size(), 1u);
@@ -143,15 +143,15 @@ TEST(SessionHistoryList, SizeLabels) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(session_size_label(bytes), text) << bytes;
 }
 
-SessionGroup group(session::AgentKind agent, int count, std::string prefix) {
-  SessionGroup g{.agent = agent, .expanded = true};
+agent_state::SessionGroup group(session::AgentKind agent, int count, std::string prefix) {
+  agent_state::SessionGroup g{.agent = agent, .expanded = true};
   for (int i = 0; i < count; ++i)
     g.sessions.push_back({prefix + std::to_string(i), prefix + " Title " + std::to_string(i), agent});
   return g;
 }
 
 struct HistoryViews : Views {
-  SessionHistoryPalette history;
+  agent_state::SessionHistoryPalette history;
   HistoryViews() {
     history.project.name = "app";
     history.groups = {group(session::AgentKind::ClaudeCode, 11, "claude"),
@@ -170,7 +170,7 @@ TEST(SessionHistoryList, ShowsTenRowsOfABigGroupAndAMoreRow) {
   EXPECT_TRUE(probe.find_text("claude Title 10").empty());
   EXPECT_EQ(probe.press(probe.find_text("+ 1 more").front()), Messages{ToggleSessionGroupShowAll{0}});
   EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{ToggleSessionGroup{1}});
-  const AgentSession& first = h.history.groups[0].sessions[0];
+  const agent_state::AgentSession& first = h.history.groups[0].sessions[0];
   EXPECT_EQ(probe.press(probe.find_text("claude Title 0").front()), Messages{OpenProjectSession{first}});
 
   h.history.groups[0].show_all = true;

@@ -91,13 +91,13 @@ struct Desk {
 
   // One local status poll that found the agent's latest task, or none.
   void poll(std::optional<std::string> task) {
-    agents::AgentLiveStatus status;
-    if (task) status.activity = agents::SessionActivity{.task = std::move(task)};
+    agent_state::AgentLiveStatus status;
+    if (task) status.activity = agent_state::SessionActivity{.task = std::move(task)};
     send(agents::LocalAgentStatusLoaded{
         {{pane.value, status}}, std::nullopt, {}, agents::next_remote_status_sequence()});
   }
 
-  const agents::PromptTitleState& title() const { return app.prompt_titles.at(pane); }
+  const agent_state::PromptTitleState& title() const { return app.prompt_titles.at(pane); }
 
   bool card_shows(const std::string& text) {
     views.push_back(agents::agent_dock_panel(app, app, app, kWindow, app.window_states.at(kWindow), 300, 0));
@@ -152,7 +152,7 @@ TEST(TaskTitle, ALineTheAgentNeverReportsSettlesThirtySecondsAfterEnterAndGoesWi
   desk.poll("fix the build");
   EXPECT_FALSE(desk.title().shown) << "the line Enter replaced is not the title again";
 
-  agents::PromptTitleState& waiting = desk.app.prompt_titles.at(desk.pane);
+  agent_state::PromptTitleState& waiting = desk.app.prompt_titles.at(desk.pane);
   waiting.pending_stamp -= 29 * kSecond;
   desk.poll("fix the build");
   EXPECT_FALSE(desk.title().shown) << "29 seconds after Enter";

@@ -60,8 +60,8 @@ TEST(EditTypedLine, KeepsTheLast4096CharactersOnlyPast4096Bytes) {
 }
 
 struct Session {
-  TypedInputState input;
-  PromptTitleState title;
+  agent_state::TypedInputState input;
+  agent_state::PromptTitleState title;
   void write(std::string_view bytes) { track_typed_input(input, title, bytes, kNow); }
 };
 

@@ -195,8 +195,8 @@ TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
     runtime::FocusTarget target;
     bool palette_open, launcher_open, menu_open;
   };
-  const auto recent = static_cast<std::uint8_t>(agents::LauncherKind::Recent);
-  const auto fresh = static_cast<std::uint8_t>(agents::LauncherKind::New);
+  const auto recent = static_cast<std::uint8_t>(agent_state::LauncherKind::Recent);
+  const auto fresh = static_cast<std::uint8_t>(agent_state::LauncherKind::New);
   const Case cases[] = {
       {"the palette of its window", kPalette, false, true, true},
       {"a palette of another window",
@@ -229,7 +229,7 @@ TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
     Claims c;
     c.app.palette.emplace();
     c.app.palette->window = kFirst;
-    c.app.launcher.visible = agents::LauncherKind::Recent;
+    c.app.launcher.visible = agent_state::LauncherKind::Recent;
     c.app.window_states.at(kFirst).context_menu = workspace::PaneContextMenu{c.front, {3, 4}};
     ASSERT_EQ(c.front, dock::PaneId{1});
     release_focus_target(c.app, k.target);

@@ -60,7 +60,7 @@ TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
        agents::CloseProjectSessions{}, true},
       {"keyboard shortcuts", [](app::App& a) { a.shortcut_help_visible = true; },
        workspace::ToggleShortcutOverlay{}, false},
-      {"launcher menu", [](app::App& a) { a.launcher.visible = agents::LauncherKind::New; },
+      {"launcher menu", [](app::App& a) { a.launcher.visible = agent_state::LauncherKind::New; },
        agents::CloseLauncherOverlay{}, false},
   };
   for (const Case& c : cases) {
@@ -175,7 +175,7 @@ TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
   EXPECT_FALSE(held.message);
 
   app::App launcher = with_window();
-  launcher.launcher.visible = agents::LauncherKind::New;
+  launcher.launcher.visible = agent_state::LauncherKind::New;
   EXPECT_FALSE(palette::palette_key(launcher, launcher, launcher, kPaletteChord).taken);
   EXPECT_TRUE(app::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).taken);
   EXPECT_FALSE(app::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).message);

@@ -178,13 +178,13 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
       {"device sign-in isolated", [](App& app) { app.provider_editor = awaiting_sign_in(); }, true, {}},
       {"history palette loading",
        [](App& app) {
-         app.session_history_palette = agents::SessionHistoryPalette{"p", true};
+         app.session_history_palette = agent_state::SessionHistoryPalette{"p", true};
        },
        false,
        {"dialog-escape/CloseProjectSessions", "timer/80ms/70"}},
       {"history palette loaded",
        [](App& app) {
-         app.session_history_palette = agents::SessionHistoryPalette{"p", false};
+         app.session_history_palette = agent_state::SessionHistoryPalette{"p", false};
        },
        false,
        {"dialog-escape/CloseProjectSessions"}},
@@ -570,7 +570,7 @@ TEST(BuildSubscriptions, TheAgentDockClockTicksWhileARunningCardIsSeen) {
   for (const Case& c : cases) {
     App app;
     app.window_states[runtime::WindowId{1}].side_panel_view = runtime::SidePanelView::AgentDock;
-    agents::SessionRow row;
+    agent_state::SessionRow row;
     row.kind = pane_table::SessionKind::Codex;
     app.session_rows.push_back(row);
     c.change(app);

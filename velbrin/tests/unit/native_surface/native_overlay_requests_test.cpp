@@ -133,7 +133,7 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
       {"shortcuts", workspace::ToggleShortcutOverlay{}, runtime::FocusTargetKind::ShortcutOverlay,
        [](const NativeDesk& d) { return d.app.shortcut_help_visible; }, nullptr},
       {"launcher", agents::ToggleLauncherOverlay{true}, runtime::FocusTargetKind::LauncherOverlay,
-       [](const NativeDesk& d) { return d.app.launcher.visible == agents::LauncherKind::New; }, nullptr},
+       [](const NativeDesk& d) { return d.app.launcher.visible == agent_state::LauncherKind::New; }, nullptr},
       {"pane menu",
        panes::PaneTerminalEvent{runtime::terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, dock::PaneId{0}},
        runtime::FocusTargetKind::WindowDialog, menu_open, nullptr},

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../idle_native_device.h"
-#include "agents/launcher/state.h"
+#include "agent_state/launcher_state.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
 #include "native_surface/probe_overlay.h"
@@ -26,8 +26,8 @@ TEST(NativeProbeOverlay, EachChoiceNamesItsOverlayInTheWindow) {
     std::string_view name;
     std::optional<FocusTarget> target;
   };
-  const std::uint8_t launcher_new = static_cast<std::uint8_t>(agents::LauncherKind::New);
-  const std::uint8_t launcher_recent = static_cast<std::uint8_t>(agents::LauncherKind::Recent);
+  const std::uint8_t launcher_new = static_cast<std::uint8_t>(agent_state::LauncherKind::New);
+  const std::uint8_t launcher_recent = static_cast<std::uint8_t>(agent_state::LauncherKind::Recent);
   const Case cases[] = {
       {ProbeOverlay::Shortcuts, "shortcuts", FocusTarget{FocusTargetKind::ShortcutOverlay, 0, 3, 0}},
       {ProbeOverlay::LauncherNew, "launcher-new",

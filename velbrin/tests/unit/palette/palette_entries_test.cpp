@@ -68,8 +68,8 @@ TEST(BuildPaletteEntries, NothingGivesTheThreeFixedCommands) {
   for (const PaletteEntry& e : entries) EXPECT_EQ(e.category, PaletteCategory::Launch);
 }
 
-agents::RecentSessionRow recent(std::string session_id, std::optional<std::string> ai_title) {
-  agents::RecentSessionRow row;
+agent_state::RecentSessionRow recent(std::string session_id, std::optional<std::string> ai_title) {
+  agent_state::RecentSessionRow row;
   row.project_name = "velbrin";
   row.session_id = std::move(session_id);
   row.age = "2h ago";
@@ -81,7 +81,7 @@ agents::RecentSessionRow recent(std::string session_id, std::optional<std::strin
 TEST(BuildPaletteEntries, ListsEachSessionOnceAndTakesTitlesFromTheFirstHistorySession) {
   const std::vector<LiveSessionRow> live{{.name = "api", .session_id = "s1", .subtitle = "Codex", .slot = 3},
                                          {.name = "web", .slot = 5}};
-  agents::LauncherPanel panel;
+  agent_state::LauncherPanel panel;
   panel.sessions = {recent("s1", "running already"), recent("s2", "Refactor"), recent("", "No id"),
                     recent("s4", "Same")};
   const std::vector<PaletteHistorySession> history{
@@ -116,7 +116,7 @@ TEST(BuildPaletteEntries, ListsEachSessionOnceAndTakesTitlesFromTheFirstHistoryS
 }
 
 TEST(BuildPaletteEntries, ListsProjectsLocationsAndPromptsWithTheirActions) {
-  agents::LauncherPanel panel;
+  agent_state::LauncherPanel panel;
   panel.projects = {{.id = "p1", .name = "Core", .default_agent = session::AgentKind::OpenCode},
                     {.id = "p2", .name = "Remote", .target_label = "ssh · box"}};
   panel.locations = {{.label = "tmp", .path = "/tmp", .missing = true},

@@ -233,7 +233,7 @@ TEST(PaletteRun, ARecentLocationIsListedAndTypingThenEnterLaunchesThere) {
   ASSERT_TRUE(launch && launch->holds<agents::LaunchAgentInFolder>());
   EXPECT_EQ(launch->get_if<agents::LaunchAgentInFolder>()->path, "/work/velbrin");
   EXPECT_EQ(launch->get_if<agents::LaunchAgentInFolder>()->location,
-            agents::AgentLocation{projects::target::Local{}});
+            agent_state::AgentLocation{projects::target::Local{}});
 }
 
 TEST(PaletteRun, AnUnrunnableRowLeavesThePaletteOpen) {
@@ -264,7 +264,7 @@ palette::PaletteEntry row(palette::PaletteAction action, std::optional<palette::
 }
 
 TEST(PaletteRun, LaunchRowsBecomeTheLauncherMessages) {
-  const agents::AgentLocation ssh = projects::target::Ssh{"box", "me", 2222};
+  const agent_state::AgentLocation ssh = projects::target::Ssh{"box", "me", 2222};
   const std::vector<std::pair<palette::PaletteAction, runtime::AppMessage>> cases{
       {act::RecentSession{"s9"}, agents::ResumeRecentLaunch{"s9"}},
       {act::ProjectLaunch{"p1", session::AgentKind::Codex},
@@ -332,7 +332,7 @@ TEST(PaletteLoads, TakesOnlyListsMadeForTheOpenPalette) {
   PaletteFixture f;
   f.run(TogglePalette{});
   f.open().history_loading = true;
-  const std::vector<agents::PromptHistoryEntry> prompts{{.text = "fix the tests", .session_id = "s1"}};
+  const std::vector<agent_state::PromptHistoryEntry> prompts{{.text = "fix the tests", .session_id = "s1"}};
   f.run(PalettePromptHistoryLoaded{prompts, runtime::WindowId{1}, 0});
   f.run(PalettePromptHistoryLoaded{prompts, runtime::WindowId{2}, 1});
   EXPECT_TRUE(f.open().history_loading);
@@ -345,7 +345,7 @@ TEST(PaletteLoads, TakesOnlyListsMadeForTheOpenPalette) {
   EXPECT_EQ(f.open().entries[3].secondary_action, palette::PaletteAction(act::PromptSession{"s1"}));
   EXPECT_EQ(f.open().results, (std::vector<std::size_t>{3})) << "the rebuilt rows are filtered for the query";
 
-  const std::vector<agents::AgentSession> sessions{
+  const std::vector<agent_state::AgentSession> sessions{
       {.id = "h1", .title = "Old work", .agent = session::AgentKind::Codex}};
   f.run(PaletteSessionsLoaded{sessions, runtime::WindowId{1}, 1});
   ASSERT_EQ(f.open().entries.size(), 5u);

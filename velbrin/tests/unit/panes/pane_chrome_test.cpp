@@ -413,7 +413,7 @@ TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
       << "state not known yet";
   EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(agent.value)).has_value());
 
-  namespace code = agents::attention_code;
+  namespace code = agent_state::attention_code;
   w.app.attention_states[agent] = {code::kWorking, 0, 0};
   w.app.attention_states[shell] = {code::kWorking, 0, 0};
   probe = w.probe();

@@ -443,7 +443,7 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   f.app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{kWindow, dock::PaneId{0}};
   f.app.join_dialog = live_share::JoinDialog{};
   f.app.join_dialog->window = kWindow;
-  f.app.session_history_palette = agents::SessionHistoryPalette{"project", true};
+  f.app.session_history_palette = agent_state::SessionHistoryPalette{"project", true};
   f.app.pending_open_file = runtime::PendingOpenFile{.title = "a.dat", .window = kWindow};
   using L = app::DialogLayer;
   EXPECT_EQ(app::open_dialog_layers(f.app, kWindow),

@@ -24,7 +24,7 @@ void fill_dock_state(app::App& app, dock::PaneId pane) {
   app.pane_status[pane].model = "gpt";
   app.status_seq[pane] = 9;
   app.script_status[pane] = {};
-  app.claude_activity[pane] = agents::ClaudeActivity::Quiet;
+  app.claude_activity[pane] = agent_state::ClaudeActivity::Quiet;
   app.pane_live_session_id[pane] = "live";
   app.opencode_session_ids[pane] = "oc";
   app.claude_session_names[pane] = "plan";

@@ -202,16 +202,16 @@ TEST(SessionAttachments, ASharedSessionCarriesItsLiveStatusAndAgentSessionId) {
   Pane p(std::nullopt, "/data");
   p.app.panes.find(p.pane)->kind = pane_table::SessionKind::Codex;
   p.app.pane_live_session_id[p.pane] = "rollout-7";
-  agents::AgentLiveStatus& status = p.app.pane_status[p.pane];
-  status.tokens = agents::TokenFigures{true, 1200, 200'000};
-  status.usage = agents::UsageWindows{40.0, 1'700'000'000'000, 250.0, std::nullopt};
-  status.git = agents::GitFacts{.branch = "main",
-                                .changes = 2,
-                                .ahead = 1,
-                                .worktree = true,
-                                .worktree_name = "wt",
-                                .worktree_repo = "repo"};
-  status.activity = agents::SessionActivity{.summary = "Running tests"};
+  agent_state::AgentLiveStatus& status = p.app.pane_status[p.pane];
+  status.tokens = agent_state::TokenFigures{true, 1200, 200'000};
+  status.usage = agent_state::UsageWindows{40.0, 1'700'000'000'000, 250.0, std::nullopt};
+  status.git = agent_state::GitFacts{.branch = "main",
+                                     .changes = 2,
+                                     .ahead = 1,
+                                     .worktree = true,
+                                     .worktree_name = "wt",
+                                     .worktree_repo = "repo"};
+  status.activity = agent_state::SessionActivity{.summary = "Running tests"};
 
   const relay::SessionSummary summary =
       *session_share_metadata(p.app, p.pane, *p.app.panes.find(p.pane)).summary;

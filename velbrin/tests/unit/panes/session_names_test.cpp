@@ -145,7 +145,7 @@ TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
             "\u25CB Idle \u2014 demo 2 \u00B7 fix the parser \u2014 Velbrin");
 
   std::vector<std::string> cards;
-  for (const agents::SessionRow& row : build_session_rows(app, app, app))
+  for (const agent_state::SessionRow& row : build_session_rows(app, app, app))
     cards.push_back(agents::agent_card_title(row));
   EXPECT_EQ(cards, (std::vector<std::string>{"demo", "demo 2"}));
 }

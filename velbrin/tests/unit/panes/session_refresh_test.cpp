@@ -18,9 +18,9 @@
 namespace velbrin::panes {
 namespace {
 
-using agents::AttentionState;
+using agent_state::AttentionState;
 using pane_table::SessionKind;
-namespace code = agents::attention_code;
+namespace code = agent_state::attention_code;
 
 constexpr std::int64_t kNowMs = 1'700'000'000'000;
 
@@ -33,8 +33,8 @@ pane_table::PaneSession agent_session(SessionKind kind, std::string_view output 
   return session;
 }
 
-agents::AgentLiveStatus live(std::uint16_t status_code, std::uint64_t activity_ms = 0) {
-  agents::AgentLiveStatus status;
+agent_state::AgentLiveStatus live(std::uint16_t status_code, std::uint64_t activity_ms = 0) {
+  agent_state::AgentLiveStatus status;
   status.stamp = {activity_ms, status_code, 9, 0};
   return status;
 }
@@ -79,14 +79,14 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
        SessionKind::ClaudeCode,
        "> hi",
        [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
-         a.claude_activity[p] = agents::ClaudeActivity::Attention;
+         a.claude_activity[p] = agent_state::ClaudeActivity::Attention;
        },
        {code::kNeedsAttention, 0, 0}},
       {"exit code 2",
        SessionKind::OpenCode,
        "",
        [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{2}; },
-       {code::kExitedWithCode, 2, agents::kExitRecordTag}},
+       {code::kExitedWithCode, 2, agent_state::kExitRecordTag}},
       {"exit code 0",
        SessionKind::OpenCode,
        "",
@@ -96,14 +96,14 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
        SessionKind::OpenCode,
        "",
        [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{70000}; },
-       {code::kExitedOther, 0, agents::kExitRecordTag}},
+       {code::kExitedOther, 0, agent_state::kExitRecordTag}},
       {"SSH session ended",
        SessionKind::Codex,
        "",
        [](app::App&, dock::PaneId, pane_table::PaneSession& s) {
          s.end_state = vt::SessionSshDisconnected{};
        },
-       {code::kExitedOther, 0, agents::kRemoteEndedTag}},
+       {code::kExitedOther, 0, agent_state::kRemoteEndedTag}},
       {"live status other than working passes on",
        SessionKind::OpenCode,
        "",
@@ -130,7 +130,7 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
        SessionKind::OpenCode,
        "",
        [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
-         a.pane_status[p] = agents::AgentLiveStatus{};
+         a.pane_status[p] = agent_state::AgentLiveStatus{};
          a.script_status[p] = {3, 6, 0};
        },
        {code::kExitedClean, 0, 3}},
@@ -186,8 +186,8 @@ TEST(AttentionEquality, EndedStatesCompareTagAndCode) {
       {{1, 3, 4}, {1, 4, 4}, false}, {{7, 3, 4}, {0, 3, 4}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(agents::same_attention(c.a, c.b), c.same) << c.a.code << "/" << c.b.code;
-    EXPECT_EQ(agents::same_attention(c.b, c.a), c.same) << c.b.code << "/" << c.a.code;
+    EXPECT_EQ(agent_state::same_attention(c.a, c.b), c.same) << c.a.code << "/" << c.b.code;
+    EXPECT_EQ(agent_state::same_attention(c.b, c.a), c.same) << c.b.code << "/" << c.a.code;
   }
 }
 
@@ -316,22 +316,22 @@ TEST(SessionRows, WhatEachRowCarries) {
   app.pane_status[claude_pane] = live(3, 1000);
   app.pane_live_session_id[claude_pane] = "c-1";
 
-  const std::vector<agents::SessionRow> rows = build_session_rows(app, app, app);
+  const std::vector<agent_state::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 2u);
-  const agents::SessionRow& plain = rows[0];
+  const agent_state::SessionRow& plain = rows[0];
   EXPECT_EQ(plain.pane, shell_pane);
   EXPECT_EQ(plain.attention, (AttentionState{code::kIdle, 0, 0}));
   EXPECT_FALSE(plain.screen_status) << "shells have no screen status";
   EXPECT_FALSE(plain.provider) << "launched without a profile";
   EXPECT_EQ(plain.working_directory, "/home/u/shop");
   EXPECT_EQ(plain.host_label, "localhost");
-  EXPECT_EQ(plain.share, agents::ShareIndicator::None);
+  EXPECT_EQ(plain.share, agent_state::ShareIndicator::None);
   EXPECT_EQ(plain.updated_at, plain.created_at);
   EXPECT_GT(plain.created_at, *unix_ms_to_file_time(0));
 
-  const agents::SessionRow& agent = rows[1];
-  EXPECT_EQ(agent.provider, (agents::RowProvider{"acme", "Acme", "m-1"})) << "no balance read yet";
-  EXPECT_EQ(agent.share, agents::ShareIndicator::Starting) << "a share being started";
+  const agent_state::SessionRow& agent = rows[1];
+  EXPECT_EQ(agent.provider, (agent_state::RowProvider{"acme", "Acme", "m-1"})) << "no balance read yet";
+  EXPECT_EQ(agent.share, agent_state::ShareIndicator::Starting) << "a share being started";
   EXPECT_EQ(agent.updated_at, *unix_ms_to_file_time(1000));
   EXPECT_EQ(agent.agent_session_id, std::nullopt) << "a status script's id names only SSH sessions";
   EXPECT_EQ(agent.live_status, app.pane_status[claude_pane]);
@@ -343,7 +343,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   const providers::ProviderBalance balance{.total = 50.0, .remaining = 12.5, .unit = "USD", .fetched_at = {}};
   app.provider_rows = {{.entry = {.id = "other"}, .balance = providers::ProviderBalance{}},
                        {.entry = {.id = "acme"}, .balance = balance}};
-  const std::vector<agents::SessionRow> with_balance = build_session_rows(app, app, app);
+  const std::vector<agent_state::SessionRow> with_balance = build_session_rows(app, app, app);
   ASSERT_TRUE(with_balance[1].provider);
   EXPECT_EQ(with_balance[1].provider->balance, balance) << "the provider's own latest balance";
   EXPECT_EQ(with_balance[1].provider->model, "m-1");
@@ -378,7 +378,7 @@ TEST(SessionRows, TheStatusLineEachAgentDrawsOnItsScreen) {
     SCOPED_TRACE(c.name);
     app::App app;
     app.panes.insert(agent_session(c.kind, c.output));
-    const std::vector<agents::SessionRow> rows = build_session_rows(app, app, app);
+    const std::vector<agent_state::SessionRow> rows = build_session_rows(app, app, app);
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(rows[0].screen_status.has_value(), c.text.has_value());
     if (!c.text) continue;
@@ -409,14 +409,14 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   const dock::PaneId pane = app.panes.insert(std::move(joined));
   app.pane_status[pane].model = "own-model";  // what a poll of this machine left must not show
 
-  const std::vector<agents::SessionRow> rows = build_session_rows(app, app, app);
+  const std::vector<agent_state::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 1u);
-  const agents::SessionRow& row = rows[0];
+  const agent_state::SessionRow& row = rows[0];
   EXPECT_EQ(row.working_directory, "/srv/shop");
   EXPECT_EQ(row.host_label, "build-box");
-  EXPECT_EQ(row.location_kind, agents::kSshLocation);
-  EXPECT_EQ(row.live_status.tokens, (agents::TokenFigures{true, 1200, 200'000}));
-  EXPECT_EQ(row.live_status.usage, (agents::UsageWindows{40.0, 1'700'000'000'000, 0, std::nullopt}));
+  EXPECT_EQ(row.location_kind, agent_state::kSshLocation);
+  EXPECT_EQ(row.live_status.tokens, (agent_state::TokenFigures{true, 1200, 200'000}));
+  EXPECT_EQ(row.live_status.usage, (agent_state::UsageWindows{40.0, 1'700'000'000'000, 0, std::nullopt}));
   ASSERT_TRUE(row.live_status.git);
   EXPECT_EQ(row.live_status.git->branch, "main");
   EXPECT_EQ(row.live_status.git->changes, 2u);
@@ -429,9 +429,9 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   share_state::store_relay_session_metadata(
       app.panes.find(pane)->relay,
       {.host = "build-box", .folder = "/srv/shop", .location_kind = relay::SessionLocationKind::Other});
-  const agents::SessionRow bare = build_session_rows(app, app, app)[0];
-  EXPECT_EQ(bare.location_kind, agents::kOtherLocation);
-  EXPECT_EQ(bare.live_status, agents::AgentLiveStatus{}) << "a host that publishes no status shows none";
+  const agent_state::SessionRow bare = build_session_rows(app, app, app)[0];
+  EXPECT_EQ(bare.location_kind, agent_state::kOtherLocation);
+  EXPECT_EQ(bare.live_status, agent_state::AgentLiveStatus{}) << "a host that publishes no status shows none";
 }
 
 TEST(SessionRows, OnlyAChangeOfTheHostsMetadataAsksForTheRowsAgainAndForARedraw) {
@@ -456,8 +456,8 @@ TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {
   app::App app;
   const dock::PaneId pane{0};
   app.pane_live_session_id[pane] = "polled";
-  agents::AgentLiveStatus with_id;
-  with_id.identity = agents::SessionIdentity{.session_id = "live"};
+  agent_state::AgentLiveStatus with_id;
+  with_id.identity = agent_state::SessionIdentity{.session_id = "live"};
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::Codex, with_id), "live");
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::OpenCode, {}), "polled");
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::ClaudeCode, with_id), std::nullopt);

@@ -131,8 +131,8 @@ TEST(TabEntries, AttentionCodesGiveTheirDots) {
   agent.kind = pane_table::SessionKind::ClaudeCode;
   const PaneId a = app.panes.insert(pane("/a"));
   const PaneId b = app.panes.insert(std::move(agent));
-  app.attention_states[a] = {agents::attention_code::kNeedsAttention, 0, 0};
-  app.attention_states[b] = {agents::attention_code::kNeedsAttention, 0, 0};
+  app.attention_states[a] = {agent_state::attention_code::kNeedsAttention, 0, 0};
+  app.attention_states[b] = {agent_state::attention_code::kNeedsAttention, 0, 0};
   const std::vector<PaneId> group{a, b};
   const std::vector<TabEntry> entries = group_tab_entries(app, app, group, 0);
   EXPECT_EQ(entries.at(0).dot, kNoDot) << "a plain terminal never gets a dot";

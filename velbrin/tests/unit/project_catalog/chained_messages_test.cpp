@@ -90,7 +90,7 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
   struct Case {
     const char* name;
     LocationPicker picker;
-    std::variant<agents::AgentLocation, std::string> expected;
+    std::variant<agent_state::AgentLocation, std::string> expected;
   };
   const auto ssh_typed = [](std::string host, std::string user, std::string port) {
     LocationPicker picker{L::Ssh, true};
@@ -113,19 +113,19 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
     return picker;
   };
   const Case cases[] = {
-      {"local", LocationPicker{L::Local, true}, agents::AgentLocation(target::Local{})},
-      {"wsl", wsl(0), agents::AgentLocation(target::Wsl{"Debian"})},
+      {"local", LocationPicker{L::Local, true}, agent_state::AgentLocation(target::Local{})},
+      {"wsl", wsl(0), agent_state::AgentLocation(target::Wsl{"Debian"})},
       {"wsl without a choice", wsl(std::nullopt), std::string("No WSL distro selected")},
       {"wsl past the list", wsl(1), std::string("Selected WSL distro is out of range")},
-      {"alias", ssh_alias(0), agents::AgentLocation(target::Ssh{"box", "ann", 2200})},
+      {"alias", ssh_alias(0), agent_state::AgentLocation(target::Ssh{"box", "ann", 2200})},
       {"alias without user or port", ssh_alias(1),
-       agents::AgentLocation(target::Ssh{"bare", "", std::nullopt})},
+       agent_state::AgentLocation(target::Ssh{"bare", "", std::nullopt})},
       {"no alias", ssh_alias(std::nullopt), std::string("No SSH host selected")},
       {"alias past the list", ssh_alias(2), std::string("Selected host out of range")},
       {"typed", ssh_typed(" h.example ", " ", "+22"),
-       agents::AgentLocation(target::Ssh{"h.example", "", 22})},
+       agent_state::AgentLocation(target::Ssh{"h.example", "", 22})},
       {"typed without port", ssh_typed("h", "me", " "),
-       agents::AgentLocation(target::Ssh{"h", "me", std::nullopt})},
+       agent_state::AgentLocation(target::Ssh{"h", "me", std::nullopt})},
       {"typed blank host", ssh_typed("  ", "me", ""), std::string("Host is required")},
       {"typed port 0", ssh_typed("h", "", "0"), std::string("Port must be 1..=65535")},
       {"typed port too large", ssh_typed("h", "", "65536"), std::string("Port must be 1..=65535")},
@@ -137,7 +137,7 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
     d.app.location_picker->path = "/srv/app";
     d.app.location_picker->launch_agent = session::AgentKind::Codex;
     d.send(StartAtLocation{});
-    if (const auto* location = std::get_if<agents::AgentLocation>(&c.expected)) {
+    if (const auto* location = std::get_if<agent_state::AgentLocation>(&c.expected)) {
       EXPECT_EQ(d.numbers, (std::vector<std::uint16_t>{278, 154})) << c.name;
       EXPECT_FALSE(d.app.location_picker) << c.name;
       const std::optional<runtime::AppMessage> launch = finish_location_picker(d.app);

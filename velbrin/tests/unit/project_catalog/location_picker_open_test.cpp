@@ -93,8 +93,8 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
 
 TEST(LocationPickerOpen, OpeningClosesTheLauncherAndReplacesAnOpenPicker) {
   app::App app;
-  app.launcher.rows = agents::LauncherPanel{};
-  app.launcher.visible = agents::LauncherKind::New;
+  app.launcher.rows = agent_state::LauncherPanel{};
+  app.launcher.visible = agent_state::LauncherKind::New;
   app.launcher.expanded_project = "p1";
   app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh,
                                        .ssh_aliases = {{.name = "old"}},
@@ -103,7 +103,7 @@ TEST(LocationPickerOpen, OpeningClosesTheLauncherAndReplacesAnOpenPicker) {
                                        .failure = "Host is required",
                                        .ssh_aliases_loaded = true};
   send(app, OpenLocalLocationPicker{});
-  EXPECT_EQ(app.launcher, agents::LauncherOverlay{});
+  EXPECT_EQ(app.launcher, agent_state::LauncherOverlay{});
   ASSERT_TRUE(app.location_picker);
   EXPECT_EQ(app.location_picker->target, LocationTargetKind::Local);
   EXPECT_TRUE(app.location_picker->ssh_aliases.empty());

@@ -366,7 +366,7 @@ TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsPr
   ASSERT_TRUE(w.app.panes.find(started));
   EXPECT_EQ(w.app.panes.find(started)->kind, pane_table::SessionKind::Codex);
   EXPECT_EQ(w.app.project_launches.at(started),
-            (agents::ProjectLaunch{"shop", "p-1", session::AgentKind::Codex}));
+            (agent_state::ProjectLaunch{"shop", "p-1", session::AgentKind::Codex}));
   EXPECT_EQ(w.app.last_agent_by_project.at("p-1"), session::AgentKind::Codex);
 }
 

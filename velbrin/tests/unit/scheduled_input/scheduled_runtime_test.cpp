@@ -172,7 +172,7 @@ TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
       w.start_recorder("out", session::AgentKind::Codex, "printf '\\033]0;⠋ busy\\007'; ");
   ASSERT_TRUE(eventually([&] {
     agents::detect_agent_attention(w.app, w.app);
-    return w.app.attention_states[pane].code == agents::attention_code::kWorking;
+    return w.app.attention_states[pane].code == agent_state::attention_code::kWorking;
   }));
   const std::int64_t due = unix_now_ms();
   stores::ScheduledInput one_off = w.bound(pane, "one", "hi", due);

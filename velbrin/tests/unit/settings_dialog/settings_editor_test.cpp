@@ -120,7 +120,7 @@ TEST(SettingsEditor, CloseAndOpenLauncherAppliesTypedTextsAndShowsTheNewLauncher
   e.send(CloseSettingsOpenLauncher{});
   EXPECT_FALSE(e.app.settings_editor);
   EXPECT_EQ(e.saved().remote_status_secs, 7u);
-  EXPECT_EQ(e.app.launcher.visible, agents::LauncherKind::New);
+  EXPECT_EQ(e.app.launcher.visible, agent_state::LauncherKind::New);
 }
 
 TEST(SettingsEditor, TheAboutEntryOpensOnTheAboutSection) {

@@ -53,7 +53,7 @@ std::optional<Opened> opened(app::DialogLayer layer) {
     case app::DialogLayer::LauncherMenu:
       return Opened{[](app::App& a) {
                       a.launcher.rows.emplace();
-                      a.launcher.visible = agents::LauncherKind::New;
+                      a.launcher.visible = agent_state::LauncherKind::New;
                     },
                     "Join Live Session..."};
     case app::DialogLayer::SessionMenu:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/message_printer.h"
-#include "agents/status/attention_state.h"
+#include "agent_state/attention_state.h"
 #include "app/message_families.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
@@ -201,7 +201,7 @@ TEST(DockActions, ClosingAnAgentPaneAsksWhileTheAgentWorksAndNotWhileItWaits) {
   const PaneId pane = w.app.panes.insert(std::move(session));
   ASSERT_TRUE(w.tree().insert_tab(w.tree().root, 0, pane));
 
-  w.app.attention_states[pane].code = agents::attention_code::kWorking;
+  w.app.attention_states[pane].code = agent_state::attention_code::kWorking;
   close_focused_tab(w.app, w.app, w.app, w.panes);
   ASSERT_TRUE(w.app.pane_close_question);
   EXPECT_EQ(w.app.pane_close_question->pane, pane);
@@ -210,7 +210,7 @@ TEST(DockActions, ClosingAnAgentPaneAsksWhileTheAgentWorksAndNotWhileItWaits) {
   EXPECT_EQ(shape(w.tree()), "[" + std::to_string(pane.value) + "*]! ");
 
   w.app.pane_close_question.reset();
-  w.app.attention_states[pane].code = agents::attention_code::kIdle;
+  w.app.attention_states[pane].code = agent_state::attention_code::kIdle;
   close_focused_tab(w.app, w.app, w.app, w.panes);
   EXPECT_FALSE(w.app.pane_close_question);
   EXPECT_EQ(w.panes.closed, (std::vector{pane}));

@@ -105,7 +105,7 @@ TEST(DockBackHandler, EveryPaneOfTheDetachedWindowJoinsTheMainWindowsFocusedGrou
   EXPECT_TRUE(dock_pane_ids(w.tree(kDetached)).empty());
   EXPECT_EQ(w.app.last_focused_window, kMain);
   ASSERT_TRUE(w.app.session_placements.contains("agent-c"));
-  EXPECT_EQ(w.app.session_placements.at("agent-c"), (agents::SessionPlacement{kMain, w.right}));
+  EXPECT_EQ(w.app.session_placements.at("agent-c"), (agent_state::SessionPlacement{kMain, w.right}));
   // The moved terminals take the size of the group they joined.
   const pane_state::GridSize grid = w.app.window_states.at(kMain).group_grid_sizes.at(w.right);
   EXPECT_NE(grid.columns, 80u) << "half of a 1280 wide window";

@@ -342,14 +342,14 @@ TEST(TabDrag, AnAgentSessionsPlacementFollowsItsPane) {
   w.send(WindowOpened{agent, runtime::WindowId{1006}, runtime::WindowKind::Detached});
   ASSERT_EQ(w.app.session_placements.size(), 1u);
   EXPECT_EQ(w.app.session_placements.at("session-7"),
-            (agents::SessionPlacement{runtime::WindowId{1006}, NodeId{0}}));
+            (agent_state::SessionPlacement{runtime::WindowId{1006}, NodeId{0}}));
 
   // Dropped into another group, the placement moves with it.
   w.tree().insert_tab(w.left, 0, agent);
   w.press(kMain, w.left, 0, {50, 40});
   w.send(DragMoved{kMain, 960, 400});
   w.send(DragReleased{});
-  EXPECT_EQ(w.app.session_placements.at("session-7"), (agents::SessionPlacement{kMain, w.right}));
+  EXPECT_EQ(w.app.session_placements.at("session-7"), (agent_state::SessionPlacement{kMain, w.right}));
 }
 
 TEST(TabDrag, TheLeftButtonsReleaseEndsTheDrags) {

@@ -56,11 +56,11 @@ TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
     const char* title;
   };
   for (const Case& c :
-       {Case{agents::attention_code::kWorking, "\u25CF Running \u2014 shop \u2014 Velbrin"},
-        Case{agents::attention_code::kNeedsAttention, "\u25D0 Waiting \u2014 shop \u2014 Velbrin"},
-        Case{agents::attention_code::kReady, "\u25CB Idle \u2014 shop \u2014 Velbrin"},
-        Case{agents::attention_code::kExitedClean, "\u25CB Completed \u2014 shop \u2014 Velbrin"},
-        Case{agents::attention_code::kExitedWithCode, "\u25C9 Error \u2014 shop \u2014 Velbrin"}}) {
+       {Case{agent_state::attention_code::kWorking, "\u25CF Running \u2014 shop \u2014 Velbrin"},
+        Case{agent_state::attention_code::kNeedsAttention, "\u25D0 Waiting \u2014 shop \u2014 Velbrin"},
+        Case{agent_state::attention_code::kReady, "\u25CB Idle \u2014 shop \u2014 Velbrin"},
+        Case{agent_state::attention_code::kExitedClean, "\u25CB Completed \u2014 shop \u2014 Velbrin"},
+        Case{agent_state::attention_code::kExitedWithCode, "\u25C9 Error \u2014 shop \u2014 Velbrin"}}) {
     app.attention_states[agent] = {c.code, 0, 0};
     EXPECT_EQ(app_title(app, app, app, false), c.title) << c.code;
   }

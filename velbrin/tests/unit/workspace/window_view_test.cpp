@@ -390,17 +390,17 @@ TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
 }
 
 TEST(StatusBar, CountsAgentPanesByTheirStatus) {
-  using agents::attention_code::kExitedClean;
-  using agents::attention_code::kExitedWithCode;
-  using agents::attention_code::kNeedsAttention;
-  using agents::attention_code::kReady;
-  using agents::attention_code::kWorking;
+  using agent_state::attention_code::kExitedClean;
+  using agent_state::attention_code::kExitedWithCode;
+  using agent_state::attention_code::kNeedsAttention;
+  using agent_state::attention_code::kReady;
+  using agent_state::attention_code::kWorking;
   Fixture f;
   f.open_tab();  // a shell
   const auto agent_tab = [&](std::optional<std::uint16_t> code) {
     const dock::PaneId pane = f.open_tab();
     f.app.panes.find(pane)->agent = session::AgentKind::ClaudeCode;
-    if (code) f.app.attention_states[pane] = agents::AttentionState{*code};
+    if (code) f.app.attention_states[pane] = agent_state::AttentionState{*code};
   };
   agent_tab(kWorking);
   agent_tab(kWorking);

@@ -13,7 +13,7 @@
 #include "projects/project_target.h"
 #include "runtime/ids.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 struct TokenFigures {
   bool present = false;
@@ -164,4 +164,4 @@ struct OpenCodeSessionStatus {
   friend bool operator==(const OpenCodeSessionStatus&, const OpenCodeSessionStatus&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "agent_state/launch_records.h"
 #include "agent_usage/codex_config.h"
-#include "agents/launcher/launch_records.h"
 #include "runtime/editor_content.h"
 #include "runtime/ids.h"
 #include "stores/launch_config.h"
 #include "ui_rules/launch_options_form.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 struct LaunchOptionsDialog {
   ui_rules::LaunchOptionsForm form;  // its `tool` is the agent to launch
@@ -36,4 +36,4 @@ std::optional<stores::LaunchPermission> launch_permission_of(PermissionChoice ch
 // An effort list's level; none is no effort.
 std::optional<stores::LaunchEffort> launch_effort_of(std::optional<std::string> level);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

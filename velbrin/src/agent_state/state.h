@@ -15,15 +15,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "agents/codex/watch_record.h"
-#include "agents/launcher/launch_options_dialog.h"
-#include "agents/launcher/launch_records.h"
-#include "agents/launcher/state.h"
-#include "agents/session_palette_state.h"
-#include "agents/session_row.h"
-#include "agents/status/attention_state.h"
-#include "agents/status/status_records.h"
-#include "agents/typed_input_records.h"
+#include "agent_state/attention_state.h"
+#include "agent_state/codex_watch_record.h"
+#include "agent_state/launch_options_dialog.h"
+#include "agent_state/launch_records.h"
+#include "agent_state/launcher_state.h"
+#include "agent_state/session_palette_state.h"
+#include "agent_state/session_row.h"
+#include "agent_state/status_records.h"
+#include "agent_state/typed_input_records.h"
 #include "app_boot/boot_records.h"
 #include "pane_table/pane_table.h"
 #include "runtime/ids.h"
@@ -32,7 +32,7 @@ namespace velbrin::project_view {
 class CodexRolloutRegistry;
 }  // namespace velbrin::project_view
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // The agent session last seen in a pane and its confirmed title (none once a title change was
 // reported, so that the same title is reported again while it stands).
@@ -148,4 +148,4 @@ struct AgentsState {
   std::unordered_set<dock::PaneId> pending_recent_launches;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

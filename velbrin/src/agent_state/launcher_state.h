@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 #include "runtime/ids.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 enum class LauncherKind : std::uint8_t { Recent = 0, New = 1 };
 
@@ -87,4 +87,4 @@ struct LauncherOverlay {
   friend bool operator==(const LauncherOverlay&, const LauncherOverlay&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

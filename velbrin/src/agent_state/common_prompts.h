@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
+#include "agent_state/launch_records.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 inline constexpr std::size_t kCommonPromptLimit = 8;
 
@@ -29,4 +29,4 @@ struct CommonPrompt {
 std::vector<CommonPrompt> build_common_prompts(const std::vector<PromptHistoryEntry>& history,
                                                const std::unordered_set<std::string>& hidden_keys);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 namespace attention_code {
 inline constexpr std::uint16_t kExitedOther = 0;
@@ -44,4 +44,4 @@ struct ScriptAttention {
 // Claude Code's own word on a pane: busy, asking for attention, or quiet.
 enum class ClaudeActivity : std::uint8_t { Busy = 0, Attention = 1, Quiet = 2 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

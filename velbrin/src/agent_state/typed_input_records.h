@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // Follows the bytes written to one agent session across writes.
 struct TypedInputState {
@@ -42,4 +42,4 @@ struct PromptTitleState {
   friend bool operator==(const PromptTitleState&, const PromptTitleState&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -1,6 +1,6 @@
-#include "agents/status/attention_state.h"
+#include "agent_state/attention_state.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
 constexpr std::uint16_t kStatusEnded = 7;  // only a live status supplies it
@@ -22,4 +22,4 @@ bool same_attention(const AttentionState& a, const AttentionState& b) {
   return b.code == attention_code::kExitedOther;
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

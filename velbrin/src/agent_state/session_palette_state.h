@@ -8,13 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "agents/common_prompts.h"
+#include "agent_state/common_prompts.h"
 #include "pane_table/pane_table.h"
 #include "runtime/ids.h"
-#include "scheduled_input/schedule_records.h"
 #include "stores/hidden_prompts.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 inline constexpr std::size_t kPalettePromptsShown = 3;  // before "More"
 
@@ -47,4 +46,4 @@ struct MemoryTransfer {
   friend bool operator==(const MemoryTransfer&, const MemoryTransfer&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -12,7 +12,7 @@
 
 #include "remote_hosts/dock_stats_params.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 struct CodexBinding {
   remote_hosts::CodexLaunchRecord launch;
@@ -25,4 +25,4 @@ struct CodexBinding {
   friend bool operator==(const CodexBinding&, const CodexBinding&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

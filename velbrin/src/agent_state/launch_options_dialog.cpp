@@ -1,6 +1,6 @@
-#include "agents/launcher/launch_options_dialog.h"
+#include "agent_state/launch_options_dialog.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 stores::AgentKind preset_agent(session::AgentKind agent) {
   switch (agent) {
@@ -39,4 +39,4 @@ std::optional<stores::LaunchEffort> launch_effort_of(std::optional<std::string> 
   return stores::LaunchEffort{std::move(*level)};
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

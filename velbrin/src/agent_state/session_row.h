@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "agents/status/attention_state.h"
-#include "agents/status/status_records.h"
+#include "agent_state/attention_state.h"
+#include "agent_state/status_records.h"
 #include "pane_table/pane_table.h"
 #include "providers/provider_balance.h"
 #include "runtime/ids.h"
 #include "vt/screen.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 enum class ShareIndicator : std::uint8_t {
   Starting = 0,  // a hosting start is pending or the room is connecting
@@ -77,4 +77,4 @@ struct SessionRow {
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -13,7 +13,7 @@
 #include "projects/project_target.h"
 #include "runtime/ids.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // This machine, a WSL distribution, or an SSH host with user and optional port.
 using AgentLocation = projects::ProjectTarget;
@@ -82,4 +82,4 @@ struct PromptHistoryEntry {
   friend bool operator==(const PromptHistoryEntry&, const PromptHistoryEntry&) = default;
 };
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

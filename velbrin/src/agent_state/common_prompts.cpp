@@ -1,4 +1,4 @@
-#include "agents/common_prompts.h"
+#include "agent_state/common_prompts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "ledger/text_preview.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
 struct Counted {
@@ -65,4 +65,4 @@ std::vector<CommonPrompt> build_common_prompts(const std::vector<PromptHistoryEn
   return prompts;
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state
