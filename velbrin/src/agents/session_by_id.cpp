@@ -26,7 +26,8 @@ runtime::Task open_agent_session_by_id(runtime::PanesState& panes, agent_state::
     return {};
   }
   const pane_table::PaneSession* origin = panes.panes.find(*from);
-  const std::optional<AgentLaunchSpec> spec = origin ? launch_spec_of_session(*origin) : std::nullopt;
+  const std::optional<agent_state::AgentLaunchSpec> spec =
+      origin ? agent_state::launch_spec_of_session(*origin) : std::nullopt;
   if (!spec) {
     show_status_notice(notice, "can't open session: missing launch context");
     return {};

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
 #include "agents/session_history_messages.h"
 #include "icons/icon_set.h"
 #include "panes/session_rows.h"
@@ -72,9 +72,10 @@ runtime::AppElement group_header(const agent_state::SessionGroup& group, const L
   const auto kind = static_cast<std::uint8_t>(group.agent);
   runtime::AppElement row =
       runtime::ui::container(
-          runtime::ui::row(runtime::label(group.expanded ? "\u25bc" : "\u25b6", 9, c.primary),
-                           icons::agent_icon<runtime::AppMessage>(icon_of(group.agent), c.primary, 11),
-                           runtime::label(std::string(agent_display_name(group.agent)), 11, c.primary))
+          runtime::ui::row(
+              runtime::label(group.expanded ? "\u25bc" : "\u25b6", 9, c.primary),
+              icons::agent_icon<runtime::AppMessage>(icon_of(group.agent), c.primary, 11),
+              runtime::label(std::string(agent_state::agent_display_name(group.agent)), 11, c.primary))
               .spacing(5)
               .align_y(element::Align::center))
           .padding(kLinePadding);

@@ -1,6 +1,6 @@
 #include "app/app_boot.h"
 
-#include "agents/launcher/last_agent.h"
+#include "agent_state/last_agent.h"
 #include "app_boot/boot_catalog.h"
 #include "app_boot/boot_config_keys.h"
 #include "app_boot/config_sources.h"
@@ -59,7 +59,7 @@ app::App app_boot() {
   if (!isolated)
     app_boot::reconcile_catalog_stores(app.recent_launch_store, app.launch_config_store, app.project_catalog);
   app.last_agent_by_project =
-      agents::last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
+      agent_state::last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
   app.project_entries = app_boot::project_entries(app.project_catalog);
 
   app.secret_store = secrets::secret_store_chosen_on_first_use(isolated);

@@ -3,12 +3,15 @@
 #include <functional>
 #include <utility>
 
+#include "agents/codex/capacity_retry.h"
+#include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/launcher/launch_options.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/launcher/update.h"
 #include "agents/session_history_update.h"
+#include "agents/session_palette.h"
 #include "agents/session_palette_update.h"
 #include "agents/status/update.h"
 #include "app/claimed_input.h"
@@ -71,7 +74,11 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::Pa
       window_content(app),
       overlay_request(scope),
       [&app](std::uint64_t claim_id) { return handle_input_claim_ended(app, claim_id); },
-      [&app](const panes::ClaimedPaneKeyPressed& pressed) { return handle_claimed_pane_key(app, pressed); }};
+      [&app](const panes::ClaimedPaneKeyPressed& pressed) { return handle_claimed_pane_key(app, pressed); },
+      [&app] {
+        if (app.session_palette) agents::close_session_palette(app);
+        agents::close_launcher_overlay(app, app, app);
+      }};
   return panes::update_panes(app, app, app, app, app, app, message, panes);
 }
 
@@ -87,10 +94,16 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::Se
   App& app = scope.app;
   bool views_unchanged = false;
   const panes::SessionFamilyContext sessions{
-      session_closer(app), window_content(app), [&scope] { return focus_target_opener(scope); },
+      session_closer(app),
+      window_content(app),
+      [&scope] { return focus_target_opener(scope); },
       [&app](panes::SessionHostRequestArrived& arrived) {
         orchestrator::handle_session_host_request(app, app, app, app, app, app, window_content(app),
                                                   arrived.request, arrived.reply);
+      },
+      [&app] { return agents::handle_capacity_retry_tick(app, app, app); },
+      [&app](dock::PaneId pane) {
+        return agents::relaunch_agent_pane(app, app, app, app, app, window_content(app), pane);
       },
       &views_unchanged};
   runtime::Task task = panes::update_sessions(panes::SessionSlices{app}, message, sessions);

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
 #include "base/unicode_text.h"
 #include "ledger/text_preview.h"
 #include "ui_text/labels.h"
@@ -62,7 +62,7 @@ std::optional<PaletteEntry> recent_entry(const agent_state::RecentSessionRow& ro
   } else {
     title = detail ? *detail : row.project_name;
   }
-  std::string subtitle = joined(row.project_name, agents::agent_display_name(row.agent));
+  std::string subtitle = joined(row.project_name, agent_state::agent_display_name(row.agent));
   if (row.target_label) subtitle = joined(subtitle, *row.target_label);
   subtitle = joined(subtitle, row.age);
   if (detail && *detail != title) subtitle = joined(subtitle, condense_palette_text(*detail));
@@ -74,7 +74,7 @@ std::optional<PaletteEntry> recent_entry(const agent_state::RecentSessionRow& ro
 std::optional<PaletteEntry> history_entry(const PaletteHistorySession& session, SessionListing& listing,
                                           std::int64_t now) {
   if (session.session_id.empty() || !listing.first_listing(session.session_id)) return std::nullopt;
-  std::string subtitle(agents::agent_display_name(session.agent));
+  std::string subtitle(agent_state::agent_display_name(session.agent));
   if (session.modified >= ui_text::kUnixEpochFileTime)
     subtitle =
         joined(subtitle, relative_age_text((session.modified - ui_text::kUnixEpochFileTime) / 10'000, now));

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "agents/codex/capacity_retry.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_input.h"
 #include "panes/terminal_key_bytes.h"
@@ -46,7 +45,7 @@ void send_typed_input(runtime::PanesState& panes, agent_state::AgentsState& agen
     std::lock_guard lock(session->view->lock);
     session->view->scroll_offset = 0;
   }
-  agents::send_input_to_pane(panes, agents, notice, pane, bytes);
+  send_input_to_pane(panes, agents, notice, pane, bytes);
 }
 
 TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "agents/launcher/last_agent.h"
+#include "agent_state/last_agent.h"
 #include "pane_state/selection_text.h"
 #include "workspace/dock_actions.h"
 
@@ -54,7 +54,7 @@ std::uint8_t recent_agent_kind(const std::vector<stores::RecentLocation>& locati
   } else if (!launches.empty()) {
     agent = launches.front().agent;
   }
-  return static_cast<std::uint8_t>(agents::launched_agent_kind(agent));
+  return static_cast<std::uint8_t>(agent_state::launched_agent_kind(agent));
 }
 
 }  // namespace velbrin::panes

@@ -1,10 +1,11 @@
 #include "panes/session_input.h"
 
 #include <chrono>
+#include <mutex>
 
-#include "agents/codex/conversation_reset.h"
-#include "agents/prompt_title.h"
-#include "agents/typed_input.h"
+#include "agent_state/codex_conversation_reset.h"
+#include "agent_state/prompt_title.h"
+#include "agent_state/typed_input.h"
 #include "panes/session_rows.h"
 #include "pty_input/session_writer.h"
 #include "redraw/redraw_signal.h"
@@ -25,14 +26,26 @@ IoResult<void> write_to_session(const runtime::PanesState& panes, agent_state::A
   session->bell->store(false);
   const std::int64_t now = file_time_of(std::chrono::system_clock::now());
   if (written && session->kind != pane_table::SessionKind::Shell)
-    agents::track_typed_input(agents.typed_inputs[pane], agents.prompt_titles[pane], bytes, now);
-  agents::observe_codex_typed_input(agents, panes, pane, bytes, now);
+    agent_state::track_typed_input(agents.typed_inputs[pane], agents.prompt_titles[pane], bytes, now);
+  agent_state::observe_codex_typed_input(agents, panes, pane, bytes, now);
   return written;
+}
+
+void send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  if (!session || session->exited->load()) return;
+  {
+    std::lock_guard lock(session->view->lock);
+    pane_state::clear_selection(*session->view);
+    session->view->find.reset();
+  }
+  (void)write_to_session(panes, agents, notice, pane, bytes);
 }
 
 std::optional<std::string> session_task_title(const agent_state::AgentsState& agents, dock::PaneId pane) {
   const auto title = agents.prompt_titles.find(pane);
-  return agents::session_display_title(
+  return agent_state::session_display_title(
       std::nullopt, agents.claude_session_names,
       title == agents.prompt_titles.end() ? std::nullopt : title->second.shown, pane);
 }

@@ -1,9 +1,9 @@
 #include "panes/session_lists.h"
 
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
+#include "pane_table/agent_session_id.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
-#include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 #include "runtime/status_notice.h"
 #include "session/session_reader.h"
@@ -15,11 +15,6 @@ namespace {
 
 using pane_table::SessionKind;
 
-std::optional<std::string> non_empty(std::optional<std::string> id) {
-  if (id && id->empty()) return std::nullopt;
-  return id;
-}
-
 const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& session) {
   return session.launch_target ? std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)
                                : nullptr;
@@ -30,21 +25,7 @@ const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& 
 std::string_view session_kind_name(SessionKind kind) {
   // An agent pane's kind has its agent's number.
   return kind == SessionKind::Shell ? "Shell"
-                                    : agents::agent_display_name(static_cast<session::AgentKind>(kind));
-}
-
-std::optional<std::string> pane_agent_session_id(
-    const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir) {
-  if (session.kind == SessionKind::ClaudeCode && session.child && claude_config_dir) {
-    if (const std::optional<std::uint32_t> pid = session.child->process_id()) {
-      if (auto found = project_view::claude_process_session(*claude_config_dir, *pid))
-        return std::move(found->session_id);
-    }
-  }
-  if (session.launch_session_id || !session.session_state) return non_empty(session.launch_session_id);
-  std::lock_guard lock(session.session_state->lock);
-  const auto& captured = session.session_state->captured;
-  return captured ? non_empty(captured->session_id) : std::nullopt;
+                                    : agent_state::agent_display_name(static_cast<session::AgentKind>(kind));
 }
 
 std::vector<SessionPickerRow> session_picker_rows(
@@ -65,8 +46,8 @@ std::vector<SessionPickerRow> session_picker_rows(
     } else if (session.relay) {
       label += " · Live Share relay";
     }
-    rows.push_back(
-        {std::move(title), pane_agent_session_id(session, claude_config_dir), std::move(label), pane});
+    rows.push_back({std::move(title), pane_table::pane_agent_session_id(session, claude_config_dir),
+                    std::move(label), pane});
   }
   return rows;
 }

@@ -33,12 +33,6 @@ struct PaneLabel {
 // "Claude Code", "Codex", "OpenCode", "Shell".
 std::string_view session_kind_name(pane_table::SessionKind kind);
 
-// The agent session a pane shows: for Claude Code, the session file Claude Code keeps for the
-// pane's process (under `claude_config_dir`); else, and when that gives none, the id the pane
-// was launched with, or the one its output named. An empty id counts as none.
-std::optional<std::string> pane_agent_session_id(
-    const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir);
-
 std::vector<SessionPickerRow> session_picker_rows(
     const runtime::PanesState& panes, const agent_state::AgentsState& agents,
     const std::optional<std::filesystem::path>& claude_config_dir);

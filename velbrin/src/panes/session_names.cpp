@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
 #include "panes/session_input.h"
 #include "panes/tab_entries.h"
 #include "project_view/display_text.h"
@@ -18,7 +18,7 @@ std::string what_it_is(const agent_state::AgentsState& agents, dock::PaneId pane
                        const pane_table::PaneSession& session) {
   if (std::optional<std::string> task = session_task_title(agents, pane); task && !task->empty())
     return *task;
-  if (session.agent) return std::string(agents::agent_display_name(*session.agent));
+  if (session.agent) return std::string(agent_state::agent_display_name(*session.agent));
   return session.label;
 }
 

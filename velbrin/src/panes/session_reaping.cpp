@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "agents/launcher/agent_pane_relaunch.h"
-#include "agents/status/attention_detection.h"
+#include "agent_state/agent_launch_spec.h"
+#include "agent_state/attention_detection.h"
 #include "base/log.h"
 #include "native_session/interactive_session.h"
 #include "native_surface/deferred_steps.h"
@@ -38,7 +38,7 @@ bool held_on_exit(const runtime::PanesState& panes, const agent_state::AgentsSta
   if (shows_manager_run(orchestrator, id)) return true;
   const pane_table::PaneSession& pane = *panes.panes.find(id);
   return agents.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&
-         agents::launch_spec_of_session(pane).has_value();
+         agent_state::launch_spec_of_session(pane).has_value();
 }
 
 // The session stays on screen with its exit recorded.
@@ -121,7 +121,7 @@ runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionClo
     if (agent_dock_shown(workspace)) {
       refresh_session_views(panes, agents, slices.model_providers);
     } else {
-      agents::detect_agent_attention(agents, panes);
+      agent_state::detect_agent_attention(agents, panes);
     }
   }
   std::vector<runtime::Task> closes;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "agents/status/attention_detection.h"
+#include "agent_state/attention_detection.h"
 #include "native_frame/frame_worker.h"
 #include "native_surface/deferred_steps.h"
 #include "panes/session_reaping.h"
@@ -64,13 +64,13 @@ runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const Ses
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
   workspace::WorkspaceState& workspace = slices.workspace;
-  if (agents::any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
+  if (agent_state::any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};
   runtime::Task given_up = give_up_fallen_back_surface(slices.native_surface, slices.claims, workspace, open);
   publish_share_metadata(panes, agents);
   follow_joined_metadata(panes);
-  const bool changed = agents::detect_agent_attention(agents, panes);
+  const bool changed = agent_state::detect_agent_attention(agents, panes);
   const bool dock_shown = agent_dock_shown(workspace);
   // A joiner's metadata change waits until the Agent Dock is shown.
   const bool views_dirty = dock_shown && agents.session_views_dirty->exchange(false);
@@ -88,7 +88,7 @@ void refresh_session_views(const runtime::PanesState& panes, agent_state::Agents
   std::erase_if(agents.expanded_session_rows,
                 [&](dock::PaneId pane) { return panes.panes.find(pane) == nullptr; });
   publish_share_metadata(panes, agents);
-  agents::detect_agent_attention(agents, panes);
+  agent_state::detect_agent_attention(agents, panes);
   agents.session_rows = build_session_rows(panes, agents, model_providers);
 }
 

@@ -7,9 +7,7 @@
 #include "native_surface/state.h"
 #include "orchestrator_state/state.h"
 #include "runtime/input_claims_state.h"
-#include "runtime/look_state.h"
 #include "runtime/panes_state.h"
-#include "runtime/status_notice.h"
 #include "workspace/state.h"
 
 namespace velbrin::panes {
@@ -23,20 +21,16 @@ struct SessionSlices {
         workspace(root),
         native_surface(root),
         claims(root),
-        notice(root),
         orchestrator(root),
-        model_providers(root),
-        look(root) {}
+        model_providers(root) {}
 
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
   workspace::WorkspaceState& workspace;
   native_surface::NativeSurfaceState& native_surface;
   runtime::InputClaimsState& claims;
-  runtime::StatusNoticeState& notice;
   const orchestrator_state::OrchestratorState& orchestrator;
   const model_providers::ModelProvidersState& model_providers;
-  const runtime::LookState& look;
 };
 
 }  // namespace velbrin::panes

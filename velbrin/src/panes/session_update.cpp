@@ -2,9 +2,7 @@
 
 #include <chrono>
 
-#include "agents/codex/capacity_retry.h"
-#include "agents/launcher/agent_pane_relaunch.h"
-#include "agents/session_cards.h"
+#include "agent_state/session_cards.h"
 #include "base/overloaded.h"
 #include "panes/session_closes.h"
 #include "panes/session_lists.h"
@@ -38,19 +36,16 @@ runtime::Task update_sessions(const SessionSlices& slices, runtime::FamilyMessag
           *context.views_unchanged = true;
         return task;
       },
-      [&](CapacityRetryTick&) { return agents::handle_capacity_retry_tick(panes, agents, slices.notice); },
+      [&](CapacityRetryTick&) { return context.retry_capacity(); },
       [&](ExitPollTick&) {
         poll_child_exits(panes);
         return reap_exited_sessions(slices, context.close);
       },
-      [&](RestartPaneSession& restart) {
-        return agents::relaunch_agent_pane(panes, agents, slices.look, slices.workspace,
-                                           slices.model_providers, context.content, restart.pane);
-      },
+      [&](RestartPaneSession& restart) { return context.restart_agent_pane(restart.pane); },
       [&](RevealSessionPane& reveal) {
         return reveal_pane(slices.workspace, reveal.pane).value_or(runtime::Task{});
       },
-      [&](ExpandSessionRow& expand) { return agents::toggle_session_row(agents, panes, expand.pane); },
+      [&](ExpandSessionRow& expand) { return agent_state::toggle_session_row(agents, panes, expand.pane); },
       [&](AgentDockClockTick&) { return runtime::Task{}; },
   });
 }

@@ -23,6 +23,10 @@ struct SessionFamilyContext {
   std::function<native_surface::OverlayOpener()> opener;
   // A session host request reaches the Orchestrator's and the catalog's state, so the root answers it.
   std::function<void(SessionHostRequestArrived&)> host_request;
+  // The Codex capacity retry and an ended agent pane's restart are the agents' to do, so the root
+  // hands them in.
+  std::function<runtime::Task()> retry_capacity;
+  std::function<runtime::Task(dock::PaneId)> restart_agent_pane;
   // Set when the message changed nothing a view shows.
   bool* views_unchanged = nullptr;
 };

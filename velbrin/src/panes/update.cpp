@@ -3,8 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "agents/launcher/overlay.h"
-#include "agents/session_palette.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
@@ -71,10 +69,7 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
     return runtime::Task{};
   }
   if (std::holds_alternative<runtime::terminal_event::Focus>(pane.event)) {
-    // A press into a pane is a press beside the session actions menu and the launcher, whose
-    // backdrops the pane's own surface covers.
-    if (agents.session_palette) agents::close_session_palette(agents);
-    agents::close_launcher_overlay(agents, claims, workspace);
+    context.close_agent_overlays();
     return handle_pane_focus(workspace, pane.pane);
   }
   // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.

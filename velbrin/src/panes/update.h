@@ -36,6 +36,9 @@ struct PanesContext {
   // reach every feature's overlays, so the root does them.
   std::function<runtime::Task(std::uint64_t claim_id)> end_claim;
   std::function<runtime::Task(const ClaimedPaneKeyPressed&)> claimed_key;
+  // A press into a pane closes the agents' session actions menu and launcher, whose backdrops the
+  // pane's own surface covers.
+  std::function<void()> close_agent_overlays;
 };
 
 runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,

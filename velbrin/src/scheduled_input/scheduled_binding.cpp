@@ -4,9 +4,10 @@
 #include <chrono>
 #include <unordered_set>
 
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "base/overloaded.h"
+#include "pane_table/agent_session_id.h"
 #include "pane_table/session_token.h"
 #include "panes/session_lists.h"
 #include "project_view/display_text.h"
@@ -77,8 +78,8 @@ std::optional<stores::ProjectLocation> launch_location(const PaneSession& sessio
 }  // namespace
 
 std::string agent_display_name(std::string_view tool) {
-  if (const std::optional<session::AgentKind> agent = agents::agent_of_key(tool))
-    return std::string(agents::agent_display_name(*agent));
+  if (const std::optional<session::AgentKind> agent = agent_state::agent_of_key(tool))
+    return std::string(agent_state::agent_display_name(*agent));
   return std::string(tool);
 }
 
@@ -196,7 +197,7 @@ std::optional<std::string> session_project_id(const runtime::PanesState& panes,
   if (const auto found = tracked.find(pane); found != tracked.end()) {
     id = found->second;
   } else {
-    id = panes::pane_agent_session_id(*session, std::nullopt);
+    id = pane_table::pane_agent_session_id(*session, std::nullopt);
   }
   if (!id || !valid_agent_session_id(*id)) return std::nullopt;
   return id;

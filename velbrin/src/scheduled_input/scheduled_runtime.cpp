@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "agents/status/attention_detection.h"
+#include "agent_state/attention_detection.h"
 #include "base/log.h"
 #include "base/saturating.h"
 #include "pane_state/pane_view_state.h"
@@ -201,7 +201,7 @@ void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::Pan
                                agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace,
                                const project_catalog::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms) {
-  agents::detect_agent_attention(agents, panes, now_ms);
+  agent_state::detect_agent_attention(agents, panes, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
   const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   const bool rebound = refresh_scheduled_bindings(schedule, panes, catalog, agents, targets);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agent_state/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
 #include "base/unicode_text.h"
@@ -69,7 +70,7 @@ bool target_panel_window(ScheduledInputState& schedule, workspace::WorkspaceStat
 runtime::Task after_launch(ScheduledInputState& schedule, const runtime::PanesState& panes,
                            workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
-                           const agents::LaunchProject& project) {
+                           const agent_state::LaunchProject& project) {
   schedule.scheduled_panel_window.reset();
   schedule.schedule_error.reset();
   panes::refresh_session_views(panes, agents, model_providers);
@@ -78,8 +79,8 @@ runtime::Task after_launch(ScheduledInputState& schedule, const runtime::PanesSt
       agents::dock_refresh_task(workspace, agents::launch_target_for_project(project)));
 }
 
-agents::LaunchProject launch_project(const stores::ProjectLocation& location) {
-  return agents::LaunchProject{location.name, location.path, location.target};
+agent_state::LaunchProject launch_project(const stores::ProjectLocation& location) {
+  return agent_state::LaunchProject{location.name, location.path, location.target};
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ TaskSession resolve_task_session(const runtime::PanesState& panes, const workspa
       (!record.session_id || session_project_id(panes, agents, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
   if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
-  const auto agent = agents::agent_of_key(record.tool);
+  const auto agent = agent_state::agent_of_key(record.tool);
   if (!record.project || trim_unicode_white_space(record.project->path).empty() || !agent)
     return task_session::NoContext{};
   if (const auto pane = find_project_pane(panes, workspace, catalog, agents, record.tool, *record.project,
@@ -123,7 +124,7 @@ runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::Win
     return {};
   }
   if (!target_panel_window(schedule, workspace)) return {};
-  const agents::LaunchProject project = launch_project(resume->project);
+  const agent_state::LaunchProject project = launch_project(resume->project);
   const auto pane =
       agents::launch_agent_session(panes, agents, slices.look, workspace, catalog, content,
                                    agents::ListedSession{resume->agent, resume->session_id}, project);
@@ -155,11 +156,11 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
     schedule.schedule_error = std::string(kNoTaskContext);
     return {};
   }
-  const std::string_view tool = agents::agent_key(agent);
+  const std::string_view tool = agent_state::agent_key(agent);
   if (const auto pane = find_project_pane(panes, workspace, catalog, agents, tool, *context, std::nullopt))
     return reveal_and_close(schedule, workspace, *pane);
   if (!target_panel_window(schedule, workspace)) return {};
-  const agents::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
+  const agent_state::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
   const auto pane = agents::launch_agent_for_project(panes, agents, slices.look, workspace, content, agent,
                                                      project, std::nullopt);
   if (!pane) {

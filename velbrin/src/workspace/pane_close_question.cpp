@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "agent_state/agent_names.h"
 #include "agent_state/attention_state.h"
-#include "agents/agent_names.h"
 #include "pane_table/pane_table.h"
 
 namespace velbrin::workspace {
@@ -27,7 +27,7 @@ std::optional<std::string> busy_program(const runtime::PanesState& panes,
     const auto attention = agents.attention_states.find(pane);
     if (attention != agents.attention_states.end() &&
         attention->second.code == agent_state::attention_code::kWorking)
-      return std::string(agents::agent_display_name(*session->agent));
+      return std::string(agent_state::agent_display_name(*session->agent));
   }
   if (!session->child) return std::nullopt;
   return session->child->foreground_program();

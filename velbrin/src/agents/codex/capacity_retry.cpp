@@ -21,23 +21,11 @@ std::vector<dock::PaneId> capacity_blocked_sessions(const runtime::PanesState& p
   return blocked;
 }
 
-void send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
-  const pane_table::PaneSession* session = panes.panes.find(pane);
-  if (!session || session->exited->load()) return;
-  {
-    std::lock_guard lock(session->view->lock);
-    pane_state::clear_selection(*session->view);
-    session->view->find.reset();
-  }
-  (void)panes::write_to_session(panes, agents, notice, pane, bytes);
-}
-
 runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                          runtime::StatusNoticeState& notice) {
   if (!agents.auto_retry_capacity) return {};
   for (const dock::PaneId pane : capacity_blocked_sessions(panes))
-    send_input_to_pane(panes, agents, notice, pane, "continue\r");
+    panes::send_input_to_pane(panes, agents, notice, pane, "continue\r");
   return {};
 }
 

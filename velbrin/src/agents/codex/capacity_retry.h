@@ -19,10 +19,6 @@ inline constexpr std::string_view kCapacityNotice = "selected model is at capaci
 // notice, in table order.
 std::vector<dock::PaneId> capacity_blocked_sessions(const runtime::PanesState& panes);
 
-// Input on behalf of the user: the pane's selection and search end first, as typing would end them.
-void send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
-
 runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                          runtime::StatusNoticeState& notice);
 

@@ -13,7 +13,8 @@ namespace {
 
 // The stored id first, then the id the ended session was last known by.
 std::optional<std::string> resume_id(const agent_state::AgentsState& agents, dock::PaneId pane,
-                                     const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
+                                     const pane_table::PaneSession& session,
+                                     const agent_state::AgentLaunchSpec& spec) {
   if (spec.session_id) return spec.session_id;
   const std::vector<std::string> known =
       pane_session_ids(agents, pane, session, claude_folders_from_environment().claude_config_dir);
@@ -29,16 +30,6 @@ void refresh_views(const runtime::PanesState& panes, agent_state::AgentsState& a
 
 }  // namespace
 
-std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
-  // Only the agent launcher records where a pane's agent runs; a profile's pane starts from its
-  // profile.
-  if (!session.agent || !session.launch_target || !session.profile_id.empty()) return std::nullopt;
-  return AgentLaunchSpec{.agent = *session.agent,
-                         .session_id = session.launch_session_id,
-                         .project = session.project,
-                         .options = {session.launch_args, session.launch_env}};
-}
-
 runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                   const runtime::LookState& look, workspace::WorkspaceState& workspace,
                                   const model_providers::ModelProvidersState& model_providers,
@@ -46,7 +37,7 @@ runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::Agent
                                   const agent_launch::HostEnvironment& host) {
   const pane_table::PaneSession* ended = panes.panes.find(pane);
   if (!ended || !ended->end_state) return {};
-  const std::optional<AgentLaunchSpec> spec = launch_spec_of_session(*ended);
+  const std::optional<agent_state::AgentLaunchSpec> spec = agent_state::launch_spec_of_session(*ended);
   if (!spec) return {};
   const std::optional<std::string> id = resume_id(agents, pane, *ended, *spec);
   // Listed before the start, so the rollout the new Codex session writes is not among them.

@@ -18,19 +18,6 @@
 
 namespace velbrin::agents {
 
-// What the agent launcher started a pane with.
-struct AgentLaunchSpec {
-  session::AgentKind agent = session::AgentKind::ClaudeCode;
-  std::optional<std::string> session_id;  // the id the pane was resumed with
-  std::optional<LaunchProject> project;
-  LaunchOptions options;
-  friend bool operator==(const AgentLaunchSpec&, const AgentLaunchSpec&) = default;
-};
-
-// None for a pane the agent launcher did not start: a shell, a profile's pane, a Manager run's
-// session, a joined Live Share session.
-std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session);
-
 // Only a pane whose session has ended and that has a launch spec is started again; any other
 // changes nothing. The agent resumes the session the pane was resumed with, else the one the pane
 // was last known by, else starts fresh with the pane's extra arguments. When the start fails the

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "agent_launch/agent_command.h"
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
 #include "agents/codex/watch.h"
 #include "agents/launcher/recent_launch_record.h"
 #include "base/log.h"
@@ -29,14 +29,15 @@ agent_launch::AgentCommandOptions command_options(const agent_state::AgentsState
           .appearance = look.theme.appearance};
 }
 
-std::optional<agent_launch::AgentLocation> location_of(const std::optional<LaunchProject>& project) {
+std::optional<agent_launch::AgentLocation> location_of(
+    const std::optional<agent_state::LaunchProject>& project) {
   if (!project) return std::nullopt;
   return agent_launch::AgentLocation{project->path, project->target};
 }
 
 // The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
 std::optional<std::string> exit_notice(const agent_state::AgentsState& agents,
-                                       const std::optional<LaunchProject>& project) {
+                                       const std::optional<agent_state::LaunchProject>& project) {
   if (!project || agents.keep_agent_pane_on_exit) return std::nullopt;
   const auto* ssh = std::get_if<target::Ssh>(&project->target);
   if (!ssh) return std::nullopt;
@@ -59,12 +60,12 @@ expected<dock::PaneId, std::string> start_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
     session::AgentKind agent, const agent_launch::LaunchResult& command,
-    const std::optional<LaunchProject>& project) {
+    const std::optional<agent_state::LaunchProject>& project) {
   if (!command) {
     log::write_line(log::kApp, "agent launch refused: " + command.error());
     return fail(command.error());
   }
-  const std::string name(agent_display_name(agent));
+  const std::string name(agent_state::agent_display_name(agent));
   auto pane = panes::start_pane_session(panes, agents, look, workspace, content, *command, name + " session",
                                         {}, agent, exit_notice(agents, project));
   if (!pane) {
@@ -82,18 +83,7 @@ expected<dock::PaneId, std::string> start_agent_pane(
 
 }  // namespace
 
-std::string_view agent_key(session::AgentKind kind) {
-  return project_view::agent_program(agent_program_kind(kind));
-}
-
-std::optional<session::AgentKind> agent_of_key(std::string_view key) {
-  for (const session::AgentKind kind :
-       {session::AgentKind::ClaudeCode, session::AgentKind::Codex, session::AgentKind::OpenCode})
-    if (agent_key(kind) == key) return kind;
-  return std::nullopt;
-}
-
-LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project) {
+LaunchTarget launch_target_for_project(const std::optional<agent_state::LaunchProject>& project) {
   if (!project) return pane_table::launch_target::Local{};
   if (const auto* wsl = std::get_if<target::Wsl>(&project->target))
     return pane_table::launch_target::Wsl{wsl->distro};
@@ -109,15 +99,16 @@ LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& proje
 expected<dock::PaneId, std::string> start_resumed_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
-    const ListedSession& listed, const std::optional<LaunchProject>& project,
+    const ListedSession& listed, const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host) {
   // The id comes from stored files: one that reads as an option would become a switch of the agent.
   if (listed.id.empty() || listed.id.starts_with('-')) {
     log::write_line(log::kApp, "agent resume refused: not a session id");
     return fail(std::string("not a session id"));
   }
-  const auto command = agent_launch::agent_resume_args(
-      listed.id, agent_program_kind(listed.agent), location_of(project), command_options(agents, look), host);
+  const auto command =
+      agent_launch::agent_resume_args(listed.id, agent_state::agent_program_kind(listed.agent),
+                                      location_of(project), command_options(agents, look), host);
   auto pane = start_agent_pane(panes, agents, look, workspace, content, listed.agent, command, project);
   if (pane) panes.panes.find(*pane)->launch_session_id = listed.id;
   return pane;
@@ -126,14 +117,14 @@ expected<dock::PaneId, std::string> start_resumed_agent_pane(
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
-    session::AgentKind agent, const std::optional<LaunchProject>& project,
-    const std::optional<LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
+    session::AgentKind agent, const std::optional<agent_state::LaunchProject>& project,
+    const std::optional<agent_state::LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
   std::optional<agent_launch::EnvPairs> env;
   if (options) env = options->env;
   const auto command =
-      agent_launch::build_agent_command(agent_program_kind(agent), location_of(project), std::move(args),
-                                        command_options(agents, look), env, host);
+      agent_launch::build_agent_command(agent_state::agent_program_kind(agent), location_of(project),
+                                        std::move(args), command_options(agents, look), env, host);
   auto pane = start_agent_pane(panes, agents, look, workspace, content, agent, command, project);
   if (pane && options) {
     pane_table::PaneSession& session = *panes.panes.find(*pane);
@@ -154,7 +145,7 @@ expected<dock::PaneId, std::string> launch_agent_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& listed,
-    const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
+    const std::optional<agent_state::LaunchProject>& project, const agent_launch::HostEnvironment& host) {
   const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
   if (!window || !has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
   const auto pane = start_resumed_agent_pane(panes, agents, look, workspace, content, listed, project, host);
@@ -170,8 +161,8 @@ expected<dock::PaneId, std::string> launch_agent_session(
 expected<dock::PaneId, std::string> launch_agent_for_project(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
-    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
-    const agent_launch::HostEnvironment& host) {
+    const std::optional<agent_state::LaunchProject>& project,
+    const std::optional<agent_state::LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
   if (!has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
   std::optional<remote_hosts::CodexLaunchRecord> watch =
       codex_launch_watch(agent, launch_target_for_project(project), std::chrono::system_clock::now());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent_launch/host_lookup.h"
+#include "agent_state/agent_launch_spec.h"
 #include "agent_state/state.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
@@ -24,20 +25,11 @@
 
 namespace velbrin::agents {
 
-// A project as a launch takes it; the pane keeps it.
-using LaunchProject = pane_table::PaneProject;
-
 // A session the agent dock listed, to be resumed.
 struct ListedSession {
   session::AgentKind agent = session::AgentKind::ClaudeCode;
   std::string id;
   friend bool operator==(const ListedSession&, const ListedSession&) = default;
-};
-
-struct LaunchOptions {
-  std::vector<std::string> extra_args;
-  std::vector<std::pair<std::string, std::string>> env;  // joins the child's environment
-  friend bool operator==(const LaunchOptions&, const LaunchOptions&) = default;
 };
 
 // What the user sees when an agent could not be started in a project or a folder: its program is
@@ -50,13 +42,8 @@ inline constexpr std::string_view kNoTabGroup = "no tab group to open it in";
 inline constexpr std::string_view kSessionOpenFailed =
     "Could not open this session. Check the directory and Agent installation.";
 
-// "claude", "codex", "opencode": what stored launch records name the agent by.
-std::string_view agent_key(session::AgentKind kind);
-// The agent a stored word names; none for any other word.
-std::optional<session::AgentKind> agent_of_key(std::string_view key);
-
 // No project: this machine.
-pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project);
+pane_table::LaunchTarget launch_target_for_project(const std::optional<agent_state::LaunchProject>& project);
 
 // The agent's session in a new pane that is not docked yet: resumed by its id (an empty id, or one
 // that would read as an option of the agent, starts nothing), or fresh with the options' extra
@@ -65,13 +52,13 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchPro
 expected<dock::PaneId, std::string> start_resumed_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
-    const ListedSession& session, const std::optional<LaunchProject>& project,
+    const ListedSession& session, const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host);
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
-    session::AgentKind agent, const std::optional<LaunchProject>& project,
-    const std::optional<LaunchOptions>& options, const agent_launch::HostEnvironment& host);
+    session::AgentKind agent, const std::optional<agent_state::LaunchProject>& project,
+    const std::optional<agent_state::LaunchOptions>& options, const agent_launch::HostEnvironment& host);
 
 // A Codex session started on this machine or over SSH is watched for the session file it creates;
 // other agents and WSL sessions are not.
@@ -86,7 +73,7 @@ expected<dock::PaneId, std::string> launch_agent_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& session,
-    const std::optional<LaunchProject>& project,
+    const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 // A fresh session. Without a focused tab group in the target window nothing starts either, so
@@ -94,7 +81,8 @@ expected<dock::PaneId, std::string> launch_agent_session(
 expected<dock::PaneId, std::string> launch_agent_for_project(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
-    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
+    const std::optional<agent_state::LaunchProject>& project,
+    const std::optional<agent_state::LaunchOptions>& options,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 }  // namespace velbrin::agents

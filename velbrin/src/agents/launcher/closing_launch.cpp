@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "agents/launcher/recent_launch_record.h"
+#include "pane_table/agent_session_id.h"
 #include "panes/session_input.h"
 #include "panes/session_lists.h"
 #include "project_view/claude_code/claude_store.h"
@@ -31,7 +32,7 @@ bool resumable(const agent_state::AgentsState& agents, dock::PaneId pane,
 
 std::optional<std::filesystem::path> claude_transcript_path(const pane_table::PaneSession& session,
                                                             const ClaudeFolders& folders) {
-  const std::optional<std::string> id = panes::pane_agent_session_id(session, folders.claude_config_dir);
+  const std::optional<std::string> id = pane_table::pane_agent_session_id(session, folders.claude_config_dir);
   if (!id || !folders.claude_config_dir || !session.cwd) return std::nullopt;
   std::filesystem::path path =
       project_view::claude_transcript_file(*folders.claude_config_dir, *session.cwd, *id);

@@ -31,7 +31,8 @@ runtime::Task launch_with_options(const LaunchSlices& slices, const panes::Windo
   agent_launch::LaunchSpec spec = agent_launch::provider_launch_spec(
       preset, form.choices.tool, dialog.location, slices.model_providers.providers.providers,
       slices.secrets.secret_store.get());
-  const std::optional<LaunchOptions> options = LaunchOptions{std::move(spec.args), std::move(spec.env)};
+  const std::optional<agent_state::LaunchOptions> options =
+      agent_state::LaunchOptions{std::move(spec.args), std::move(spec.env)};
   const session::AgentKind agent = agent_state::launch_agent(form.choices.tool);
   runtime::Task task = std::visit(
       Overloaded{

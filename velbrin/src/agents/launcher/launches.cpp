@@ -6,8 +6,9 @@
 #include <chrono>
 #include <functional>
 
+#include "agent_state/agent_names.h"
+#include "agent_state/last_agent.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "agents/launcher/last_agent.h"
 #include "agents/launcher/messages.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
@@ -26,21 +27,21 @@ namespace velbrin::agents {
 namespace {
 
 // The first catalog project the test accepts.
-std::optional<LaunchProject> catalog_project(
+std::optional<agent_state::LaunchProject> catalog_project(
     const project_catalog::ProjectCatalogState& catalog,
     const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
   const auto found = std::ranges::find_if(catalog.project_entries, matches);
   if (found == catalog.project_entries.end()) return std::nullopt;
-  return LaunchProject{found->name, found->path, found->target};
+  return agent_state::LaunchProject{found->name, found->path, found->target};
 }
 
-std::optional<LaunchProject> project_of_launch(const project_catalog::ProjectCatalogState& catalog,
-                                               const stores::RecentLaunch& launch) {
+std::optional<agent_state::LaunchProject> project_of_launch(
+    const project_catalog::ProjectCatalogState& catalog, const stores::RecentLaunch& launch) {
   const std::vector<projects::CatalogProjectEntry>& entries = catalog.project_entries;
   const projects::CatalogProjectEntry* entry =
       launch_catalog_entry(entries, launch.project_id, launch.project_name);
   if (entry == nullptr) return std::nullopt;
-  return LaunchProject{entry->name, entry->path, entry->target};
+  return agent_state::LaunchProject{entry->name, entry->path, entry->target};
 }
 
 // Why first: the status bar cuts a long notice at its end, and the reason is what the user needs.
@@ -53,7 +54,8 @@ std::optional<dock::PaneId> launch_or_say_why_not(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
     const panes::WindowContentView& content, session::AgentKind agent,
-    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options) {
+    const std::optional<agent_state::LaunchProject>& project,
+    const std::optional<agent_state::LaunchOptions>& options) {
   const auto pane =
       launch_agent_for_project(panes, agents, look, workspace, content, agent, project, options);
   if (!pane) {
@@ -110,10 +112,10 @@ runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const pane
     close_launcher_for_launch(agents, slices.claims, workspace);
     return panes::reveal_pane(workspace, pane->second).value_or(runtime::Task{});
   }
-  const std::optional<LaunchProject> project = project_of_launch(slices.catalog, launch);
-  const auto pane =
-      launch_agent_session(slices.panes, agents, slices.look, workspace, slices.catalog, content,
-                           ListedSession{launched_agent_kind(launch.agent), launch.session_id}, project);
+  const std::optional<agent_state::LaunchProject> project = project_of_launch(slices.catalog, launch);
+  const auto pane = launch_agent_session(
+      slices.panes, agents, slices.look, workspace, slices.catalog, content,
+      ListedSession{agent_state::launched_agent_kind(launch.agent), launch.session_id}, project);
   // One that does not start leaves the launcher open, saying why.
   if (!pane) {
     say_resume_failed(agents, slices.notice, pane.error());
@@ -123,17 +125,17 @@ runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const pane
   return dock_refresh_task(workspace, launch_target_for_project(project));
 }
 
-std::optional<LaunchProject> catalog_project_by_id(const project_catalog::ProjectCatalogState& catalog,
-                                                   const std::string& id) {
+std::optional<agent_state::LaunchProject> catalog_project_by_id(
+    const project_catalog::ProjectCatalogState& catalog, const std::string& id) {
   return catalog_project(catalog, [&](const auto& entry) { return entry.id == id; });
 }
 
 runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes::WindowContentView& content,
                                         const std::string& project_id, session::AgentKind agent,
-                                        const std::optional<LaunchOptions>& options,
+                                        const std::optional<agent_state::LaunchOptions>& options,
                                         const std::optional<std::string>& shown_name) {
   agent_state::AgentsState& agents = slices.agents;
-  const std::optional<LaunchProject> project = catalog_project_by_id(slices.catalog, project_id);
+  const std::optional<agent_state::LaunchProject> project = catalog_project_by_id(slices.catalog, project_id);
   const std::optional<dock::PaneId> pane = launch_or_say_why_not(
       slices.panes, agents, slices.look, slices.workspace, slices.notice, content, agent, project, options);
   if (!pane) return {};
@@ -146,15 +148,17 @@ runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes:
 
 runtime::Task launch_in_folder(const LaunchSlices& slices, const panes::WindowContentView& content,
                                const std::string& path, const agent_state::AgentLocation& location,
-                               session::AgentKind agent, const std::optional<LaunchOptions>& options) {
-  const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
+                               session::AgentKind agent,
+                               const std::optional<agent_state::LaunchOptions>& options) {
+  const agent_state::LaunchProject project{std::string(project_view::path_last_component(path)), path,
+                                           location};
   const pane_table::LaunchTarget target = launch_target_for_project(project);
   if (!launch_or_say_why_not(slices.panes, slices.agents, slices.look, slices.workspace, slices.notice,
                              content, agent, project, options))
     return {};
   stores::record_recent_location(
       slices.catalog.recent_location_store,
-      stores::RecentLocation{location, path, std::string(agent_key(agent)), unix_time_ms()});
+      stores::RecentLocation{location, path, std::string(agent_state::agent_key(agent)), unix_time_ms()});
   return dock_refresh_task(slices.workspace, target);
 }
 

@@ -32,8 +32,8 @@ runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
                                 const pane_table::LaunchTarget& target);
 
 // The catalog project with that id; none when it is not there (or the catalog does not hold together).
-std::optional<LaunchProject> catalog_project_by_id(const project_catalog::ProjectCatalogState& catalog,
-                                                   const std::string& id);
+std::optional<agent_state::LaunchProject> catalog_project_by_id(
+    const project_catalog::ProjectCatalogState& catalog, const std::string& id);
 
 // An agent started in the catalog project with that id (this machine when it has left the catalog)
 // becomes the project's last agent and its pane remembers the project, under `shown_name` when
@@ -41,13 +41,14 @@ std::optional<LaunchProject> catalog_project_by_id(const project_catalog::Projec
 // nothing when no session started.
 runtime::Task launch_in_catalog_project(const LaunchSlices& slices, const panes::WindowContentView& content,
                                         const std::string& project_id, session::AgentKind agent,
-                                        const std::optional<LaunchOptions>& options,
+                                        const std::optional<agent_state::LaunchOptions>& options,
                                         const std::optional<std::string>& shown_name = std::nullopt);
 // An agent started in a folder at a location is remembered as a recent location. A start that
 // fails, in a project or in a folder, leaves a status notice and no record.
 runtime::Task launch_in_folder(const LaunchSlices& slices, const panes::WindowContentView& content,
                                const std::string& path, const agent_state::AgentLocation& location,
-                               session::AgentKind agent, const std::optional<LaunchOptions>& options);
+                               session::AgentKind agent,
+                               const std::optional<agent_state::LaunchOptions>& options);
 
 // A listed session that did not resume says why (the command that failed and its error) where it
 // was pressed: in the launcher while it is open, else in the status bar.

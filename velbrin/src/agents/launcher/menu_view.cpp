@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "agents/agent_names.h"
+#include "agent_state/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launch_options_messages.h"
 #include "agents/launcher/messages.h"
@@ -98,9 +98,10 @@ runtime::AppElement menu_section_label(std::string_view english, const MenuColou
 runtime::AppElement choice_line(session::AgentKind agent, runtime::AppMessage launch,
                                 runtime::AppMessage options, const MenuColours& c) {
   runtime::AppElement content =
-      runtime::ui::container(centred_row(runtime::ui::list(
-                                 agent_mark(agent, c.primary, 10),
-                                 runtime::label(std::string(agent_display_name(agent)), 10, c.primary))))
+      runtime::ui::container(
+          centred_row(runtime::ui::list(
+              agent_mark(agent, c.primary, 10),
+              runtime::label(std::string(agent_state::agent_display_name(agent)), 10, c.primary))))
           .padding(kChoicePadding);
   return centred_row(runtime::ui::list(row_button(std::move(content), std::move(launch), c),
                                        gear_button(std::move(options), c)));

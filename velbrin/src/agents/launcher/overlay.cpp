@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "agents/launcher/last_agent.h"
+#include "agent_state/last_agent.h"
 #include "agents/status/remote_claude_scan.h"
 #include "runtime/status_notice.h"
 #include "stores/recent_locations.h"
@@ -99,7 +99,8 @@ void forget_launcher_session(const runtime::PanesState& panes, agent_state::Agen
   const bool saved =
       stores::forget_recent_launches(agents.recent_launch_store, [&](const stores::RecentLaunch& e) {
         return e.session_id == forget.session_id && e.project_id == forget.project_id &&
-               e.project_name == forget.project_name && launched_agent_kind(e.agent) == forget.agent;
+               e.project_name == forget.project_name &&
+               agent_state::launched_agent_kind(e.agent) == forget.agent;
       });
   if (!saved) show_status_notice(notice, "forget failed: the recent sessions could not be saved");
   if (agents.launcher.visible)

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "agent_state/last_agent.h"
 #include "agents/launcher/labels.h"
-#include "agents/launcher/last_agent.h"
 #include "agents/launcher/running_sessions.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
@@ -165,7 +165,7 @@ SessionSummary summary_of(const stores::RecentLaunch& launch) {
       .name = launch.name,
       .ai_title = launch.ai_title,
       .ts_ms = launch.ts_ms,
-      .agent = launched_agent_kind(launch.agent),
+      .agent = agent_state::launched_agent_kind(launch.agent),
   };
   if (launch.context_used && launch.context_limit) {
     summary.context_known = true;
@@ -220,7 +220,7 @@ std::vector<agent_state::RecentLocationRow> recent_location_rows(
     rows.push_back({.path = location.path,
                     .target = location.target,
                     .missing = local && !fs::is_directory(location.path, error),
-                    .agent = launched_agent_kind(location.agent)});
+                    .agent = agent_state::launched_agent_kind(location.agent)});
   }
   return rows;
 }

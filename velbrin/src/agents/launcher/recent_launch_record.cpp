@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "agent_state/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "stores/recent_sessions.h"
 
@@ -20,7 +21,7 @@ void record_recent_launch(agent_state::AgentsState& agents,
       agents.recent_launch_store,
       stores::RecentLaunch{.project_id = project_id,
                            .project_name = project.name,
-                           .agent = std::string(agent_key(agent)),
+                           .agent = std::string(agent_state::agent_key(agent)),
                            .session_id = session_id,
                            .title = project.name,
                            .ts_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),

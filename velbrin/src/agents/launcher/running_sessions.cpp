@@ -5,6 +5,7 @@
 
 #include "agents/codex/binding.h"
 #include "app_paths/app_paths.h"
+#include "pane_table/agent_session_id.h"
 #include "panes/session_lists.h"
 #include "project_view/claude_process_session.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> pane_session_ids(const agent_state::AgentsState& agents
   const auto add = [&](const std::optional<std::string>& id) {
     if (id && !id->empty() && std::ranges::find(ids, *id) == ids.end()) ids.push_back(*id);
   };
-  add(panes::pane_agent_session_id(session, claude_config_dir));
+  add(pane_table::pane_agent_session_id(session, claude_config_dir));
   add(polled_session_id(agents, pane));
   add(codex_bound_session_id(agents, pane));
   add(session.launch_session_id);

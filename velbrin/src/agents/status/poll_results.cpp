@@ -1,7 +1,7 @@
 #include "agents/status/poll_results.h"
 
+#include "agent_state/attention_detection.h"
 #include "agents/launcher/closing_launch.h"
-#include "agents/status/attention_detection.h"
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
@@ -17,7 +17,7 @@ namespace {
 void refresh_attention_and_rows(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                 const workspace::WorkspaceState& workspace,
                                 const model_providers::ModelProvidersState& model_providers) {
-  detect_agent_attention(agents, panes);
+  agent_state::detect_agent_attention(agents, panes);
   if (panes::agent_dock_shown(workspace))
     agents.session_rows = panes::build_session_rows(panes, agents, model_providers);
 }

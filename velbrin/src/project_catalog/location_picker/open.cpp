@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "agent_state/last_agent.h"
 #include "agents/launcher/labels.h"
-#include "agents/launcher/last_agent.h"
 #include "app_paths/app_paths.h"
 #include "os/command_runner.h"
 #include "project_catalog/location_picker/listing.h"
@@ -65,9 +65,9 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
 session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
                                         const agent_state::AgentsState& agents) {
   if (!catalog.recent_locations.empty())
-    return agents::launched_agent_kind(catalog.recent_locations.front().agent);
+    return agent_state::launched_agent_kind(catalog.recent_locations.front().agent);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
-  if (!launches.empty()) return agents::launched_agent_kind(launches.front().agent);
+  if (!launches.empty()) return agent_state::launched_agent_kind(launches.front().agent);
   return session::AgentKind::ClaudeCode;
 }
 

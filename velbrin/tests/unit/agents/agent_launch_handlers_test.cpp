@@ -222,7 +222,7 @@ TEST(LaunchAgentInProject, AProjectOnACatalogHostRunsThroughThatHostsConnection)
 TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
   Desk desk;
   desk.app.window_states.at(runtime::WindowId{1}).dock.focused.reset();
-  const LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
+  const agent_state::LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
   EXPECT_EQ(
       launch_agent_session(desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
                            {session::AgentKind::ClaudeCode, "s-1"}, project)

@@ -15,20 +15,21 @@ namespace target = projects::target;
 TEST(LaunchTargetForProject, EachProjectTargetGivesItsPaneTarget) {
   struct Case {
     const char* name;
-    std::optional<LaunchProject> project;
+    std::optional<agent_state::LaunchProject> project;
     pane_table::LaunchTarget expected;
   };
   const Case cases[] = {
       {"no project", std::nullopt, lt::Local{}},
-      {"local project keeps no folder", LaunchProject{"p", "/w", target::Local{}}, lt::Local{}},
-      {"wsl", LaunchProject{"p", "/w", target::Wsl{"Debian"}}, lt::Wsl{"Debian"}},
-      {"ssh user joined", LaunchProject{"p", "/srv/w", target::Ssh{"box", "ann", 2222}},
+      {"local project keeps no folder", agent_state::LaunchProject{"p", "/w", target::Local{}}, lt::Local{}},
+      {"wsl", agent_state::LaunchProject{"p", "/w", target::Wsl{"Debian"}}, lt::Wsl{"Debian"}},
+      {"ssh user joined", agent_state::LaunchProject{"p", "/srv/w", target::Ssh{"box", "ann", 2222}},
        lt::Ssh{"ann@box", "/srv/w", 2222}},
-      {"ssh empty user", LaunchProject{"p", "/srv/w", target::Ssh{"box", "", std::nullopt}},
+      {"ssh empty user", agent_state::LaunchProject{"p", "/srv/w", target::Ssh{"box", "", std::nullopt}},
        lt::Ssh{"box", "/srv/w", std::nullopt}},
-      {"ssh blank user", LaunchProject{"p", "/srv/w", target::Ssh{"box", " \t", std::nullopt}},
+      {"ssh blank user", agent_state::LaunchProject{"p", "/srv/w", target::Ssh{"box", " \t", std::nullopt}},
        lt::Ssh{"box", "/srv/w", std::nullopt}},
-      {"ssh padded user kept as stored", LaunchProject{"p", "/srv/w", target::Ssh{"box", " ann ", 22}},
+      {"ssh padded user kept as stored",
+       agent_state::LaunchProject{"p", "/srv/w", target::Ssh{"box", " ann ", 22}},
        lt::Ssh{" ann @box", "/srv/w", 22}},
   };
   for (const Case& c : cases) EXPECT_EQ(launch_target_for_project(c.project), c.expected) << c.name;

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "agent_state/agent_names.h"
+#include "agent_state/last_agent.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "agents/launcher/last_agent.h"
 #include "pane_table/pane_table.h"
 #include "scheduled_input/scheduled_binding.h"
 
@@ -28,19 +29,19 @@ TEST(AgentWords, EachKindHasOneWordThatReadsBack) {
                         Case{SessionKind::OpenCode, "opencode", AgentKind::OpenCode, "OpenCode"},
                         Case{SessionKind::Shell, "shell", std::nullopt, "shell"}}) {
     EXPECT_EQ(pane_table::session_kind_word(c.kind), c.word);
-    EXPECT_EQ(agents::agent_of_key(c.word), c.agent) << c.word;
+    EXPECT_EQ(agent_state::agent_of_key(c.word), c.agent) << c.word;
     if (c.agent) {
-      EXPECT_EQ(agents::agent_key(*c.agent), c.word);
+      EXPECT_EQ(agent_state::agent_key(*c.agent), c.word);
     }
-    EXPECT_EQ(agents::launched_agent_kind(c.word), c.agent.value_or(AgentKind::ClaudeCode)) << c.word;
+    EXPECT_EQ(agent_state::launched_agent_kind(c.word), c.agent.value_or(AgentKind::ClaudeCode)) << c.word;
     EXPECT_EQ(scheduled_input::agent_display_name(c.word), c.display);
   }
 }
 
 TEST(AgentWords, OtherWordsNameNoAgent) {
   for (const std::string_view word : {"", "Codex", "claude ", "aider", "claude-code"}) {
-    EXPECT_EQ(agents::agent_of_key(word), std::nullopt) << word;
-    EXPECT_EQ(agents::launched_agent_kind(word), AgentKind::ClaudeCode) << word;
+    EXPECT_EQ(agent_state::agent_of_key(word), std::nullopt) << word;
+    EXPECT_EQ(agent_state::launched_agent_kind(word), AgentKind::ClaudeCode) << word;
     EXPECT_EQ(scheduled_input::agent_display_name(word), word) << "shown as stored";
   }
 }

@@ -2,7 +2,7 @@
 // that start a new conversation (which let go of the pane's binding), every write clears the
 // session's bell, and a submitted paste ends with Enter after its closing marker.
 
-#include "agents/codex/conversation_reset.h"
+#include "agent_state/codex_conversation_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(TrackCodexLine, ConversationResetsAreSeenOnlyWhenTheirLineIsSubmitted) {
     SCOPED_TRACE(c.name);
     agent_state::CodexLineTracker tracker;
     bool reset = false;
-    for (const std::string& write : c.writes) reset = track_codex_line(tracker, write) || reset;
+    for (const std::string& write : c.writes) reset = agent_state::track_codex_line(tracker, write) || reset;
     EXPECT_EQ(reset, c.reset);
     EXPECT_EQ(tracker.line, c.line);
   }
@@ -79,9 +79,10 @@ TEST(TrackCodexLine, ConversationResetsAreSeenOnlyWhenTheirLineIsSubmitted) {
 
 TEST(TrackCodexLine, OnlyTheWriteWithEnterReportsTheReset) {
   agent_state::CodexLineTracker tracker;
-  for (const char* key : {"/", "n", "e", "w"}) EXPECT_FALSE(track_codex_line(tracker, key)) << key;
-  EXPECT_TRUE(track_codex_line(tracker, "\r"));
-  EXPECT_FALSE(track_codex_line(tracker, "\r")) << "the line was emptied";
+  for (const char* key : {"/", "n", "e", "w"})
+    EXPECT_FALSE(agent_state::track_codex_line(tracker, key)) << key;
+  EXPECT_TRUE(agent_state::track_codex_line(tracker, "\r"));
+  EXPECT_FALSE(agent_state::track_codex_line(tracker, "\r")) << "the line was emptied";
 }
 
 agent_state::CodexBinding binding_of(std::optional<std::string> bound, std::optional<std::string> candidate,
@@ -128,7 +129,7 @@ TEST(ResetCodexBinding, EveryKnownIdJoinsTheBaselineAndTheBoundOneWaitsAsTheCand
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     agent_state::CodexBinding binding = c.before;
-    reset_codex_binding(binding, c.current_id, kNow);
+    agent_state::reset_codex_binding(binding, c.current_id, kNow);
     EXPECT_EQ(binding.candidate_id, c.candidate);
     EXPECT_EQ(binding.launch.baseline_ids, c.baseline);
     EXPECT_EQ(binding.bound_id, std::nullopt);

@@ -49,7 +49,7 @@ struct Desk {
     ::chmod(program.c_str(), 0755);
   }
   runtime::Task send(runtime::AppMessage message) { return app::app_update(app, std::move(message), {}); }
-  LaunchProject project() const {
+  agent_state::LaunchProject project() const {
     return {.path = work.path().string(), .target = projects::target::Local{}};
   }
   std::vector<std::string> runs() const {
@@ -103,7 +103,7 @@ TEST(KeptAgentPane, AnAgentOverSshIsHeldAsDisconnectedOnlyWhenSshLostTheHost) {
     Desk desk;
     desk.write_stand_in("ssh", c.ssh_code);
     desk.app.keep_agent_pane_on_exit = true;
-    LaunchProject project = desk.project();
+    agent_state::LaunchProject project = desk.project();
     project.target = projects::target::Ssh{"build-box", "me", 2222};
     const auto pane =
         launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
@@ -121,7 +121,7 @@ TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
   Desk desk;
   const auto first = launch_agent_for_project(desk.app, desk.app, desk.app, desk.app,
                                               app::window_content(desk.app), session::AgentKind::ClaudeCode,
-                                              desk.project(), LaunchOptions{{"--verbose"}, {}});
+                                              desk.project(), agent_state::LaunchOptions{{"--verbose"}, {}});
   ASSERT_TRUE(first);
   const auto other =
       launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),

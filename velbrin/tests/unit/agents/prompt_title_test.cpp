@@ -1,4 +1,4 @@
-#include "agents/prompt_title.h"
+#include "agent_state/prompt_title.h"
 
 #include <gtest/gtest.h>
 
@@ -22,55 +22,58 @@ agent_state::PromptTitleState typed(std::string line) {
 
 TEST(PromptTitle, ATypedLineTheAgentNeverReportsSettlesAfterThirtySeconds) {
   agent_state::PromptTitleState state = typed("fix the build");
-  PolledPrompt silent;
-  update_prompt_title(&state, silent, kTyped + 29 * kSecond);
+  agent_state::PolledPrompt silent;
+  agent_state::update_prompt_title(&state, silent, kTyped + 29 * kSecond);
   EXPECT_FALSE(state.shown);
-  update_prompt_title(&state, silent, kTyped - kSecond);
+  agent_state::update_prompt_title(&state, silent, kTyped - kSecond);
   EXPECT_FALSE(state.shown) << "a stamp in the future is not yet";
-  update_prompt_title(&state, silent, kTyped + 30 * kSecond);
+  agent_state::update_prompt_title(&state, silent, kTyped + 30 * kSecond);
   EXPECT_EQ(state.shown, "fix the build");
   EXPECT_FALSE(state.pending_set);
-  update_prompt_title(nullptr, silent, kTyped);  // no state: nothing happens
+  agent_state::update_prompt_title(nullptr, silent, kTyped);  // no state: nothing happens
 }
 
 TEST(PromptTitle, AReportedPromptSettlesWhenConfirmedWithAGrowingSequence) {
   agent_state::PromptTitleState state = typed("x");
-  PolledPrompt report{.text = "fix the build", .sequence = 4, .stamp = kTyped + 9999};  // same millisecond
-  update_prompt_title(&state, report, kTyped);
+  agent_state::PolledPrompt report{
+      .text = "fix the build", .sequence = 4, .stamp = kTyped + 9999};  // same millisecond
+  agent_state::update_prompt_title(&state, report, kTyped);
   EXPECT_EQ(state.candidate, "fix the build");
   EXPECT_FALSE(state.shown);
-  update_prompt_title(&state, report, kTyped);
+  agent_state::update_prompt_title(&state, report, kTyped);
   EXPECT_FALSE(state.shown) << "the same sequence again";
   report.sequence = 5;
-  update_prompt_title(&state, report, kTyped);
+  agent_state::update_prompt_title(&state, report, kTyped);
   EXPECT_EQ(state.shown, "fix the build");
   EXPECT_FALSE(state.pending);
 
-  PolledPrompt later{.text = "something else", .sequence = 9, .settled = true};
-  update_prompt_title(&state, later, kTyped);
+  agent_state::PolledPrompt later{.text = "something else", .sequence = 9, .settled = true};
+  agent_state::update_prompt_title(&state, later, kTyped);
   EXPECT_EQ(state.shown, "fix the build") << "a shown title stays until a new line is typed";
 }
 
 TEST(PromptTitle, ASettledStatusSettlesAtOnceAndAStaleOneLosesItsPrompt) {
   agent_state::PromptTitleState state = typed("x");
-  PolledPrompt stale{.text = "old prompt", .sequence = 1, .stamp = kTyped - kSecond, .settled = true};
+  agent_state::PolledPrompt stale{
+      .text = "old prompt", .sequence = 1, .stamp = kTyped - kSecond, .settled = true};
   const agent_state::PromptTitleState before = state;
-  update_prompt_title(&state, stale, kTyped);
+  agent_state::update_prompt_title(&state, stale, kTyped);
   EXPECT_EQ(state, before);
   EXPECT_FALSE(stale.text);
   EXPECT_FALSE(stale.settled);
 
-  PolledPrompt settled{.text = "new prompt", .sequence = 1, .settled = true};
-  update_prompt_title(&state, settled, kTyped);
+  agent_state::PolledPrompt settled{.text = "new prompt", .sequence = 1, .settled = true};
+  agent_state::update_prompt_title(&state, settled, kTyped);
   EXPECT_EQ(state.shown, "new prompt");
 }
 
 TEST(PromptTitle, DisplayTitleOrder) {
   const std::unordered_map<dock::PaneId, std::string> recorded{{dock::PaneId{1}, "named"}};
-  EXPECT_EQ(session_display_title("explicit", recorded, "prompt", dock::PaneId{1}), "explicit");
-  EXPECT_EQ(session_display_title(std::nullopt, recorded, "prompt", dock::PaneId{1}), "named");
-  EXPECT_EQ(session_display_title(std::nullopt, recorded, "prompt", dock::PaneId{2}), "prompt");
-  EXPECT_EQ(session_display_title(std::nullopt, recorded, std::nullopt, dock::PaneId{2}), std::nullopt);
+  EXPECT_EQ(agent_state::session_display_title("explicit", recorded, "prompt", dock::PaneId{1}), "explicit");
+  EXPECT_EQ(agent_state::session_display_title(std::nullopt, recorded, "prompt", dock::PaneId{1}), "named");
+  EXPECT_EQ(agent_state::session_display_title(std::nullopt, recorded, "prompt", dock::PaneId{2}), "prompt");
+  EXPECT_EQ(agent_state::session_display_title(std::nullopt, recorded, std::nullopt, dock::PaneId{2}),
+            std::nullopt);
 }
 
 agent_state::OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {

@@ -1,10 +1,10 @@
 // The line typed into an agent session and the task title it commits with Enter.
 
-#include "agents/typed_input.h"
+#include "agent_state/typed_input.h"
 
 #include <gtest/gtest.h>
 
-#include "agents/typed_line.h"
+#include "agent_state/typed_line.h"
 
 namespace velbrin::agents {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr std::int64_t kNow = 133'000'000'000'000'000;
 
 std::string edited(std::string line, std::u32string typed) {
-  for (const char32_t c : typed) edit_typed_line(line, c);
+  for (const char32_t c : typed) agent_state::edit_typed_line(line, c);
   return line;
 }
 
@@ -40,29 +40,30 @@ TEST(EditTypedLine, KeepsTheLast4096CharactersOnlyPast4096Bytes) {
   std::u32string ascii;
   for (int i = 0; i < 5000; ++i) ascii.push_back(U'a' + i % 26);
   const std::string kept = edited("", ascii);
-  ASSERT_EQ(kept.size(), kTypedLineChars);
+  ASSERT_EQ(kept.size(), agent_state::kTypedLineChars);
   EXPECT_EQ(kept.front(), 'a' + (5000 - 4096) % 26) << "the front was dropped";
 
   const std::string two_byte = edited("", std::u32string(3000, U'\u00e9'));
   EXPECT_EQ(two_byte.size(), 6000u) << "3000 characters in 6000 bytes stay whole";
 
-  std::string full = edited("", std::u32string(kTypedLineChars, U'\u00e9'));
-  edit_typed_line(full, U'z');
-  EXPECT_EQ(full.size(), 2 * (kTypedLineChars - 1) + 1) << "whole characters dropped";
+  std::string full = edited("", std::u32string(agent_state::kTypedLineChars, U'\u00e9'));
+  agent_state::edit_typed_line(full, U'z');
+  EXPECT_EQ(full.size(), 2 * (agent_state::kTypedLineChars - 1) + 1) << "whole characters dropped";
   EXPECT_EQ(full.back(), 'z');
 
-  std::string lines(kTypedLineChars, 'a');
-  edit_typed_line(lines, U'\n');
-  EXPECT_EQ(lines.size(), kTypedLineChars + 1) << "a line feed is not followed by a length check";
-  edit_typed_line(lines, U'b');
-  EXPECT_EQ(lines.size(), kTypedLineChars);
+  std::string lines(agent_state::kTypedLineChars, 'a');
+  agent_state::edit_typed_line(lines, U'\n');
+  EXPECT_EQ(lines.size(), agent_state::kTypedLineChars + 1)
+      << "a line feed is not followed by a length check";
+  agent_state::edit_typed_line(lines, U'b');
+  EXPECT_EQ(lines.size(), agent_state::kTypedLineChars);
   EXPECT_EQ(lines.substr(lines.size() - 2), "\nb");
 }
 
 struct Session {
   agent_state::TypedInputState input;
   agent_state::PromptTitleState title;
-  void write(std::string_view bytes) { track_typed_input(input, title, bytes, kNow); }
+  void write(std::string_view bytes) { agent_state::track_typed_input(input, title, bytes, kNow); }
 };
 
 TEST(TrackTypedInput, AnInputCutAnywhereAcrossTwoWritesGivesTheSameLine) {
@@ -130,7 +131,7 @@ TEST(TrackTypedInput, EnterMovesTheTitlesToABoundedHistory) {
     session.title.shown = "title " + std::to_string(i);
     session.write("next\r");
   }
-  ASSERT_EQ(session.title.history.size(), kTitleHistory);
+  ASSERT_EQ(session.title.history.size(), agent_state::kTitleHistory);
   EXPECT_EQ(session.title.history.back(), "title 39");
   EXPECT_EQ(session.title.history.front(), "title 8");
   EXPECT_EQ(session.title.superseded, (std::vector<std::string>{"title 39"}));

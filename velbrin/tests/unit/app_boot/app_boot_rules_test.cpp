@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "../../support/forked_run.h"
-#include "agents/launcher/last_agent.h"
+#include "agent_state/last_agent.h"
 #include "app/app_boot.h"
 #include "app/app_state.h"
 #include "app_boot/boot_catalog.h"
@@ -146,8 +146,8 @@ TEST(LastAgent, NewestLaunchOfEachProjectDecides) {
       {"p-2", session::AgentKind::ClaudeCode},
       {"p-3", session::AgentKind::ClaudeCode},
   };
-  EXPECT_EQ(agents::last_agent_by_project(newest_first), expected);
-  EXPECT_TRUE(agents::last_agent_by_project({}).empty());
+  EXPECT_EQ(agent_state::last_agent_by_project(newest_first), expected);
+  EXPECT_TRUE(agent_state::last_agent_by_project({}).empty());
 }
 
 TEST(CandidateFiles, FirstCandidateWithEntriesWins) {

@@ -10,6 +10,7 @@
 #include "app/app_update.h"
 #include "app/bound_session_panes.h"
 #include "app/window_bookkeeping.h"
+#include "panes/session_input.h"
 #include "panes/session_panes.h"
 #include "panes/session_reaping.h"
 #include "session/session_spawn.h"
@@ -439,7 +440,7 @@ TEST(PaneHandlers, APaneWithoutItsOwnChildIsNeverToldToContinue) {
   EXPECT_TRUE(eventually([&] { return w.shows(own, "continue"); }));
   // Bytes reach the program in order: once the marker is back, a "continue" written before it
   // would be on the screen too.
-  agents::send_input_to_pane(w.app, w.app, w.app, joined, "marker\r");
+  send_input_to_pane(w.app, w.app, w.app, joined, "marker\r");
   EXPECT_TRUE(eventually([&] { return w.shows(joined, "marker"); }));
   EXPECT_FALSE(w.shows(joined, "continue"));
 }

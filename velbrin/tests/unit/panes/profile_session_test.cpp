@@ -6,6 +6,7 @@
 
 #include "app/bound_session_panes.h"
 #include "app/session_close_record.h"
+#include "pane_table/agent_session_id.h"
 #include "panes/session_lists.h"
 #include "panes/session_panes.h"
 #include "secrets/memory_secret_store.h"
@@ -105,7 +106,7 @@ TEST(ProfileSession, AClaudeCodeProfileResumesTheSessionItsLastPaneCaptured) {
   EXPECT_EQ(desk.app.panes.find(*first)->kind, SessionKind::ClaudeCode);
   ASSERT_TRUE(eventually([&] { return desk.captured(*first).has_value(); }));
   EXPECT_EQ(desk.captured(*first), kSession);
-  EXPECT_EQ(panes::pane_agent_session_id(*desk.app.panes.find(*first), std::nullopt), kSession);
+  EXPECT_EQ(pane_table::pane_agent_session_id(*desk.app.panes.find(*first), std::nullopt), kSession);
 
   ASSERT_TRUE(app::save_session_on_close(desk.app, *first).has_value());
   EXPECT_EQ(stores::load_session_state(desk.store.path(), "claude-here"),

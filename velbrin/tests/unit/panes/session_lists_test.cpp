@@ -10,6 +10,7 @@
 #include "../../support/shell_pane.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "app/window_content.h"
+#include "pane_table/agent_session_id.h"
 #include "share_state/state.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
@@ -104,12 +105,12 @@ TEST(SessionLists, AClaudeCodePaneShowsTheSessionOfItsProcessFile) {
   ASSERT_EQ(shell.app.panes.insert(std::move(session)), shell.pane);
 
   testing_support::TempFolder config;
-  EXPECT_EQ(pane_agent_session_id(*shell.app.panes.find(shell.pane), config.path()), "launched")
+  EXPECT_EQ(pane_table::pane_agent_session_id(*shell.app.panes.find(shell.pane), config.path()), "launched")
       << "no process file: the launch's id";
   std::filesystem::create_directories(config.path() / "sessions");
   std::ofstream(config.path() / "sessions" / (std::to_string(pid) + ".json"))
       << R"({"sessionId":"live-1","pid":)" << pid << "}";
-  EXPECT_EQ(pane_agent_session_id(*shell.app.panes.find(shell.pane), config.path()), "live-1");
+  EXPECT_EQ(pane_table::pane_agent_session_id(*shell.app.panes.find(shell.pane), config.path()), "live-1");
 }
 
 TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "../idle_native_device.h"
-#include "agents/status/attention_detection.h"
+#include "agent_state/attention_detection.h"
 #include "app/session_close_record.h"
 #include "native_frame/frame_worker.h"
 #include "panes/session_rows.h"
@@ -142,7 +142,7 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
     app.panes.remove(pane);
     c.set_up(app, pane, session);
     ASSERT_EQ(app.panes.insert(std::move(session)), pane);
-    EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs)) << c.name;
+    EXPECT_TRUE(agent_state::detect_agent_attention(app, app, kNowMs)) << c.name;
     ASSERT_TRUE(app.attention_states.contains(pane)) << c.name;
     EXPECT_EQ(app.attention_states.at(pane), c.expected) << c.name;
   }
@@ -153,26 +153,27 @@ TEST(AgentAttention, ShellsAreLeftOutAndOnlyChangesThatShowCount) {
   app.panes.insert(agent_session(SessionKind::Shell, "esc to interrupt"));
   const dock::PaneId agent = app.panes.insert(agent_session(SessionKind::OpenCode));
   app.pane_status[agent] = live(3);
-  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs));
+  EXPECT_TRUE(agent_state::detect_agent_attention(app, app, kNowMs));
   EXPECT_EQ(app.attention_states.size(), 1u);
-  EXPECT_FALSE(agents::any_session_working(app));
+  EXPECT_FALSE(agent_state::any_session_working(app));
 
   app.pane_status[agent].stamp.payload = 5;
-  EXPECT_FALSE(agents::detect_agent_attention(app, app, kNowMs)) << "an idle session's payload is not shown";
+  EXPECT_FALSE(agent_state::detect_agent_attention(app, app, kNowMs))
+      << "an idle session's payload is not shown";
   EXPECT_EQ(app.attention_states.at(agent).payload, 5) << "the map is still replaced";
 
   app.pane_status[agent] = live(1);
   app.pane_status[agent].stamp.payload = 1;
-  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs));
+  EXPECT_TRUE(agent_state::detect_agent_attention(app, app, kNowMs));
   app.pane_status[agent].stamp.payload = 2;
-  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs)) << "another exit code";
+  EXPECT_TRUE(agent_state::detect_agent_attention(app, app, kNowMs)) << "another exit code";
   app.pane_status[agent].stamp.code = 7;
-  EXPECT_FALSE(agents::detect_agent_attention(app, app, kNowMs))
+  EXPECT_FALSE(agent_state::detect_agent_attention(app, app, kNowMs))
       << "codes 1 and 7 with the same code and tag";
   app.pane_status[agent].stamp.code = 2;
   app.pane_status[agent].stamp.value = static_cast<std::uint64_t>(kNowMs);
-  EXPECT_TRUE(agents::detect_agent_attention(app, app, kNowMs));
-  EXPECT_TRUE(agents::any_session_working(app));
+  EXPECT_TRUE(agent_state::detect_agent_attention(app, app, kNowMs));
+  EXPECT_TRUE(agent_state::any_session_working(app));
 }
 
 TEST(AttentionEquality, EndedStatesCompareTagAndCode) {
@@ -222,7 +223,7 @@ TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
   workspace::WindowState& window = open_window(app, {pane});
   handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
-  ASSERT_TRUE(agents::any_session_working(app));
+  ASSERT_TRUE(agent_state::any_session_working(app));
   handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_CONTENT,
                               native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u);

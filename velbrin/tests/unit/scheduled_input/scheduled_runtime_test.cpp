@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "../scheduled_fixture.h"
-#include "agents/status/attention_detection.h"
+#include "agent_state/attention_detection.h"
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 
@@ -171,7 +171,7 @@ TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
   const dock::PaneId pane =
       w.start_recorder("out", session::AgentKind::Codex, "printf '\\033]0;⠋ busy\\007'; ");
   ASSERT_TRUE(eventually([&] {
-    agents::detect_agent_attention(w.app, w.app);
+    agent_state::detect_agent_attention(w.app, w.app);
     return w.app.attention_states[pane].code == agent_state::attention_code::kWorking;
   }));
   const std::int64_t due = unix_now_ms();

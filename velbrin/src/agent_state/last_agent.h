@@ -9,7 +9,7 @@
 #include "app_boot/boot_records.h"
 #include "stores/recent_sessions.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // The project identifier when the launch has one, else the project name.
 std::string recent_launch_project_key(const stores::RecentLaunch& launch);
@@ -20,4 +20,4 @@ session::AgentKind launched_agent_kind(std::string_view agent);
 // Walks the launches newest first; the first launch of a project key decides its agent.
 app_boot::LastAgentByProject last_agent_by_project(const std::vector<stores::RecentLaunch>& newest_first);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -13,12 +13,12 @@
 #include "agent_state/state.h"
 #include "runtime/panes_state.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // Feeds written bytes to the tracker; whether they held a conversation reset. Paste markers
 // switch the paste state; inside a paste CR, LF and form feed are text. Only ASCII bytes and the
 // characters of win32-input-mode key presses reach the line; other escape sequences are skipped.
-bool track_codex_line(agent_state::CodexLineTracker& tracker, std::string_view bytes);
+bool track_codex_line(CodexLineTracker& tracker, std::string_view bytes);
 
 // Whether a submitted line is a command that starts a new conversation.
 bool is_codex_reset_line(std::string_view line);
@@ -26,11 +26,11 @@ bool is_codex_reset_line(std::string_view line);
 // The binding lets go of its session: every id known so far joins the baseline, the bound (else
 // the waiting) session becomes the candidate that binds again if no new one turns up, and the
 // polls look for conversations begun from `now` (100 ns units since 1601).
-void reset_codex_binding(agent_state::CodexBinding& binding, const std::optional<std::string>& current_id,
+void reset_codex_binding(CodexBinding& binding, const std::optional<std::string>& current_id,
                          std::int64_t now);
 
 // Follows the bytes just written into the pane's session; nothing for sessions that are not Codex.
-void observe_codex_typed_input(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                               dock::PaneId pane, std::string_view bytes, std::int64_t now);
+void observe_codex_typed_input(AgentsState& agents, const runtime::PanesState& panes, dock::PaneId pane,
+                               std::string_view bytes, std::int64_t now);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

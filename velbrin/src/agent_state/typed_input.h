@@ -9,7 +9,7 @@
 
 #include "agent_state/typed_input_records.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // Titles kept in a session's history; older ones are dropped.
 inline constexpr std::size_t kTitleHistory = 32;
@@ -19,12 +19,11 @@ inline constexpr std::size_t kTitleHistory = 32;
 // feed; Enter outside a paste commits the line; form feed clears it. Other escape sequences are
 // skipped; a sequence or character cut off by the end of the write is completed by the next one.
 // `now`: 100 ns units since 1601.
-void track_typed_input(agent_state::TypedInputState& input, agent_state::PromptTitleState& title,
-                       std::string_view bytes, std::int64_t now);
+void track_typed_input(TypedInputState& input, PromptTitleState& title, std::string_view bytes,
+                       std::int64_t now);
 
 // The line becomes the pending title stamped `now`; the shown and candidate titles go to the
 // history. A line of only white space leaves the title alone.
-void commit_typed_line(agent_state::TypedInputState& input, agent_state::PromptTitleState& title,
-                       std::int64_t now);
+void commit_typed_line(TypedInputState& input, PromptTitleState& title, std::int64_t now);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

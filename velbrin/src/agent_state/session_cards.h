@@ -6,10 +6,9 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // Opens or folds the card's sub-agent list; a pane that has gone is left out.
-runtime::Task toggle_session_row(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                 dock::PaneId pane);
+runtime::Task toggle_session_row(AgentsState& agents, const runtime::PanesState& panes, dock::PaneId pane);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -1,9 +1,9 @@
-#include "agents/typed_line.h"
+#include "agent_state/typed_line.h"
 
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -42,4 +42,4 @@ void edit_typed_line(std::string& line, char32_t c) {
   if (characters > kTypedLineChars) line.erase(0, utf8_offset_of_char(line, characters - kTypedLineChars));
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

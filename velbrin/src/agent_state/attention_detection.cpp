@@ -1,4 +1,4 @@
-#include "agents/status/attention_detection.h"
+#include "agent_state/attention_detection.h"
 
 #include <chrono>
 #include <mutex>
@@ -7,10 +7,10 @@
 #include "session/busy_markers.h"
 #include "vt/output_feed.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
-namespace code = agent_state::attention_code;
+namespace code = attention_code;
 using pane_table::SessionKind;
 
 // A live status reporting activity this recently counts as working.
@@ -25,10 +25,10 @@ struct LiveReading {
 
 enum class TitleState : std::uint8_t { Busy, Attention, Quiet };
 
-std::optional<LiveReading> live_reading(const agent_state::AgentsState& agents, dock::PaneId pane) {
+std::optional<LiveReading> live_reading(const AgentsState& agents, dock::PaneId pane) {
   if (const auto status = agents.pane_status.find(pane);
-      status != agents.pane_status.end() && status->second.stamp.code != agent_state::kNoStampCode) {
-    const agent_state::StatusStamp& stamp = status->second.stamp;
+      status != agents.pane_status.end() && status->second.stamp.code != kNoStampCode) {
+    const StatusStamp& stamp = status->second.stamp;
     return LiveReading{stamp.code, stamp.value, stamp.tag, stamp.payload};
   }
   if (const auto script = agents.script_status.find(pane); script != agents.script_status.end())
@@ -77,46 +77,42 @@ ScreenReading read_screen(session::Terminal& terminal, SessionKind kind) {
   return reading;
 }
 
-std::optional<TitleState> claude_title_state(const agent_state::AgentsState& agents, dock::PaneId pane) {
+std::optional<TitleState> claude_title_state(const AgentsState& agents, dock::PaneId pane) {
   const auto found = agents.claude_activity.find(pane);
   if (found == agents.claude_activity.end()) return std::nullopt;
   switch (found->second) {
-    case agent_state::ClaudeActivity::Busy:
+    case ClaudeActivity::Busy:
       return TitleState::Busy;
-    case agent_state::ClaudeActivity::Attention:
+    case ClaudeActivity::Attention:
       return TitleState::Attention;
-    case agent_state::ClaudeActivity::Quiet:
+    case ClaudeActivity::Quiet:
       return TitleState::Quiet;
   }
   return std::nullopt;
 }
 
-std::optional<agent_state::AttentionState> ended_state(const pane_table::PaneSession& session) {
+std::optional<AttentionState> ended_state(const pane_table::PaneSession& session) {
   if (session.end_state) {
     if (const auto* exited = std::get_if<vt::SessionExited>(&*session.end_state)) {
-      if (!exited->exit_code || *exited->exit_code == 0)
-        return agent_state::AttentionState{code::kExitedClean, 0, 0};
+      if (!exited->exit_code || *exited->exit_code == 0) return AttentionState{code::kExitedClean, 0, 0};
       const auto exit_code = static_cast<std::uint32_t>(*exited->exit_code);
-      if (exit_code >= 65536)
-        return agent_state::AttentionState{code::kExitedOther, 0, agent_state::kExitRecordTag};
-      return agent_state::AttentionState{code::kExitedWithCode, static_cast<std::uint16_t>(exit_code),
-                                         agent_state::kExitRecordTag};
+      if (exit_code >= 65536) return AttentionState{code::kExitedOther, 0, kExitRecordTag};
+      return AttentionState{code::kExitedWithCode, static_cast<std::uint16_t>(exit_code), kExitRecordTag};
     }
     if (std::holds_alternative<vt::SessionSshDisconnected>(*session.end_state))
-      return agent_state::AttentionState{code::kExitedOther, 0, agent_state::kRemoteEndedTag};
-    return agent_state::AttentionState{code::kExitedOther, 0, agent_state::kExitRecordTag};
+      return AttentionState{code::kExitedOther, 0, kRemoteEndedTag};
+    return AttentionState{code::kExitedOther, 0, kExitRecordTag};
   }
   // Exited before its code was collected.
-  if (session.exited->load()) return agent_state::AttentionState{code::kExitedClean, 0, 0};
+  if (session.exited->load()) return AttentionState{code::kExitedClean, 0, 0};
   return std::nullopt;
 }
 
-agent_state::AttentionState running_state(const std::optional<LiveReading>& live,
-                                          std::optional<TitleState> title, vt::BusyMarkers markers, bool bell,
-                                          std::int64_t now_ms) {
+AttentionState running_state(const std::optional<LiveReading>& live, std::optional<TitleState> title,
+                             vt::BusyMarkers markers, bool bell, std::int64_t now_ms) {
   if (live && live->code != code::kWorking) return {live->code, live->payload, live->tag};
   const std::uint16_t tag = live ? live->tag : 0;
-  agent_state::AttentionState state{code::kIdle, 0, tag};
+  AttentionState state{code::kIdle, 0, tag};
   if (title == TitleState::Busy) {
     state.code = code::kWorking;
   } else if (title == TitleState::Attention) {
@@ -131,8 +127,8 @@ agent_state::AttentionState running_state(const std::optional<LiveReading>& live
   return state;
 }
 
-agent_state::AttentionState session_attention(const agent_state::AgentsState& agents, dock::PaneId pane,
-                                              const pane_table::PaneSession& session, std::int64_t now_ms) {
+AttentionState session_attention(const AgentsState& agents, dock::PaneId pane,
+                                 const pane_table::PaneSession& session, std::int64_t now_ms) {
   const std::optional<LiveReading> live = live_reading(agents, pane);
   const bool bell = session.bell->load();
   ScreenReading screen;
@@ -140,25 +136,24 @@ agent_state::AttentionState session_attention(const agent_state::AgentsState& ag
   std::optional<TitleState> title;
   if (session.kind == SessionKind::Codex) title = screen.codex_title;
   if (session.kind == SessionKind::ClaudeCode) title = claude_title_state(agents, pane);
-  if (const std::optional<agent_state::AttentionState> ended = ended_state(session)) return *ended;
+  if (const std::optional<AttentionState> ended = ended_state(session)) return *ended;
   return running_state(live, title, screen.markers, bell, now_ms);
 }
 
-bool same_states(const std::unordered_map<dock::PaneId, agent_state::AttentionState>& before,
-                 const std::unordered_map<dock::PaneId, agent_state::AttentionState>& after) {
+bool same_states(const std::unordered_map<dock::PaneId, AttentionState>& before,
+                 const std::unordered_map<dock::PaneId, AttentionState>& after) {
   if (before.size() != after.size()) return false;
   for (const auto& [pane, state] : before) {
     const auto found = after.find(pane);
-    if (found == after.end() || !agent_state::same_attention(state, found->second)) return false;
+    if (found == after.end() || !same_attention(state, found->second)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool detect_agent_attention(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                            std::int64_t now_ms) {
-  std::unordered_map<dock::PaneId, agent_state::AttentionState> states;
+bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes, std::int64_t now_ms) {
+  std::unordered_map<dock::PaneId, AttentionState> states;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (session.kind == SessionKind::Shell) continue;
@@ -169,16 +164,16 @@ bool detect_agent_attention(agent_state::AgentsState& agents, const runtime::Pan
   return changed;
 }
 
-bool detect_agent_attention(agent_state::AgentsState& agents, const runtime::PanesState& panes) {
+bool detect_agent_attention(AgentsState& agents, const runtime::PanesState& panes) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return detect_agent_attention(agents, panes,
                                 std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-bool any_session_working(const agent_state::AgentsState& agents) {
+bool any_session_working(const AgentsState& agents) {
   for (const auto& [pane, state] : agents.attention_states)
-    if (state.code == agent_state::attention_code::kWorking) return true;
+    if (state.code == attention_code::kWorking) return true;
   return false;
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -12,7 +12,7 @@
 #include "agent_state/typed_input_records.h"
 #include "runtime/ids.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 // The prompt part of a polled status.
 struct PolledPrompt {
@@ -27,7 +27,7 @@ struct PolledPrompt {
 // reports the same prompt again with a growing sequence, or 30 s after Enter when the agent never
 // reports it. A status made for another pending line loses its prompt. `now`: 100 ns units
 // since 1601.
-void update_prompt_title(agent_state::PromptTitleState* state, PolledPrompt& status, std::int64_t now);
+void update_prompt_title(PromptTitleState* state, PolledPrompt& status, std::int64_t now);
 
 // The explicit title, else the one recorded for the pane, else the shown prompt title.
 std::optional<std::string> session_display_title(
@@ -35,4 +35,4 @@ std::optional<std::string> session_display_title(
     const std::unordered_map<dock::PaneId, std::string>& recorded, const std::optional<std::string>& shown,
     dock::PaneId pane);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -1,8 +1,8 @@
-#include "agents/launcher/last_agent.h"
+#include "agent_state/last_agent.h"
 
-#include "agents/launcher/agent_session_launch.h"
+#include "agent_state/agent_names.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 std::string recent_launch_project_key(const stores::RecentLaunch& launch) {
   return launch.project_id.value_or(launch.project_name);
@@ -20,4 +20,4 @@ app_boot::LastAgentByProject last_agent_by_project(const std::vector<stores::Rec
   return agents;
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 
 inline constexpr std::size_t kTypedLineChars = 4096;
 
@@ -14,4 +14,4 @@ inline constexpr std::size_t kTypedLineChars = 4096;
 // past 4096 bytes and 4096 characters keeps its last 4096 characters.
 void edit_typed_line(std::string& line, char32_t c);
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

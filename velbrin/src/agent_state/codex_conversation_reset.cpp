@@ -1,4 +1,4 @@
-#include "agents/codex/conversation_reset.h"
+#include "agent_state/codex_conversation_reset.h"
 
 #include <array>
 #include <charconv>
@@ -7,9 +7,9 @@
 
 #include "base/unicode_text.h"
 #include "base/utf8.h"
-#include "panes/session_lists.h"
+#include "pane_table/agent_session_id.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
 constexpr char kEscape = 0x1B;
@@ -102,7 +102,7 @@ bool is_codex_reset_line(std::string_view line) {
   return tokens.size() == 2 && tokens[0] == "/context" && tokens[1] == "clear";
 }
 
-bool track_codex_line(agent_state::CodexLineTracker& tracker, std::string_view bytes) {
+bool track_codex_line(CodexLineTracker& tracker, std::string_view bytes) {
   bool reset = false;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -143,7 +143,7 @@ bool track_codex_line(agent_state::CodexLineTracker& tracker, std::string_view b
   return reset;
 }
 
-void reset_codex_binding(agent_state::CodexBinding& binding, const std::optional<std::string>& current_id,
+void reset_codex_binding(CodexBinding& binding, const std::optional<std::string>& current_id,
                          std::int64_t now) {
   std::set<std::string>& baseline = binding.launch.baseline_ids;
   if (current_id) baseline.insert(*current_id);
@@ -159,12 +159,12 @@ void reset_codex_binding(agent_state::CodexBinding& binding, const std::optional
   binding.prefer_bound = true;
 }
 
-void observe_codex_typed_input(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                               dock::PaneId pane, std::string_view bytes, std::int64_t now) {
+void observe_codex_typed_input(AgentsState& agents, const runtime::PanesState& panes, dock::PaneId pane,
+                               std::string_view bytes, std::int64_t now) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || session->kind != pane_table::SessionKind::Codex) return;
-  const std::optional<std::string> current_id = panes::pane_agent_session_id(*session, std::nullopt);
-  agent_state::CodexLineTracker& tracker = agents.codex_line_trackers[pane];
+  const std::optional<std::string> current_id = pane_table::pane_agent_session_id(*session, std::nullopt);
+  CodexLineTracker& tracker = agents.codex_line_trackers[pane];
   if (bytes.empty() || !track_codex_line(tracker, bytes)) return;
   if (const auto binding = agents.codex_watch_table.find(pane); binding != agents.codex_watch_table.end())
     reset_codex_binding(binding->second, current_id, now);
@@ -173,4 +173,4 @@ void observe_codex_typed_input(agent_state::AgentsState& agents, const runtime::
     status->second.session_ref.reset();
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -1,10 +1,10 @@
-#include "agents/prompt_title.h"
+#include "agent_state/prompt_title.h"
 
 #include <utility>
 
 #include "ui_text/labels.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
 constexpr std::int64_t kUnitsPerMs = 10'000;
@@ -14,7 +14,7 @@ std::int64_t unix_ms(std::int64_t stamp) {
   return stamp < ui_text::kUnixEpochFileTime ? 0 : (stamp - ui_text::kUnixEpochFileTime) / kUnitsPerMs;
 }
 
-void confirm_prompt_title(agent_state::PromptTitleState& state, const std::string& text) {
+void confirm_prompt_title(PromptTitleState& state, const std::string& text) {
   state.shown = text;
   state.pending.reset();
   state.pending_set = false;
@@ -22,7 +22,7 @@ void confirm_prompt_title(agent_state::PromptTitleState& state, const std::strin
 
 }  // namespace
 
-void update_prompt_title(agent_state::PromptTitleState* state, PolledPrompt& status, std::int64_t now) {
+void update_prompt_title(PromptTitleState* state, PolledPrompt& status, std::int64_t now) {
   if (state == nullptr) return;
   if (!status.text) {
     const bool waited =
@@ -63,4 +63,4 @@ std::optional<std::string> session_display_title(
   return shown;
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state

@@ -1,14 +1,14 @@
-#include "agents/typed_input.h"
+#include "agent_state/typed_input.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
 
-#include "agents/typed_line.h"
+#include "agent_state/typed_line.h"
 #include "base/unicode_text.h"
 
-namespace velbrin::agents {
+namespace velbrin::agent_state {
 namespace {
 
 constexpr char kEscape = 0x1B;
@@ -60,7 +60,7 @@ std::array<std::uint32_t, 6> parameters(std::string_view text) {
 
 class Tracker {
  public:
-  Tracker(agent_state::TypedInputState& input, agent_state::PromptTitleState& title, std::int64_t now)
+  Tracker(TypedInputState& input, PromptTitleState& title, std::int64_t now)
       : input_(input), title_(title), now_(now) {}
 
   void feed(std::string_view text) {
@@ -143,15 +143,15 @@ class Tracker {
     for (std::uint32_t i = 0; i < repeats; ++i) character(c);
   }
 
-  agent_state::TypedInputState& input_;
-  agent_state::PromptTitleState& title_;
+  TypedInputState& input_;
+  PromptTitleState& title_;
   std::int64_t now_;
 };
 
 }  // namespace
 
-void track_typed_input(agent_state::TypedInputState& input, agent_state::PromptTitleState& title,
-                       std::string_view bytes, std::int64_t now) {
+void track_typed_input(TypedInputState& input, PromptTitleState& title, std::string_view bytes,
+                       std::int64_t now) {
   Tracker tracker(input, title, now);
   if (input.partial.empty()) return tracker.feed(bytes);
   // An escape alone at the end of the last write was the Escape key unless this write goes on
@@ -164,8 +164,7 @@ void track_typed_input(agent_state::TypedInputState& input, agent_state::PromptT
   tracker.feed(joined);
 }
 
-void commit_typed_line(agent_state::TypedInputState& input, agent_state::PromptTitleState& title,
-                       std::int64_t now) {
+void commit_typed_line(TypedInputState& input, PromptTitleState& title, std::int64_t now) {
   const std::string line = std::exchange(input.line, {});
   const std::string_view text = trim_unicode_white_space(line);
   if (text.empty()) return;
@@ -184,4 +183,4 @@ void commit_typed_line(agent_state::TypedInputState& input, agent_state::PromptT
   title.pending_set = true;
 }
 
-}  // namespace velbrin::agents
+}  // namespace velbrin::agent_state
