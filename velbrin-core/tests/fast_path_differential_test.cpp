@@ -852,6 +852,35 @@ TEST(ControlSequences, ReadWholeOrByteByByteGiveTheSameCallbacks) {
   }
 }
 
+// Characters from U+0080 on with runs of ASCII of every length between them (the decoding loop
+// takes the short ones itself), DEL, controls, a C1 control and a cut sequence right after one,
+// over many batches of text and fed in chunks of any size: the same callbacks as byte by byte.
+TEST(Utf8Text, AsciiRunsAmongCharactersGiveTheSameCallbacksWhereverTheInputIsCut) {
+  const std::vector<std::string> characters = {"\u00E9", "\u0301",   "\u4E2D",   "\U0001F468",
+                                               "\u200D", "\xC2\x85", "\x7F",     "\t",
+                                               "\r\n",   "\x1b[1m",  "\xE4\xB8", "~"};
+  std::mt19937 random(53);
+  for (int round = 0; round < 40; ++round) {
+    std::string input;
+    while (input.size() < 5000) {
+      input += characters[random() % characters.size()];
+      for (std::uint32_t n = random() % 20; n > 0; --n) input += static_cast<char>(0x20 + random() % 0x5F);
+    }
+    std::vector<std::string> whole_log;
+    std::vector<std::string> single_log;
+    VtParser<CallbackLog> whole(CallbackLog{&whole_log});
+    VtParser<CallbackLog> single(CallbackLog{&single_log});
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t length = 1 + random() % 3000;
+      whole.advance(std::string_view(input).substr(at, length));
+      at += length;
+    }
+    for (const char byte : input) single.advance(std::string_view(&byte, 1));
+    ASSERT_EQ(whole_log, single_log) << "round " << round;
+    ASSERT_EQ(whole.parser_state(), single.parser_state()) << "round " << round;
+  }
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

@@ -2,8 +2,6 @@
 
 #include <utf8proc.h>
 
-#include <array>
-
 namespace velbrin::vt::detail {
 namespace {
 
@@ -38,28 +36,13 @@ int looked_up_width(std::uint32_t ch) {
   }
 }
 
-// The widths of the code points below U+20000 (every script, the symbols and the emoji), two
-// bits each, taken from the character data once: a lookup there costs more than printing the
-// character.
-class WidthTable {
- public:
-  static constexpr std::uint32_t kEnd = 0x20000;
-  WidthTable() {
-    for (std::uint32_t ch = 0; ch < kEnd; ++ch)
-      packed_[ch / 4] |= static_cast<std::uint8_t>(looked_up_width(ch) << (ch % 4 * 2));
-  }
-  int width(std::uint32_t ch) const { return (packed_[ch / 4] >> (ch % 4 * 2)) & 3; }
-
- private:
-  std::array<std::uint8_t, kEnd / 4> packed_{};
-};
-
 }  // namespace
 
-int unicode_char_width(std::uint32_t ch) {
-  static const WidthTable table;
-  if (ch < WidthTable::kEnd) return table.width(ch);
-  return ch > 0x10FFFF ? 1 : looked_up_width(ch);
+WidthTable::WidthTable() {
+  for (std::uint32_t ch = 0; ch < kEnd; ++ch)
+    packed_[ch / 4] |= static_cast<std::uint8_t>(looked_up_width(ch) << (ch % 4 * 2));
 }
+
+int width_beyond_table(std::uint32_t ch) { return ch > 0x10FFFF ? 1 : looked_up_width(ch); }
 
 }  // namespace velbrin::vt::detail

@@ -5,12 +5,37 @@
 // full-width characters and emoji shown as emoji take two cells, combining marks and other
 // zero-width characters none, everything else one.
 
+#include <array>
 #include <cstdint>
 
 namespace velbrin::vt {
 
 namespace detail {
-int unicode_char_width(std::uint32_t ch);
+
+// The widths of the code points below U+20000 (every script, the symbols and the emoji), two
+// bits each, taken from the character data once: a lookup there costs more than printing the
+// character, and a call for each mark or emoji more than the lookup.
+class WidthTable {
+ public:
+  static constexpr std::uint32_t kEnd = 0x20000;
+  WidthTable();
+  int width(std::uint32_t ch) const { return (packed_[ch / 4] >> (ch % 4 * 2)) & 3; }
+
+ private:
+  std::array<std::uint8_t, kEnd / 4> packed_{};
+};
+
+inline const WidthTable& width_table() {
+  static const WidthTable table;
+  return table;
+}
+
+// The width of a code point from U+20000 on, from the character data.
+int width_beyond_table(std::uint32_t ch);
+
+inline int unicode_char_width(std::uint32_t ch) {
+  return ch < WidthTable::kEnd ? width_table().width(ch) : width_beyond_table(ch);
+}
 
 // The commonest characters' widths without the data lookup; `lookup` gives the others'.
 template <class Lookup>

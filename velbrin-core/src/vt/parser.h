@@ -177,6 +177,7 @@ class VtParser : public VtParserState {
   static constexpr std::size_t kBatch = 1024;
   static constexpr std::size_t kMaxQueuedChanges = 64;
   static constexpr std::ptrdiff_t kRepeatBlock = 64;
+  static constexpr std::size_t kShortAsciiRun = 8;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
   std::array<QueuedChange, kMaxQueuedChanges> changes_{};
@@ -227,19 +228,27 @@ class VtParser : public VtParserState {
   }
 
   // Decodes the run of complete, well-formed multi-byte UTF-8 characters at `p` (lead bytes
-  // 0xC2-0xF4 with the continuation ranges continues_sequence() allows), with the same effect as
-  // stepping through them from a clean state; returns where it ends: at the first byte that does
-  // not start such a character, or at a character cut by the end of the input, both left to
-  // step(). The ranges are checked on the decoded value (no overlong form, surrogate or value
+  // 0xC2-0xF4 with the continuation ranges continues_sequence() allows) and the short runs of
+  // printable ASCII among them, with the same effect as stepping through them from a clean state;
+  // returns where it ends: at the first byte that does not start such a character, at a longer
+  // run of ASCII (left to the caller's copy), or at a character cut by the end of the input, left
+  // to step(). The ranges are checked on the decoded value (no overlong form, surrogate or value
   // past U+10FFFF), which is what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     const auto continuation = [](std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; };
     std::size_t len = batch_len_;
+    std::size_t ascii_run = 0;
     while (p < end) {
       const std::uint8_t lead = *p;
       const auto left = end - p;
       std::uint32_t value = 0;
-      if ((lead & 0xF0u) == 0xE0u) {
+      if (is_printable_ascii(lead)) {
+        // The few letters between marks and symbols (accented words) stay in this loop; a longer
+        // run goes back to the copy sixteen at a time.
+        if (++ascii_run > kShortAsciiRun) break;
+        value = lead;
+        ++p;
+      } else if ((lead & 0xF0u) == 0xE0u) {
         // Three bytes first: most text beyond Latin scripts.
         if (left < 3 || !continuation(p[1]) || !continuation(p[2])) break;
         value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
@@ -259,6 +268,7 @@ class VtParser : public VtParserState {
       } else {
         break;
       }
+      if (value >= 0x80) ascii_run = 0;
       batch_[len++] = value;
       if (len == kBatch) {
         batch_len_ = len;
