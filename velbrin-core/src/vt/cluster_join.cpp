@@ -36,6 +36,10 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
   return {.ch = joined, .joined = true, .wide = wide && screen.grapheme_clusters};
 }
 
+SpanJoin join_in_span_by_rules(TerminalScreen& screen, Cell& last, std::uint32_t ch) {
+  return take_span_growth(screen, last, ch, grow_cluster_by_rules(screen, last.ch, ch));
+}
+
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
   screen.joiner_open = false;
   ScreenGrid& grid = screen.active_grid();

@@ -23,15 +23,38 @@ struct JoinedCluster {
 // grow_cluster for a join that is not the last one repeated.
 ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch);
 
+// Outside mode 2027 flag halves and skin tones take cells of their own, as their widths say.
+inline bool never_joins(const TerminalScreen& screen, std::uint32_t ch) {
+  return !screen.grapheme_clusters && may_continue_cluster(ch);
+}
+
+// What a join seen lately gives again.
+inline ClusterGrowth repeated_growth(const TerminalScreen& screen, const ClusterTable::Join& join) {
+  return {.ch = join.to, .joined = true, .wide = join.wide && screen.grapheme_clusters};
+}
+
 // What adding `ch` to a cell whose character is `before` gives under the extended grapheme
 // cluster rules (past kMaxClusterPoints the cell's character stays, still joined).
 inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
-  // Outside mode 2027 flag halves and skin tones take cells of their own, as their widths say.
-  if (!screen.grapheme_clusters && may_continue_cluster(ch)) return {};
+  if (never_joins(screen, ch)) return {};
   if (const ClusterTable::Join* repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
-    return {.ch = repeated->to, .joined = true, .wide = repeated->wide && screen.grapheme_clusters};
+    return repeated_growth(screen, *repeated);
   return grow_cluster_by_rules(screen, before, ch);
 }
+
+// Gives `last` what joining `ch` to its character made, as join_in_span does.
+[[gnu::always_inline]] inline SpanJoin take_span_growth(TerminalScreen& screen, Cell& last, std::uint32_t ch,
+                                                        ClusterGrowth growth) {
+  if (!growth.joined) return SpanJoin::none;
+  if (growth.wide && last.width == 1) return SpanJoin::stop;
+  screen.joiner_open = ch == 0x200D && growth.ch != last.ch;
+  last.ch = growth.ch;
+  return SpanJoin::joined;
+}
+
+// join_in_span for a join that is not the last one repeated. Out of line, so that the repeated
+// join's result stays in registers rather than meeting this one's in memory.
+SpanJoin join_in_span_by_rules(TerminalScreen& screen, Cell& last, std::uint32_t ch);
 
 // Joins `ch` to `last`, the cell of the character just written in a span of text, as join_cluster
 // would (the joiner's state too); a join that widens a one-cell cluster is left to it. A joiner
@@ -39,12 +62,11 @@ inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, 
 // well, which the general print does.
 [[gnu::always_inline]] inline SpanJoin join_in_span(TerminalScreen& screen, Cell& last, std::uint32_t ch) {
   if (ch == 0x200D && screen.grapheme_clusters) return SpanJoin::none;
-  const ClusterGrowth growth = grow_cluster(screen, last.ch, ch);
-  if (!growth.joined) return SpanJoin::none;
-  if (growth.wide && last.width == 1) return SpanJoin::stop;
-  screen.joiner_open = ch == 0x200D && growth.ch != last.ch;
-  last.ch = growth.ch;
-  return SpanJoin::joined;
+  if (never_joins(screen, ch)) return SpanJoin::none;
+  const ClusterTable::Join* repeated = screen.clusters.repeated_join(last.ch, static_cast<char32_t>(ch));
+  if (repeated == nullptr) [[unlikely]]
+    return join_in_span_by_rules(screen, last, ch);
+  return take_span_growth(screen, last, ch, repeated_growth(screen, *repeated));
 }
 
 // Adds `ch` to the cluster of the last character printed on the active grid (the cell before
