@@ -222,7 +222,6 @@ QRect PaneSurface::draw() {
     return beside_grid().toAlignedRect();
   }
   if (!shown_natively) native_.portable_prepared();
-  buffer_drawn_ = true;
   QRect changed;
   if (frame && draw_frame(*frame, blink, changed)) {
     background_ = background_of(*frame);
@@ -232,6 +231,9 @@ QRect PaneSurface::draw() {
     shown_.reset();
     changed = rect();
   }
+  // After the draw: one in a context made anew (the window's went while the surface showed the
+  // pane) starts by giving back what the pane held, which leaves the picture undrawn.
+  buffer_drawn_ = true;
   // Drawn beneath the native surface (which hid to take a new size), the picture is only what
   // shows until the surface is back: nothing of it is kept for the next portable draw.
   if (shown_natively) let_go_of_kept_picture();

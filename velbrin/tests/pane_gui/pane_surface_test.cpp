@@ -340,6 +340,33 @@ TEST_F(PaneSurfaceReleaseTest, AWindowWhosePanesTheNativeSurfaceShowsLetsGoOfIts
   native_frame::stop_native_frame_worker(*worker->shared);
 }
 
+TEST_F(PaneSurfaceReleaseTest, TheContextMadeAgainForADrawBeneathTheNativeSurfaceGoesAgain) {
+  constexpr std::uint64_t kWindowKey = 8;
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
+  ASSERT_NE(worker, nullptr);
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  pane->set_native_area(QRect(0, 0, 300, 300));
+  ASSERT_TRUE(eventually_with_events([&] {
+    pane->refresh();
+    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
+  })) << "the native surface never showed the pane";
+  pane->refresh();
+  ASSERT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
+      << "the context stays while only the native surface draws";
+  // A resize has the pane drawn beneath the surface, in a context made for it; then its program
+  // draws the new size, which the surface shows.
+  const std::size_t paints = painted_[pane].size();
+  pane->setGeometry(0, 0, 320, 300);
+  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > paints; }))
+      << "the resized pane drew nothing";
+  session::process_terminal_output(*terminal_, std::string_view("resized\r\n"));
+  pane->refresh();
+  EXPECT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
+      << "the context made for the draw beneath the surface stays";
+  delete pane;
+  native_frame::stop_native_frame_worker(*worker->shared);
+}
+
 // The part of the widget its paints covered since `from`.
 QRect painted_since(const std::vector<QRegion>& paints, std::size_t from) {
   QRegion covered;
