@@ -58,4 +58,10 @@ void PanePicture::release_gl() {
   whole_next_ = true;
 }
 
+void PanePicture::release_image() {
+  image_ = QImage();
+  size_ = {};
+  whole_next_ = true;
+}
+
 }  // namespace velbrin::app_qt

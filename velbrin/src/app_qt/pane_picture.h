@@ -39,6 +39,9 @@ class PanePicture {
   PixelRows rows();
   // Deletes the framebuffer while the context is current; the next resize makes a new one.
   void release_gl();
+  // The image goes as well: the next resize makes a new one, drawn whole.
+  void release_image();
+  bool holds_image() const { return !image_.isNull(); }
   bool holds_gl_objects() const { return framebuffer_.holds_gl_objects(); }
 
  private:

@@ -106,6 +106,15 @@ void PaneSurface::let_go_of_kept_picture() {
   gl_->done_current();
 }
 
+void PaneSurface::let_go_of_picture() {
+  const QPointer<WindowGl> gl = gl_;
+  release_gl();
+  // The surface above keeps the pane's picture: a paint beneath it draws one again from the cells.
+  picture_.release_image();
+  shown_.reset();
+  if (gl) gl->go_when_unused([gl] { return gl && no_pane_draws_in(*gl); });
+}
+
 bool PaneSurface::event(QEvent* event) {
   // A pane moved to another window gives back its objects before the old window may go.
   if (event->type() == QEvent::ParentChange && gl_ && gl_->parent() != window()) release_gl();
@@ -490,7 +499,7 @@ void PaneSurface::show_next(Cause cause) {
   // Shown by the native surface, the pane costs the window no composition at all.
   if (offer_native(drawn, frame ? &*frame : nullptr, cause == Cause::Blink)) {
     pending_.reset();
-    let_go_of_kept_picture();
+    let_go_of_picture();
     return;
   }
   if (frame && shown_ && same_picture(*frame, *shown_) && !native_.awaits_portable_frame()) {

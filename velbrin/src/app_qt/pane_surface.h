@@ -62,6 +62,8 @@ class PaneSurface final : public QWidget {
   void hold_size_reports(bool held) { reports_held_ = held; }
   // The pane holds its picture or its renderer state in `gl`.
   bool draws_in(const WindowGl& gl) const { return gl_ == &gl; }
+  // The widget keeps a picture of the pane (none while the native surface shows it).
+  bool keeps_picture() const { return picture_.holds_image(); }
 
  protected:
   bool event(QEvent* event) override;
@@ -146,10 +148,13 @@ class PaneSurface final : public QWidget {
   // The blink timer runs only while a blink can show: a focused pane, seen, whose program shows a
   // blinking cursor. Stopped, it forgets the phase, so that the cursor comes back lit.
   void time_blinks(const PaneFrameSource* pane);
-  // While the native surface shows the pane, what the window's renderer keeps of it only costs
-  // memory. Once the picture beneath the surface is drawn, the pane needs nothing of the window's
-  // context until it draws again: its objects there go, and the context may go with them.
+  // Drawn beneath the native surface (which hid to take a new size), the pane keeps the picture
+  // that shows until the surface is back, and nothing in the window's context until it draws
+  // again: its objects there go, and the context may go with them.
   void let_go_of_kept_picture();
+  // Once the native surface shows the pane, the widget's own picture only costs memory (the
+  // surface keeps one of its own): it goes with the pane's objects in the window's context.
+  void let_go_of_picture();
   // Frees what the pane holds in the window's context (its state in the renderer, its picture)
   // before that context goes: with the widget, with its window, or when it moves to another window.
   // The picture then counts as not drawn.

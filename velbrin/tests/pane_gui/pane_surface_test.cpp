@@ -13,6 +13,7 @@
 #include <QOpenGLExtraFunctions>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -327,7 +328,8 @@ TEST_F(PaneSurfaceReleaseTest, AWindowWhosePanesTheNativeSurfaceShowsLetsGoOfIts
   pane->refresh();
   EXPECT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
       << "the context stays while only the native surface draws";
-  EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "the picture beneath the surface is kept";
+  EXPECT_GT(ink_pixels(pane->grab().toImage()), 50)
+      << "a paint beneath the surface shows the pane all the same";
 
   // A resize hides the surface to take the new size: the pane is drawn beneath it in a new context.
   const std::size_t paints = painted_[pane].size();
@@ -363,6 +365,49 @@ TEST_F(PaneSurfaceReleaseTest, TheContextMadeAgainForADrawBeneathTheNativeSurfac
   pane->refresh();
   EXPECT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
       << "the context made for the draw beneath the surface stays";
+  delete pane;
+  native_frame::stop_native_frame_worker(*worker->shared);
+}
+
+// What the server shows of the window, in widget pixels.
+QImage shown_on_screen(QWidget& window, const QRect& area) {
+  return window.screen()
+      ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PaneSurfaceReleaseTest, APaneTheNativeSurfaceShowsKeepsNoPictureAndShowsItsScreenWhenGivenBack) {
+  constexpr std::uint64_t kWindowKey = 7;
+  // Steady: no blink draws the pane on its own.
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[2 q"));
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
+  ASSERT_NE(worker, nullptr);
+  // The first window's own pixels are read back from the server: nothing lies over it.
+  windows_[1]->hide();
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  EXPECT_TRUE(pane->keeps_picture()) << "the window's renderer drew the pane";
+  pane->set_native_area(QRect(0, 0, 300, 300));
+  ASSERT_TRUE(eventually_with_events([&] {
+    pane->refresh();
+    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
+  })) << "the native surface never showed the pane";
+  pane->refresh();
+  QApplication::processEvents();
+  EXPECT_FALSE(pane->keeps_picture()) << "the pane keeps a second picture beneath the surface";
+
+  // Output only the surface has shown, then something is drawn over the pane: the window takes it back.
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[4;2Hwhile the surface showed it"));
+  pane->refresh();
+  QApplication::processEvents();
+  EXPECT_FALSE(pane->keeps_picture());
+  pane->set_native_area(std::nullopt);
+  const QImage expected =
+      shown_pane(*windows_[0], 2, 320)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(eventually_with_events([&] {
+    return shown_on_screen(*windows_[0], pane->geometry()) == expected;
+  })) << "the window does not show the pane's screen once the surface gave it back";
+  EXPECT_TRUE(pane->keeps_picture());
   delete pane;
   native_frame::stop_native_frame_worker(*worker->shared);
 }
