@@ -14,8 +14,8 @@
 #include "app_qt/toolkit_hooks.h"
 #include "fonts/startup_fonts.h"
 #include "gpu/backend_choice.h"
+#include "runtime/dock_actions.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::bench {
 
@@ -107,7 +107,7 @@ bool GuiSession::open_tab() {
 }
 
 const pane_table::PaneSession* GuiSession::pane() const {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(loop_->app());
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(loop_->app());
   return focused ? loop_->app().panes.find(*focused) : nullptr;
 }
 

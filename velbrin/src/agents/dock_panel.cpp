@@ -5,8 +5,8 @@
 #include "agents/session_palette_messages.h"
 #include "panes/session_messages.h"
 #include "runtime/sidebar_panel.h"
+#include "runtime/window_focused_pane.h"
 #include "widget_style/other_styles.h"
-#include "workspace/window_focused_pane.h"
 
 namespace velbrin::agents {
 namespace {
@@ -31,11 +31,11 @@ runtime::AppElement no_agents_note(const runtime::LookState& look) {
 
 runtime::AppElement agent_dock_panel(const agent_state::AgentsState& agents, const runtime::LookState& look,
                                      const scheduled_input::ScheduledInputState& scheduled_input,
-                                     runtime::WindowId id, const workspace::WindowState& window, float width,
+                                     runtime::WindowId id, const runtime::WindowState& window, float width,
                                      std::int64_t now_ms) {
   const AgentCardContext context{
       width, 1, agents.spinner_frame, now_ms, &scheduled_input.scheduled_inputs, &look.theme};
-  const std::optional<dock::PaneId> focused = workspace::window_focused_pane(window);
+  const std::optional<dock::PaneId> focused = runtime::window_focused_pane(window);
   std::vector<runtime::AppElement> cards;
   for (const agent_state::SessionRow& row : agents.session_rows) {
     if (row.kind == pane_table::SessionKind::Shell) continue;

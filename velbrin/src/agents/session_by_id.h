@@ -13,7 +13,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -21,7 +21,7 @@ namespace velbrin::agents {
 // the way the pane it is opened from was launched (its project and, unless `agent` is given, its agent),
 // answering with the live-status poll for where it now runs.
 runtime::Task open_agent_session_by_id(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                       const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                       const runtime::LookState& look, runtime::WorkspaceState& workspace,
                                        const project_catalog::ProjectCatalogState& catalog,
                                        runtime::StatusNoticeState& notice,
                                        const panes::WindowContentView& content, const std::string& session_id,

@@ -77,7 +77,7 @@ void set_project_session_search(agent_state::AgentsState& agents, std::string te
 }
 
 runtime::Task open_project_session(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                   const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                   const runtime::LookState& look, runtime::WorkspaceState& workspace,
                                    const project_catalog::ProjectCatalogState& catalog,
                                    runtime::StatusNoticeState& notice,
                                    const panes::WindowContentView& content,

@@ -18,7 +18,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -42,7 +42,7 @@ void set_project_session_search(agent_state::AgentsState& agents, std::string te
 
 // Closes the dialog and opens the session.
 runtime::Task open_project_session(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                   const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                   const runtime::LookState& look, runtime::WorkspaceState& workspace,
                                    const project_catalog::ProjectCatalogState& catalog,
                                    runtime::StatusNoticeState& notice,
                                    const panes::WindowContentView& content,

@@ -5,9 +5,9 @@
 #include "agents/launcher/running_sessions.h"
 #include "agents/session_history_list.h"
 #include "agents/session_history_messages.h"
+#include "runtime/dock_actions.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::agents {
 namespace {
@@ -23,8 +23,8 @@ runtime::AppElement header_button(std::string_view english, runtime::AppMessage 
 
 std::optional<std::string> focused_agent_session_id(const agent_state::AgentsState& agents,
                                                     const runtime::PanesState& panes,
-                                                    const workspace::WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> pane = workspace::focused_pane_id(workspace);
+                                                    const runtime::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   if (!pane) return std::nullopt;
   const pane_table::PaneSession* session = panes.panes.find(*pane);
   if (!session) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<std::string> focused_agent_session_id(const agent_state::AgentsSta
 
 std::optional<runtime::AppElement> session_history_dialog_view(const agent_state::AgentsState& agents,
                                                                const runtime::PanesState& panes,
-                                                               const workspace::WorkspaceState& workspace,
+                                                               const runtime::WorkspaceState& workspace,
                                                                const runtime::LookState& look) {
   if (!agents.session_history_palette || workspace.pending_shutdown) return std::nullopt;
   const agent_state::SessionHistoryPalette& history = *agents.session_history_palette;

@@ -16,7 +16,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -29,7 +29,7 @@ struct SessionHistoryContext {
 };
 
 runtime::Task update_session_history(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                     const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                     const runtime::LookState& look, runtime::WorkspaceState& workspace,
                                      const project_catalog::ProjectCatalogState& catalog,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionHistoryMessages>& message,

@@ -103,7 +103,7 @@ std::string session_prompt_detail(const agent_state::CommonPrompt& prompt) {
 }
 
 std::optional<runtime::AppElement> session_menu_view(const agent_state::AgentsState& agents,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const runtime::LookState& look,
                                                      runtime::WindowId window) {
   if (!agents.session_palette || agents.session_palette->window != window || workspace.pending_shutdown)

@@ -9,7 +9,7 @@
 #include "agent_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -20,7 +20,7 @@ std::string session_prompt_detail(const agent_state::CommonPrompt& prompt);
 
 // None unless the palette is open in this window and no sessions are closing.
 std::optional<runtime::AppElement> session_menu_view(const agent_state::AgentsState& agents,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const runtime::LookState& look,
                                                      runtime::WindowId window);
 

@@ -15,8 +15,8 @@
 #include "panes/context_menu.h"
 #include "panes/messages.h"
 #include "panes/session_lists.h"
+#include "runtime/side_panel_geometry.h"
 #include "runtime/status_notice.h"
-#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::agents {
 namespace {
@@ -54,7 +54,7 @@ stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSessio
           pane_table::working_directory(session).value_or("")};
 }
 
-element::Point session_palette_anchor(const workspace::WorkspaceState& workspace, runtime::WindowId window) {
+element::Point session_palette_anchor(const runtime::WorkspaceState& workspace, runtime::WindowId window) {
   {
     std::lock_guard lock(workspace.pointer_positions->lock);
     if (const auto at = workspace.pointer_positions->positions.find(window);
@@ -65,13 +65,13 @@ element::Point session_palette_anchor(const workspace::WorkspaceState& workspace
   if (state == workspace.window_states.end() || state->second.kind != runtime::WindowKind::Main ||
       state->second.side_panel_view != runtime::SidePanelView::AgentDock)
     return kDefaultAnchor;
-  return {std::max(workspace::side_panel_width(state->second) + workspace::kSidePanelStripWidth - kCardWidth,
-                   0.0f),
-          kDefaultAnchor.y};
+  return {
+      std::max(runtime::side_panel_width(state->second) + runtime::kSidePanelStripWidth - kCardWidth, 0.0f),
+      kDefaultAnchor.y};
 }
 
 runtime::Task open_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                   workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                   runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                    runtime::StatusNoticeState& notice, runtime::WindowId window,
                                    dock::PaneId pane, const AgentStoreFolders& folders,
                                    const std::function<void()>& close_palette) {
@@ -129,14 +129,14 @@ void take_session_palette_prompts(agent_state::AgentsState& agents, const runtim
   open.loading = false;
 }
 
-runtime::Task reveal_and_paste(workspace::WorkspaceState& workspace, dock::PaneId pane, std::string text) {
+runtime::Task reveal_and_paste(runtime::WorkspaceState& workspace, dock::PaneId pane, std::string text) {
   return runtime::batch_two_tasks(
       panes::reveal_pane(workspace, pane).value_or(runtime::Task{}),
       runtime::task_done(panes::PaneTerminalEvent{runtime::terminal_event::Text{std::move(text)}, pane}));
 }
 
 runtime::Task use_palette_prompt(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                 workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                 runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                  std::uint64_t index) {
   if (!agents.session_palette) return {};
   const agent_state::SessionPalette taken = std::move(*agents.session_palette);

@@ -16,7 +16,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -25,13 +25,13 @@ stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSessio
 
 // The point the palette is drawn at: the window's last cursor position, else near the Agent
 // Dock's edge when a main window shows it, else the top-left corner.
-element::Point session_palette_anchor(const workspace::WorkspaceState& workspace, runtime::WindowId window);
+element::Point session_palette_anchor(const runtime::WorkspaceState& workspace, runtime::WindowId window);
 
 // Closes the other menus and palettes (the command palette through `close_palette`) and opens this
 // one loading; the task reads the session's prompt history (an SSH host is given 5 seconds) and the
 // prompts hidden in its scope. A vacant slot shows "session not available".
 runtime::Task open_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                   workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                   runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                    runtime::StatusNoticeState& notice, runtime::WindowId window,
                                    dock::PaneId pane, const AgentStoreFolders& folders,
                                    const std::function<void()>& close_palette);
@@ -45,7 +45,7 @@ void take_session_palette_prompts(agent_state::AgentsState& agents, const runtim
 
 // Closes the palette; brings the session's pane forward and pastes the prompt into it.
 runtime::Task use_palette_prompt(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                 workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                 runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                  std::uint64_t index);
 
 void show_all_palette_prompts(agent_state::AgentsState& agents);
@@ -55,6 +55,6 @@ void hide_palette_prompt(agent_state::AgentsState& agents, runtime::StatusNotice
                          std::uint64_t index, std::int64_t now_ms);
 
 // The pane forward and the text pasted into its session as one paste (no Enter).
-runtime::Task reveal_and_paste(workspace::WorkspaceState& workspace, dock::PaneId pane, std::string text);
+runtime::Task reveal_and_paste(runtime::WorkspaceState& workspace, dock::PaneId pane, std::string text);
 
 }  // namespace velbrin::agents

@@ -10,7 +10,7 @@
 namespace velbrin::agents {
 
 runtime::Task update_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                     runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionPaletteMessages>& message, bool isolated,
                                      const std::function<void()>& close_palette) {

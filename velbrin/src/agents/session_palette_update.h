@@ -12,13 +12,13 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
 // Opening the palette closes the command palette through `close_palette`.
 runtime::Task update_session_palette(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                     workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                     runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionPaletteMessages>& message, bool isolated,
                                      const std::function<void()>& close_palette);

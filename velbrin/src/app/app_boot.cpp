@@ -94,7 +94,7 @@ app::App app_boot() {
 
   app.terminal_font = fonts::boot_font_settings(paths.config_dir);
   auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, app.terminal_font.size, 1.0f,
-                                                     workspace::interface_scale(app.zoom_level));
+                                                     runtime::interface_scale(app.zoom_level));
   if (!raster) diagnostics::panic("DirectWrite init");
   app.cell_size = {raster->cell.view_width, raster->cell.view_height};
   app.font_raster = raster::share_font_raster(std::move(*raster));

@@ -18,11 +18,11 @@
 #include "runtime/secrets_state.h"
 #include "runtime/shortcuts_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
 #include "self_update/state.h"
 #include "settings_dialog/state.h"
 #include "test_loop/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::app {
 
@@ -41,7 +41,7 @@ struct App : self_update::SelfUpdateState,
              model_providers::ModelProvidersState,
              live_share::LiveShareState,
              orchestrator_state::OrchestratorState,
-             workspace::WorkspaceState,
+             runtime::WorkspaceState,
              native_surface::NativeSurfaceState,
              runtime::ShortcutsState,
              runtime::SecretsState,

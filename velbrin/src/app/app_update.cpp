@@ -18,7 +18,7 @@ namespace {
 // The user-interface actions the isolated GUI traces; the message is only read.
 std::optional<runtime::UiTraceEvent> ui_trace_event_of(const App& app, const runtime::AppMessage& message) {
   if (const auto* toggle = message.get_if<workspace::ToggleSidePanelView>()) {
-    return runtime::ui_trace_event::ToggleSidePanel{workspace::target_window_id(app), toggle->view};
+    return runtime::ui_trace_event::ToggleSidePanel{runtime::target_window_id(app), toggle->view};
   }
   if (const auto* toggle = message.get_if<workspace::ToggleWindowSidePanelView>()) {
     return runtime::ui_trace_event::ToggleSidePanel{toggle->window, toggle->view};

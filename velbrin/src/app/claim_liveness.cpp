@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::app {
 
@@ -44,7 +44,7 @@ bool prune_input_claims(App& app) {
     if (gone(target)) targets.push_back(id);
   }
   for (const std::uint64_t id : targets) app.claim_focus_targets.erase(id);
-  for (const std::uint64_t id : claims) workspace::remove_input_claim(app, app, id);
+  for (const std::uint64_t id : claims) runtime::remove_input_claim(app, app, id);
   return !targets.empty() || !claims.empty();
 }
 

@@ -5,9 +5,9 @@
 #include "base/saturating.h"
 #include "palette/palette_keys.h"
 #include "panes/messages.h"
+#include "runtime/input_claims.h"
 #include "runtime/input_epochs.h"
 #include "runtime/key_presses.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {
@@ -24,14 +24,14 @@ std::uint64_t input_bytes(const runtime::QueuedInput& input) {
 void advance_input_claim(app::App& app, std::uint64_t sequence, runtime::WindowId window,
                          runtime::QueuedInput input) {
   const auto found = app.input_claims.find(sequence);
-  if (found == app.input_claims.end() || !workspace::claim_covers_window(app, found->second, window)) return;
+  if (found == app.input_claims.end() || !runtime::claim_covers_window(app, found->second, window)) return;
   runtime::InputClaim& claim = found->second;
   // These overlays take no text.
   if (claim.target.kind != FocusTargetKind::CommandPalette &&
       claim.target.kind != FocusTargetKind::PaneInput && claim.target.kind != FocusTargetKind::SettingsEditor)
     return;
   if (claim.ready) {
-    if (!apply_claimed_text_edit(app, claim.target, input)) workspace::remove_input_claim(app, app, sequence);
+    if (!apply_claimed_text_edit(app, claim.target, input)) runtime::remove_input_claim(app, app, sequence);
     return;
   }
   const std::uint64_t bytes = saturating_add(claim.queued_bytes, input_bytes(input));
@@ -46,9 +46,9 @@ void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
   const bool barrier = app.pending_overlay_barrier && app.pending_overlay_barrier->sequence == sequence;
   if (barrier || (!app.pending_overlay_barrier && deferred && deferred->sequence == sequence)) {
     app.pending_overlay_barrier.reset();
-    workspace::remove_input_claim(app, app, sequence);
+    runtime::remove_input_claim(app, app, sequence);
     if (deferred) {
-      workspace::remove_input_claim(app, app, deferred->sequence);
+      runtime::remove_input_claim(app, app, deferred->sequence);
       app.deferred_step.reset();
     }
     return;
@@ -58,7 +58,7 @@ void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
     app.claim_focus_targets.erase(record);
     release_focus_target(app, target);
   }
-  workspace::remove_input_claim(app, app, sequence);
+  runtime::remove_input_claim(app, app, sequence);
 }
 
 runtime::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
@@ -68,7 +68,7 @@ runtime::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
                     (app.focus_input_claim && app.focus_input_claim->claim_id == claim_id);
   if (!held) app.claim_focus_targets.erase(claim_id);
   cancel_overlay_claim(app, claim_id);
-  workspace::end_input_claim(app, app, claim_id);
+  runtime::end_input_claim(app, app, claim_id);
   return {};
 }
 
@@ -98,7 +98,7 @@ runtime::Task handle_claimed_pane_key(app::App& app, const panes::ClaimedPaneKey
                                                          key.modifiers, key.text})) {
     // The palette's chord again while its palette waits takes the request back.
     cancel_overlay_claim(app, pressed.claim_id);
-    workspace::end_input_claim(app, app, pressed.claim_id);
+    runtime::end_input_claim(app, app, pressed.claim_id);
     return {};
   }
   const auto* named = std::get_if<runtime::NamedKey>(&key.key);

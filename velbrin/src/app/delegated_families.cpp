@@ -226,7 +226,7 @@ runtime::Task update_family(UpdateScope& scope,
       scope.context.update_jobs ? *scope.context.update_jobs : self_update::release_update_jobs(),
       [&app, &scope](self_update::UpdateInfo info, std::shared_ptr<const runtime::Task> install) {
         return handle_close_requested(
-            app, workspace::RestartForUpdateAfterShutdown{std::move(info), std::move(install)},
+            app, runtime::RestartForUpdateAfterShutdown{std::move(info), std::move(install)},
             scope.config_dir());
       },
       [&app] { return exit_after_shutdown(app, true); },

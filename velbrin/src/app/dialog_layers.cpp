@@ -26,7 +26,7 @@
 namespace velbrin::app {
 
 std::optional<runtime::AppElement> launcher_menu_layer(const agent_state::AgentsState& agents,
-                                                       const workspace::WorkspaceState& workspace,
+                                                       const runtime::WorkspaceState& workspace,
                                                        const runtime::LookState& look,
                                                        runtime::WindowId window) {
   if (!agents.launcher.rows || !agents.launcher.visible || workspace.pending_shutdown) return std::nullopt;

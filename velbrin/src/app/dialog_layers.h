@@ -41,7 +41,7 @@ enum class DialogLayer : std::uint8_t {
 // The launcher over the window's content, when it is shown; every window draws it. Its entries
 // open the location pickers, the join dialog and the Agent Bridge dialog.
 std::optional<runtime::AppElement> launcher_menu_layer(const agent_state::AgentsState& agents,
-                                                       const workspace::WorkspaceState& workspace,
+                                                       const runtime::WorkspaceState& workspace,
                                                        const runtime::LookState& look,
                                                        runtime::WindowId window);
 

@@ -8,7 +8,7 @@
 
 namespace velbrin::app {
 
-runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task redock_to_main(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                              agent_state::AgentsState& agents,
                              native_surface::NativeSurfaceState& native_surface,
                              runtime::InputClaimsState& claims, const panes::WindowContentView& content,

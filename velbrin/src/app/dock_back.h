@@ -9,8 +9,8 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "workspace/dock_back.h"
-#include "workspace/state.h"
 
 namespace velbrin::app {
 
@@ -20,7 +20,7 @@ namespace velbrin::app {
 // probe's redock its surface stops first, otherwise it closes as any detached window does.
 // Nothing happens without a main window, when the source is the main window or either window is
 // unknown, or when the main dock has no group.
-runtime::Task redock_to_main(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task redock_to_main(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                              agent_state::AgentsState& agents,
                              native_surface::NativeSurfaceState& native_surface,
                              runtime::InputClaimsState& claims, const panes::WindowContentView& content,

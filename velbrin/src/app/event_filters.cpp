@@ -123,7 +123,7 @@ std::optional<runtime::AppMessage> window_event_mapper(const runtime::RuntimeEve
   return std::nullopt;
 }
 
-std::optional<runtime::AppMessage> dock_pointer_tracker(workspace::PointerPositions& positions,
+std::optional<runtime::AppMessage> dock_pointer_tracker(runtime::PointerPositions& positions,
                                                         const std::atomic<bool>& drag_active,
                                                         const runtime::RuntimeEvent& event,
                                                         runtime::Capture capture, runtime::WindowId window) {

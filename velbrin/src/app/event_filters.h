@@ -57,7 +57,7 @@ std::optional<runtime::AppMessage> window_event_mapper(const runtime::RuntimeEve
 
 // Records every cursor position; while a dock drag is under way, uncaptured moves become
 // `DragMoved`.
-std::optional<runtime::AppMessage> dock_pointer_tracker(workspace::PointerPositions& positions,
+std::optional<runtime::AppMessage> dock_pointer_tracker(runtime::PointerPositions& positions,
                                                         const std::atomic<bool>& drag_active,
                                                         const runtime::RuntimeEvent& event,
                                                         runtime::Capture capture, runtime::WindowId window);

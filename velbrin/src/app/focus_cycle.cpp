@@ -5,7 +5,7 @@
 namespace velbrin::app {
 
 runtime::Task cycle_focus_task(const app::App& app, bool forward) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(app);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(app);
   return window ? runtime::action_task(runtime::CycleFocus{*window, forward}) : runtime::Task{};
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/dialog_layers.h"
-#include "workspace/window_focused_pane.h"
+#include "runtime/window_focused_pane.h"
 
 namespace velbrin::app {
 namespace {
@@ -29,7 +29,7 @@ std::optional<dock::PaneId> pane_with_keyboard(const App& app) {
   for (const auto& [id, window] : app.window_states) {
     if (!window.has_keyboard) continue;
     if (!open_dialog_layers(app, id).empty()) return std::nullopt;
-    return workspace::window_focused_pane(window);
+    return runtime::window_focused_pane(window);
   }
   return std::nullopt;
 }

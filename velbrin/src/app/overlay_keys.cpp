@@ -30,14 +30,14 @@ std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::P
   return std::nullopt;
 }
 
-runtime::PickerKey close_confirmation_key(const workspace::WorkspaceState& workspace,
+runtime::PickerKey close_confirmation_key(const runtime::WorkspaceState& workspace,
                                           const runtime::KeyPressed& press) {
   if (!workspace.close_confirmation_pending || workspace.pending_shutdown) return {};
   if (runtime::is_named_key(press.key, runtime::NamedKey::Enter)) return {true, workspace::CloseConfirmed{}};
   return closed_by_escape(press, workspace::CloseCancelled{});
 }
 
-runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& workspace,
+runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& workspace,
                                            const runtime::KeyPressed& press) {
   if (!workspace.pane_close_question || workspace.pending_shutdown) return {};
   if (runtime::is_named_key(press.key, runtime::NamedKey::Enter))
@@ -48,7 +48,7 @@ runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& work
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
                                const project_catalog::ProjectCatalogState& catalog,
                                const agent_state::AgentsState& agents,
-                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press) {
+                               const runtime::WorkspaceState& workspace, const runtime::KeyPressed& press) {
   if (live_share.share_dialog)
     return runtime::tab_cycles_fields(press, closed_by_escape(press, live_share::CancelShareDialog{}));
   if (live_share.join_dialog)

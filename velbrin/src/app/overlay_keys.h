@@ -11,15 +11,15 @@
 #include "project_catalog/state.h"
 #include "runtime/app_message.h"
 #include "runtime/dialog_key.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::app {
 
 // The "Close Velbrin?" question takes every key before anything else does.
-runtime::PickerKey close_confirmation_key(const workspace::WorkspaceState& workspace,
+runtime::PickerKey close_confirmation_key(const runtime::WorkspaceState& workspace,
                                           const runtime::KeyPressed& press);
 // Enter closes the pane that the open question is about, Escape keeps it; other keys wait.
-runtime::PickerKey pane_close_question_key(const workspace::WorkspaceState& workspace,
+runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& workspace,
                                            const runtime::KeyPressed& press);
 
 // What Escape sends while a project dialog is open: the first open one of the add-project
@@ -32,6 +32,6 @@ std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::P
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
                                const project_catalog::ProjectCatalogState& catalog,
                                const agent_state::AgentsState& agents,
-                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press);
+                               const runtime::WorkspaceState& workspace, const runtime::KeyPressed& press);
 
 }  // namespace velbrin::app

@@ -12,7 +12,7 @@
 #include "panes/context_menu.h"
 #include "panes/find.h"
 #include "runtime/focus_targets.h"
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::app {
 namespace {
@@ -22,7 +22,7 @@ using native_surface::ApplyOutcome;
 // Overlays open only in the window the user works in, and not while windows are being closed.
 bool may_open_in(const App& app, runtime::WindowId window) {
   return app.window_states.contains(window) && !app.pending_shutdown &&
-         workspace::target_window_id(app) == window;
+         runtime::target_window_id(app) == window;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::size_t sessions_wanted(ProbeLayout layout) {
 
 }  // namespace
 
-runtime::Task launch_native_probe(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task launch_native_probe(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                   native_surface::NativeSurfaceState& native_surface,
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                                   runtime::WindowId main) {
@@ -90,7 +90,7 @@ runtime::Task launch_native_probe(runtime::PanesState& panes, workspace::Workspa
   runtime::Task detach;
   const std::optional<dock::PanePlace> place = dock.find_pane(*first);
   if (config.window == ProbeWindow::Detached && place) {
-    const workspace::PaneDrag drag{main, place->group, place->index, kDetachedDrop, true, {}};
+    const runtime::PaneDrag drag{main, place->group, place->index, kDetachedDrop, true, {}};
     detach = workspace::finish_tab_drag(panes, workspace, content, drag, kDetachedDrop, true);
   }
   log::write_line(log::kApp,

@@ -9,12 +9,12 @@
 #include "panes/pane_lifecycle.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::app {
 
 // A profile that does not start ends the probe's overlay and transition.
-runtime::Task launch_native_probe(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task launch_native_probe(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                   native_surface::NativeSurfaceState& native_surface,
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                                   runtime::WindowId main);

@@ -19,7 +19,7 @@ workspace::ShutdownSteps shutdown_steps(app::App& app) {
           [&app] { live_share::close_live_share_relays(app); }};
 }
 
-runtime::Task handle_close_requested(app::App& app, workspace::ShutdownAction action,
+runtime::Task handle_close_requested(app::App& app, runtime::ShutdownAction action,
                                      const std::optional<std::filesystem::path>& config_dir) {
   return workspace::start_shutdown(app, app, app, shutdown_steps(app), std::move(action), config_dir);
 }

@@ -17,7 +17,7 @@ workspace::ShutdownSteps shutdown_steps(app::App& app);
 
 // Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once
 // when nothing is live.
-runtime::Task handle_close_requested(app::App& app, workspace::ShutdownAction action,
+runtime::Task handle_close_requested(app::App& app, runtime::ShutdownAction action,
                                      const std::optional<std::filesystem::path>& config_dir);
 
 // Stops what must not outlive the program and exits once the native surface has stopped.

@@ -8,10 +8,10 @@
 #include "native_surface/deferred_steps.h"
 #include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
+#include "runtime/dock_actions.h"
+#include "runtime/drawn_window.h"
+#include "runtime/input_claims.h"
 #include "runtime/status_notice.h"
-#include "workspace/dock_actions.h"
-#include "workspace/drawn_window.h"
-#include "workspace/input_claims.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_messages.h"
 #include "workspace/window_visibility.h"
@@ -19,7 +19,7 @@
 namespace velbrin::app {
 
 runtime::Task handle_window_opened(App& app, const workspace::WindowOpened& opened) {
-  workspace::WindowState state;
+  runtime::WindowState state;
   state.kind = opened.kind;
   // A detached window holds its panes alone, without a side panel.
   if (opened.kind == runtime::WindowKind::Detached) state.side_panel_collapsed = true;
@@ -43,7 +43,7 @@ runtime::Task handle_window_opened(App& app, const workspace::WindowOpened& open
 }
 
 runtime::Task handle_window_closed(App& app, runtime::WindowId window) {
-  workspace::end_claims_of_closed_window(app, app, window);
+  runtime::end_claims_of_closed_window(app, app, window);
   // Its claims have just ended with the window.
   if (app.palette && app.palette->window == window) app.palette.reset();
   if (app.session_palette && app.session_palette->window == window) app.session_palette.reset();
@@ -62,7 +62,7 @@ runtime::Task handle_window_closed(App& app, runtime::WindowId window) {
   return {};
 }
 
-runtime::Task handle_window_close_requested(const workspace::WorkspaceState& workspace,
+runtime::Task handle_window_close_requested(const runtime::WorkspaceState& workspace,
                                             runtime::WindowId window) {
   if (!workspace.window_states.contains(window)) return {};
   return runtime::action_task(runtime::CloseWindow{window});
@@ -71,14 +71,14 @@ runtime::Task handle_window_close_requested(const workspace::WorkspaceState& wor
 runtime::Task close_detached_window(App& app, panes::PaneLifecycle& panes, runtime::WindowId window) {
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
-  for (const dock::PaneId pane : workspace::dock_pane_ids(found->second.dock))
+  for (const dock::PaneId pane : runtime::dock_pane_ids(found->second.dock))
     panes.close_session_of_pane(pane);
   return native_surface::close_window_after_native_stop(app, app, app, window);
 }
 
 runtime::Task handle_window_focused(App& app, runtime::WindowId window) {
   // Claims held for overlays in other windows end.
-  workspace::end_other_window_input_claims(app, app, window);
+  runtime::end_other_window_input_claims(app, app, window);
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
   // Occlusion reports computed before this focus change no longer hold.
@@ -95,7 +95,7 @@ runtime::Task handle_window_focused(App& app, runtime::WindowId window) {
 runtime::Task handle_window_geometry(App& app, const workspace::WindowGeometryChanged& changed) {
   const auto found = app.window_states.find(changed.window);
   if (found == app.window_states.end()) return {};
-  workspace::WindowState& window = found->second;
+  runtime::WindowState& window = found->second;
   if (changed.screen_area) window.screen_area = *changed.screen_area;
   // What maximized or fullscreen shows is not the place to come back to.
   const bool normal = !window.maximized && !window.fullscreen;
@@ -105,7 +105,7 @@ runtime::Task handle_window_geometry(App& app, const workspace::WindowGeometryCh
   }
   if (!changed.size) return {};
   if (normal) window.normal_size = *changed.size;
-  workspace::take_window_size(window, *changed.size);
+  runtime::take_window_size(window, *changed.size);
   if (window.minimized) return {};
   // After a scale change the relayout waits for the size measured after it.
   if (!app.pending_rescales.contains(changed.window))

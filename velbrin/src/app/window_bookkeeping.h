@@ -14,7 +14,7 @@ runtime::Task handle_window_opened(App& app, const workspace::WindowOpened& open
 runtime::Task handle_window_closed(App& app, runtime::WindowId window);
 // A close request closes a window other than the main one (the main window's request stops the
 // program through the shutdown handlers).
-runtime::Task handle_window_close_requested(const workspace::WorkspaceState& workspace,
+runtime::Task handle_window_close_requested(const runtime::WorkspaceState& workspace,
                                             runtime::WindowId window);
 // A detached window: every one of its panes has its session closed, then the window closes.
 runtime::Task close_detached_window(App& app, panes::PaneLifecycle& panes, runtime::WindowId window);

@@ -5,7 +5,7 @@
 namespace velbrin::app {
 
 panes::WindowContentView window_content(const App& app) {
-  return [&app](runtime::WindowId id, const workspace::WindowState& window) {
+  return [&app](runtime::WindowId id, const runtime::WindowState& window) {
     return window_content_view(app, id, window);
   };
 }

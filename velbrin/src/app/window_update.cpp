@@ -176,7 +176,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           app.shortcut_help_visible = false;
           return runtime::Task{};
         }
-        const std::optional<runtime::WindowId> window = workspace::target_window_id(app);
+        const std::optional<runtime::WindowId> window = runtime::target_window_id(app);
         if (!window) return runtime::Task{};
         return overlay_request(scope)(
             runtime::FocusTarget{runtime::FocusTargetKind::ShortcutOverlay, 0, window->value, 0});

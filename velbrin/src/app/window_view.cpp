@@ -9,9 +9,9 @@
 #include "palette/messages.h"
 #include "panes/context_menu_view.h"
 #include "project_catalog/projects_panel.h"
+#include "runtime/dock_actions.h"
 #include "settings_dialog/messages.h"
 #include "widget_style/container_styles.h"
-#include "workspace/dock_actions.h"
 #include "workspace/dock_view.h"
 #include "workspace/frame_bookkeeping.h"
 #include "workspace/side_panel.h"
@@ -78,11 +78,11 @@ runtime::AppElement resize_border(const app::App& app, runtime::WindowId id) {
 
 // The body of the side panel's chosen view; none for a view without one.
 std::optional<runtime::AppElement> side_panel_body(const app::App& app, runtime::WindowId id,
-                                                   const workspace::WindowState& window) {
+                                                   const runtime::WindowState& window) {
   switch (window.side_panel_view) {
     case runtime::SidePanelView::AgentDock: {
       const auto now = std::chrono::system_clock::now().time_since_epoch();
-      return agents::agent_dock_panel(app, app, app, id, window, workspace::side_panel_width(window),
+      return agents::agent_dock_panel(app, app, app, id, window, runtime::side_panel_width(window),
                                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     }
     case runtime::SidePanelView::Projects:
@@ -98,12 +98,12 @@ std::optional<runtime::AppElement> side_panel_body(const app::App& app, runtime:
 }  // namespace
 
 runtime::AppElement window_content_view(const app::App& app, runtime::WindowId id,
-                                        const workspace::WindowState& window) {
+                                        const runtime::WindowState& window) {
   runtime::AppElement dock = workspace::window_dock_view(app, app, app, app, app, id, window);
   std::vector<runtime::AppElement> columns;
   if (window.kind == runtime::WindowKind::Main)
     columns.push_back(workspace::side_panel_strip(app, id, window));
-  if (workspace::side_panel_shown(window))
+  if (runtime::side_panel_shown(window))
     columns.push_back(workspace::side_panel_view_frame(app, window, side_panel_body(app, id, window),
                                                        settings_dialog::OpenSettings{}));
   columns.push_back(std::move(dock));
@@ -130,9 +130,9 @@ ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
                                               const agent_state::AgentsState& agents,
                                               const test_loop::TestLoopState& test_loop,
                                               const runtime::StatusNoticeState& notice,
-                                              const workspace::WindowState& window) {
+                                              const runtime::WindowState& window) {
   ui_text::StatusBarCounts counts;
-  const std::vector<dock::PaneId> docked = workspace::dock_pane_ids(window.dock);
+  const std::vector<dock::PaneId> docked = runtime::dock_pane_ids(window.dock);
   counts.tabs = docked.size();
   // Agent panes only; one never seen by the status polls counts as idle.
   for (const dock::PaneId pane : docked) {
@@ -170,7 +170,7 @@ runtime::AppElement window_view(const app::App& app, runtime::WindowId id) {
   const auto found = app.window_states.find(id);
   if (found == app.window_states.end())
     return runtime::ui::container(runtime::ui::text(ui_text::fixed_text("loading…")));
-  const workspace::WindowState& window = found->second;
+  const runtime::WindowState& window = found->second;
   // Minimised, or too small to show anything (which counts as minimised).
   if (window.minimized) return runtime::ui::container(runtime::ui::text(""));
 

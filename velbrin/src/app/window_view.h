@@ -19,14 +19,14 @@ runtime::AppElement window_view(const app::App& app, runtime::WindowId id);
 // The window's content below its menus and dialogs: title bar, main row and status bar. `window`
 // may be a state the window has not taken yet (a dock with a pane about to be added).
 runtime::AppElement window_content_view(const app::App& app, runtime::WindowId id,
-                                        const workspace::WindowState& window);
+                                        const runtime::WindowState& window);
 
 // The counts behind the status bar's segments of one window.
 ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
                                               const agent_state::AgentsState& agents,
                                               const test_loop::TestLoopState& test_loop,
                                               const runtime::StatusNoticeState& notice,
-                                              const workspace::WindowState& window);
+                                              const runtime::WindowState& window);
 
 // "manager-setup-window-" and the window's number.
 std::string window_root_id(runtime::WindowId id);

@@ -31,7 +31,7 @@ constexpr float kFirstWindowWidth = 1230;
 constexpr float kFirstWindowHeight = 600;
 
 runtime::WindowSettings first_window_settings(float zoom_level) {
-  const float scale = workspace::interface_scale_divisor(zoom_level);
+  const float scale = runtime::interface_scale_divisor(zoom_level);
   runtime::WindowSettings settings;
   settings.size = {kFirstWindowWidth / scale, kFirstWindowHeight / scale};
   settings.decorations = false;
@@ -46,7 +46,7 @@ ApplicationLoop::ApplicationLoop(bool isolated)
     : isolated_(isolated),
       toolkit_([this](const runtime::RuntimeEvent& event, runtime::Capture capture,
                       runtime::WindowId window) { runtime_.deliver_event(event, capture, window); },
-               [this](runtime::WindowId) { return workspace::interface_scale(app_.zoom_level); }),
+               [this](runtime::WindowId) { return runtime::interface_scale(app_.zoom_level); }),
       runtime_(
           executor_, toolkit_, [this](runtime::AppMessage message) { dispatch(std::move(message)); },
           runtime::default_blocking_threads()) {}
@@ -60,7 +60,7 @@ void ApplicationLoop::boot() {
   // The saved place comes back as the saved layout does: not for an isolated window, nor when
   // the environment asks for a fresh start.
   if (!isolated_ && std::getenv(workspace::kNoWorkbenchRestoreVariable) == nullptr) {
-    if (const std::optional<workspace::WindowPlace> saved =
+    if (const std::optional<runtime::WindowPlace> saved =
             workspace::load_window_place(app_paths().config_dir)) {
       app_.first_window_place = workspace::place_in_logical_units(*saved, app_.zoom_level);
       first = workspace::placed_window_settings(std::move(first), *app_.first_window_place);
@@ -136,7 +136,7 @@ void ApplicationLoop::after_batch() {
   stock.focus = app_.theme.color(theme::ThemeSlot::border_focus);
   toolkit_.set_toolkit_theme(stock);
   for (const auto& [window, state] : app_.window_states) {
-    const bool drawn = workspace::window_is_drawn(state);
+    const bool drawn = runtime::window_is_drawn(state);
     toolkit_.set_window_drawn(window, drawn);
     // Nobody sees it: no view is built and its panes stay as they are until it is seen again.
     if (!drawn) continue;

@@ -4,8 +4,8 @@
 
 #include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
-#include "workspace/dock_actions.h"
-#include "workspace/window_focused_pane.h"
+#include "runtime/dock_actions.h"
+#include "runtime/window_focused_pane.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -30,7 +30,7 @@ bool needs_portable(const app::App& app, dock::PaneId pane) {
 std::optional<runtime::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane) {
   if (native_surface::surface_held_for_overlay(app)) return std::nullopt;
   for (const auto& [window, state] : app.window_states) {
-    if (!state.native_surface || workspace::window_focused_pane(state) != pane) continue;
+    if (!state.native_surface || runtime::window_focused_pane(state) != pane) continue;
     if (needs_portable(app, pane)) return std::nullopt;
     return window;
   }
@@ -45,7 +45,7 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .raster = app.font_raster,
                          .theme = app.theme,
                          .widget_id = pane,
-                         .focused = workspace::focused_pane_id(app) == id,
+                         .focused = runtime::focused_pane_id(app) == id,
                          .view = session->view,
                          .link_context = pane_table::live_link_context(*session),
                          .keep_rows_apart = pane_table::runs_coding_agent(*session),
@@ -53,7 +53,7 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
   if (const std::optional<runtime::WindowId> window = native_window_of_pane(app, id)) {
-    const workspace::WindowState& state = app.window_states.at(*window);
+    const runtime::WindowState& state = app.window_states.at(*window);
     if (!state.frame_worker) {
       source.native_surface = state.native_surface;
       return source;

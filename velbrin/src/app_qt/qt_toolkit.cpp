@@ -14,7 +14,7 @@
 #include "app_qt/host_tree.h"
 #include "app_qt/window_actions.h"
 #include "app_qt/window_placement.h"
-#include "workspace/drawn_window.h"
+#include "runtime/drawn_window.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -201,7 +201,7 @@ void QtToolkit::open(const runtime::OpenWindow& open) {
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
   window->host().set_pane_sources(pane_sources_);
-  window->host().set_collapsed_below(workspace::kSmallestShownSide);
+  window->host().set_collapsed_below(runtime::kSmallestShownSide);
   windows_[open.window] = window;
   if (!settings.visible) return;
   if (settings.fullscreen) {

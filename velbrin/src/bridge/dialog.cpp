@@ -77,8 +77,8 @@ std::string& ssh_field(AgentBridgeDialog& dialog, SshField field) {
 
 void open_agent_bridge_dialog(const BridgeSlices& slices) {
   BridgeState& bridge = slices.bridge;
-  workspace::WorkspaceState& workspace = slices.workspace;
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  runtime::WorkspaceState& workspace = slices.workspace;
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (bridge.agent_bridge_dialog) {
     // It stays in the window it was first opened in while that window exists.
     if (!workspace.window_states.contains(bridge.agent_bridge_dialog->window) && window)

@@ -14,8 +14,8 @@
 #include "panes/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::bridge {
 namespace {
@@ -62,10 +62,10 @@ project_view::AgentKind launch_kind(BridgeAgent agent) {
 std::optional<dock::PaneId> launch_host_agent_pane(runtime::PanesState& panes,
                                                    agent_state::AgentsState& agents,
                                                    const runtime::LookState& look,
-                                                   workspace::WorkspaceState& workspace,
+                                                   runtime::WorkspaceState& workspace,
                                                    const panes::WindowContentView& content, BridgeAgent agent,
                                                    const agent_launch::LaunchCommand& command) {
-  const workspace::WindowState* window = workspace::target_window_state(workspace);
+  const runtime::WindowState* window = runtime::target_window_state(workspace);
   if (window == nullptr || !window->dock.focused) return std::nullopt;
   const std::string title =
       std::string(agent == BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
@@ -73,7 +73,7 @@ std::optional<dock::PaneId> launch_host_agent_pane(runtime::PanesState& panes,
       agent == BridgeAgent::Codex ? session::AgentKind::Codex : session::AgentKind::ClaudeCode;
   auto pane = panes::start_pane_session(panes, agents, look, workspace, content, command, title, {}, kind);
   if (!pane) return std::nullopt;
-  if (!workspace::dock_as_new_tab(workspace, *pane)) {
+  if (!runtime::dock_as_new_tab(workspace, *pane)) {
     panes.panes.remove(*pane);  // its session ends as it goes
     panes::forget_pane_state(agents, *pane);
     return std::nullopt;
@@ -145,7 +145,7 @@ void copy_host_bridge_invite(BridgeState& bridge, runtime::StatusNoticeState& no
 
 void start_host_agent(BridgeState& bridge, runtime::StatusNoticeState& notice, runtime::PanesState& panes,
                       agent_state::AgentsState& agents, const runtime::LookState& look,
-                      workspace::WorkspaceState& workspace, const panes::WindowContentView& content) {
+                      runtime::WorkspaceState& workspace, const panes::WindowContentView& content) {
   auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog) return;
   if (!bridge.agent_bridge.host) return show_status_notice(notice, "Create the Bridge first");

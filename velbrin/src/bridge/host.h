@@ -12,7 +12,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::bridge {
 
@@ -26,7 +26,7 @@ void copy_host_bridge_invite(BridgeState& bridge, runtime::StatusNoticeState& no
 // Runs the chosen agent in a new tab of the target window, wired to the running bridge.
 void start_host_agent(BridgeState& bridge, runtime::StatusNoticeState& notice, runtime::PanesState& panes,
                       agent_state::AgentsState& agents, const runtime::LookState& look,
-                      workspace::WorkspaceState& workspace, const panes::WindowContentView& content);
+                      runtime::WorkspaceState& workspace, const panes::WindowContentView& content);
 runtime::Task disconnect_host_bridge(BridgeState& bridge);
 
 }  // namespace velbrin::bridge

@@ -10,7 +10,7 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::bridge {
 
@@ -29,7 +29,7 @@ struct BridgeSlices {
         look(root) {}
 
   BridgeState& bridge;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   runtime::InputClaimsState& claims;
   agent_state::AgentsState& agents;
   live_share::LiveShareState& sharing;

@@ -112,11 +112,11 @@ Task submit_join_invite(LiveShareState& sharing, const agent_state::AgentsState&
   return join_task(std::move(*invite), dialog.task, dialog.generation, agents.session_views_dirty);
 }
 
-Task open_join_dialog(LiveShareState& sharing, const workspace::WorkspaceState& workspace,
+Task open_join_dialog(LiveShareState& sharing, const runtime::WorkspaceState& workspace,
                       runtime::PanesState& panes, agent_state::AgentsState& agents,
                       const model_providers::ModelProvidersState& model_providers,
                       const runtime::SecretsState& secrets, bool isolated) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return {};
   agents.session_history_palette.reset();
   agents::close_session_palette(agents);
@@ -152,7 +152,7 @@ Task join_with_invite(LiveShareState& sharing, const agent_state::AgentsState& a
   return submit_join_invite(sharing, agents, text, std::nullopt);
 }
 
-Task finish_join(LiveShareState& sharing, workspace::WorkspaceState& workspace, runtime::PanesState& panes,
+Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, runtime::PanesState& panes,
                  agent_state::AgentsState& agents, const runtime::LookState& look,
                  const runtime::SecretsState& secrets, runtime::StatusNoticeState& notice,
                  JoinResult result) {

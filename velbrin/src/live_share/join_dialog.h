@@ -19,13 +19,13 @@
 #include "runtime/secrets_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::live_share {
 
 inline constexpr std::chrono::seconds kJoinConnectTimeout{90};
 
-runtime::Task open_join_dialog(LiveShareState& sharing, const workspace::WorkspaceState& workspace,
+runtime::Task open_join_dialog(LiveShareState& sharing, const runtime::WorkspaceState& workspace,
                                runtime::PanesState& panes, agent_state::AgentsState& agents,
                                const model_providers::ModelProvidersState& model_providers,
                                const runtime::SecretsState& secrets, bool isolated);
@@ -35,7 +35,7 @@ runtime::Task submit_join_invite(LiveShareState& sharing, const agent_state::Age
 void edit_join_invite(LiveShareState& sharing, std::string text);
 runtime::Task join_with_invite(LiveShareState& sharing, const agent_state::AgentsState& agents,
                                bool isolated);
-runtime::Task finish_join(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+runtime::Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace,
                           runtime::PanesState& panes, agent_state::AgentsState& agents,
                           const runtime::LookState& look, const runtime::SecretsState& secrets,
                           runtime::StatusNoticeState& notice, JoinResult result);

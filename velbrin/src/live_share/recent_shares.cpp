@@ -7,7 +7,7 @@
 #include "live_share/engine/saved_invites.h"
 #include "live_share/join_dialog.h"
 #include "live_share/messages.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -149,13 +149,13 @@ Task refresh_recent_shares(LiveShareState& sharing, const runtime::PanesState& p
   return load_recent_share_rows(sharing, panes, secrets, isolated);
 }
 
-Task join_recent_share(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+Task join_recent_share(LiveShareState& sharing, runtime::WorkspaceState& workspace,
                        const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                        const runtime::SecretsState& secrets, const std::string& room, bool isolated) {
   if (const std::optional<dock::PaneId> pane = room_open_in_pane(panes, room)) {
     close_join_dialog(sharing);
-    if (const auto place = workspace::locate_pane(workspace, *pane))
-      workspace::select_tab(workspace, place->window, place->group, place->index);
+    if (const auto place = runtime::locate_pane(workspace, *pane))
+      runtime::select_tab(workspace, place->window, place->group, place->index);
     return {};
   }
   if (isolated || !sharing.join_dialog || sharing.join_dialog->connecting) return {};

@@ -11,7 +11,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/secrets_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::live_share {
 
@@ -21,7 +21,7 @@ void apply_saved_invite_probe(LiveShareState& sharing, const runtime::PanesState
                               const SavedInviteProbeResult& probed);
 runtime::Task refresh_recent_shares(LiveShareState& sharing, const runtime::PanesState& panes,
                                     const runtime::SecretsState& secrets, bool isolated);
-runtime::Task join_recent_share(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+runtime::Task join_recent_share(LiveShareState& sharing, runtime::WorkspaceState& workspace,
                                 const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                 const runtime::SecretsState& secrets, const std::string& room, bool isolated);
 void forget_recent_share(LiveShareState& sharing, const runtime::SecretsState& secrets,

@@ -18,10 +18,10 @@
 #include "panes/share_metadata.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
+#include "runtime/dock_actions.h"
 #include "runtime/generation_counter.h"
 #include "runtime/status_notice.h"
 #include "ui_text/interface_language.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -40,11 +40,11 @@ std::optional<std::string> share_refusal(const pane_table::PaneSession* session)
   return std::nullopt;
 }
 
-std::optional<runtime::WindowId> share_window(const workspace::WorkspaceState& workspace, dock::PaneId pane) {
+std::optional<runtime::WindowId> share_window(const runtime::WorkspaceState& workspace, dock::PaneId pane) {
   for (const auto& [id, window] : workspace.window_states)
     if (window.context_menu && window.context_menu->pane == pane) return id;
-  if (const auto place = workspace::locate_pane(workspace, pane)) return place->window;
-  return workspace::target_window_id(workspace);
+  if (const auto place = runtime::locate_pane(workspace, pane)) return place->window;
+  return runtime::target_window_id(workspace);
 }
 
 void abort_dialog_task(ShareDialog& dialog) {
@@ -89,7 +89,7 @@ expected<void, std::string> copy_link(const share_state::SharedSharingState& sta
 
 }  // namespace
 
-Task open_share_dialog(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+Task open_share_dialog(LiveShareState& sharing, runtime::WorkspaceState& workspace,
                        runtime::InputClaimsState& claims, const runtime::PanesState& panes,
                        agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                        dock::PaneId pane) {
@@ -149,7 +149,7 @@ void edit_share_server_url(LiveShareState& sharing, std::string text) {
 
 Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                    const model_providers::ModelProvidersState& model_providers,
-                   workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                   runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                    runtime::StatusNoticeState& notice, bool isolated) {
   if (isolated || !sharing.share_dialog || sharing.share_dialog->connecting) return {};
   ShareDialog& dialog = *sharing.share_dialog;
@@ -276,7 +276,7 @@ bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, age
   return true;
 }
 
-void copy_share_browser_link(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+void copy_share_browser_link(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                              const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
                              dock::PaneId pane, clipboard::Clipboard* clipboard) {
   panes::close_pane_context_menus(claims, workspace);
@@ -291,7 +291,7 @@ void copy_share_browser_link(workspace::WorkspaceState& workspace, runtime::Inpu
                                     : fmt::format("{} copy failed: {}", link, copied.error()));
 }
 
-void rotate_share_invite(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+void rotate_share_invite(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                          const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
                          dock::PaneId pane) {
   panes::close_pane_context_menus(claims, workspace);

@@ -16,13 +16,13 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::live_share {
 
 inline constexpr std::chrono::seconds kShareConnectTimeout{25};
 
-runtime::Task open_share_dialog(LiveShareState& sharing, workspace::WorkspaceState& workspace,
+runtime::Task open_share_dialog(LiveShareState& sharing, runtime::WorkspaceState& workspace,
                                 runtime::InputClaimsState& claims, const runtime::PanesState& panes,
                                 agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                                 dock::PaneId pane);
@@ -32,7 +32,7 @@ void edit_share_server_url(LiveShareState& sharing, std::string text);
 runtime::Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes,
                             agent_state::AgentsState& agents,
                             const model_providers::ModelProvidersState& model_providers,
-                            workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                            runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                             runtime::StatusNoticeState& notice, bool isolated);
 void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers,
@@ -47,10 +47,10 @@ void expire_share_connect(LiveShareState& sharing, runtime::PanesState& panes,
 // Closes the dialog; true when a connect was pending.
 bool close_share_dialog(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers);
-void copy_share_browser_link(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+void copy_share_browser_link(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                              const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
                              dock::PaneId pane, clipboard::Clipboard* clipboard);
-void rotate_share_invite(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+void rotate_share_invite(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                          const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
                          dock::PaneId pane);
 

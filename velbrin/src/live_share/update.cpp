@@ -20,7 +20,7 @@ namespace velbrin::live_share {
 runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& panes,
                                 agent_state::AgentsState& agents,
                                 const model_providers::ModelProvidersState& model_providers,
-                                workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                 const runtime::LookState& look, const runtime::SecretsState& secrets,
                                 runtime::StatusNoticeState& notice,
                                 runtime::FamilyMessage<LiveShareMessages>& message,

@@ -16,7 +16,7 @@
 #include "runtime/secrets_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::live_share {
 
@@ -30,7 +30,7 @@ struct LiveShareContext {
 runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& panes,
                                 agent_state::AgentsState& agents,
                                 const model_providers::ModelProvidersState& model_providers,
-                                workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                 const runtime::LookState& look, const runtime::SecretsState& secrets,
                                 runtime::StatusNoticeState& notice,
                                 runtime::FamilyMessage<LiveShareMessages>& message,

@@ -21,7 +21,7 @@ ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, run
 
 runtime::Task stop_native_surface_of_closed_window(NativeSurfaceState& native_surface,
                                                    runtime::InputClaimsState& claims,
-                                                   workspace::WorkspaceState& workspace,
+                                                   runtime::WorkspaceState& workspace,
                                                    runtime::WindowId window) {
   cancel_redock_of_closed_window(native_surface, window);
   std::shared_ptr<native_pane::NativeTerminalSurface> surface;

@@ -11,7 +11,7 @@
 #include "runtime/ids.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::native_surface {
 
@@ -28,7 +28,7 @@ ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, run
 // Runs before the window's state is removed; the deferred step resumes after the bookkeeping.
 runtime::Task stop_native_surface_of_closed_window(NativeSurfaceState& native_surface,
                                                    runtime::InputClaimsState& claims,
-                                                   workspace::WorkspaceState& workspace,
+                                                   runtime::WorkspaceState& workspace,
                                                    runtime::WindowId window);
 
 }  // namespace velbrin::native_surface

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -16,7 +16,7 @@ bool holds(const std::optional<DeferredStep>& step) {
 }
 
 runtime::Task run_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                       const workspace::WorkspaceState& workspace, DeferredStep step,
+                       const runtime::WorkspaceState& workspace, DeferredStep step,
                        const OverlayOpener& open) {
   if (auto* overlay = std::get_if<OpenOverlayStep>(&step))
     return apply_overlay_after_barrier(claims, workspace, overlay->sequence, overlay->target, open);
@@ -48,23 +48,23 @@ bool lifecycle_is(const NativeSurfaceState& native_surface, runtime::WindowId wi
 }  // namespace
 
 void merge_deferred_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                         const workspace::WorkspaceState& workspace, std::optional<DeferredStep> step) {
+                         const runtime::WorkspaceState& workspace, std::optional<DeferredStep> step) {
   MergedStep merged = native_surface::merge_deferred_step(native_surface.deferred_step, step);
   native_surface.deferred_step = std::move(merged.step);
   for (const std::uint64_t sequence : merged.dropped_overlays)
-    workspace::end_input_claim(claims, workspace, sequence);
+    runtime::end_input_claim(claims, workspace, sequence);
 }
 
 runtime::Task finish_native_surface_barrier(NativeSurfaceState& native_surface,
                                             runtime::InputClaimsState& claims,
-                                            workspace::WorkspaceState& workspace,
+                                            runtime::WorkspaceState& workspace,
                                             std::optional<DeferredStep> step, const OverlayOpener& open) {
   if (step && native_surface.pending_overlay_barrier) {
     const OverlayBarrier barrier = std::move(*native_surface.pending_overlay_barrier);
     native_surface.pending_overlay_barrier.reset();
     const auto* overlay = std::get_if<OpenOverlayStep>(&*step);
     if (overlay == nullptr || overlay->sequence != barrier.sequence)
-      workspace::end_input_claim(claims, workspace, barrier.sequence);
+      runtime::end_input_claim(claims, workspace, barrier.sequence);
   }
   merge_deferred_step(native_surface, claims, workspace, std::move(step));
 
@@ -89,7 +89,7 @@ runtime::Task finish_native_surface_barrier(NativeSurfaceState& native_surface,
 }
 
 runtime::Task resume_deferred_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                   const workspace::WorkspaceState& workspace, const OverlayOpener& open) {
+                                   const runtime::WorkspaceState& workspace, const OverlayOpener& open) {
   if (!native_surface.orphan_surfaces.empty() ||
       !std::holds_alternative<LifecycleIdle>(native_surface.native_lifecycle))
     return {};
@@ -101,7 +101,7 @@ runtime::Task resume_deferred_step(NativeSurfaceState& native_surface, runtime::
 
 runtime::Task close_window_after_native_stop(NativeSurfaceState& native_surface,
                                              runtime::InputClaimsState& claims,
-                                             workspace::WorkspaceState& workspace, runtime::WindowId window) {
+                                             runtime::WorkspaceState& workspace, runtime::WindowId window) {
   if (!lifecycle_is(native_surface, window)) return runtime::action_task(runtime::CloseWindow{window});
   return finish_native_surface_barrier(native_surface, claims, workspace, CloseWindowStep{window},
                                        no_overlay_opener());

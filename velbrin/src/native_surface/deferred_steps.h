@@ -11,29 +11,29 @@
 #include "native_surface/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::native_surface {
 
 // Merges the step into the waiting one by rank; an overlay that will not open loses its claim.
 void merge_deferred_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                         const workspace::WorkspaceState& workspace, std::optional<DeferredStep> step);
+                         const runtime::WorkspaceState& workspace, std::optional<DeferredStep> step);
 
 // Gives the native surface up: settles a pending overlay barrier, merges the step, then stops an
 // active surface, waits for a running attach or stop, or runs the step at once when nothing is
 // attached.
 runtime::Task finish_native_surface_barrier(NativeSurfaceState& native_surface,
                                             runtime::InputClaimsState& claims,
-                                            workspace::WorkspaceState& workspace,
+                                            runtime::WorkspaceState& workspace,
                                             std::optional<DeferredStep> step, const OverlayOpener& open);
 
 // Runs the deferred step once no surface is attached, attaching or stopping, orphans included.
 runtime::Task resume_deferred_step(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                   const workspace::WorkspaceState& workspace, const OverlayOpener& open);
+                                   const runtime::WorkspaceState& workspace, const OverlayOpener& open);
 
 // Closes the window now, or once its surface has stopped.
 runtime::Task close_window_after_native_stop(NativeSurfaceState& native_surface,
                                              runtime::InputClaimsState& claims,
-                                             workspace::WorkspaceState& workspace, runtime::WindowId window);
+                                             runtime::WorkspaceState& workspace, runtime::WindowId window);
 
 }  // namespace velbrin::native_surface

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "base/log.h"
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -16,7 +16,7 @@ using runtime::FocusTargetKind;
 // find bar.
 std::uint64_t target_key(const runtime::FocusTarget& target) { return target.owner; }
 
-void activate(runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+void activate(runtime::InputClaimsState& claims, const runtime::WorkspaceState& workspace,
               std::uint64_t sequence, const runtime::FocusTarget& target, const OverlayOpener& open) {
   const auto claim = claims.input_claims.find(sequence);
   if (claim == claims.input_claims.end() || !(claim->second.target == target)) return;
@@ -25,7 +25,7 @@ void activate(runtime::InputClaimsState& claims, const workspace::WorkspaceState
   const std::deque<runtime::QueuedInput> typed = std::exchange(claim->second.held_input, {});
   for (const runtime::QueuedInput& input : typed) {
     if (!open.type_into(target, input)) {
-      workspace::remove_input_claim(claims, workspace, sequence);
+      runtime::remove_input_claim(claims, workspace, sequence);
       return;
     }
   }
@@ -78,7 +78,7 @@ const OverlayOpener& no_overlay_opener() {
 }
 
 runtime::Task apply_overlay_after_barrier(runtime::InputClaimsState& claims,
-                                          const workspace::WorkspaceState& workspace, std::uint64_t sequence,
+                                          const runtime::WorkspaceState& workspace, std::uint64_t sequence,
                                           const runtime::FocusTarget& target, const OverlayOpener& open) {
   auto [task, outcome] = open.open_target(target);
   // Opened or not, later keys go where the window sends them.
@@ -87,10 +87,10 @@ runtime::Task apply_overlay_after_barrier(runtime::InputClaimsState& claims,
   log::debug(log::kApp, "native terminal surface overlay sequence {} apply outcome {}: {}", sequence,
              apply_outcome_name(outcome), focus_target_text(target));
   if (outcome == ApplyOutcome::NotApplied) {
-    workspace::remove_input_claim(claims, workspace, sequence);
+    runtime::remove_input_claim(claims, workspace, sequence);
     return std::move(task);
   }
-  workspace::drop_superseded_claims(claims, workspace, target.kind, target_key(target), sequence);
+  runtime::drop_superseded_claims(claims, workspace, target.kind, target_key(target), sequence);
   if (outcome == ApplyOutcome::CreatedOrReplaced)
     claims.claim_focus_targets.insert_or_assign(sequence, target);
   activate(claims, workspace, sequence, target, open);

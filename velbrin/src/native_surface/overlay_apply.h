@@ -12,7 +12,7 @@
 #include "runtime/input_claim.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::native_surface {
 
@@ -40,7 +40,7 @@ struct OverlayOpener {
 const OverlayOpener& no_overlay_opener();
 
 runtime::Task apply_overlay_after_barrier(runtime::InputClaimsState& claims,
-                                          const workspace::WorkspaceState& workspace, std::uint64_t sequence,
+                                          const runtime::WorkspaceState& workspace, std::uint64_t sequence,
                                           const runtime::FocusTarget& target, const OverlayOpener& open);
 
 }  // namespace velbrin::native_surface

@@ -6,9 +6,9 @@
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "native_surface/wait_tasks.h"
+#include "runtime/input_claims.h"
 #include "runtime/input_epochs.h"
 #include "runtime/status_notice.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 
@@ -19,10 +19,10 @@ std::uint64_t next_overlay_sequence(NativeSurfaceState& native_surface) {
   return ++native_surface.overlay_sequence;
 }
 
-void hold_overlay_input(runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+void hold_overlay_input(runtime::InputClaimsState& claims, const runtime::WorkspaceState& workspace,
                         std::uint64_t sequence, const runtime::FocusTarget& target,
                         runtime::WindowId window) {
-  workspace::install_input_claim(claims, workspace, sequence, target, window);
+  runtime::install_input_claim(claims, workspace, sequence, target, window);
   claims.overlay_input_claim =
       runtime::OverlayInputClaim{sequence, window, runtime::window_input_epoch(claims, window)};
 }
@@ -39,7 +39,7 @@ void arm_hide(HideBarrierTarget& hide) {
 }
 
 runtime::Task start_overlay_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    const workspace::WorkspaceState& workspace,
+                                    const runtime::WorkspaceState& workspace,
                                     const runtime::FocusTarget& target, runtime::WindowId window,
                                     HideBarrierTarget hide, Clock::time_point now) {
   arm_hide(hide);
@@ -51,15 +51,15 @@ runtime::Task start_overlay_barrier(NativeSurfaceState& native_surface, runtime:
 }
 
 void drop_pending_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                          const workspace::WorkspaceState& workspace) {
+                          const runtime::WorkspaceState& workspace) {
   if (!native_surface.pending_overlay_barrier) return;
   const std::uint64_t sequence = native_surface.pending_overlay_barrier->sequence;
   native_surface.pending_overlay_barrier.reset();
-  workspace::end_input_claim(claims, workspace, sequence);
+  runtime::end_input_claim(claims, workspace, sequence);
 }
 
 runtime::Task handle_native_hide_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                        const workspace::WorkspaceState& workspace,
+                                        const runtime::WorkspaceState& workspace,
                                         runtime::StatusNoticeState& notice,
                                         const NativeSurfaceHideFinished& hidden, Clock::time_point now,
                                         const OverlayOpener& open, const GiveUpSurface& give_up) {

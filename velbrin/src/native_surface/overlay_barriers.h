@@ -16,7 +16,7 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::native_surface {
 
@@ -25,7 +25,7 @@ std::uint64_t next_overlay_sequence(NativeSurfaceState& native_surface);
 
 // Claims the overlay's input under the sequence: until the overlay opens, keys typed in the
 // window are held for it instead of reaching the pane.
-void hold_overlay_input(runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+void hold_overlay_input(runtime::InputClaimsState& claims, const runtime::WorkspaceState& workspace,
                         std::uint64_t sequence, const runtime::FocusTarget& target, runtime::WindowId window);
 
 // Asks the surface or its frame worker to hide: the frame worker hands the pane back to the
@@ -35,20 +35,20 @@ void arm_hide(HideBarrierTarget& hide);
 // Arms the hide, claims the overlay's input under a new sequence, stores the barrier (deadline
 // five seconds from `now`) and returns the first hide wait.
 runtime::Task start_overlay_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    const workspace::WorkspaceState& workspace,
+                                    const runtime::WorkspaceState& workspace,
                                     const runtime::FocusTarget& target, runtime::WindowId window,
                                     HideBarrierTarget hide, Clock::time_point now);
 
 // Drops the pending barrier, if any, with its claim and its handle.
 void drop_pending_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                          const workspace::WorkspaceState& workspace);
+                          const runtime::WorkspaceState& workspace);
 
 // Gives the native surface up so that the overlay opens once the surface has stopped; the
 // lifecycle decides how.
 using GiveUpSurface = std::function<runtime::Task(OpenOverlayStep)>;
 
 runtime::Task handle_native_hide_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                        const workspace::WorkspaceState& workspace,
+                                        const runtime::WorkspaceState& workspace,
                                         runtime::StatusNoticeState& notice,
                                         const NativeSurfaceHideFinished& hidden, Clock::time_point now,
                                         const OverlayOpener& open, const GiveUpSurface& give_up);

@@ -6,7 +6,7 @@
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_barrier.h"
 #include "native_surface/overlay_barriers.h"
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -17,7 +17,7 @@ const OpenOverlayStep* deferred_overlay(const NativeSurfaceState& native_surface
 }
 
 LifecycleView lifecycle_view(const NativeSurfaceState& native_surface,
-                             const workspace::WorkspaceState& workspace) {
+                             const runtime::WorkspaceState& workspace) {
   if (const auto* active = std::get_if<LifecycleActive>(&native_surface.native_lifecycle)) {
     const auto found = workspace.window_states.find(active->window);
     return {LifecycleView::Kind::Active, active->window,
@@ -31,24 +31,24 @@ LifecycleView lifecycle_view(const NativeSurfaceState& native_surface,
 }
 
 void drop_deferred_overlay(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                           const workspace::WorkspaceState& workspace) {
+                           const runtime::WorkspaceState& workspace) {
   const OpenOverlayStep* overlay = deferred_overlay(native_surface);
   if (overlay == nullptr) return;
   const std::uint64_t sequence = overlay->sequence;
   native_surface.deferred_step.reset();
-  workspace::end_input_claim(claims, workspace, sequence);
+  runtime::end_input_claim(claims, workspace, sequence);
 }
 
-runtime::Task open_now(runtime::InputClaimsState& claims, const workspace::WorkspaceState& workspace,
+runtime::Task open_now(runtime::InputClaimsState& claims, const runtime::WorkspaceState& workspace,
                        const runtime::FocusTarget& target, const OverlayOpener& open) {
   auto [task, outcome] = open.open_target(target);
   if (outcome != ApplyOutcome::NotApplied)
-    workspace::remove_input_claims_of_kind(claims, workspace, target.kind, target.owner);
+    runtime::remove_input_claims_of_kind(claims, workspace, target.kind, target.owner);
   return std::move(task);
 }
 
 // The surface's frame worker, when it has one, else the surface itself.
-HideBarrierTarget hide_target(const workspace::WindowState& state) {
+HideBarrierTarget hide_target(const runtime::WindowState& state) {
   if (state.frame_worker) return FrameWorkerHide{state.frame_worker};
   return SurfaceHide{state.native_surface};
 }
@@ -56,7 +56,7 @@ HideBarrierTarget hide_target(const workspace::WindowState& state) {
 }  // namespace
 
 runtime::Task trigger_overlay_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                      const workspace::WorkspaceState& workspace,
+                                      const runtime::WorkspaceState& workspace,
                                       const runtime::FocusTarget& target, runtime::WindowId window,
                                       Clock::time_point now, const OverlayOpener& open) {
   const OpenOverlayStep* deferred = deferred_overlay(native_surface);

@@ -9,13 +9,13 @@
 #include "runtime/input_claim.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::native_surface {
 
 // The overlay's task: the first hide wait, its opening task, or none.
 runtime::Task trigger_overlay_barrier(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                      const workspace::WorkspaceState& workspace,
+                                      const runtime::WorkspaceState& workspace,
                                       const runtime::FocusTarget& target, runtime::WindowId window,
                                       Clock::time_point now, const OverlayOpener& open);
 

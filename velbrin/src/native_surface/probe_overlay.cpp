@@ -29,7 +29,7 @@ std::optional<runtime::FocusTarget> probe_overlay_target(ProbeOverlay overlay, r
 }
 
 runtime::Task probe_overlay_trigger(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                    const runtime::WorkspaceState& workspace, runtime::WindowId window,
                                     const OverlayOpener& open) {
   if (!native_surface.native_probe) return {};
   const ProbeOverlay overlay = std::exchange(native_surface.native_probe->overlay, ProbeOverlay::None);

@@ -11,7 +11,7 @@
 #include "runtime/input_claim.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::native_surface {
 
@@ -20,7 +20,7 @@ std::optional<runtime::FocusTarget> probe_overlay_target(ProbeOverlay overlay, r
 
 // Takes the probe's overlay choice (it is asked for once) and requests it in the window.
 runtime::Task probe_overlay_trigger(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                    const runtime::WorkspaceState& workspace, runtime::WindowId window,
                                     const OverlayOpener& open);
 
 }  // namespace velbrin::native_surface

@@ -1,17 +1,17 @@
 #include "native_surface/redock_facts.h"
 
-#include "workspace/dock_actions.h"
-#include "workspace/window_focused_pane.h"
+#include "runtime/dock_actions.h"
+#include "runtime/window_focused_pane.h"
 
 namespace velbrin::native_surface {
 
-std::optional<dock::PaneId> focused_pane_of_window(const workspace::WorkspaceState& workspace,
+std::optional<dock::PaneId> focused_pane_of_window(const runtime::WorkspaceState& workspace,
                                                    runtime::WindowId window) {
-  const workspace::WindowState* state = workspace::find_window_state(workspace, window);
-  return state ? workspace::window_focused_pane(*state) : std::nullopt;
+  const runtime::WindowState* state = runtime::find_window_state(workspace, window);
+  return state ? runtime::window_focused_pane(*state) : std::nullopt;
 }
 
-SessionTargetResolution resolve_session_target(const workspace::WorkspaceState& workspace,
+SessionTargetResolution resolve_session_target(const runtime::WorkspaceState& workspace,
                                                runtime::WindowId window, dock::PaneId session) {
   for (const auto& [id, state] : workspace.window_states) {
     if (!state.dock.find_pane(session)) continue;
@@ -22,7 +22,7 @@ SessionTargetResolution resolve_session_target(const workspace::WorkspaceState& 
   return SessionTargetResolution::Missing;
 }
 
-RedockFacts redock_facts(const workspace::WorkspaceState& workspace, const NativeSurfaceState& native_surface,
+RedockFacts redock_facts(const runtime::WorkspaceState& workspace, const NativeSurfaceState& native_surface,
                          bool lifecycle_active) {
   RedockFacts facts;
   facts.resolve = [&workspace](runtime::WindowId window, dock::PaneId session) {
@@ -35,7 +35,7 @@ RedockFacts redock_facts(const workspace::WorkspaceState& workspace, const Nativ
     const auto found = workspace.window_states.find(window);
     if (found == workspace.window_states.end() || found->second.kind != runtime::WindowKind::Detached)
       return std::nullopt;
-    return workspace::dock_pane_ids(found->second.dock);
+    return runtime::dock_pane_ids(found->second.dock);
   };
   if (workspace.main_window && workspace.window_states.contains(*workspace.main_window))
     facts.main_window = workspace.main_window;

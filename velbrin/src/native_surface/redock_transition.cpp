@@ -36,7 +36,7 @@ void take(NativeSurfaceState& native_surface, const RedockStep& step) {
 
 Task close_detached(WindowId window) { return runtime::task_done(workspace::WindowCloseRequested{window}); }
 
-Task await_visible(NativeSurfaceState& native_surface, const workspace::WorkspaceState& workspace,
+Task await_visible(NativeSurfaceState& native_surface, const runtime::WorkspaceState& workspace,
                    std::string_view label, WindowId window, std::uint64_t generation, dock::PaneId session) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.native_surface) {
@@ -50,7 +50,7 @@ Task await_visible(NativeSurfaceState& native_surface, const workspace::Workspac
 // Carries out a step taken for `window` (the step's own window when it names one); docking back
 // is the Visible result's, as only that result asks for it.
 Task carry_out(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-               workspace::WorkspaceState& workspace, const RedockStep& step, WindowId window) {
+               runtime::WorkspaceState& workspace, const RedockStep& step, WindowId window) {
   take(native_surface, step);
   switch (step.action) {
     case Action::AwaitVisible:
@@ -84,8 +84,7 @@ Task carry_out(NativeSurfaceState& native_surface, runtime::InputClaimsState& cl
 }  // namespace
 
 Task begin_redock_transition(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                             workspace::WorkspaceState& workspace, WindowId window,
-                             std::uint64_t generation) {
+                             runtime::WorkspaceState& workspace, WindowId window, std::uint64_t generation) {
   const RedockStep step = begin_phase0_transition(
       native_surface.redock_phase, window, generation,
       redock_facts(workspace, native_surface, lifecycle_active_for(native_surface, window, generation)));
@@ -93,7 +92,7 @@ Task begin_redock_transition(NativeSurfaceState& native_surface, runtime::InputC
 }
 
 Task handle_native_visible_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                  workspace::WorkspaceState& workspace,
+                                  runtime::WorkspaceState& workspace,
                                   const NativeSurfaceVisibleFinished& visible,
                                   const workspace::DockBack& dock_back) {
   const VisibleOutcome outcome =
@@ -109,7 +108,7 @@ Task handle_native_visible_result(NativeSurfaceState& native_surface, runtime::I
 }
 
 Task hand_over_after_redock(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                            workspace::WorkspaceState& workspace, WindowId detached, std::size_t moved) {
+                            runtime::WorkspaceState& workspace, WindowId detached, std::size_t moved) {
   return carry_out(native_surface, claims, workspace,
                    after_redock_moved(native_surface.redock_phase, detached, moved,
                                       redock_facts(workspace, native_surface, false)),
@@ -117,7 +116,7 @@ Task hand_over_after_redock(NativeSurfaceState& native_surface, runtime::InputCl
 }
 
 Task reattach_after_detached_stop(NativeSurfaceState& native_surface,
-                                  const workspace::WorkspaceState& workspace,
+                                  const runtime::WorkspaceState& workspace,
                                   const ReattachAfterDetachedStop& step) {
   // The generation is only taken when the attach goes ahead.
   const std::uint64_t generation = native_surface.lifecycle_generation + 1;

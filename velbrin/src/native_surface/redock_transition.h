@@ -12,21 +12,21 @@
 #include "native_surface/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "workspace/dock_back.h"
-#include "workspace/state.h"
 
 namespace velbrin::native_surface {
 
 // Right after the lifecycle became Active for (window, generation): the Visible wait of the
 // detached window or of the reattached main window, or nothing.
 runtime::Task begin_redock_transition(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                      workspace::WorkspaceState& workspace, runtime::WindowId window,
+                                      runtime::WorkspaceState& workspace, runtime::WindowId window,
                                       std::uint64_t generation);
 
 // A confirmed Visible wait of the detached window docks it back through `dock_back`.
 runtime::Task handle_native_visible_result(NativeSurfaceState& native_surface,
                                            runtime::InputClaimsState& claims,
-                                           workspace::WorkspaceState& workspace,
+                                           runtime::WorkspaceState& workspace,
                                            const NativeSurfaceVisibleFinished& visible,
                                            const workspace::DockBack& dock_back);
 
@@ -34,13 +34,13 @@ runtime::Task handle_native_visible_result(NativeSurfaceState& native_surface,
 // when the transition's session is focused in the main window, with the reattach as the deferred
 // step; otherwise the emptied window closes as any detached window does.
 runtime::Task hand_over_after_redock(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                     workspace::WorkspaceState& workspace, runtime::WindowId detached,
+                                     runtime::WorkspaceState& workspace, runtime::WindowId detached,
                                      std::size_t moved);
 
 // The deferred step once the detached surface has stopped: the detached window closes and, when
 // the session is still focused in the main window, the main window's surface is attached.
 runtime::Task reattach_after_detached_stop(NativeSurfaceState& native_surface,
-                                           const workspace::WorkspaceState& workspace,
+                                           const runtime::WorkspaceState& workspace,
                                            const ReattachAfterDetachedStop& step);
 
 // A failed attach ends the transition.

@@ -119,8 +119,8 @@ Task attach_native_surface_task(WindowId window, std::uint64_t generation, bool 
 }
 
 Task handle_native_surface_attached(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    workspace::WorkspaceState& workspace,
-                                    NativeSurfaceAttachFinished& attached, const OverlayOpener& open) {
+                                    runtime::WorkspaceState& workspace, NativeSurfaceAttachFinished& attached,
+                                    const OverlayOpener& open) {
   const NativeSurfaceLifecycle was = std::exchange(native_surface.native_lifecycle, LifecycleIdle{});
   const auto* attaching = std::get_if<LifecycleAttaching>(&was);
   const bool current = attaching != nullptr && attaching->window == attached.window &&
@@ -149,7 +149,7 @@ Task handle_native_surface_attached(NativeSurfaceState& native_surface, runtime:
     return begin_native_stop_barrier(
         native_surface, attached.window, attached.generation, surface, {},
         found == workspace.window_states.end() ? std::chrono::seconds(0) : kStopHideAllowance);
-  workspace::WindowState& state = found->second;
+  runtime::WindowState& state = found->second;
   state.frame_worker =
       attached.result->uses_frame_worker ? start_frame_worker(attached.window, surface) : nullptr;
   state.native_surface = std::move(surface);

@@ -12,7 +12,7 @@
 #include "native_surface/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::native_surface {
@@ -32,7 +32,7 @@ runtime::Task attach_native_surface_task(runtime::WindowId window, std::uint64_t
 // Once the surface is Active, the probe's overlay is requested through `open`.
 runtime::Task handle_native_surface_attached(NativeSurfaceState& native_surface,
                                              runtime::InputClaimsState& claims,
-                                             workspace::WorkspaceState& workspace,
+                                             runtime::WorkspaceState& workspace,
                                              NativeSurfaceAttachFinished& attached,
                                              const OverlayOpener& open);
 runtime::Task handle_native_surface_stopped(NativeSurfaceState& native_surface,

@@ -10,7 +10,7 @@
 namespace velbrin::native_surface {
 
 runtime::Task update_native_surface(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                    runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                     runtime::FamilyMessage<NativeSurfaceMessages>& message,
                                     const NativeSurfaceContext& context) {
   const OverlayOpener& open = context.open;

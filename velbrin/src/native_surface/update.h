@@ -11,8 +11,8 @@
 #include "runtime/message_family.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "workspace/dock_back.h"
-#include "workspace/state.h"
 
 namespace velbrin::native_surface {
 
@@ -24,7 +24,7 @@ struct NativeSurfaceContext {
 };
 
 runtime::Task update_native_surface(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
-                                    workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                    runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                     runtime::FamilyMessage<NativeSurfaceMessages>& message,
                                     const NativeSurfaceContext& context);
 

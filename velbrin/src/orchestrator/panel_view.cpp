@@ -244,7 +244,7 @@ std::string_view browser_status_text(mb::BrowserStatus status) {
 
 runtime::AppElement orchestrators_panel(const orchestrator_state::OrchestratorState& orchestrator,
                                         const runtime::LookState& look, runtime::WindowId id,
-                                        const workspace::WindowState& window) {
+                                        const runtime::WindowState& window) {
   const PanelContext panel{orchestrator, look, id, window.manager_browser};
   runtime::AppElement scroll = runtime::ui::scrollable(panel_body(panel))
                                    .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})

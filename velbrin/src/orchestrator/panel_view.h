@@ -12,7 +12,7 @@
 #include "orchestrator_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
@@ -21,6 +21,6 @@ std::string_view browser_status_text(manager_browser::BrowserStatus status);
 
 runtime::AppElement orchestrators_panel(const orchestrator_state::OrchestratorState& orchestrator,
                                         const runtime::LookState& look, runtime::WindowId id,
-                                        const workspace::WindowState& window);
+                                        const runtime::WindowState& window);
 
 }  // namespace velbrin::orchestrator

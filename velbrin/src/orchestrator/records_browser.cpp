@@ -10,8 +10,8 @@
 #include "orchestrator/setup_form.h"
 #include "orchestrator/workbench.h"
 #include "runtime/input_epochs.h"
+#include "runtime/window_keyboard.h"
 #include "ui_text/interface_language.h"
-#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {
@@ -24,7 +24,7 @@ mb::ProjectNames project_names(const projects::ProjectCatalog& catalog) {
   return names;
 }
 
-void refresh_focus_highlight(workspace::WindowState& window) {
+void refresh_focus_highlight(runtime::WindowState& window) {
   sync_browser_focus(window);
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
 }
@@ -58,8 +58,8 @@ runtime::Task choose_directory_task(runtime::WindowId window, const mb::BrowserR
 
 // Applies one browser rule to a shown window's browser and starts what it asks for.
 template <class Rule>
-runtime::Task apply_browser_rule(workspace::WorkspaceState& workspace, runtime::WindowId window, Rule rule) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+runtime::Task apply_browser_rule(runtime::WorkspaceState& workspace, runtime::WindowId window, Rule rule) {
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return {};
   mb::BrowserOutcome outcome = rule(state->manager_browser);
   refresh_focus_highlight(*state);
@@ -68,10 +68,10 @@ runtime::Task apply_browser_rule(workspace::WorkspaceState& workspace, runtime::
 
 }  // namespace
 
-runtime::Task activate_records_browser(workspace::WorkspaceState& workspace,
-                                       runtime::InputClaimsState& claims, runtime::WindowId window,
+runtime::Task activate_records_browser(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                       runtime::WindowId window,
                                        const std::optional<std::filesystem::path>& default_registry) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return {};
   mb::ManagerBrowserState& browser = state->manager_browser;
   runtime::Task task;
@@ -85,17 +85,17 @@ runtime::Task activate_records_browser(workspace::WorkspaceState& workspace,
   return task;
 }
 
-void deactivate_records_browser(workspace::WorkspaceState& workspace, runtime::WindowId window) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+void deactivate_records_browser(runtime::WorkspaceState& workspace, runtime::WindowId window) {
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return;
   state->manager_browser.active = false;
   mb::begin_browser_epoch(state->manager_browser);
-  workspace::clear_orchestrator_keyboard_mode(*state);
+  runtime::clear_orchestrator_keyboard_mode(*state);
   state->setup_form.open = false;
   begin_setup_epoch(state->setup_form);
 }
 
-runtime::Task handle_orchestrator_browser_event(workspace::WorkspaceState& workspace,
+runtime::Task handle_orchestrator_browser_event(runtime::WorkspaceState& workspace,
                                                 runtime::InputClaimsState& claims,
                                                 runtime::StatusNoticeState& notice,
                                                 const project_catalog::ProjectCatalogState& catalog,
@@ -121,7 +121,7 @@ runtime::Task handle_orchestrator_browser_event(workspace::WorkspaceState& works
       event.event);
 }
 
-runtime::Task handle_orchestrator_directory_opened(workspace::WorkspaceState& workspace,
+runtime::Task handle_orchestrator_directory_opened(runtime::WorkspaceState& workspace,
                                                    const OrchestratorDirectoryOpened& opened) {
   std::optional<std::filesystem::path> chosen;
   if (opened.result) chosen = std::filesystem::path(*opened.result);
@@ -130,14 +130,14 @@ runtime::Task handle_orchestrator_directory_opened(workspace::WorkspaceState& wo
   });
 }
 
-runtime::Task handle_browser_action_message(workspace::WorkspaceState& workspace,
+runtime::Task handle_browser_action_message(runtime::WorkspaceState& workspace,
                                             runtime::InputClaimsState& claims,
                                             runtime::StatusNoticeState& notice,
                                             const project_catalog::ProjectCatalogState& catalog,
                                             runtime::WindowId window, std::uint64_t generation,
                                             const mb::BrowserAction& action) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
-  if (state == nullptr || !workspace::shows_orchestrators(*state) || state->setup_form.open) return {};
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
+  if (state == nullptr || !runtime::shows_orchestrators(*state) || state->setup_form.open) return {};
   const mb::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.active || browser.generation_exhausted || browser.request_generation != generation) return {};
   // Creating an Orchestrator and linking projects belong to the setup form.
@@ -152,7 +152,7 @@ runtime::Task handle_browser_action_message(workspace::WorkspaceState& workspace
   });
 }
 
-void sync_browser_focus(workspace::WindowState& window) {
+void sync_browser_focus(runtime::WindowState& window) {
   if (!window.orchestrator_keyboard_mode) {
     window.orchestrator_keyboard_focus.reset();
     return;
@@ -168,14 +168,14 @@ void sync_browser_focus(workspace::WindowState& window) {
   }
 }
 
-void enter_orchestrator_keyboard_mode(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+void enter_orchestrator_keyboard_mode(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                       runtime::WindowId id) {
-  workspace::WindowState& window = workspace.window_states.at(id);
+  runtime::WindowState& window = workspace.window_states.at(id);
   const bool was_on = window.orchestrator_keyboard_mode;
   window.orchestrator_keyboard_mode = true;
   refresh_focus_highlight(window);
   if (was_on) return;
-  workspace::advance_focus_stamp(window);
+  runtime::advance_focus_stamp(window);
   // Terminal input stamped before now belongs to the panes, not to the panel.
   runtime::bump_native_input_epoch(claims, id);
 }

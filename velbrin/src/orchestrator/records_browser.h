@@ -17,34 +17,34 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
 // The side panel now shows the Orchestrators: a browser shown for the first time opens
 // `default_registry` (none when it cannot be resolved) and lists it; the panel takes the keyboard.
-runtime::Task activate_records_browser(workspace::WorkspaceState& workspace,
-                                       runtime::InputClaimsState& claims, runtime::WindowId window,
+runtime::Task activate_records_browser(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                       runtime::WindowId window,
                                        const std::optional<std::filesystem::path>& default_registry);
 
 // The side panel shows something else: pending loads are dropped and the keyboard is given back.
-void deactivate_records_browser(workspace::WorkspaceState& workspace, runtime::WindowId window);
+void deactivate_records_browser(runtime::WorkspaceState& workspace, runtime::WindowId window);
 
 // The workbench row's buttons go to the workbench, through `desktop` for the browser; the rows
 // name projects as `catalog` does.
-runtime::Task handle_orchestrator_browser_event(workspace::WorkspaceState& workspace,
+runtime::Task handle_orchestrator_browser_event(runtime::WorkspaceState& workspace,
                                                 runtime::InputClaimsState& claims,
                                                 runtime::StatusNoticeState& notice,
                                                 const project_catalog::ProjectCatalogState& catalog,
                                                 const orchestrator_state::OrchestratorState& orchestrator,
                                                 const OrchestratorBrowserEvent& event,
                                                 desktop::DesktopOpener* desktop);
-runtime::Task handle_orchestrator_directory_opened(workspace::WorkspaceState& workspace,
+runtime::Task handle_orchestrator_directory_opened(runtime::WorkspaceState& workspace,
                                                    const OrchestratorDirectoryOpened& opened);
 
 // A panel action clicked or chosen from the keyboard, with the generation it was drawn with.
-runtime::Task handle_browser_action_message(workspace::WorkspaceState& workspace,
+runtime::Task handle_browser_action_message(runtime::WorkspaceState& workspace,
                                             runtime::InputClaimsState& claims,
                                             runtime::StatusNoticeState& notice,
                                             const project_catalog::ProjectCatalogState& catalog,
@@ -53,10 +53,10 @@ runtime::Task handle_browser_action_message(workspace::WorkspaceState& workspace
 
 // The focus stays on an action the panel still offers, else moves to its first one; none while
 // the panel does not own the keyboard.
-void sync_browser_focus(workspace::WindowState& window);
+void sync_browser_focus(runtime::WindowState& window);
 
 // The panel of the open window owns the keyboard from now on.
-void enter_orchestrator_keyboard_mode(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+void enter_orchestrator_keyboard_mode(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                       runtime::WindowId window);
 
 // The load or folder picker a browser rule asked for.

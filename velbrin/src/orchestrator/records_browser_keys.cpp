@@ -5,7 +5,7 @@
 #include "manager_browser/nav_targets.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {
@@ -18,7 +18,7 @@ bool is_named(const runtime::KeyPressed& press, runtime::NamedKey key) {
 }
 
 // The next (or previous) action after the focused one, wrapping at both ends.
-void move_focus(workspace::WindowState& window, bool backward) {
+void move_focus(runtime::WindowState& window, bool backward) {
   const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(window.manager_browser);
   if (targets.empty()) {
     window.orchestrator_keyboard_focus.reset();
@@ -40,17 +40,17 @@ void move_focus(workspace::WindowState& window, bool backward) {
 
 }  // namespace
 
-std::optional<runtime::Task> handle_manager_browser_key(workspace::WorkspaceState& workspace,
+std::optional<runtime::Task> handle_manager_browser_key(runtime::WorkspaceState& workspace,
                                                         runtime::InputClaimsState& claims,
                                                         runtime::StatusNoticeState& notice,
                                                         const project_catalog::ProjectCatalogState& catalog,
                                                         const runtime::KeyPressed& press) {
-  const std::optional<runtime::WindowId> target = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> target = runtime::target_window_id(workspace);
   if (!target) return std::nullopt;
-  if (!workspace::orchestrator_keyboard_active(workspace, *target)) return std::nullopt;
-  workspace::WindowState& window = workspace.window_states.at(*target);
+  if (!runtime::orchestrator_keyboard_active(workspace, *target)) return std::nullopt;
+  runtime::WindowState& window = workspace.window_states.at(*target);
   if (is_named(press, runtime::NamedKey::Escape)) {
-    workspace::clear_orchestrator_keyboard_mode(window);
+    runtime::clear_orchestrator_keyboard_mode(window);
     return runtime::Task{};
   }
   sync_browser_focus(window);

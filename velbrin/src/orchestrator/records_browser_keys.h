@@ -11,12 +11,12 @@
 #include "runtime/runtime_event.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
 // None when the key is not the panel's (it goes on to the rest of the window).
-std::optional<runtime::Task> handle_manager_browser_key(workspace::WorkspaceState& workspace,
+std::optional<runtime::Task> handle_manager_browser_key(runtime::WorkspaceState& workspace,
                                                         runtime::InputClaimsState& claims,
                                                         runtime::StatusNoticeState& notice,
                                                         const project_catalog::ProjectCatalogState& catalog,

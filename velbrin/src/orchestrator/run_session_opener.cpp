@@ -11,9 +11,9 @@
 #include "panes/session_rows.h"
 #include "panes/terminal_sizes.h"
 #include "project_view/agent_kind.h"
+#include "runtime/dock_actions.h"
 #include "session/pty_command.h"
 #include "session/session_spawn.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::orchestrator {
 namespace {
@@ -49,11 +49,11 @@ manager::InteractiveLaunch launch_of(const agent_state::AgentsState& agents, con
 }  // namespace
 
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
+    runtime::PanesState& panes, runtime::WorkspaceState& workspace, agent_state::AgentsState& agents,
     const runtime::LookState& look, const panes::WindowContentView& content,
     const SessionHostRequest& request, const CheckedRun& checked, const agent_launch::HostEnvironment& host) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
-  const workspace::WindowState* state = workspace::target_window_state(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
+  const runtime::WindowState* state = runtime::target_window_state(workspace);
   if (!window || state == nullptr) return fail(std::string(kRunWindowUnavailable));
   if (!state->dock.focused) return fail(std::string(kNoFocusedPane));
   if (app_paths().is_isolated()) return fail(std::string(session::kIsolatedTerminalError));
@@ -96,8 +96,8 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
   if (watch)
     agents.codex_watch_table.insert_or_assign(*pane_id, agent_state::CodexBinding{std::move(*watch)});
   // The window and its focused group were checked above and nothing ran in between.
-  workspace::dock_as_new_tab(workspace, *pane_id);
-  workspace::clear_orchestrator_keyboard_mode(
+  runtime::dock_as_new_tab(workspace, *pane_id);
+  runtime::clear_orchestrator_keyboard_mode(
       workspace.window_states.at(*window));  // the new terminal takes the keyboard
   panes::relayout_window(panes, workspace, content, *window);
   return *pane_id;

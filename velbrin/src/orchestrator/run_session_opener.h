@@ -16,7 +16,7 @@
 #include "panes/pane_grids.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
@@ -33,7 +33,7 @@ struct CheckedRun {
 // The new pane, or the text the requester is answered with. A refusal leaves the application as
 // it was: no session, no watch entry, no tab. The pane's grid is measured on `content`.
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    runtime::PanesState& panes, workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
+    runtime::PanesState& panes, runtime::WorkspaceState& workspace, agent_state::AgentsState& agents,
     const runtime::LookState& look, const panes::WindowContentView& content,
     const SessionHostRequest& request, const CheckedRun& checked,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

@@ -51,7 +51,7 @@ expected<CheckedRun, std::string> checked_run(const orchestrator_state::Orchestr
 // Opens the run's session; its pane, or the answer's code.
 expected<dock::PaneId, std::string> open_run_session(
     const orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
-    workspace::WorkspaceState& workspace, agent_state::AgentsState& agents, const runtime::LookState& look,
+    runtime::WorkspaceState& workspace, agent_state::AgentsState& agents, const runtime::LookState& look,
     const project_catalog::ProjectCatalogState& catalog, const panes::WindowContentView& content,
     const SessionHostRequest& request) {
   auto checked = checked_run(orchestrator, panes, catalog, request);
@@ -70,7 +70,7 @@ std::string run_session_key(const SessionHostRequest& request) {
 }
 
 void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
-                                 runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                 runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  agent_state::AgentsState& agents, const runtime::LookState& look,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,

@@ -13,7 +13,7 @@
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
@@ -24,7 +24,7 @@ std::string run_session_key(const SessionHostRequest& request);
 
 // A request without its own catalog reads `catalog`'s; a new pane is measured on `content`.
 void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
-                                 runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                                 runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  agent_state::AgentsState& agents, const runtime::LookState& look,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,

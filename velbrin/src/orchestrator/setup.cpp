@@ -13,8 +13,8 @@
 #include "orchestrator/setup_form.h"
 #include "orchestrator/setup_job.h"
 #include "runtime/status_notice.h"
+#include "runtime/window_keyboard.h"
 #include "ui_text/interface_language.h"
-#include "workspace/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {
@@ -57,11 +57,11 @@ runtime::Task refresh_browser(const manager_browser::ManagerBrowserState& browse
       browser_event::Action{manager_browser::browser_action::Refresh{}}, window, browser.request_generation});
 }
 
-bool focus_reply_counts(const workspace::WorkspaceState& workspace, const OrchestratorSetupKey& reply,
+bool focus_reply_counts(const runtime::WorkspaceState& workspace, const OrchestratorSetupKey& reply,
                         bool keyboard_dialog_open) {
-  if (keyboard_dialog_open || workspace::target_window_id(workspace) != reply.window) return false;
-  if (!workspace::orchestrator_keyboard_active(workspace, reply.window)) return false;
-  const workspace::WindowState& window = workspace.window_states.at(reply.window);
+  if (keyboard_dialog_open || runtime::target_window_id(workspace) != reply.window) return false;
+  if (!runtime::orchestrator_keyboard_active(workspace, reply.window)) return false;
+  const runtime::WindowState& window = workspace.window_states.at(reply.window);
   const orchestrator_setup::SetupFormState& form = window.setup_form;
   return form.open && form.setup_generation == reply.generation &&
          reply.focus_stamp == window.orchestrator_focus_stamp && reply.focus_stamp != 0 &&
@@ -73,7 +73,7 @@ bool focus_reply_counts(const workspace::WorkspaceState& workspace, const Orches
 runtime::Task focus_query(runtime::WindowId window, std::uint64_t generation, std::uint64_t stamp,
                           orchestrator_setup::SetupFocusMove move) {
   return runtime::window_action_task(
-      runtime::WindowAction{window, runtime::QueryFocusWithin{workspace::setup_container_id(window)}},
+      runtime::WindowAction{window, runtime::QueryFocusWithin{runtime::setup_container_id(window)}},
       [window, generation, stamp, move](runtime::WindowReply reply) {
         const auto* focus = std::get_if<runtime::FocusWithin>(&reply);
         return runtime::AppMessage(
@@ -83,13 +83,13 @@ runtime::Task focus_query(runtime::WindowId window, std::uint64_t generation, st
 
 }  // namespace
 
-std::optional<runtime::Task> handle_setup_form_key(workspace::WorkspaceState& workspace,
+std::optional<runtime::Task> handle_setup_form_key(runtime::WorkspaceState& workspace,
                                                    runtime::InputClaimsState& claims,
                                                    runtime::StatusNoticeState& notice,
                                                    const runtime::KeyPressed& press) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
-  if (!window || !workspace::orchestrator_keyboard_active(workspace, *window)) return std::nullopt;
-  workspace::WindowState& state = workspace.window_states.at(*window);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
+  if (!window || !runtime::orchestrator_keyboard_active(workspace, *window)) return std::nullopt;
+  runtime::WindowState& state = workspace.window_states.at(*window);
   const orchestrator_setup::SetupFormState& form = state.setup_form;
   if (!form.open) return std::nullopt;
   if (form.setup_status == orchestrator_setup::SetupStatus::Saving) return runtime::Task{};
@@ -97,16 +97,16 @@ std::optional<runtime::Task> handle_setup_form_key(workspace::WorkspaceState& wo
     return activate_setup_element(workspace, claims, notice, *window, form.setup_generation, el::Close{});
   const std::optional<orchestrator_setup::SetupFocusMove> move = panel_focus_move(press);
   if (!move) return runtime::Task{};
-  workspace::advance_focus_stamp(state);
+  runtime::advance_focus_stamp(state);
   if (state.orchestrator_focus_stamp == std::numeric_limits<std::uint64_t>::max()) return runtime::Task{};
   return focus_query(*window, form.setup_generation, state.orchestrator_focus_stamp, *move);
 }
 
-runtime::Task open_setup_form(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+runtime::Task open_setup_form(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                               runtime::StatusNoticeState& notice,
                               const project_catalog::ProjectCatalogState& catalog, runtime::WindowId window,
                               bool add_projects) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return {};
   manager_browser::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.directory || (add_projects && !browser.selected_orchestrator)) return {};
@@ -133,35 +133,35 @@ runtime::Task open_setup_form(workspace::WorkspaceState& workspace, runtime::Inp
   }
   workspace.last_focused_window = window;
   enter_orchestrator_keyboard_mode(workspace, claims, window);
-  return runtime::batch_two_tasks(workspace::focus_setup_container(window),
+  return runtime::batch_two_tasks(runtime::focus_setup_container(window),
                                   apply_setup_outcome(workspace, notice, window, std::move(outcome), true));
 }
 
-runtime::Task activate_setup_element(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+runtime::Task activate_setup_element(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                      runtime::StatusNoticeState& notice, runtime::WindowId window,
                                      std::uint64_t generation,
                                      const orchestrator_setup::SetupElement& element) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
-  if (state == nullptr || !workspace::shows_orchestrators(*state)) return {};
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
+  if (state == nullptr || !runtime::shows_orchestrators(*state)) return {};
   orchestrator_setup::SetupFormState& form = state->setup_form;
   if (!form.open || form.setup_generation != generation) return {};
   if (!std::holds_alternative<el::Focus>(element) &&
-      !workspace::orchestrator_keyboard_active(workspace, window))
+      !runtime::orchestrator_keyboard_active(workspace, window))
     return {};
   workspace.last_focused_window = window;
   enter_orchestrator_keyboard_mode(workspace, claims, window);
-  workspace::advance_focus_stamp(*state);
+  runtime::advance_focus_stamp(*state);
   const bool text_focus = keeps_text_focus(element);
   set_setup_highlight(form, text_focus ? std::nullopt : std::optional(element));
   orchestrator_setup::SetupOutcome outcome = submit_setup_element(form, generation, element);
   runtime::Task task = apply_setup_outcome(workspace, notice, window, std::move(outcome), true);
   if (text_focus) return task;
-  return runtime::batch_two_tasks(std::move(task), workspace::focus_setup_container(window));
+  return runtime::batch_two_tasks(std::move(task), runtime::focus_setup_container(window));
 }
 
-runtime::Task handle_setup_focus_reply(workspace::WorkspaceState& workspace,
-                                       runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
-                                       const OrchestratorSetupKey& reply, bool keyboard_dialog_open) {
+runtime::Task handle_setup_focus_reply(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                       runtime::StatusNoticeState& notice, const OrchestratorSetupKey& reply,
+                                       bool keyboard_dialog_open) {
   if (!focus_reply_counts(workspace, reply, keyboard_dialog_open)) return {};
   orchestrator_setup::SetupFormState& form = workspace.window_states.at(reply.window).setup_form;
   if (reply.move == orchestrator_setup::SetupFocusMove::Activate) {
@@ -176,7 +176,7 @@ runtime::Task handle_setup_focus_reply(workspace::WorkspaceState& workspace,
   std::optional<orchestrator_setup::SetupElement> next =
       next_setup_focus(form, current, reply.move == orchestrator_setup::SetupFocusMove::Backward);
   if (!next) return {};
-  const std::string container = workspace::setup_container_id(reply.window);
+  const std::string container = runtime::setup_container_id(reply.window);
   if (std::holds_alternative<el::NameField>(*next) || std::holds_alternative<el::DirectoryField>(*next)) {
     set_setup_highlight(form, std::nullopt);
     const char* field =
@@ -184,7 +184,7 @@ runtime::Task handle_setup_focus_reply(workspace::WorkspaceState& workspace,
     return runtime::action_task(runtime::FocusTextInput{field, container});
   }
   set_setup_highlight(form, std::move(next));
-  return workspace::focus_setup_container(reply.window);
+  return runtime::focus_setup_container(reply.window);
 }
 
 std::optional<orchestrator_setup::SetupElement> setup_field_for_widget(
@@ -211,7 +211,7 @@ std::optional<orchestrator_setup::SetupElement> next_setup_focus(
   return order[(i + 1) % order.size()];
 }
 
-runtime::Task apply_setup_outcome(workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+runtime::Task apply_setup_outcome(runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                   runtime::WindowId window, orchestrator_setup::SetupOutcome outcome,
                                   bool open_in_browser) {
   return std::visit(
@@ -224,7 +224,7 @@ runtime::Task apply_setup_outcome(workspace::WorkspaceState& workspace, runtime:
                    show_status_notice(
                        notice, ui_text::fixed_text(saved.saved.links_only ? "Project links confirmed"
                                                                           : "Orchestrator setup saved"));
-                   workspace::WindowState* state = workspace::find_window_state(workspace, window);
+                   runtime::WindowState* state = runtime::find_window_state(workspace, window);
                    if (state == nullptr) return runtime::Task{};
                    state->setup_form.open = false;
                    begin_setup_epoch(state->setup_form);
@@ -234,17 +234,17 @@ runtime::Task apply_setup_outcome(workspace::WorkspaceState& workspace, runtime:
                                    state->manager_browser, saved.saved.registry, saved.saved.manager_id));
                  },
                  [&](out::Closed&) {
-                   const workspace::WindowState* state = workspace::find_window_state(workspace, window);
+                   const runtime::WindowState* state = runtime::find_window_state(workspace, window);
                    if (!open_in_browser || state == nullptr) return runtime::Task{};
                    return refresh_browser(state->manager_browser, window);
                  }},
       outcome);
 }
 
-runtime::Task handle_setup_job_finished(workspace::WorkspaceState& workspace,
+runtime::Task handle_setup_job_finished(runtime::WorkspaceState& workspace,
                                         runtime::StatusNoticeState& notice, runtime::WindowId window,
                                         const orchestrator_setup::SetupJobAnswer& answer) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return {};
   orchestrator_setup::SetupFormState& form = state->setup_form;
   const bool open_in_browser =
@@ -274,10 +274,10 @@ runtime::Task handle_setup_job_finished(workspace::WorkspaceState& workspace,
   return setup_job_task(window, *form.in_flight_request);
 }
 
-runtime::Task handle_setup_directory_chosen(workspace::WorkspaceState& workspace, runtime::WindowId window,
+runtime::Task handle_setup_directory_chosen(runtime::WorkspaceState& workspace, runtime::WindowId window,
                                             const orchestrator_setup::SetupRequest& request,
                                             const std::optional<std::string>& chosen) {
-  workspace::WindowState* state = workspace::find_window_state(workspace, window);
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return {};
   orchestrator_setup::SetupFormState& form = state->setup_form;
   if (!form.open || form.dialog_request != request || request.generation != form.setup_generation) return {};

@@ -13,7 +13,7 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
@@ -23,12 +23,12 @@ inline constexpr char kSetupDirectoryFieldId[] = "manager-setup-workspace";
 
 // Opens the form on the panel's Orchestrator directory: a new Orchestrator, or, with
 // `add_projects`, more linked projects for the selected one; it may link from `catalog`'s projects.
-runtime::Task open_setup_form(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+runtime::Task open_setup_form(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                               runtime::StatusNoticeState& notice,
                               const project_catalog::ProjectCatalogState& catalog, runtime::WindowId window,
                               bool add_projects);
 
-runtime::Task activate_setup_element(workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+runtime::Task activate_setup_element(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                                      runtime::StatusNoticeState& notice, runtime::WindowId window,
                                      std::uint64_t generation,
                                      const orchestrator_setup::SetupElement& element);
@@ -37,26 +37,26 @@ runtime::Task activate_setup_element(workspace::WorkspaceState& workspace, runti
 // Escape goes "Back", Tab and Shift+Tab move and Enter and Space activate through a focus query,
 // every other key is swallowed (all of them while the form saves). None: the form does not take
 // the key.
-std::optional<runtime::Task> handle_setup_form_key(workspace::WorkspaceState& workspace,
+std::optional<runtime::Task> handle_setup_form_key(runtime::WorkspaceState& workspace,
                                                    runtime::InputClaimsState& claims,
                                                    runtime::StatusNoticeState& notice,
                                                    const runtime::KeyPressed& press);
 
 // Where the keyboard focus was when Tab, Shift+Tab, Enter or Space reached the form; ignored while
 // a dialog or overlay of any feature that takes the keyboard is open.
-runtime::Task handle_setup_focus_reply(workspace::WorkspaceState& workspace,
-                                       runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
-                                       const OrchestratorSetupKey& reply, bool keyboard_dialog_open);
+runtime::Task handle_setup_focus_reply(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
+                                       runtime::StatusNoticeState& notice, const OrchestratorSetupKey& reply,
+                                       bool keyboard_dialog_open);
 
-runtime::Task handle_setup_job_finished(workspace::WorkspaceState& workspace,
+runtime::Task handle_setup_job_finished(runtime::WorkspaceState& workspace,
                                         runtime::StatusNoticeState& notice, runtime::WindowId window,
                                         const orchestrator_setup::SetupJobAnswer& answer);
 
-runtime::Task handle_setup_directory_chosen(workspace::WorkspaceState& workspace, runtime::WindowId window,
+runtime::Task handle_setup_directory_chosen(runtime::WorkspaceState& workspace, runtime::WindowId window,
                                             const orchestrator_setup::SetupRequest& request,
                                             const std::optional<std::string>& chosen);
 
-runtime::Task apply_setup_outcome(workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+runtime::Task apply_setup_outcome(runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                   runtime::WindowId window, orchestrator_setup::SetupOutcome outcome,
                                   bool open_in_browser);
 

@@ -2,19 +2,19 @@
 
 #include "orchestrator/panel_view.h"
 #include "orchestrator/setup_view.h"
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 
 runtime::AppElement orchestrators_side_panel(const orchestrator_state::OrchestratorState& orchestrator,
                                              const runtime::LookState& look, runtime::WindowId id,
-                                             const workspace::WindowState& window) {
+                                             const runtime::WindowState& window) {
   runtime::AppElement content = window.setup_form.open ? orchestrator_setup_panel(look, id, window.setup_form)
                                                        : orchestrators_panel(orchestrator, look, id, window);
   return runtime::ui::container(std::move(content))
       .width(element::Length::fill())
       .height(element::Length::fill())
-      .id(workspace::setup_container_id(id));
+      .id(runtime::setup_container_id(id));
 }
 
 }  // namespace velbrin::orchestrator

@@ -6,12 +6,12 @@
 #include "orchestrator_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
 runtime::AppElement orchestrators_side_panel(const orchestrator_state::OrchestratorState& orchestrator,
                                              const runtime::LookState& look, runtime::WindowId id,
-                                             const workspace::WindowState& window);
+                                             const runtime::WindowState& window);
 
 }  // namespace velbrin::orchestrator

@@ -9,7 +9,7 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
@@ -27,7 +27,7 @@ struct OrchestratorSlices {
         model_providers(root) {}
 
   orchestrator_state::OrchestratorState& orchestrator;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;
   runtime::PanesState& panes;

@@ -12,7 +12,7 @@ namespace velbrin::orchestrator {
 runtime::Task update_orchestrator(const OrchestratorSlices& slices,
                                   runtime::FamilyMessage<OrchestratorMessages>& message,
                                   const OrchestratorContext& context) {
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   runtime::InputClaimsState& claims = slices.claims;
   runtime::StatusNoticeState& notice = slices.notice;
   orchestrator_state::OrchestratorState& orchestrator = slices.orchestrator;
@@ -23,7 +23,7 @@ runtime::Task update_orchestrator(const OrchestratorSlices& slices,
   };
   return message.visit(Overloaded{
       [&](workspace::ToggleSidePanelView& toggle) {
-        return toggle_view(workspace::target_window_id(workspace), toggle.view);
+        return toggle_view(runtime::target_window_id(workspace), toggle.view);
       },
       [&](workspace::ToggleWindowSidePanelView& toggle) { return toggle_view(toggle.window, toggle.view); },
       [&](OrchestratorBrowserEvent& event) {

@@ -12,7 +12,7 @@
 #include "orchestrator_web/web_host.h"
 #include "panes/terminal_sizes.h"
 #include "runtime/status_notice.h"
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::orchestrator {
 namespace {
@@ -86,15 +86,15 @@ std::optional<std::string> running_workbench_address(
 }
 
 runtime::Task prepare_orchestrator_workbench(
-    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-    runtime::StatusNoticeState& notice, orchestrator_state::OrchestratorState& orchestrator,
-    runtime::PanesState& panes, agent_state::AgentsState& agents,
-    const model_providers::ModelProvidersState& model_providers, const panes::WindowContentView& content,
-    std::optional<runtime::WindowId> window, runtime::SidePanelView view, bool isolated) {
+    runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
+    orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
+    agent_state::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
+    const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
+    runtime::SidePanelView view, bool isolated) {
   if (!window) return {};
-  workspace::WindowState* found = workspace::find_window_state(workspace, *window);
+  runtime::WindowState* found = runtime::find_window_state(workspace, *window);
   if (!found) return {};
-  workspace::WindowState& state = *found;
+  runtime::WindowState& state = *found;
   if (!state.side_panel_collapsed && state.side_panel_view == view) {
     state.side_panel_collapsed = true;
   } else {
@@ -102,7 +102,7 @@ runtime::Task prepare_orchestrator_workbench(
     state.side_panel_collapsed = false;
   }
   panes::relayout_window(panes, workspace, content, *window);
-  if (!workspace::shows_orchestrators(state)) {
+  if (!runtime::shows_orchestrators(state)) {
     deactivate_records_browser(workspace, *window);
     if (!state.side_panel_collapsed && state.side_panel_view == runtime::SidePanelView::AgentDock)
       return agents::refresh_shown_agent_dock(panes, agents, model_providers);
@@ -114,12 +114,12 @@ runtime::Task prepare_orchestrator_workbench(
   return runtime::batch_two_tasks(ensure_workbench(orchestrator, notice), std::move(browser));
 }
 
-runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
+runtime::Task press_workbench_button(const runtime::WorkspaceState& workspace,
                                      const orchestrator_state::OrchestratorState& orchestrator,
                                      runtime::WindowId window, WorkbenchButton button,
                                      desktop::DesktopOpener* desktop) {
-  const workspace::WindowState* found = workspace::find_window_state(workspace, window);
-  if (!found || !workspace::shows_orchestrators(*found)) return {};
+  const runtime::WindowState* found = runtime::find_window_state(workspace, window);
+  if (!found || !runtime::shows_orchestrators(*found)) return {};
   switch (button) {
     case WorkbenchButton::CopyAddress: {
       // What is copied opens the workbench once, like what the browser is handed.

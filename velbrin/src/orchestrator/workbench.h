@@ -19,7 +19,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::orchestrator {
 
@@ -29,11 +29,11 @@ namespace velbrin::orchestrator {
 // as it is); an isolated session has no server and no browser. Leaving them closes the setup form
 // and voids its answers. The window's terminals are sized again on `content`.
 runtime::Task prepare_orchestrator_workbench(
-    workspace::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-    runtime::StatusNoticeState& notice, orchestrator_state::OrchestratorState& orchestrator,
-    runtime::PanesState& panes, agent_state::AgentsState& agents,
-    const model_providers::ModelProvidersState& model_providers, const panes::WindowContentView& content,
-    std::optional<runtime::WindowId> window, runtime::SidePanelView view, bool isolated);
+    runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
+    orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
+    agent_state::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
+    const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
+    runtime::SidePanelView view, bool isolated);
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.
@@ -42,7 +42,7 @@ std::optional<std::string> running_workbench_address(
 
 // The address row's buttons in a window that shows the Orchestrators: an address that opens the
 // workbench once goes to the clipboard, or to the browser.
-runtime::Task press_workbench_button(const workspace::WorkspaceState& workspace,
+runtime::Task press_workbench_button(const runtime::WorkspaceState& workspace,
                                      const orchestrator_state::OrchestratorState& orchestrator,
                                      runtime::WindowId window, WorkbenchButton button,
                                      desktop::DesktopOpener* desktop);

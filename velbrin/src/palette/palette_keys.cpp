@@ -14,13 +14,13 @@ bool is_palette_chord(const runtime::ShortcutsState& shortcuts, const runtime::K
 }
 
 runtime::PickerKey palette_key(const PaletteState& palette, const runtime::ShortcutsState& shortcuts,
-                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press) {
+                               const runtime::WorkspaceState& workspace, const runtime::KeyPressed& press) {
   // Closed, the palette's chord is left to the dialogs above the panes: one that holds the keys
   // would otherwise get a palette opened behind it.
   if (palette.palette && is_palette_chord(shortcuts, press))
     return {true, runtime::AppMessage(TogglePalette{})};
   // A palette shown in another window leaves this one's keys alone.
-  if (!palette.palette || palette.palette->window != workspace::target_window_id(workspace)) return {};
+  if (!palette.palette || palette.palette->window != runtime::target_window_id(workspace)) return {};
   if (runtime::is_escape_press(press)) return {true, runtime::AppMessage(ClosePalette{})};
   const runtime::NamedKey* named = std::get_if<runtime::NamedKey>(&press.key);
   if (!named) return {true, std::nullopt};

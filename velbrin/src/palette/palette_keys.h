@@ -9,7 +9,7 @@
 #include "project_catalog/location_picker/keys.h"
 #include "runtime/app_message.h"
 #include "runtime/shortcuts_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::palette {
 
@@ -17,7 +17,7 @@ namespace velbrin::palette {
 bool is_palette_chord(const runtime::ShortcutsState& shortcuts, const runtime::KeyPressed& press);
 
 runtime::PickerKey palette_key(const PaletteState& palette, const runtime::ShortcutsState& shortcuts,
-                               const workspace::WorkspaceState& workspace, const runtime::KeyPressed& press);
+                               const runtime::WorkspaceState& workspace, const runtime::KeyPressed& press);
 runtime::PickerKey palette_opening_key(const runtime::ShortcutsState& shortcuts,
                                        const runtime::KeyPressed& press);
 

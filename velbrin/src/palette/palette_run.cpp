@@ -19,12 +19,12 @@ namespace {
 
 namespace act = palette::action;
 
-runtime::Task reveal(workspace::WorkspaceState& workspace, dock::PaneId pane) {
+runtime::Task reveal(runtime::WorkspaceState& workspace, dock::PaneId pane) {
   return panes::reveal_pane(workspace, pane).value_or(runtime::Task{});
 }
 
 runtime::Task insert_prompt(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                            workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                            runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                             std::optional<dock::PaneId> origin, const std::string& text) {
   if (!origin) return {};
   if (!panes.panes.find(*origin)) return {};

@@ -11,8 +11,8 @@
 #include "panes/session_lists.h"
 #include "panes/session_rows.h"
 #include "remote/probe_timeout.h"
-#include "workspace/dock_actions.h"
-#include "workspace/input_claims.h"
+#include "runtime/dock_actions.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::palette {
 namespace {
@@ -132,7 +132,7 @@ runtime::Task toggle_palette(const PaletteSlices& slices, const runtime::Overlay
     close_palette(slices.palette, slices.claims, slices.workspace);
     return {};
   }
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(slices.workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(slices.workspace);
   if (!window) return {};
   return request(runtime::FocusTarget{runtime::FocusTargetKind::CommandPalette, 0, window->value, 0});
 }
@@ -141,7 +141,7 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
                            agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
                            project_catalog::ProjectCatalogState& catalog,
-                           const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                           const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context) {
   close_replaced_dialogs(sharing, panes, agents, model_providers);
   return open_palette(palette, panes, agents, catalog, workspace, window, context);
@@ -150,11 +150,11 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
 runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
                            const agent_state::AgentsState& agents,
                            project_catalog::ProjectCatalogState& catalog,
-                           const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                           const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context) {
   palette::CommandPalette opened;
   opened.window = window;
-  opened.origin_pane = workspace::focused_pane_id(workspace);
+  opened.origin_pane = runtime::focused_pane_id(workspace);
   opened.launcher_rows = agents::recent_sessions_panel(panes, agents, catalog, context);
   opened.entries = entries_for(panes, agents, opened, context);
   opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
@@ -166,12 +166,12 @@ runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& pan
 }
 
 void close_palette(PaletteState& palette, runtime::InputClaimsState& claims,
-                   const workspace::WorkspaceState& workspace) {
+                   const runtime::WorkspaceState& workspace) {
   if (!palette.palette) return;
   std::vector<std::uint64_t> ended;
   for (const auto& [id, claim] : claims.input_claims)
     if (claim.target.kind == runtime::FocusTargetKind::CommandPalette) ended.push_back(id);
-  for (const std::uint64_t id : ended) workspace::end_input_claim(claims, workspace, id);
+  for (const std::uint64_t id : ended) runtime::end_input_claim(claims, workspace, id);
   palette.palette.reset();
 }
 

@@ -19,7 +19,7 @@
 #include "runtime/overlay_request.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::palette {
 
@@ -33,7 +33,7 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
                            agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
                            project_catalog::ProjectCatalogState& catalog,
-                           const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                           const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context);
 
 // The open step: rows built from the live sessions and the launcher's lists, the query empty.
@@ -41,12 +41,12 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
 runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
                            const agent_state::AgentsState& agents,
                            project_catalog::ProjectCatalogState& catalog,
-                           const workspace::WorkspaceState& workspace, runtime::WindowId window,
+                           const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context);
 
 // Ends the palette's input claims and drops it; a closed palette stays closed.
 void close_palette(PaletteState& palette, runtime::InputClaimsState& claims,
-                   const workspace::WorkspaceState& workspace);
+                   const runtime::WorkspaceState& workspace);
 
 void set_palette_query(PaletteState& palette, std::string query);
 void choose_palette_category(PaletteState& palette, std::uint8_t category);

@@ -5,12 +5,12 @@
 #include "icons/icon_set.h"
 #include "palette/messages.h"
 #include "palette/palette_toggle.h"
+#include "runtime/status_bar_height.h"
 #include "shortcuts/shortcuts.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/status_bar.h"
 
 namespace velbrin::palette {
 namespace {
@@ -138,7 +138,7 @@ runtime::AppElement result_list(const runtime::LookState& look, const palette::C
 }  // namespace
 
 std::optional<runtime::AppElement> palette_view(const PaletteState& palette,
-                                                const workspace::WorkspaceState& workspace,
+                                                const runtime::WorkspaceState& workspace,
                                                 const runtime::LookState& look,
                                                 const runtime::ShortcutsState& shortcuts,
                                                 runtime::WindowId window) {
@@ -164,7 +164,7 @@ std::optional<runtime::AppElement> palette_view(const PaletteState& palette,
   runtime::AppElement placed = runtime::ui::container(runtime::ui::opaque(std::move(card)))
                                    .width(element::Length::fill())
                                    .height(element::Length::fill())
-                                   .padding(element::Padding{kCardTop, 0, workspace::kStatusBarHeight, 0})
+                                   .padding(element::Padding{kCardTop, 0, runtime::kStatusBarHeight, 0})
                                    .align_x(element::Align::center)
                                    .align_y(element::Align::start);
   return runtime::ui::stack(std::move(backdrop), std::move(placed));

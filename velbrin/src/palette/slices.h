@@ -11,8 +11,8 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::palette {
 
@@ -36,7 +36,7 @@ struct PaletteSlices {
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
   live_share::LiveShareState& sharing;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;
   scheduled_input::ScheduledInputState& schedule;

@@ -13,15 +13,15 @@
 #include "panes/copy_paste.h"
 #include "panes/session_attachments.h"
 #include "panes/ssh_attachment_upload.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 
 runtime::Task attach_dropped_file(runtime::PanesState& panes, live_share::LiveShareState& live_share,
                                   runtime::StatusNoticeState& notice,
-                                  const workspace::WorkspaceState& workspace, std::filesystem::path file) {
-  const std::optional<dock::PaneId> pane = workspace::focused_pane_id(workspace);
+                                  const runtime::WorkspaceState& workspace, std::filesystem::path file) {
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   if (!pane) return {};
   return attach_files_to_target(panes, live_share, notice, *pane, {std::move(file)});
 }
@@ -29,9 +29,9 @@ runtime::Task attach_dropped_file(runtime::PanesState& panes, live_share::LiveSh
 std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
                                                     live_share::LiveShareState& live_share,
                                                     runtime::StatusNoticeState& notice,
-                                                    const workspace::WorkspaceState& workspace,
+                                                    const runtime::WorkspaceState& workspace,
                                                     clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> pane = workspace::focused_pane_id(workspace);
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
   if (session == nullptr) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -14,21 +14,21 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // A file dropped on a window goes to the window's focused pane.
 runtime::Task attach_dropped_file(runtime::PanesState& panes, live_share::LiveShareState& live_share,
                                   runtime::StatusNoticeState& notice,
-                                  const workspace::WorkspaceState& workspace, std::filesystem::path file);
+                                  const runtime::WorkspaceState& workspace, std::filesystem::path file);
 // A paste of files or of an image attaches them to the focused pane; a clipboard image becomes a
 // PNG named "velbrin-paste-{ms}-{n}.png". None when the clipboard holds text or nothing (the
 // paste is then typed) or no pane has focus.
 std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
                                                     live_share::LiveShareState& live_share,
                                                     runtime::StatusNoticeState& notice,
-                                                    const workspace::WorkspaceState& workspace,
+                                                    const runtime::WorkspaceState& workspace,
                                                     clipboard::Clipboard& clipboard);
 runtime::Task attach_files_to_target(runtime::PanesState& panes, live_share::LiveShareState& live_share,
                                      runtime::StatusNoticeState& notice, dock::PaneId pane,

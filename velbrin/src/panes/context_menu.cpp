@@ -9,38 +9,38 @@
 #include "panes/messages.h"
 #include "panes/pane_input.h"
 #include "panes/test_agent_request.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
+#include "runtime/input_claims.h"
 #include "workspace/dock_messages.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::panes {
 
-runtime::Task request_pane_context_menu(const workspace::WorkspaceState& workspace, dock::PaneId pane,
+runtime::Task request_pane_context_menu(const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                         element::Point at, const runtime::OverlayRequest& request) {
-  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
+  const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane);
   if (!place) return {};
   return request(
       runtime::FocusTarget{runtime::FocusTargetKind::WindowDialog, 0, place->window.value, pane.value, at});
 }
 
-bool open_pane_context_menu(runtime::InputClaimsState& claims, workspace::WorkspaceState& workspace,
+bool open_pane_context_menu(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace,
                             runtime::WindowId window, dock::PaneId pane, element::Point at) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.find_pane(pane)) return false;
   close_pane_context_menus(claims, workspace);
-  found->second.context_menu = workspace::PaneContextMenu{pane, at};
+  found->second.context_menu = runtime::PaneContextMenu{pane, at};
   return true;
 }
 
-bool close_pane_context_menus(runtime::InputClaimsState& claims, workspace::WorkspaceState& workspace) {
+bool close_pane_context_menus(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace) {
   std::vector<runtime::WindowId> closed;
   for (auto& [id, window] : workspace.window_states) {
     if (window.context_menu) closed.push_back(id);
     window.context_menu.reset();
   }
   for (const runtime::WindowId window : closed)
-    workspace::remove_input_claims_of_kind(claims, workspace, runtime::FocusTargetKind::WindowDialog,
-                                           window.value);
+    runtime::remove_input_claims_of_kind(claims, workspace, runtime::FocusTargetKind::WindowDialog,
+                                         window.value);
   return !closed.empty();
 }
 
@@ -50,7 +50,7 @@ bool event_closes_pane_menu(const runtime::TerminalEvent& event) {
          !std::holds_alternative<ContextMenu>(event) && !std::holds_alternative<Resize>(event);
 }
 
-runtime::Task reformat_pane(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task reformat_pane(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return {};

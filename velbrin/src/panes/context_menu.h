@@ -9,28 +9,28 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/terminal_event.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // A right click on the pane asks for its menu at the point, in the window that shows the pane;
 // over the native surface it opens once the surface has hidden. Nothing when no window shows it.
-runtime::Task request_pane_context_menu(const workspace::WorkspaceState& workspace, dock::PaneId pane,
+runtime::Task request_pane_context_menu(const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                         element::Point at, const runtime::OverlayRequest& request);
 
 // Opens the menu in the window, closing any other; false when the window does not show the pane.
-bool open_pane_context_menu(runtime::InputClaimsState& claims, workspace::WorkspaceState& workspace,
+bool open_pane_context_menu(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace,
                             runtime::WindowId window, dock::PaneId pane, element::Point at);
 
 // True when a menu was open. The claims that held input for the closed menus end with them.
-bool close_pane_context_menus(runtime::InputClaimsState& claims, workspace::WorkspaceState& workspace);
+bool close_pane_context_menus(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace);
 
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
 bool event_closes_pane_menu(const runtime::TerminalEvent& event);
 
 // Reformat: the pane's program sees its terminal one column narrower, then after 50 ms its size
 // again (the task's message), so that it redraws for its width. Nothing for a grid under two columns.
-runtime::Task reformat_pane(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task reformat_pane(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             dock::PaneId pane);
 
 // Whether the message is one of the menu's items that is not an event of the pane.

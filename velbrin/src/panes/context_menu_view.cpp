@@ -7,11 +7,11 @@
 #include "panes/file_open_messages.h"
 #include "panes/messages.h"
 #include "panes/test_agent_request.h"
+#include "runtime/dock_actions.h"
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 
 namespace velbrin::panes {
@@ -108,7 +108,7 @@ element::Point menu_position(element::Point at, element::Size menu, element::Siz
 
 std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
                                               const runtime::ShortcutsState& shortcuts,
-                                              const workspace::WorkspaceState& workspace, dock::PaneId pane) {
+                                              const runtime::WorkspaceState& workspace, dock::PaneId pane) {
   bool has_selection = false;
   if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
@@ -132,7 +132,7 @@ std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
   };
   std::ranges::move(live_share::live_share_menu_items(panes, pane), std::back_inserter(items));
   // A torn-off tab's way back that needs no drag.
-  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
+  const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane);
   const auto window = place ? workspace.window_states.find(place->window) : workspace.window_states.end();
   if (window != workspace.window_states.end() && window->second.kind == runtime::WindowKind::Detached) {
     items.back().separator_after = true;
@@ -145,7 +145,7 @@ std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
 namespace {
 
 // The free area of the window's screen in the window's own coordinates; none until known.
-std::optional<element::Rect> screen_area_in_window(const workspace::WindowState& window) {
+std::optional<element::Rect> screen_area_in_window(const runtime::WindowState& window) {
   if (!window.screen_area || !window.position) return std::nullopt;
   return element::Rect{window.screen_area->x - window.position->x, window.screen_area->y - window.position->y,
                        window.screen_area->width, window.screen_area->height};
@@ -153,7 +153,7 @@ std::optional<element::Rect> screen_area_in_window(const workspace::WindowState&
 
 // The menu drawn at `at`, kept inside the window and its screen, over the whole window.
 runtime::AppElement placed_menu(const std::vector<MenuItem>& items, element::Point at,
-                                const runtime::LookState& look, const workspace::WindowState& window) {
+                                const runtime::LookState& look, const runtime::WindowState& window) {
   const element::Point place =
       menu_position(at, menu_size(items), window.window_size, screen_area_in_window(window));
   return runtime::ui::container(context_menu_view(items, look.theme))
@@ -167,7 +167,7 @@ runtime::AppElement placed_menu(const std::vector<MenuItem>& items, element::Poi
 std::optional<runtime::AppElement> file_match_chooser_layer(const runtime::PanesState& panes,
                                                             const runtime::LookState& look,
                                                             runtime::WindowId id,
-                                                            const workspace::WindowState& window) {
+                                                            const runtime::WindowState& window) {
   if (!panes.file_link_choice || panes.file_link_choice->window != id) return std::nullopt;
   std::vector<MenuItem> items;
   const std::vector<std::string>& candidates = panes.file_link_choice->candidates;
@@ -183,9 +183,9 @@ std::optional<runtime::AppElement> file_match_chooser_layer(const runtime::Panes
 
 std::optional<runtime::AppElement> pane_context_menu_layer(const runtime::PanesState& panes,
                                                            const runtime::ShortcutsState& shortcuts,
-                                                           const workspace::WorkspaceState& workspace,
+                                                           const runtime::WorkspaceState& workspace,
                                                            const runtime::LookState& look,
-                                                           const workspace::WindowState& window) {
+                                                           const runtime::WindowState& window) {
   if (!window.context_menu) return std::nullopt;
   const std::vector<MenuItem> items =
       pane_context_menu_items(panes, shortcuts, workspace, window.context_menu->pane);

@@ -12,7 +12,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/shortcuts_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -40,20 +40,20 @@ element::Size menu_size(const std::vector<MenuItem>& items);
 
 std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
                                               const runtime::ShortcutsState& shortcuts,
-                                              const workspace::WorkspaceState& workspace, dock::PaneId pane);
+                                              const runtime::WorkspaceState& workspace, dock::PaneId pane);
 
 // The list of files a search found for a clicked name, over the window the click was in; a
 // press beside it dismisses it.
 std::optional<runtime::AppElement> file_match_chooser_layer(const runtime::PanesState& panes,
                                                             const runtime::LookState& look,
                                                             runtime::WindowId id,
-                                                            const workspace::WindowState& window);
+                                                            const runtime::WindowState& window);
 
 // The window's open pane context menu over the whole window, none while it has none.
 std::optional<runtime::AppElement> pane_context_menu_layer(const runtime::PanesState& panes,
                                                            const runtime::ShortcutsState& shortcuts,
-                                                           const workspace::WorkspaceState& workspace,
+                                                           const runtime::WorkspaceState& workspace,
                                                            const runtime::LookState& look,
-                                                           const workspace::WindowState& window);
+                                                           const runtime::WindowState& window);
 
 }  // namespace velbrin::panes

@@ -8,9 +8,9 @@
 #include "panes/pane_chords.h"
 #include "panes/pane_queries.h"
 #include "panes/session_input.h"
+#include "runtime/dock_actions.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 
@@ -81,9 +81,9 @@ bool paste_read_text(runtime::PanesState& panes, agent_state::AgentsState& agent
 }  // namespace
 
 bool paste_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+                             runtime::StatusNoticeState& notice, const runtime::WorkspaceState& workspace,
                              clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   if (!focused || !is_live_pane(panes, *focused)) return false;
   return paste_read_text(panes, agents, notice, *focused, clipboard.text());
 }

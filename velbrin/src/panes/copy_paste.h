@@ -11,7 +11,7 @@
 #include "input/key_event.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -34,7 +34,7 @@ void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane
 
 // False when no live pane is focused or the clipboard holds no text.
 bool paste_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+                             runtime::StatusNoticeState& notice, const runtime::WorkspaceState& workspace,
                              clipboard::Clipboard& clipboard);
 
 // False when the pane has ended or the primary selection holds no text.

@@ -8,13 +8,13 @@
 #include "input/key_event.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // None while the focused pane's session runs (or no pane is focused): the key goes on.
 std::optional<runtime::Task> exited_pane_key(const runtime::PanesState& panes,
-                                             const workspace::WorkspaceState& workspace,
+                                             const runtime::WorkspaceState& workspace,
                                              const input::KeyPress& key);
 
 }  // namespace velbrin::panes

@@ -12,7 +12,7 @@
 namespace velbrin::panes {
 
 runtime::Task update_file_open(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                               const workspace::WorkspaceState& workspace,
+                               const runtime::WorkspaceState& workspace,
                                runtime::FamilyMessage<FileOpenMessages>& message,
                                const FileOpenContext& context) {
   return message.visit(Overloaded{

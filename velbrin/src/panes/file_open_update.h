@@ -12,7 +12,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -24,7 +24,7 @@ struct FileOpenContext {
 };
 
 runtime::Task update_file_open(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                               const workspace::WorkspaceState& workspace,
+                               const runtime::WorkspaceState& workspace,
                                runtime::FamilyMessage<FileOpenMessages>& message,
                                const FileOpenContext& context);
 

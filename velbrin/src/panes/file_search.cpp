@@ -11,10 +11,10 @@
 #include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
 #include "runtime/task_future.h"
 #include "vt/session_status.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -44,7 +44,7 @@ std::optional<pathlink::LinkTarget> file_target(const pathlink::LinkContext& con
 }
 
 std::optional<runtime::AppMessage> act_on(runtime::StatusNoticeState& notice,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const pathlink::LinkContext& context, const std::string& path,
                                           element::Point position, bool share) {
   std::optional<pathlink::LinkTarget> target = file_target(context, path);
@@ -52,7 +52,7 @@ std::optional<runtime::AppMessage> act_on(runtime::StatusNoticeState& notice,
     show_status_notice(notice, "can't open for this target");
     return std::nullopt;
   }
-  const dock::PaneId pane = workspace::focused_pane_id(workspace).value_or(dock::PaneId{0});
+  const dock::PaneId pane = runtime::focused_pane_id(workspace).value_or(dock::PaneId{0});
   const auto x = static_cast<std::int32_t>(std::lround(position.x));
   const auto y = static_cast<std::int32_t>(std::lround(position.y));
   if (share)
@@ -112,7 +112,7 @@ runtime::Task activate_file_link(runtime::StatusNoticeState& notice, const FileL
 
 std::optional<runtime::AppMessage> file_link_candidates_found(runtime::PanesState& panes,
                                                               runtime::StatusNoticeState& notice,
-                                                              const workspace::WorkspaceState& workspace,
+                                                              const runtime::WorkspaceState& workspace,
                                                               FileLinkCandidatesFound found) {
   if (found.candidates.empty()) {
     show_status_notice(notice, "not found in project");
@@ -122,13 +122,13 @@ std::optional<runtime::AppMessage> file_link_candidates_found(runtime::PanesStat
     return act_on(notice, workspace, found.context, found.candidates.front(), found.position, found.share);
   panes.file_link_choice =
       runtime::FileLinkChoice{std::move(found.candidates), std::move(found.context), found.position,
-                              found.share, workspace::target_window_id(workspace)};
+                              found.share, runtime::target_window_id(workspace)};
   return std::nullopt;
 }
 
 std::optional<runtime::AppMessage> file_link_candidate_chosen(runtime::PanesState& panes,
                                                               runtime::StatusNoticeState& notice,
-                                                              const workspace::WorkspaceState& workspace,
+                                                              const runtime::WorkspaceState& workspace,
                                                               std::uint64_t index) {
   std::optional<runtime::FileLinkChoice> choice = std::exchange(panes.file_link_choice, std::nullopt);
   if (!choice || index >= choice->candidates.size()) return std::nullopt;

@@ -14,7 +14,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -43,13 +43,13 @@ runtime::Task activate_file_link(runtime::StatusNoticeState& notice, const FileL
 // focused pane. Several: they wait as the choice list, replacing an earlier one.
 std::optional<runtime::AppMessage> file_link_candidates_found(runtime::PanesState& panes,
                                                               runtime::StatusNoticeState& notice,
-                                                              const workspace::WorkspaceState& workspace,
+                                                              const runtime::WorkspaceState& workspace,
                                                               FileLinkCandidatesFound found);
 
 // Takes the choice list; the message that acts on entry `index`, none for an index past the list.
 std::optional<runtime::AppMessage> file_link_candidate_chosen(runtime::PanesState& panes,
                                                               runtime::StatusNoticeState& notice,
-                                                              const workspace::WorkspaceState& workspace,
+                                                              const runtime::WorkspaceState& workspace,
                                                               std::uint64_t index);
 
 }  // namespace velbrin::panes

@@ -7,8 +7,8 @@
 #include "panes/file_open_messages.h"
 #include "panes/file_search.h"
 #include "panes/remote_file_open.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -44,9 +44,9 @@ runtime::Task share_local(const runtime::PanesState& panes, runtime::StatusNotic
 }  // namespace
 
 runtime::Task share_files_to_session(const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                                     const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                     const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                      const runtime::terminal_event::ShareFiles& click) {
-  const std::optional<workspace::PaneLocation> shown = workspace::locate_pane(workspace, pane);
+  const std::optional<runtime::PaneLocation> shown = runtime::locate_pane(workspace, pane);
   if (!shown) {
     show_status_notice(notice, "can't share: no window for session");
     return {};

@@ -8,14 +8,14 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // Notices "can't share: no window for session", "can't share files from a relayed session",
 // "can only share files", "not found: {path}"; else the share sheet's task or the search's.
 runtime::Task share_files_to_session(const runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                                     const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                     const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                      const runtime::terminal_event::ShareFiles& click);
 
 // The share sheet's task for a fetched copy, or "share failed: {error}".

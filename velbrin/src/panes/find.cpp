@@ -7,8 +7,8 @@
 #include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
 #include "panes/pane_chords.h"
-#include "workspace/dock_actions.h"
-#include "workspace/input_claims.h"
+#include "runtime/dock_actions.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::panes {
 namespace {
@@ -62,7 +62,7 @@ bool is_find_event(const runtime::TerminalEvent& event) {
 }  // namespace
 
 std::optional<runtime::Task> handle_pane_find(runtime::PanesState& panes, runtime::InputClaimsState& claims,
-                                              const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                              const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                               const runtime::TerminalEvent& event) {
   if (!is_find_event(event)) return std::nullopt;
   const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -74,8 +74,7 @@ std::optional<runtime::Task> handle_pane_find(runtime::PanesState& panes, runtim
       std::lock_guard lock(view.lock);
       view.find.reset();
     }
-    workspace::remove_input_claims_of_kind(claims, workspace, runtime::FocusTargetKind::PaneInput,
-                                           pane.value);
+    runtime::remove_input_claims_of_kind(claims, workspace, runtime::FocusTargetKind::PaneInput, pane.value);
     return runtime::Task{};
   }
   std::lock_guard lock(view.lock);
@@ -102,9 +101,9 @@ std::optional<runtime::Task> handle_pane_find(runtime::PanesState& panes, runtim
   return runtime::Task{};
 }
 
-runtime::Task request_find_bar(const workspace::WorkspaceState& workspace, dock::PaneId pane,
+runtime::Task request_find_bar(const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                const runtime::OverlayRequest& request) {
-  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
+  const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane);
   if (!place) return {};
   return request(
       runtime::FocusTarget{runtime::FocusTargetKind::PaneInput, 0, pane.value, place->window.value});
@@ -123,8 +122,8 @@ std::optional<FindBarOpening> open_find_bar(runtime::PanesState& panes, dock::Pa
 }
 
 std::optional<dock::PaneId> focused_pane_with_open_find(const runtime::PanesState& panes,
-                                                        const workspace::WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
+                                                        const runtime::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session) return std::nullopt;
   std::lock_guard lock(session->view->lock);
@@ -132,9 +131,9 @@ std::optional<dock::PaneId> focused_pane_with_open_find(const runtime::PanesStat
 }
 
 std::optional<runtime::TerminalEvent> find_key_event(const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const input::KeyPress& key) {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   if (!focused) return std::nullopt;
   if (is_pane_chord(key, PaneChord::find)) return OpenFind{};
   const auto* named = std::get_if<input::NamedKey>(&key.key);

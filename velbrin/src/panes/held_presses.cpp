@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "pane_pointer/pointer_input.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -14,10 +14,10 @@ constexpr std::uint8_t kPointerAbove = 0;
 constexpr std::uint8_t kPointerBelow = 1;
 constexpr std::uint8_t kDragged = 1;
 
-std::vector<dock::PaneId> docked_panes(const workspace::WorkspaceState& workspace) {
+std::vector<dock::PaneId> docked_panes(const runtime::WorkspaceState& workspace) {
   std::vector<dock::PaneId> panes;
   for (const auto& [id, window] : workspace.window_states) {
-    const std::vector<dock::PaneId> own = workspace::dock_pane_ids(window.dock);
+    const std::vector<dock::PaneId> own = runtime::dock_pane_ids(window.dock);
     panes.insert(panes.end(), own.begin(), own.end());
   }
   return panes;
@@ -82,13 +82,12 @@ void release_stale_mouse_presses(const runtime::PanesState& panes, bool button_d
   release_held_mouse_buttons(panes, select_presses_to_release(presses, button_down));
 }
 
-void release_window_mouse_presses(const runtime::PanesState& panes,
-                                  const workspace::WorkspaceState& workspace, runtime::WindowId window,
-                                  bool button_down) {
+void release_window_mouse_presses(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
+                                  runtime::WindowId window, bool button_down) {
   const auto found = workspace.window_states.find(window);
   const std::vector<dock::PaneId> own = found == workspace.window_states.end()
                                             ? std::vector<dock::PaneId>{}
-                                            : workspace::dock_pane_ids(found->second.dock);
+                                            : runtime::dock_pane_ids(found->second.dock);
   std::vector<dock::PaneId> released;
   for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(panes), button_down)) {
     if (std::find(own.begin(), own.end(), pane) != own.end()) released.push_back(pane);
@@ -97,7 +96,7 @@ void release_window_mouse_presses(const runtime::PanesState& panes,
 }
 
 runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace, bool button_down) {
+                                           const runtime::WorkspaceState& workspace, bool button_down) {
   release_stale_mouse_presses(panes, button_down);
   if (!button_down) return {};
   for (const dock::PaneId pane : docked_panes(workspace)) {
@@ -119,7 +118,7 @@ runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
   return {};
 }
 
-bool drag_auto_scroll_needed(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace) {
+bool drag_auto_scroll_needed(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace) {
   for (const dock::PaneId pane : docked_panes(workspace)) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;

@@ -11,7 +11,7 @@
 
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -33,16 +33,15 @@ void release_held_mouse_buttons(const runtime::PanesState& panes, std::span<cons
 
 void release_stale_mouse_presses(const runtime::PanesState& panes, bool button_down);
 // The same, limited to the panes of one window.
-void release_window_mouse_presses(const runtime::PanesState& panes,
-                                  const workspace::WorkspaceState& workspace, runtime::WindowId window,
-                                  bool button_down);
+void release_window_mouse_presses(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
+                                  runtime::WindowId window, bool button_down);
 
 // Stale presses are released; while the button is held, each pane dragging a selection past its
 // top or bottom edge moves its view one row toward the scrollback or the live screen.
 runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace, bool button_down);
+                                           const runtime::WorkspaceState& workspace, bool button_down);
 
 // Some pane of a window drags a selection past one of its edges.
-bool drag_auto_scroll_needed(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace);
+bool drag_auto_scroll_needed(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace);
 
 }  // namespace velbrin::panes

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "workspace/side_panel_geometry.h"
+#include "runtime/side_panel_geometry.h"
 
 namespace velbrin::panes {
 namespace {
@@ -17,7 +17,7 @@ std::uint16_t cells_in(float length, float cell) {
   return static_cast<std::uint16_t>(std::clamp(count, 0.0, 65535.0));
 }
 
-const workspace::WindowState* chosen_window(const workspace::WorkspaceState& workspace) {
+const runtime::WindowState* chosen_window(const runtime::WorkspaceState& workspace) {
   if (workspace.last_focused_window) {
     if (const auto found = workspace.window_states.find(*workspace.last_focused_window);
         found != workspace.window_states.end())
@@ -27,9 +27,9 @@ const workspace::WindowState* chosen_window(const workspace::WorkspaceState& wor
 }
 
 std::optional<pane_state::GridSize> grid_at_size(const runtime::PanesState& panes,
-                                                 const workspace::WindowState& window, element::Size size) {
+                                                 const runtime::WindowState& window, element::Size size) {
   if (!(panes.cell_size.width > 0) || !(panes.cell_size.height > 0)) return std::nullopt;
-  const float inset = workspace::side_panel_inset(window);
+  const float inset = runtime::side_panel_inset(window);
   const std::uint16_t rows =
       cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), panes.cell_size.height);
   const std::uint16_t columns =
@@ -41,12 +41,12 @@ std::optional<pane_state::GridSize> grid_at_size(const runtime::PanesState& pane
 }  // namespace
 
 std::optional<pane_state::GridSize> terminal_grid_for_window(const runtime::PanesState& panes,
-                                                             const workspace::WindowState& window) {
+                                                             const runtime::WindowState& window) {
   return grid_at_size(panes, window, window.window_size);
 }
 
 std::optional<pane_state::GridSize> pane_grid_for_window(const runtime::PanesState& panes,
-                                                         const workspace::WorkspaceState& workspace,
+                                                         const runtime::WorkspaceState& workspace,
                                                          runtime::WindowId window, float width,
                                                          float height) {
   const auto found = workspace.window_states.find(window);
@@ -55,14 +55,14 @@ std::optional<pane_state::GridSize> pane_grid_for_window(const runtime::PanesSta
 }
 
 pane_state::GridSize initial_terminal_size(const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace,
+                                           const runtime::WorkspaceState& workspace,
                                            const WindowContentView& content, NewPanePlace place) {
   return new_pane_grid(panes, workspace, content, place).value_or(estimated_terminal_size(panes, workspace));
 }
 
 pane_state::GridSize estimated_terminal_size(const runtime::PanesState& panes,
-                                             const workspace::WorkspaceState& workspace) {
-  const workspace::WindowState* window = chosen_window(workspace);
+                                             const runtime::WorkspaceState& workspace) {
+  const runtime::WindowState* window = chosen_window(workspace);
   if (!window) return kFallbackGrid;
   return terminal_grid_for_window(panes, *window).value_or(kFallbackGrid);
 }

@@ -12,8 +12,8 @@
 #include "fonts/font_settings.h"
 #include "panes/terminal_sizes.h"
 #include "raster/raster_rebuild.h"
+#include "runtime/drawn_window.h"
 #include "runtime/status_notice.h"
-#include "workspace/drawn_window.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::panes {
@@ -29,7 +29,7 @@ bool debug_enabled() {
 }
 
 // A new cell size gives every window's terminals a new grid.
-void relayout_all_windows(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void relayout_all_windows(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           const WindowContentView& content) {
   std::vector<runtime::WindowId> windows;
   for (const auto& [id, window] : workspace.window_states) windows.push_back(id);
@@ -37,7 +37,7 @@ void relayout_all_windows(runtime::PanesState& panes, workspace::WorkspaceState&
 }
 
 // The size a step up or down moves to; without a raster yet, half a point.
-float stepped_font_size(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+float stepped_font_size(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                         int direction) {
   const float current = panes.terminal_font.size;
   const float half_point = current + 0.5f * static_cast<float>(direction);
@@ -51,9 +51,9 @@ float stepped_font_size(const runtime::PanesState& panes, const workspace::Works
 
 }  // namespace
 
-bool rebuild_font_system(runtime::PanesState& panes, const workspace::WorkspaceState& workspace) {
+bool rebuild_font_system(runtime::PanesState& panes, const runtime::WorkspaceState& workspace) {
   const float raster_scale = std::max(workspace.scale_factor, kEpsilon);
-  const float view_scale = std::max(workspace::interface_scale(workspace.zoom_level), kEpsilon);
+  const float view_scale = std::max(runtime::interface_scale(workspace.zoom_level), kEpsilon);
   // Glyphs are drawn at the window's scale; the layout divides by the interface scale on top.
   auto raster = raster::rebuild_terminal_font_raster(panes.terminal_font, panes.terminal_font.size,
                                                      raster_scale, view_scale * raster_scale);
@@ -68,7 +68,7 @@ bool rebuild_font_system(runtime::PanesState& panes, const workspace::WorkspaceS
   return true;
 }
 
-void set_interface_zoom(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void set_interface_zoom(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                         runtime::StatusNoticeState& notice, const WindowContentView& content, float level,
                         bool persist, const OptionalPath& config_toml) {
   const float wanted = std::isfinite(level) ? std::clamp(level, -8.0f, 8.0f) : 0.0f;
@@ -97,10 +97,10 @@ void set_interface_zoom(runtime::PanesState& panes, workspace::WorkspaceState& w
   }
   // Windows keep their physical size, so their logical size changes by the scale's ratio and may
   // now be too small to show, or large enough again.
-  const float ratio = std::max(workspace::interface_scale(saved), kEpsilon) /
-                      std::max(workspace::interface_scale(wanted), kEpsilon);
+  const float ratio = std::max(runtime::interface_scale(saved), kEpsilon) /
+                      std::max(runtime::interface_scale(wanted), kEpsilon);
   for (auto& [id, window] : workspace.window_states) {
-    workspace::take_window_size(window, scaled(window.window_size, ratio));
+    runtime::take_window_size(window, scaled(window.window_size, ratio));
     window.normal_size = scaled(window.normal_size, ratio);
     if (window.position) window.position = scaled(*window.position, ratio);
     if (window.normal_position) window.normal_position = scaled(*window.normal_position, ratio);
@@ -112,7 +112,7 @@ void set_interface_zoom(runtime::PanesState& panes, workspace::WorkspaceState& w
   relayout_all_windows(panes, workspace, content);
 }
 
-void update_window_scale(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void update_window_scale(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                          const WindowContentView& content, runtime::WindowId window, float scale,
                          bool relayout) {
   // One raster scale serves every window.
@@ -124,7 +124,7 @@ void update_window_scale(runtime::PanesState& panes, workspace::WorkspaceState& 
   if (relayout) relayout_window(panes, workspace, content, window);
 }
 
-runtime::Task handle_window_rescaled(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task handle_window_rescaled(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                      const WindowContentView& content, runtime::WindowId window,
                                      float scale) {
   workspace.pending_rescales.insert_or_assign(window, scale);
@@ -137,7 +137,7 @@ runtime::Task handle_window_rescaled(runtime::PanesState& panes, workspace::Work
       });
 }
 
-void handle_window_size_after_rescale(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void handle_window_size_after_rescale(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                       const WindowContentView& content,
                                       const workspace::WindowSizeAfterRescale& answer) {
   const auto pending = workspace.pending_rescales.find(answer.window);
@@ -147,12 +147,12 @@ void handle_window_size_after_rescale(runtime::PanesState& panes, workspace::Wor
     return;
   workspace.pending_rescales.erase(pending);
   if (const auto found = workspace.window_states.find(answer.window); found != workspace.window_states.end())
-    workspace::take_window_size(found->second, answer.size);
-  if (!workspace::too_small_to_show(answer.size)) relayout_window(panes, workspace, content, answer.window);
+    runtime::take_window_size(found->second, answer.size);
+  if (!runtime::too_small_to_show(answer.size)) relayout_window(panes, workspace, content, answer.window);
 }
 
 std::optional<float> font_size_for_action(const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           shortcuts::KeyAction action) {
   switch (action) {
     case shortcuts::KeyAction::font_increase:
@@ -166,7 +166,7 @@ std::optional<float> font_size_for_action(const runtime::PanesState& panes,
   }
 }
 
-bool resize_terminal_font(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+bool resize_terminal_font(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           const WindowContentView& content, float size) {
   const std::optional<float> changed = raster::terminal_font_size_change(panes.terminal_font.size, size);
   if (!changed) return false;
@@ -180,7 +180,7 @@ bool resize_terminal_font(runtime::PanesState& panes, workspace::WorkspaceState&
   return true;
 }
 
-void persist_terminal_font_size(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void persist_terminal_font_size(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                 const WindowContentView& content, float size,
                                 const OptionalPath& config_toml) {
   if (!resize_terminal_font(panes, workspace, content, size)) return;

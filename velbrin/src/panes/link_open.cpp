@@ -10,8 +10,8 @@
 #include "panes/open_confirmation.h"
 #include "panes/remote_file_open.h"
 #include "panes/ssh_pane_url.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -25,7 +25,7 @@ std::optional<std::string> ssh_destination_of(const runtime::PanesState& panes, 
 }
 
 runtime::Task open_local(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                         const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                         const runtime::WorkspaceState& workspace, dock::PaneId pane,
                          const std::filesystem::path& path, const runtime::terminal_event::OpenLink& click,
                          desktop::DesktopOpener* desktop) {
   switch (desktop::local_open_kind(path)) {
@@ -54,7 +54,7 @@ runtime::Task open_local(runtime::PanesState& panes, runtime::StatusNoticeState&
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   const OpenQuestion question = open_question(path, error ? 0 : size);
-  const std::optional<workspace::PaneLocation> shown = workspace::locate_pane(workspace, pane);
+  const std::optional<runtime::PaneLocation> shown = runtime::locate_pane(workspace, pane);
   if (question.needed && shown) {
     ask_before_opening(panes, path, question, shown->window);
     return {};
@@ -65,7 +65,7 @@ runtime::Task open_local(runtime::PanesState& panes, runtime::StatusNoticeState&
 }  // namespace
 
 runtime::Task open_clicked_link(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                                const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                 const runtime::terminal_event::OpenLink& click,
                                 desktop::DesktopOpener* desktop) {
   if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {

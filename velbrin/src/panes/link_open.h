@@ -12,12 +12,12 @@
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 #include "runtime/terminal_event.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 runtime::Task open_clicked_link(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
-                                const workspace::WorkspaceState& workspace, dock::PaneId pane,
+                                const runtime::WorkspaceState& workspace, dock::PaneId pane,
                                 const runtime::terminal_event::OpenLink& click,
                                 desktop::DesktopOpener* desktop);
 

@@ -6,10 +6,10 @@
 namespace velbrin::panes {
 
 runtime::PickerKey open_question_key(const runtime::PanesState& panes,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::WorkspaceState& workspace,
                                      const runtime::KeyPressed& press) {
   if (!panes.pending_open_file || workspace.pending_shutdown) return {};
-  if (panes.pending_open_file->window != workspace::target_window_id(workspace)) return {};
+  if (panes.pending_open_file->window != runtime::target_window_id(workspace)) return {};
   if (runtime::is_escape_press(press)) return {true, CancelOpenFile{}};
   if (runtime::is_named_key(press.key, runtime::NamedKey::Enter) && press.modifiers == 0)
     return {true, OpenFileAnyway{}};

@@ -35,7 +35,7 @@ struct ChromeSlices {
   const runtime::PanesState& panes;
   const agent_state::AgentsState& agents;
   const runtime::LookState& look;
-  const workspace::WorkspaceState& workspace;
+  const runtime::WorkspaceState& workspace;
   const runtime::InputClaimsState& claims;
 };
 
@@ -136,12 +136,12 @@ runtime::AppElement tab_element(const ChromeSlices& slices, runtime::WindowId id
 }
 
 // The drop a dragged tab would make in this group, none when it is not over it.
-const dock::DropTarget* drop_target_in(const workspace::WindowState& window, dock::NodeId group) {
+const dock::DropTarget* drop_target_in(const runtime::WindowState& window, dock::NodeId group) {
   return window.drop_preview && window.drop_preview->group == group ? &window.drop_preview->target : nullptr;
 }
 
 // Where a tab dropped now would go in this group's strip, none without such a drop.
-std::optional<std::size_t> drop_marker_index(const workspace::WindowState& window, dock::NodeId group) {
+std::optional<std::size_t> drop_marker_index(const runtime::WindowState& window, dock::NodeId group) {
   const dock::DropTarget* drop = drop_target_in(window, group);
   const auto* into = drop ? std::get_if<dock::DropIntoTabs>(drop) : nullptr;
   if (!into) return std::nullopt;
@@ -157,7 +157,7 @@ runtime::AppElement drop_marker(const runtime::LookState& look) {
 }
 
 runtime::AppElement tab_bar(const ChromeSlices& slices, runtime::WindowId id,
-                            const workspace::WindowState& window, const GroupChrome& chrome,
+                            const runtime::WindowState& window, const GroupChrome& chrome,
                             const dock::TabsView& tabs) {
   const runtime::LookState& look = slices.look;
   std::vector<runtime::AppElement> items;
@@ -253,13 +253,13 @@ std::string pane_tab_title(const runtime::PanesState& panes, dock::PaneId pane) 
   return session->label;
 }
 
-void refresh_tab_strips(const workspace::WindowState& window) {
+void refresh_tab_strips(const runtime::WindowState& window) {
   std::lock_guard lock(window.tab_strips->lock);
   std::erase_if(window.tab_strips->strips,
                 [&](const auto& entry) { return !window.dock.holds_group(entry.first); });
 }
 
-std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const workspace::WindowState& window,
+std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const runtime::WindowState& window,
                                                          dock::NodeId group) {
   std::lock_guard lock(window.tab_strips->lock);
   auto& strip = window.tab_strips->strips[group];
@@ -268,10 +268,9 @@ std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const workspace::Window
 }
 
 runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                                     const runtime::LookState& look,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::LookState& look, const runtime::WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,
-                                     const workspace::WindowState& window, const GroupChrome& chrome) {
+                                     const runtime::WindowState& window, const GroupChrome& chrome) {
   const ChromeSlices slices{panes, agents, look, workspace, claims};
   const auto tabs = window.dock.tabs_of(chrome.group);
   if (!tabs) return runtime::ui::container(runtime::ui::text(""));

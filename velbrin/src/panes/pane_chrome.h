@@ -11,8 +11,8 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
+#include "runtime/workspace_state.h"
 #include "tab_strip/tab_scroll.h"
-#include "workspace/state.h"
 
 namespace velbrin::panes {
 
@@ -27,10 +27,9 @@ struct GroupChrome {
 };
 
 runtime::AppElement pane_chrome_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                                     const runtime::LookState& look,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::LookState& look, const runtime::WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,
-                                     const workspace::WindowState& window, const GroupChrome& chrome);
+                                     const runtime::WindowState& window, const GroupChrome& chrome);
 
 // Where a group's active terminal lies inside the group's rectangle: below the tab bar, inside
 // the body's padding (a pane about to start takes this place too).
@@ -48,8 +47,8 @@ bool shows_session_status_bar(const pane_table::PaneSession& session);
 std::string pane_tab_title(const runtime::PanesState& panes, dock::PaneId pane);
 
 // The strip of every live group of the window; strips of groups that are gone are dropped.
-void refresh_tab_strips(const workspace::WindowState& window);
-std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const workspace::WindowState& window,
+void refresh_tab_strips(const runtime::WindowState& window);
+std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const runtime::WindowState& window,
                                                          dock::NodeId group);
 
 }  // namespace velbrin::panes

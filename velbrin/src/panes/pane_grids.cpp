@@ -21,9 +21,9 @@ constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 
 // The grids of `window` standing in for the window's state.
 std::vector<GroupGrid> group_grids_of(const runtime::PanesState& panes,
-                                      const workspace::WorkspaceState& workspace,
+                                      const runtime::WorkspaceState& workspace,
                                       const WindowContentView& content, runtime::WindowId id,
-                                      const workspace::WindowState& window) {
+                                      const runtime::WindowState& window) {
   const element::Size size = window.window_size;
   if (window.minimized || !(size.width > 0) || !(size.height > 0)) return {};
   // The flat tree points into the element, which must outlive it.
@@ -32,7 +32,7 @@ std::vector<GroupGrid> group_grids_of(const runtime::PanesState& panes,
   // Only text heights shape the dock, and every measurer gives lines × size × line height.
   const element::Layout laid =
       element::layout(tree, {size.width, size.height}, element::FixedAdvanceMeasurer{});
-  const float scale = workspace::interface_scale(workspace.zoom_level);
+  const float scale = runtime::interface_scale(workspace.zoom_level);
   const float ratio = std::max(workspace.scale_factor, std::numeric_limits<float>::min());
   const element::Size cell = physical_cell_size(panes, workspace);
   const float inset = terminal_right_inset(panes);
@@ -53,7 +53,7 @@ std::vector<GroupGrid> group_grids_of(const runtime::PanesState& panes,
 }  // namespace
 
 std::vector<GroupGrid> window_group_grids(const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const WindowContentView& content, runtime::WindowId id) {
   const auto found = workspace.window_states.find(id);
   if (found == workspace.window_states.end()) return {};
@@ -61,11 +61,11 @@ std::vector<GroupGrid> window_group_grids(const runtime::PanesState& panes,
 }
 
 std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(
-    const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+    const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
     const WindowContentView& content, runtime::WindowId id, dock::DockTree tree) {
   const auto found = workspace.window_states.find(id);
   if (found == workspace.window_states.end()) return {};
-  workspace::WindowState trial = found->second;
+  runtime::WindowState trial = found->second;
   trial.dock = std::move(tree);
   std::vector<std::pair<dock::PaneId, pane_state::GridSize>> grids;
   for (const GroupGrid& laid : group_grids_of(panes, workspace, content, id, trial)) {
@@ -76,14 +76,14 @@ std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(
 }
 
 std::optional<pane_state::GridSize> new_pane_grid(const runtime::PanesState& panes,
-                                                  const workspace::WorkspaceState& workspace,
+                                                  const runtime::WorkspaceState& workspace,
                                                   const WindowContentView& content, NewPanePlace place) {
-  const std::optional<runtime::WindowId> id = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> id = runtime::target_window_id(workspace);
   if (!id) return std::nullopt;
   const auto found = workspace.window_states.find(*id);
   if (found == workspace.window_states.end() || !found->second.dock.focused) return std::nullopt;
   // The window as it will be once the pane is docked.
-  workspace::WindowState trial = found->second;
+  runtime::WindowState trial = found->second;
   const dock::NodeId focused = *trial.dock.focused;
   std::optional<dock::NodeId> group;
   if (std::holds_alternative<AsNewTab>(place)) {

@@ -15,14 +15,14 @@
 #include "pane_state/pane_view_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // A window's content as the root draws it, with every feature's part: the grids are measured on
 // it. `window` may be a state the window has not taken yet.
 using WindowContentView =
-    std::function<runtime::AppElement(runtime::WindowId id, const workspace::WindowState& window)>;
+    std::function<runtime::AppElement(runtime::WindowId id, const runtime::WindowState& window)>;
 
 struct GroupGrid {
   dock::NodeId group;
@@ -33,12 +33,12 @@ struct GroupGrid {
 // Every tab group showing a tab, in the order of the dock's leaves; nothing for an unknown or
 // collapsed window, or one whose size is not known yet.
 std::vector<GroupGrid> window_group_grids(const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const WindowContentView& content, runtime::WindowId id);
 
 // The grid of every pane of `tree`, shown by the window in place of its dock.
 std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(
-    const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+    const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
     const WindowContentView& content, runtime::WindowId id, dock::DockTree tree);
 
 // Where a pane about to start will be docked in the target window: as the last tab of the
@@ -52,7 +52,7 @@ using NewPanePlace = std::variant<AsNewTab, BesideFocused>;
 // The grid a pane docked at `place` will be drawn at; none without a target window with a
 // focused group, or when the window's size is not known yet.
 std::optional<pane_state::GridSize> new_pane_grid(const runtime::PanesState& panes,
-                                                  const workspace::WorkspaceState& workspace,
+                                                  const runtime::WorkspaceState& workspace,
                                                   const WindowContentView& content, NewPanePlace place);
 
 }  // namespace velbrin::panes

@@ -6,13 +6,13 @@
 #include "panes/session_input.h"
 #include "panes/terminal_key_bytes.h"
 #include "panes/terminal_sizes.h"
+#include "runtime/dock_actions.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 
-runtime::Task handle_pane_resized(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task handle_pane_resized(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                   const PaneResized& resized) {
   resize_pane_terminal(panes, resized.pane, resized.columns, resized.rows);
   // A status bar below the terminal takes rows of its pane: what is left is not its group's grid,
@@ -21,15 +21,15 @@ runtime::Task handle_pane_resized(runtime::PanesState& panes, workspace::Workspa
       session && shows_session_status_bar(*session))
     return {};
   // Only a shown tab has a widget to report its size: that is the grid of its whole group.
-  if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, resized.pane))
+  if (const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, resized.pane))
     apply_group_grid_size(panes, workspace,
                           {place->window, place->group, resized.pane, resized.columns, resized.rows});
   return {};
 }
 
-runtime::Task handle_pane_focus(workspace::WorkspaceState& workspace, dock::PaneId pane) {
-  if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane)) {
-    workspace::select_tab(workspace, place->window, place->group, place->index);
+runtime::Task handle_pane_focus(runtime::WorkspaceState& workspace, dock::PaneId pane) {
+  if (const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane)) {
+    runtime::select_tab(workspace, place->window, place->group, place->index);
     workspace.last_focused_window = place->window;
   }
   return {};
@@ -77,9 +77,9 @@ runtime::Task handle_pane_input(runtime::PanesState& panes, agent_state::AgentsS
 
 KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    runtime::StatusNoticeState& notice,
-                                   const workspace::WorkspaceState& workspace, const input::KeyPress& key,
+                                   const runtime::WorkspaceState& workspace, const input::KeyPress& key,
                                    const std::optional<std::string>& text) {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   if (!focused) return KeyWrite::none;
   const pane_table::PaneSession* pane = panes.panes.find(*focused);
   if (!pane || pane->exited->load()) return KeyWrite::none;

@@ -13,16 +13,16 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // The pane's widget reports a new grid: the screen reflows and the child's terminal is resized
 // (only when the size really changed); the other tabs of its group take the same grid.
-runtime::Task handle_pane_resized(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task handle_pane_resized(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                   const PaneResized& resized);
 // A press in a pane: its tab is selected and its group and window take the focus.
-runtime::Task handle_pane_focus(workspace::WorkspaceState& workspace, dock::PaneId pane);
+runtime::Task handle_pane_focus(runtime::WorkspaceState& workspace, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed (as key records in
 // win32-input-mode).
 runtime::Task handle_pane_commit(runtime::PanesState& panes, agent_state::AgentsState& agents,
@@ -44,7 +44,7 @@ enum class KeyWrite {
 // to the live screen).
 KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    runtime::StatusNoticeState& notice,
-                                   const workspace::WorkspaceState& workspace, const input::KeyPress& key,
+                                   const runtime::WorkspaceState& workspace, const input::KeyPress& key,
                                    const std::optional<std::string>& text);
 
 }  // namespace velbrin::panes

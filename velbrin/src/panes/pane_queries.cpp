@@ -4,7 +4,7 @@
 
 #include "agent_state/last_agent.h"
 #include "pane_state/selection_text.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::panes {
 
@@ -37,8 +37,8 @@ void clear_pane_selection(runtime::PanesState& panes, dock::PaneId pane) {
 }
 
 InputModes focused_terminal_input_modes(const runtime::PanesState& panes,
-                                        const workspace::WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
+                                        const runtime::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session || !session->terminal) return {};
   const auto& screen = session->terminal->screen();

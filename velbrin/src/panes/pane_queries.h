@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "runtime/panes_state.h"
+#include "runtime/workspace_state.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
-#include "workspace/state.h"
 
 namespace velbrin::panes {
 
@@ -28,7 +28,7 @@ struct InputModes {
 };
 // Both off without a focused pane.
 InputModes focused_terminal_input_modes(const runtime::PanesState& panes,
-                                        const workspace::WorkspaceState& workspace);
+                                        const runtime::WorkspaceState& workspace);
 
 // 0 Claude Code, 1 Codex, 2 OpenCode: the agent of the newest recent location, else of the newest
 // recent launch, else Claude Code.

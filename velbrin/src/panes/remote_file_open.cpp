@@ -6,8 +6,8 @@
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"
 #include "panes/file_open_messages.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -111,12 +111,12 @@ runtime::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathli
   return OpenResult{fail(failure_text(failed))};
 }
 
-runtime::Task open_remote_file(runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+runtime::Task open_remote_file(runtime::StatusNoticeState& notice, const runtime::WorkspaceState& workspace,
                                dock::PaneId pane, pathlink::RemotePath remote,
                                desktop::DesktopOpener* desktop, std::optional<RemoteSearch> search) {
   show_status_notice(notice, "opening " + remote_file_name(remote.path) + "…");
   std::optional<runtime::WindowId> window;
-  if (const std::optional<workspace::PaneLocation> shown = workspace::locate_pane(workspace, pane))
+  if (const std::optional<runtime::PaneLocation> shown = runtime::locate_pane(workspace, pane))
     window = shown->window;
   return fetch_and_open(std::move(remote), false, window, desktop, std::move(search));
 }

@@ -12,7 +12,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -36,7 +36,7 @@ runtime::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathli
                                         const std::optional<RemoteSearch>& search = std::nullopt);
 
 // "opening {name}…" and the fetch; `confirmed` after "Open anyway".
-runtime::Task open_remote_file(runtime::StatusNoticeState& notice, const workspace::WorkspaceState& workspace,
+runtime::Task open_remote_file(runtime::StatusNoticeState& notice, const runtime::WorkspaceState& workspace,
                                dock::PaneId pane, pathlink::RemotePath remote,
                                desktop::DesktopOpener* desktop,
                                std::optional<RemoteSearch> search = std::nullopt);

@@ -7,7 +7,7 @@
 
 #include "pane_state/selection_text.h"
 #include "panes/pane_chords.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::panes {
 
@@ -41,9 +41,9 @@ std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::ui
   return 0;
 }
 
-bool scroll_focused_pane_by_key(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+bool scroll_focused_pane_by_key(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                 const input::KeyPress& key) {
-  const std::optional<dock::PaneId> focused = workspace::focused_pane_id(workspace);
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session) return false;
   std::optional<ScrollbackMove> move;

@@ -9,7 +9,7 @@
 
 #include "input/key_event.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -25,7 +25,7 @@ std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::ui
 
 // Moves the focused pane's view when the key is a scrollback key for its screen; false when the
 // key is not one (it goes on to the program).
-bool scroll_focused_pane_by_key(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+bool scroll_focused_pane_by_key(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                 const input::KeyPress& key);
 
 }  // namespace velbrin::panes

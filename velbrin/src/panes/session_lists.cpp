@@ -5,10 +5,10 @@
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
 #include "project_view/display_text.h"
+#include "runtime/dock_actions.h"
 #include "runtime/status_notice.h"
 #include "session/session_reader.h"
 #include "textutil/user_at_host.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -71,10 +71,10 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
   return labels;
 }
 
-std::optional<runtime::Task> reveal_pane(workspace::WorkspaceState& workspace, dock::PaneId pane) {
-  const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane);
+std::optional<runtime::Task> reveal_pane(runtime::WorkspaceState& workspace, dock::PaneId pane) {
+  const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane);
   if (!place) return std::nullopt;
-  workspace::select_tab(workspace, place->window, place->group, place->index);
+  runtime::select_tab(workspace, place->window, place->group, place->index);
   workspace.last_focused_window = place->window;
   return runtime::action_task(runtime::FocusWindow{place->window});
 }

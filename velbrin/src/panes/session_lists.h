@@ -12,7 +12,7 @@
 #include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -43,6 +43,6 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 
 // Selects the pane's tab and makes its window the last focused; none when no tab group holds it,
 // else the task that brings that window to the front.
-std::optional<runtime::Task> reveal_pane(workspace::WorkspaceState& workspace, dock::PaneId pane);
+std::optional<runtime::Task> reveal_pane(runtime::WorkspaceState& workspace, dock::PaneId pane);
 
 }  // namespace velbrin::panes

@@ -73,7 +73,7 @@ std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProf
 
 expected<dock::PaneId, std::string> start_pane_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
     std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice) {
   return start_pane(panes, agents, look, command, title,

@@ -17,10 +17,10 @@
 #include "runtime/panes_state.h"
 #include "runtime/secrets_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
-#include "workspace/state.h"
 
 namespace velbrin::panes {
 
@@ -29,7 +29,7 @@ namespace velbrin::panes {
 // output ends.
 expected<dock::PaneId, std::string> start_pane_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
     std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
 

@@ -9,8 +9,8 @@
 #include "native_session/interactive_session.h"
 #include "native_surface/deferred_steps.h"
 #include "panes/session_refresh.h"
+#include "runtime/dock_actions.h"
 #include "session/session_reader.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -62,7 +62,7 @@ void hold_exited_session(runtime::PanesState& panes, dock::PaneId id) {
                                  " (code=" + optional_code_text(code) + ")");
 }
 
-bool detached_and_empty(const workspace::WindowState& window) {
+bool detached_and_empty(const runtime::WindowState& window) {
   if (window.kind != runtime::WindowKind::Detached) return false;
   const auto tabs = window.dock.tabs_of(window.dock.root);
   return tabs && tabs->panes.empty();
@@ -90,7 +90,7 @@ void poll_child_exits(runtime::PanesState& panes) {
 runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionCloser& close) {
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   std::vector<runtime::WindowId> emptied;
   bool held = false;
   for (const dock::PaneId id : panes.panes.live_panes()) {
@@ -105,9 +105,9 @@ runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionClo
       held = true;
       continue;
     }
-    if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, id)) {
-      workspace::close_pane(workspace, place->window, place->group, place->index);
-      const workspace::WindowState& window = workspace.window_states.at(place->window);
+    if (const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, id)) {
+      runtime::close_pane(workspace, place->window, place->group, place->index);
+      const runtime::WindowState& window = workspace.window_states.at(place->window);
       if (detached_and_empty(window) &&
           std::find(emptied.begin(), emptied.end(), place->window) == emptied.end())
         emptied.push_back(place->window);

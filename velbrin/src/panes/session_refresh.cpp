@@ -10,18 +10,18 @@
 #include "panes/session_rows.h"
 #include "panes/share_metadata.h"
 #include "redraw/redraw_signal.h"
-#include "workspace/drawn_window.h"
+#include "runtime/drawn_window.h"
 
 namespace velbrin::panes {
 namespace {
 
-bool some_window_seen(const workspace::WorkspaceState& workspace) {
+bool some_window_seen(const runtime::WorkspaceState& workspace) {
   return std::ranges::any_of(workspace.window_states, [](const auto& entry) {
     return !entry.second.minimized && !entry.second.covered;
   });
 }
 
-bool shows_agent_dock(const workspace::WindowState& window) {
+bool shows_agent_dock(const runtime::WindowState& window) {
   return window.kind == runtime::WindowKind::Main && !window.side_panel_collapsed &&
          window.side_panel_view == runtime::SidePanelView::AgentDock;
 }
@@ -30,7 +30,7 @@ bool shows_agent_dock(const workspace::WindowState& window) {
 // surface it drew into is given up.
 runtime::Task give_up_fallen_back_surface(native_surface::NativeSurfaceState& native_surface,
                                           runtime::InputClaimsState& claims,
-                                          workspace::WorkspaceState& workspace,
+                                          runtime::WorkspaceState& workspace,
                                           const native_surface::OverlayOpener& open) {
   const auto* active = std::get_if<native_surface::LifecycleActive>(&native_surface.native_lifecycle);
   if (active == nullptr) return {};
@@ -44,18 +44,17 @@ runtime::Task give_up_fallen_back_surface(native_surface::NativeSurfaceState& na
 
 }  // namespace
 
-bool agent_dock_shown(const workspace::WorkspaceState& workspace) {
+bool agent_dock_shown(const runtime::WorkspaceState& workspace) {
   return std::ranges::any_of(workspace.window_states,
                              [](const auto& entry) { return shows_agent_dock(entry.second); });
 }
 
-bool running_card_visible(const agent_state::AgentsState& agents,
-                          const workspace::WorkspaceState& workspace) {
+bool running_card_visible(const agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace) {
   const bool running = std::ranges::any_of(agents.session_rows, [](const agent_state::SessionRow& row) {
     return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
   });
   return running && std::ranges::any_of(workspace.window_states, [](const auto& entry) {
-           return shows_agent_dock(entry.second) && workspace::window_is_drawn(entry.second);
+           return shows_agent_dock(entry.second) && runtime::window_is_drawn(entry.second);
          });
 }
 
@@ -63,7 +62,7 @@ runtime::Task handle_session_refresh_tick(const SessionSlices& slices, const Ses
                                           std::uint32_t reasons, const native_surface::OverlayOpener& open) {
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   if (agent_state::any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};

@@ -13,7 +13,7 @@
 #include "panes/session_slices.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -27,9 +27,9 @@ void refresh_session_views(const runtime::PanesState& panes, agent_state::Agents
                            const model_providers::ModelProvidersState& model_providers);
 
 // Some main window shows its side panel with the Agent Dock.
-bool agent_dock_shown(const workspace::WorkspaceState& workspace);
+bool agent_dock_shown(const runtime::WorkspaceState& workspace);
 // Some window that is seen shows the Agent Dock with the card of a session still running, whose
 // running time moves each second.
-bool running_card_visible(const agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace);
+bool running_card_visible(const agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace);
 
 }  // namespace velbrin::panes

@@ -8,7 +8,7 @@
 #include "orchestrator_state/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -26,7 +26,7 @@ struct SessionSlices {
 
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   native_surface::NativeSurfaceState& native_surface;
   runtime::InputClaimsState& claims;
   const orchestrator_state::OrchestratorState& orchestrator;

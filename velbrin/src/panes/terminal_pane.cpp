@@ -12,12 +12,11 @@ std::string terminal_pane_widget_id(dock::PaneId pane) {
   return "terminal-pane-" + std::to_string(pane.value);
 }
 
-float physical_per_unit(const workspace::WorkspaceState& workspace) {
-  return workspace::interface_scale(workspace.zoom_level) * workspace.scale_factor;
+float physical_per_unit(const runtime::WorkspaceState& workspace) {
+  return runtime::interface_scale(workspace.zoom_level) * workspace.scale_factor;
 }
 
-element::Size physical_cell_size(const runtime::PanesState& panes,
-                                 const workspace::WorkspaceState& workspace) {
+element::Size physical_cell_size(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace) {
   const float scale = physical_per_unit(workspace);
   return {panes.cell_size.width * scale, panes.cell_size.height * scale};
 }
@@ -80,7 +79,7 @@ runtime::AppMessage stamped_pane_event(runtime::AppMessage message, runtime::Win
 }
 
 runtime::AppElement terminal_pane_element(const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const runtime::InputClaimsState& claims, runtime::WindowId window,
                                           dock::PaneId pane, float right_inset) {
   const element::Size cell = physical_cell_size(panes, workspace);

@@ -9,7 +9,7 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -17,11 +17,10 @@ namespace velbrin::panes {
 std::string terminal_pane_widget_id(dock::PaneId pane);
 
 // The physical size of one terminal cell in the windows of this application.
-element::Size physical_cell_size(const runtime::PanesState& panes,
-                                 const workspace::WorkspaceState& workspace);
+element::Size physical_cell_size(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace);
 
 // Physical pixels per unit of the window's layout.
-float physical_per_unit(const workspace::WorkspaceState& workspace);
+float physical_per_unit(const runtime::WorkspaceState& workspace);
 
 // The widget's report as a message: a new size becomes the grid that fits it, a committed
 // composition becomes text for the session; a preedit changes nothing in the application.
@@ -36,7 +35,7 @@ runtime::AppMessage stamped_pane_event(runtime::AppMessage message, runtime::Win
 // The leaf of a pane shown in the window: its terminal events carry the window's input epoch, and
 // its grid leaves `right_inset` units at its right edge to what lies over it.
 runtime::AppElement terminal_pane_element(const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const runtime::InputClaimsState& claims, runtime::WindowId window,
                                           dock::PaneId pane, float right_inset);
 

@@ -40,7 +40,7 @@ void resize_pane_terminal(runtime::PanesState& panes, dock::PaneId pane, std::ui
 
 namespace {
 
-void apply_group_grid(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void apply_group_grid(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                       runtime::WindowId window, dock::NodeId group, pane_state::GridSize grid) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
@@ -52,14 +52,14 @@ void apply_group_grid(runtime::PanesState& panes, workspace::WorkspaceState& wor
 
 }  // namespace
 
-void relayout_window(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+void relayout_window(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                      const WindowContentView& content, runtime::WindowId window) {
   for (const GroupGrid& laid : window_group_grids(panes, workspace, content, window)) {
     apply_group_grid(panes, workspace, window, laid.group, laid.grid);
   }
 }
 
-runtime::Task apply_group_grid_size(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task apply_group_grid_size(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                     const GroupGridResized& resized) {
   const auto found = workspace.window_states.find(resized.window);
   // A group that went away since the layout (its slot freed or reused) is ignored.
@@ -70,7 +70,7 @@ runtime::Task apply_group_grid_size(runtime::PanesState& panes, workspace::Works
   return {};
 }
 
-void resize_tab_to_group_size(runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+void resize_tab_to_group_size(runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                               runtime::WindowId window, dock::NodeId group) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;

@@ -11,7 +11,7 @@ constexpr float kStepPoints = 0.5f;
 
 }  // namespace
 
-runtime::Task zoom_terminal_font(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task zoom_terminal_font(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  const WindowContentView& content, std::int32_t steps,
                                  const config::OptionalPath& config_toml) {
   const float step = static_cast<float>(std::clamp(steps, -32768, 32767)) * kStepPoints;

@@ -9,12 +9,12 @@
 #include "panes/pane_grids.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
 // `config_toml` none: the size is not saved.
-runtime::Task zoom_terminal_font(runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+runtime::Task zoom_terminal_font(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  const WindowContentView& content, std::int32_t steps,
                                  const config::OptionalPath& config_toml);
 

@@ -19,14 +19,14 @@
 #include "panes/terminal_sizes.h"
 #include "panes/terminal_zoom.h"
 #include "runtime/input_epochs.h"
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::panes {
 namespace {
 
 // A terminal event of a pane, once its window's stamp was found to hold.
 runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                               runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
+                               runtime::StatusNoticeState& notice, runtime::WorkspaceState& workspace,
                                runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
                                PaneTerminalEvent& pane, const PanesContext& context) {
   if (std::optional<runtime::Task> find = handle_pane_find(panes, claims, workspace, pane.pane, pane.event))
@@ -94,7 +94,7 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
 }  // namespace
 
 runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                           runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
+                           runtime::StatusNoticeState& notice, runtime::WorkspaceState& workspace,
                            runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
                            runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context) {
   const auto route = [&](PaneTerminalEvent& pane) {
@@ -109,8 +109,8 @@ runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState&
       [&](WindowTerminalEvent& event) {
         // A click into a pane moves the keyboard from the records browser to the terminal.
         if (std::holds_alternative<runtime::terminal_event::Focus>(event.event) &&
-            workspace::orchestrator_keyboard_active(workspace, event.window))
-          workspace::clear_orchestrator_keyboard_mode(workspace.window_states.at(event.window));
+            runtime::orchestrator_keyboard_active(workspace, event.window))
+          runtime::clear_orchestrator_keyboard_mode(workspace.window_states.at(event.window));
         if (!accept_pane_event(claims, workspace, event.window, event.pane, event.input_epoch))
           return runtime::Task{};
         PaneTerminalEvent accepted{std::move(event.event), event.pane};

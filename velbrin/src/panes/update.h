@@ -18,7 +18,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
 
@@ -42,7 +42,7 @@ struct PanesContext {
 };
 
 runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                           runtime::StatusNoticeState& notice, workspace::WorkspaceState& workspace,
+                           runtime::StatusNoticeState& notice, runtime::WorkspaceState& workspace,
                            runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
                            runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context);
 

@@ -9,7 +9,7 @@
 namespace velbrin::project_catalog {
 
 void commit_project_catalog(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                            const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                            const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,
                             const agents::RecentPanelContext& context) {

@@ -12,13 +12,13 @@
 #include "project_catalog/state.h"
 #include "projects/catalog.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
 // Every writer validates before saving, so a catalog that does not index is a broken invariant.
 void commit_project_catalog(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                            const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                            const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,
                             const agents::RecentPanelContext& context);

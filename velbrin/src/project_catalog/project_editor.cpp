@@ -19,8 +19,8 @@ std::optional<projects::ProjectForm>& editor_of(ProjectCatalogState& catalog) {
   return catalog.project_dialogs.project_editor;
 }
 
-runtime::Task pick_local_folder(const workspace::WorkspaceState& workspace) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+runtime::Task pick_local_folder(const runtime::WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return {};
   return runtime::window_action_task(
       runtime::WindowAction{*window, runtime::PickFolder{}}, [](runtime::WindowReply reply) {
@@ -73,8 +73,7 @@ void change_project_editor_text(ProjectCatalogState& catalog, std::string text, 
   }
 }
 
-runtime::Task browse_project_folder(ProjectCatalogState& catalog,
-                                    const workspace::WorkspaceState& workspace) {
+runtime::Task browse_project_folder(ProjectCatalogState& catalog, const runtime::WorkspaceState& workspace) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   if (std::holds_alternative<projects::catalog_target::Local>(editor->target))
@@ -153,7 +152,7 @@ runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigF
 }
 
 void finish_project_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                          const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                          const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           runtime::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const agents::RecentPanelContext& context) {
   if (result) {

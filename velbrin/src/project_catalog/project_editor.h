@@ -16,7 +16,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
@@ -31,7 +31,7 @@ runtime::Task open_project_editor(ProjectCatalogState& catalog, runtime::StatusN
 // `directory` false: the name field.
 void change_project_editor_text(ProjectCatalogState& catalog, std::string text, bool directory);
 
-runtime::Task browse_project_folder(ProjectCatalogState& catalog, const workspace::WorkspaceState& workspace);
+runtime::Task browse_project_folder(ProjectCatalogState& catalog, const runtime::WorkspaceState& workspace);
 void take_picked_project_folder(ProjectCatalogState& catalog, std::optional<std::string> folder);
 // Moves the directory into a subfolder or up; the caller then browses again.
 void enter_project_subfolder(ProjectCatalogState& catalog, const std::string& name);
@@ -46,7 +46,7 @@ runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigF
 // meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal
 // takes its question back.
 void finish_project_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                          const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                          const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           runtime::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const agents::RecentPanelContext& context);
 

@@ -12,7 +12,7 @@ namespace {
 constexpr float kScale = 1;
 
 void add_project_rows(std::vector<runtime::AppElement>& column, const std::vector<projects::ProjectRow>& rows,
-                      const workspace::ProjectsPanelState& panel, const theme::ThemeTokens& theme) {
+                      const runtime::ProjectsPanelState& panel, const theme::ThemeTokens& theme) {
   for (const projects::ProjectRow& row : rows) {
     column.push_back(project_row(row.name, row.path,
                                  ProjectRowMessages{OpenProjectRow{row.id}, ToggleProjectAgentMenu{row.id},
@@ -42,7 +42,7 @@ runtime::AppElement header_actions(const theme::ThemeTokens& theme) {
       .spacing(2 * kScale);
 }
 
-runtime::AppElement search_field(const workspace::ProjectsPanelState& panel) {
+runtime::AppElement search_field(const runtime::ProjectsPanelState& panel) {
   runtime::AppElement input =
       runtime::ui::text_input(ui_text::fixed_text("Search projects or hosts..."), panel.search_text)
           .size(11 * kScale)
@@ -56,7 +56,7 @@ runtime::AppElement search_field(const workspace::ProjectsPanelState& panel) {
       .padding(element::Padding{4 * kScale, 8 * kScale, 4 * kScale, 8 * kScale});
 }
 
-runtime::AppElement panel_body(const ProjectCatalogState& catalog, const workspace::ProjectsPanelState& panel,
+runtime::AppElement panel_body(const ProjectCatalogState& catalog, const runtime::ProjectsPanelState& panel,
                                const theme::ThemeTokens& theme) {
   const projects::ProjectGroups& list = panel.project_list;
   std::vector<runtime::AppElement> column;
@@ -107,7 +107,7 @@ runtime::AppElement panel_body(const ProjectCatalogState& catalog, const workspa
 }  // namespace
 
 runtime::AppElement projects_panel(const ProjectCatalogState& catalog, const runtime::LookState& look,
-                                   const workspace::WindowState& window) {
+                                   const runtime::WindowState& window) {
   runtime::AppElement body = runtime::ui::scrollable(panel_body(catalog, window.projects_panel, look.theme))
                                  .height(element::Length::fill());
   return runtime::sidebar_panel("Projects", header_actions(look.theme), std::move(body), look, kScale);

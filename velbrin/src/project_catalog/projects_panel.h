@@ -7,13 +7,13 @@
 #include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
 inline constexpr char kProjectSearchInputId[] = "velbrin-project-search";
 
 runtime::AppElement projects_panel(const ProjectCatalogState& catalog, const runtime::LookState& look,
-                                   const workspace::WindowState& window);
+                                   const runtime::WindowState& window);
 
 }  // namespace velbrin::project_catalog

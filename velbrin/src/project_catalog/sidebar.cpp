@@ -3,16 +3,16 @@
 namespace velbrin::project_catalog {
 namespace {
 
-workspace::ProjectsPanelState* target_panel(workspace::WorkspaceState& workspace) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+runtime::ProjectsPanelState* target_panel(runtime::WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return nullptr;
-  workspace::WindowState* state = workspace::find_window_state(workspace, *window);
+  runtime::WindowState* state = runtime::find_window_state(workspace, *window);
   return state ? &state->projects_panel : nullptr;
 }
 
 }  // namespace
 
-void refresh_window_project_views(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace) {
+void refresh_window_project_views(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
   projects::ProjectPanelState panel;
   panel.expanded_groups = catalog.project_dialogs.expanded_groups;
   for (const auto& [host, connection] : catalog.project_dialogs.host_states)
@@ -23,21 +23,21 @@ void refresh_window_project_views(const ProjectCatalogState& catalog, workspace:
   }
 }
 
-void toggle_sidebar_search(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace) {
-  if (workspace::ProjectsPanelState* panel = target_panel(workspace)) {
+void toggle_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
+  if (runtime::ProjectsPanelState* panel = target_panel(workspace)) {
     if (panel->search_visible) panel->search_text.clear();
     panel->search_visible = !panel->search_visible;
   }
   refresh_window_project_views(catalog, workspace);
 }
 
-void change_sidebar_search(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
+void change_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                            std::string text) {
-  if (workspace::ProjectsPanelState* panel = target_panel(workspace)) panel->search_text = std::move(text);
+  if (runtime::ProjectsPanelState* panel = target_panel(workspace)) panel->search_text = std::move(text);
   refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_sidebar_group(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace, bool ssh,
+void toggle_sidebar_group(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace, bool ssh,
                           const std::string& id) {
   projects::ProjectGroupKey key{ssh ? projects::ProjectGroupKind::Ssh : projects::ProjectGroupKind::Wsl, id};
   auto& expanded = catalog.project_dialogs.expanded_groups;
@@ -45,8 +45,8 @@ void toggle_sidebar_group(ProjectCatalogState& catalog, workspace::WorkspaceStat
   refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_project_agent_menu(workspace::WorkspaceState& workspace, const std::string& project_id) {
-  workspace::ProjectsPanelState* panel = target_panel(workspace);
+void toggle_project_agent_menu(runtime::WorkspaceState& workspace, const std::string& project_id) {
+  runtime::ProjectsPanelState* panel = target_panel(workspace);
   if (!panel) return;
   if (panel->agent_menu == project_id) {
     panel->agent_menu.reset();

@@ -6,21 +6,21 @@
 #include <string>
 
 #include "project_catalog/state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
 // Each window's list from the catalog, the unfolded groups, the host tests running and that
 // window's own search text.
-void refresh_window_project_views(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace);
+void refresh_window_project_views(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
 
 // Hiding the search field also empties it.
-void toggle_sidebar_search(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace);
-void change_sidebar_search(const ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
+void toggle_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
+void change_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                            std::string text);
-void toggle_sidebar_group(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace, bool ssh,
+void toggle_sidebar_group(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace, bool ssh,
                           const std::string& id);
 // The row's agent menu opens, or closes when it is the one open.
-void toggle_project_agent_menu(workspace::WorkspaceState& workspace, const std::string& project_id);
+void toggle_project_agent_menu(runtime::WorkspaceState& workspace, const std::string& project_id);
 
 }  // namespace velbrin::project_catalog

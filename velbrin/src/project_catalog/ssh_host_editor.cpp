@@ -91,7 +91,7 @@ void change_ssh_host_editor_field(ProjectCatalogState& catalog, std::string text
     projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(catalog));
 }
 
-runtime::Task test_ssh_host(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace) {
+runtime::Task test_ssh_host(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   std::optional<projects::SshHostTestStart> start =
@@ -118,7 +118,7 @@ runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                            });
 }
 
-void finish_ssh_host_test(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
+void finish_ssh_host_test(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                           SshHostTestFinished finished) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
@@ -166,7 +166,7 @@ runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const Config
 }
 
 void finish_ssh_host_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                           const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                           const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                            runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
                            const agents::RecentPanelContext& context) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;

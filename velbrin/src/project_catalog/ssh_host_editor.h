@@ -18,7 +18,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
@@ -40,12 +40,12 @@ void set_ssh_host_editor_mode(ProjectCatalogState& catalog, bool manual);
 void choose_ssh_host_editor_alias(ProjectCatalogState& catalog, std::string alias);
 void change_ssh_host_editor_field(ProjectCatalogState& catalog, std::string text, std::uint8_t field);
 
-runtime::Task test_ssh_host(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace);
+runtime::Task test_ssh_host(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
 // Runs the connection test on the blocking pool; a failed job makes the host unreachable with
 // the failure's text.
 runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                                  std::function<SshHostTestFinished()> test);
-void finish_ssh_host_test(ProjectCatalogState& catalog, workspace::WorkspaceState& workspace,
+void finish_ssh_host_test(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                           SshHostTestFinished finished);
 
 runtime::Task save_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
@@ -56,7 +56,7 @@ runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const Config
 // A save or delete result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor.
 void finish_ssh_host_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                           const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                           const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                            runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
                            const agents::RecentPanelContext& context);
 

@@ -10,7 +10,7 @@
 namespace velbrin::project_catalog {
 
 runtime::Task update_projects(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                              const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                              const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                               runtime::StatusNoticeState& notice,
                               runtime::FamilyMessage<ProjectMessages>& message,
                               const ProjectsContext& context) {

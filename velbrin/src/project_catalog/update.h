@@ -15,7 +15,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
@@ -29,7 +29,7 @@ struct ProjectsContext {
 };
 
 runtime::Task update_projects(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
-                              const runtime::PanesState& panes, workspace::WorkspaceState& workspace,
+                              const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                               runtime::StatusNoticeState& notice,
                               runtime::FamilyMessage<ProjectMessages>& message,
                               const ProjectsContext& context);

@@ -12,11 +12,11 @@
 #include "panes/session_lists.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
+#include "runtime/dock_actions.h"
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/scheduled_project.h"
 #include "textutil/user_at_host.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::scheduled_input {
 
@@ -109,15 +109,15 @@ bool pane_can_receive_input(const runtime::PanesState& panes, dock::PaneId pane)
          !session->end_state && !session->exited->load() && !joined_through_relay(*session);
 }
 
-bool pane_in_tab_group(const workspace::WorkspaceState& workspace, dock::PaneId pane) {
-  return workspace::locate_pane(workspace, pane).has_value();
+bool pane_in_tab_group(const runtime::WorkspaceState& workspace, dock::PaneId pane) {
+  return runtime::locate_pane(workspace, pane).has_value();
 }
 
-TargetIndex::TargetIndex(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+TargetIndex::TargetIndex(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                          std::span<const stores::ScheduledInput> records) {
   std::unordered_set<dock::PaneId> tabbed;
   for (const auto& [id, window] : workspace.window_states) {
-    for (const dock::PaneId pane : workspace::dock_pane_ids(window.dock)) tabbed.insert(pane);
+    for (const dock::PaneId pane : runtime::dock_pane_ids(window.dock)) tabbed.insert(pane);
   }
   for (const stores::ScheduledInput& record : records) {
     const dock::PaneId pane{record.session_idx};
@@ -150,13 +150,12 @@ TargetMatch TargetIndex::ready(const stores::ScheduledInput& record) const {
 }
 
 TargetMatch scheduled_target_session(const runtime::PanesState& panes,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::WorkspaceState& workspace,
                                      const stores::ScheduledInput& record) {
   return TargetIndex(panes, workspace, {&record, 1}).session(record);
 }
 
-TargetMatch scheduled_target_ready(const runtime::PanesState& panes,
-                                   const workspace::WorkspaceState& workspace,
+TargetMatch scheduled_target_ready(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                    const stores::ScheduledInput& record) {
   return TargetIndex(panes, workspace, {&record, 1}).ready(record);
 }
@@ -227,7 +226,7 @@ bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::Pa
 }
 
 void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                              const workspace::WorkspaceState& workspace,
+                              const runtime::WorkspaceState& workspace,
                               const project_catalog::ProjectCatalogState& catalog,
                               const agent_state::AgentsState& agents) {
   if (refresh_scheduled_bindings(schedule, panes, catalog, agents,
@@ -237,7 +236,7 @@ void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::Pane
 
 std::vector<dock::PaneId> readiness_watch_sessions(const ScheduledInputState& schedule,
                                                    const runtime::PanesState& panes,
-                                                   const workspace::WorkspaceState& workspace) {
+                                                   const runtime::WorkspaceState& workspace) {
   const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   std::vector<dock::PaneId> watched;
   for (const stores::ScheduledInput& record : schedule.scheduled_inputs) {

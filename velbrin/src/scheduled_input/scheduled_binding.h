@@ -15,9 +15,9 @@
 #include "agent_state/state.h"
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
 #include "stores/scheduled_input.h"
-#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -33,14 +33,14 @@ std::string session_project_label(const pane_table::PaneSession& session);
 
 // An agent pane (not a shell) with a running child, not ended and not joined through Live Share.
 bool pane_can_receive_input(const runtime::PanesState& panes, dock::PaneId pane);
-bool pane_in_tab_group(const workspace::WorkspaceState& workspace, dock::PaneId pane);
+bool pane_in_tab_group(const runtime::WorkspaceState& workspace, dock::PaneId pane);
 
 // The live panes that records name, each read once: a pane's session identity is read under its
 // screen lock and the tab-group check walks every window, so a pass over many records looks its
 // panes up here instead of once per record.
 class TargetIndex {
  public:
-  TargetIndex(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+  TargetIndex(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
               std::span<const stores::ScheduledInput> records);
   // The record's reference still designates the same session.
   TargetMatch session(const stores::ScheduledInput& record) const;
@@ -60,10 +60,9 @@ class TargetIndex {
 
 // The same for one record.
 TargetMatch scheduled_target_session(const runtime::PanesState& panes,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::WorkspaceState& workspace,
                                      const stores::ScheduledInput& record);
-TargetMatch scheduled_target_ready(const runtime::PanesState& panes,
-                                   const workspace::WorkspaceState& workspace,
+TargetMatch scheduled_target_ready(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                    const stores::ScheduledInput& record);
 
 std::optional<stores::ScheduledProject> scheduled_project_for_session(
@@ -80,13 +79,13 @@ bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::Pa
                                 const agent_state::AgentsState& agents, const TargetIndex& targets);
 // The same, saving the list when anything changed (a failed save is only logged).
 void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                              const workspace::WorkspaceState& workspace,
+                              const runtime::WorkspaceState& workspace,
                               const project_catalog::ProjectCatalogState& catalog,
                               const agent_state::AgentsState& agents);
 
 // Panes whose agent activity pending records wait on, ascending, each once.
 std::vector<dock::PaneId> readiness_watch_sessions(const ScheduledInputState& schedule,
                                                    const runtime::PanesState& panes,
-                                                   const workspace::WorkspaceState& workspace);
+                                                   const runtime::WorkspaceState& workspace);
 
 }  // namespace velbrin::scheduled_input

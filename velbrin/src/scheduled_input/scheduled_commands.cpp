@@ -126,7 +126,7 @@ void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNotic
 }
 
 void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                            const workspace::WorkspaceState& workspace,
+                            const runtime::WorkspaceState& workspace,
                             const project_catalog::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, std::string_view id,
                             const SessionChoice& choice, std::int64_t now_ms) {

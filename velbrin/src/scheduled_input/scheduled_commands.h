@@ -11,9 +11,9 @@
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/schedule_records.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -30,7 +30,7 @@ void pause_scheduled_plan(ScheduledInputState& schedule, std::string_view id);
 void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                              std::string_view id);
 void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                            const workspace::WorkspaceState& workspace,
+                            const runtime::WorkspaceState& workspace,
                             const project_catalog::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, std::string_view id,
                             const SessionChoice& choice, std::int64_t now_ms);

@@ -69,9 +69,9 @@ std::optional<runtime::AppMessage> dialog_key_message(const ScheduledInputState&
 }
 
 runtime::PickerKey scheduled_window_key(const ScheduledInputState& schedule,
-                                        const workspace::WorkspaceState& workspace,
+                                        const runtime::WorkspaceState& workspace,
                                         const runtime::KeyPressed& press) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return {};
   std::optional<runtime::AppMessage> message =
       dialog_key_message(schedule, *window, press.key, press.modifiers);

@@ -13,9 +13,9 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -44,7 +44,7 @@ std::optional<runtime::AppMessage> dialog_key_message(const ScheduledInputState&
 // focused window, so none reaches the terminal behind it), and the message it means; Tab moves
 // between its fields.
 runtime::PickerKey scheduled_window_key(const ScheduledInputState& schedule,
-                                        const workspace::WorkspaceState& workspace,
+                                        const runtime::WorkspaceState& workspace,
                                         const runtime::KeyPressed& press);
 
 }  // namespace velbrin::scheduled_input

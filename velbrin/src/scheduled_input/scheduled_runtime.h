@@ -13,8 +13,8 @@
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -42,11 +42,11 @@ bool save_or_report(ScheduledInputState& schedule, const std::vector<stores::Sch
 
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
                                const project_catalog::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms);
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agent_state::AgentsState& agents, const workspace::WorkspaceState& workspace,
+                               agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
                                const project_catalog::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice);
 

@@ -19,7 +19,7 @@ using stores::ScheduledInput;
 
 constexpr std::string_view kWindowGone = "Window is no longer available";
 
-bool usable_pane(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+bool usable_pane(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                  dock::PaneId pane) {
   return pane_can_receive_input(panes, pane) && pane_in_tab_group(workspace, pane);
 }
@@ -27,7 +27,7 @@ bool usable_pane(const runtime::PanesState& panes, const workspace::WorkspaceSta
 // The first usable pane of the agent whose project matches, and whose session is `session_id`
 // when one is asked for.
 std::optional<dock::PaneId> find_project_pane(const runtime::PanesState& panes,
-                                              const workspace::WorkspaceState& workspace,
+                                              const runtime::WorkspaceState& workspace,
                                               const project_catalog::ProjectCatalogState& catalog,
                                               const agent_state::AgentsState& agents, std::string_view tool,
                                               const stores::ScheduledProject& project,
@@ -49,7 +49,7 @@ const ScheduledInput* find_record(const ScheduledInputState& schedule, std::stri
   return found == schedule.scheduled_inputs.end() ? nullptr : &*found;
 }
 
-runtime::Task reveal_and_close(ScheduledInputState& schedule, workspace::WorkspaceState& workspace,
+runtime::Task reveal_and_close(ScheduledInputState& schedule, runtime::WorkspaceState& workspace,
                                dock::PaneId pane) {
   schedule.scheduled_panel_window.reset();
   schedule.schedule_error.reset();
@@ -57,7 +57,7 @@ runtime::Task reveal_and_close(ScheduledInputState& schedule, workspace::Workspa
 }
 
 // The panel's window becomes the one new panes go to; false (with the error set) when it is gone.
-bool target_panel_window(ScheduledInputState& schedule, workspace::WorkspaceState& workspace) {
+bool target_panel_window(ScheduledInputState& schedule, runtime::WorkspaceState& workspace) {
   if (!schedule.scheduled_panel_window ||
       !workspace.window_states.contains(*schedule.scheduled_panel_window)) {
     schedule.schedule_error = std::string(kWindowGone);
@@ -68,7 +68,7 @@ bool target_panel_window(ScheduledInputState& schedule, workspace::WorkspaceStat
 }
 
 runtime::Task after_launch(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                           workspace::WorkspaceState& workspace, agent_state::AgentsState& agents,
+                           runtime::WorkspaceState& workspace, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
                            const agent_state::LaunchProject& project) {
   schedule.scheduled_panel_window.reset();
@@ -85,7 +85,7 @@ agent_state::LaunchProject launch_project(const stores::ProjectLocation& locatio
 
 }  // namespace
 
-TaskSession resolve_task_session(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const agent_state::AgentsState& agents, const TargetIndex& targets,
                                  const ScheduledInput& record) {
@@ -108,7 +108,7 @@ runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::Win
                                   std::string_view id) {
   ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
   const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
@@ -139,7 +139,7 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
                                 std::string_view id, session::AgentKind agent) {
   ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
   const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
@@ -176,7 +176,7 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
 }
 
 std::vector<SessionChoice> scheduled_session_choices(const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace) {
+                                                     const runtime::WorkspaceState& workspace) {
   std::vector<SessionChoice> choices;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     if (!usable_pane(panes, workspace, pane)) continue;

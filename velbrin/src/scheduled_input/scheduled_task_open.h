@@ -41,7 +41,7 @@ using TaskSession = std::variant<task_session::LivePane, task_session::Resume, t
 inline constexpr std::string_view kNoTaskContext = "This task did not record its session/project context.";
 
 // `targets` holds the record's pane.
-TaskSession resolve_task_session(const runtime::PanesState& panes, const workspace::WorkspaceState& workspace,
+TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                  const project_catalog::ProjectCatalogState& catalog,
                                  const agent_state::AgentsState& agents, const TargetIndex& targets,
                                  const stores::ScheduledInput& record);
@@ -55,6 +55,6 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
 
 // Every live agent session a record could be bound to, in table order: "{agent} · {project label}".
 std::vector<SessionChoice> scheduled_session_choices(const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace);
+                                                     const runtime::WorkspaceState& workspace);
 
 }  // namespace velbrin::scheduled_input

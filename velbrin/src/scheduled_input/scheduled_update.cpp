@@ -45,7 +45,7 @@ Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage
   ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   runtime::StatusNoticeState& notice = slices.notice;
   const project_catalog::ProjectCatalogState& catalog = slices.catalog;
   const auto done = [](auto&& step) {

@@ -8,8 +8,8 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -29,7 +29,7 @@ struct ScheduleSlices {
   ScheduledInputState& schedule;
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   runtime::StatusNoticeState& notice;
   const project_catalog::ProjectCatalogState& catalog;
   const model_providers::ModelProvidersState& model_providers;

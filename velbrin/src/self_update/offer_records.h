@@ -8,7 +8,7 @@
 namespace velbrin::self_update {
 
 // The reviewed release; versions compare byte for byte.
-using UpdateInfo = self_update::ReleaseMetadata;
+using UpdateInfo = release_info::ReleaseMetadata;
 using PreparedUpdate = self_update::PreparedUpdate;
 
 }  // namespace velbrin::self_update

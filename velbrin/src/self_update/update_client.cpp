@@ -192,8 +192,8 @@ UpdateResult<std::optional<AvailableUpdate>> check_for_update(const ClientSettin
   return result;
 }
 
-ReleaseMetadata format_release_metadata(const AvailableUpdate& update) {
-  ReleaseMetadata info{update.version, update.notes, std::nullopt};
+release_info::ReleaseMetadata format_release_metadata(const AvailableUpdate& update) {
+  release_info::ReleaseMetadata info{update.version, update.notes, std::nullopt};
   if (update.date) info.published = format_release_date(*update.date);
   return info;
 }
@@ -218,7 +218,7 @@ UpdateResult<PreparedUpdate> prepare_update(const ClientSettings& settings, bool
   update->timeout = kDownloadTimeout;
   auto file = download(settings, updater->key, *update);
   if (!file) return fail(file.error());
-  ReleaseMetadata info = format_release_metadata(*update);
+  release_info::ReleaseMetadata info = format_release_metadata(*update);
   return PreparedUpdate{std::move(*update), std::move(info), std::move(*file)};
 }
 

@@ -48,7 +48,7 @@ std::string substitute_channel(std::string_view endpoint_template, std::string_v
 // No update when the channel's release is not newer than the running version.
 UpdateResult<std::optional<AvailableUpdate>> check_for_update(const ClientSettings& settings, bool beta);
 
-ReleaseMetadata format_release_metadata(const AvailableUpdate& update);
+release_info::ReleaseMetadata format_release_metadata(const AvailableUpdate& update);
 
 // The channel's newer release, only while it still has the expected version.
 UpdateResult<AvailableUpdate> recheck_update(const ClientSettings& settings, bool beta,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "os/unique_fd.h"
+#include "release_info/release_metadata.h"
 #include "self_update/release_date.h"
 
 namespace velbrin::self_update {
@@ -33,14 +34,6 @@ struct AvailableUpdate {
 // Whether two offers describe the same release (the time-out is the client's, not the release's).
 bool same_release(const AvailableUpdate& a, const AvailableUpdate& b);
 
-// What the user reviews; versions compare byte for byte.
-struct ReleaseMetadata {
-  std::string version;
-  std::optional<std::string> notes;
-  std::optional<std::string> published;
-  friend bool operator==(const ReleaseMetadata&, const ReleaseMetadata&) = default;
-};
-
 // The verified installer in its unnamed file, shared by every copy of a prepared update; the
 // file is gone when the last copy is released. The mutex guards the file's position.
 struct PreparedUpdateFile {
@@ -53,7 +46,7 @@ struct PreparedUpdateFile {
 
 struct PreparedUpdate {
   AvailableUpdate update;
-  ReleaseMetadata info;
+  release_info::ReleaseMetadata info;
   std::shared_ptr<PreparedUpdateFile> file;
   friend bool operator==(const PreparedUpdate&, const PreparedUpdate&) = default;
 };

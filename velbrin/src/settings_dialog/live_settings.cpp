@@ -33,7 +33,7 @@ void apply_live_setting(const SettingsSlices& slices, const panes::WindowContent
                         const std::optional<std::filesystem::path>& config_dir) {
   using settings::SettingField;
   runtime::PanesState& panes = slices.panes;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   runtime::LookState& look = slices.look;
   agent_state::AgentsState& agents = slices.agents;
   switch (field) {

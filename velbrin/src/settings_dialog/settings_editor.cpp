@@ -81,7 +81,7 @@ Task close_and_open_launcher(const SettingsSlices& slices, const SettingsContext
   const SettingsDialogState& settings_dialog = slices.settings_dialog;
   const std::optional<runtime::WindowId> window = settings_dialog.settings_editor
                                                       ? std::optional(settings_dialog.settings_editor->window)
-                                                      : workspace::target_window_id(slices.workspace);
+                                                      : runtime::target_window_id(slices.workspace);
   close_settings_editor(slices, context);
   if (window)
     agents::open_launcher_overlay(slices.panes, slices.agents, slices.catalog, agent_state::LauncherKind::New,
@@ -148,7 +148,7 @@ Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& c
   live_share::close_join_dialog(slices.sharing);
   live_share::close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers);
   agents::close_session_palette(slices.agents);
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(slices.workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(slices.workspace);
   if (!window) return {};
   SettingsEditor editor;
   for (std::string& id : config::list_themes_in(context.files.config_dir)) {
@@ -166,9 +166,9 @@ Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& c
                                   runtime::action_task(runtime::FocusTextInput{kSettingsSearchId, ""}));
 }
 
-Task request_settings_editor(const workspace::WorkspaceState& workspace, const SettingsContext& context,
+Task request_settings_editor(const runtime::WorkspaceState& workspace, const SettingsContext& context,
                              std::uint8_t section) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return {};
   return context.request_overlay(
       runtime::FocusTarget{runtime::FocusTargetKind::SettingsEditor, section, window->value, 0});
@@ -177,7 +177,7 @@ Task request_settings_editor(const workspace::WorkspaceState& workspace, const S
 Task update_settings_editor(const SettingsSlices& slices, runtime::FamilyMessage<SettingsMessages>& message,
                             const SettingsContext& context) {
   SettingsDialogState& settings_dialog = slices.settings_dialog;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
   runtime::ShortcutsState& shortcuts = slices.shortcuts;
   const auto commit_texts = [&](std::uint8_t field) {

@@ -35,7 +35,7 @@ struct SettingsContext {
 // font families. No window: nothing happens.
 runtime::Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& context);
 // Requests the editor over the target window, open at the section (0: the first).
-runtime::Task request_settings_editor(const workspace::WorkspaceState& workspace,
+runtime::Task request_settings_editor(const runtime::WorkspaceState& workspace,
                                       const SettingsContext& context, std::uint8_t section);
 // Lists the font families on the blocking pool; a failed listing gives the empty list.
 runtime::Task font_family_list_task(std::function<FontFamiliesLoaded()> list);

@@ -10,9 +10,9 @@
 #include "runtime/panes_state.h"
 #include "runtime/shortcuts_state.h"
 #include "runtime/status_notice.h"
+#include "runtime/workspace_state.h"
 #include "self_update/state.h"
 #include "settings_dialog/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::settings_dialog {
 
@@ -34,7 +34,7 @@ struct SettingsSlices {
 
   SettingsDialogState& settings_dialog;
   runtime::PanesState& panes;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   runtime::LookState& look;
   agent_state::AgentsState& agents;
   self_update::SelfUpdateState& self_update;

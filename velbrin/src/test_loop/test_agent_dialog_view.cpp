@@ -74,7 +74,7 @@ runtime::AppElement button_row(const runtime::LookState& look, const TestAgentDi
 }  // namespace
 
 std::optional<runtime::AppElement> test_agent_dialog_view(const TestLoopState& loop,
-                                                          const workspace::WorkspaceState& workspace,
+                                                          const runtime::WorkspaceState& workspace,
                                                           const runtime::LookState& look) {
   if (!loop.test_agent_dialog || !loop.test_request_editor || workspace.pending_shutdown) return std::nullopt;
   const TestAgentDialog& dialog = *loop.test_agent_dialog;

@@ -9,13 +9,13 @@
 #include "runtime/input_mappers.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
+#include "runtime/workspace_state.h"
 #include "test_loop/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::test_loop {
 
 std::optional<runtime::AppElement> test_agent_dialog_view(const TestLoopState& loop,
-                                                          const workspace::WorkspaceState& workspace,
+                                                          const runtime::WorkspaceState& workspace,
                                                           const runtime::LookState& look);
 
 // The test request's editor.

@@ -17,7 +17,8 @@ const dock::Split* split_at(const dock::DockTree& tree, dock::NodeId node) {
 
 }  // namespace
 
-runtime::Task handle_split_divider_pressed(WorkspaceState& workspace, const SplitDividerPressed& pressed) {
+runtime::Task handle_split_divider_pressed(runtime::WorkspaceState& workspace,
+                                           const SplitDividerPressed& pressed) {
   const auto found = workspace.window_states.find(pressed.window);
   if (found == workspace.window_states.end()) return {};
   const dock::Split* split = split_at(found->second.dock, pressed.split);
@@ -34,10 +35,10 @@ runtime::Task handle_split_divider_pressed(WorkspaceState& workspace, const Spli
   return {};
 }
 
-runtime::Task handle_drag_moved(WorkspaceState& workspace, const DragMoved& moved) {
+runtime::Task handle_drag_moved(runtime::WorkspaceState& workspace, const DragMoved& moved) {
   const auto found = workspace.window_states.find(moved.window);
   if (found == workspace.window_states.end() || !found->second.drag) return {};
-  WindowState& window = found->second;
+  runtime::WindowState& window = found->second;
   if (!split_at(window.dock, window.drag->split)) {
     window.drag.reset();  // the split went away under the held button
     return {};
@@ -46,7 +47,7 @@ runtime::Task handle_drag_moved(WorkspaceState& workspace, const DragMoved& move
   return {};
 }
 
-runtime::Task handle_pointer_grabs_released(WorkspaceState& workspace) {
+runtime::Task handle_pointer_grabs_released(runtime::WorkspaceState& workspace) {
   for (auto& [id, window] : workspace.window_states) window.drag.reset();
   return {};
 }

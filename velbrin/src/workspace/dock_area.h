@@ -4,10 +4,10 @@
 // bar, right of the side panel and its handle while the panel is shown.
 
 #include "dock/geometry.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
-dock::IntRect dock_area_rect(const WindowState& window);
+dock::IntRect dock_area_rect(const runtime::WindowState& window);
 
 }  // namespace velbrin::workspace

@@ -1,7 +1,7 @@
 #include "workspace/dock_shortcuts.h"
 
 #include "panes/initial_size.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/setup_form_refocus.h"
@@ -16,7 +16,7 @@ namespace {
 
 // A new tab and a split start the same terminal: the first launch profile, else the default shell.
 std::optional<dock::PaneId> start_new_terminal(const runtime::PanesState& panes,
-                                               const WorkspaceState& workspace,
+                                               const runtime::WorkspaceState& workspace,
                                                const panes::WindowContentView& content,
                                                panes::PaneLifecycle& lifecycle, panes::NewPanePlace place) {
   const auto& profiles = panes.launch_profiles.profiles;
@@ -27,33 +27,33 @@ std::optional<dock::PaneId> start_new_terminal(const runtime::PanesState& panes,
 
 }  // namespace
 
-void open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
+void open_new_tab(const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle) {
-  const WindowState* window = target_window_state(workspace);
+  const runtime::WindowState* window = runtime::target_window_state(workspace);
   if (!window || !window->dock.focused) return;
   if (const std::optional<dock::PaneId> pane =
           start_new_terminal(panes, workspace, content, lifecycle, panes::AsNewTab{}))
-    dock_as_new_tab(workspace, *pane);
+    runtime::dock_as_new_tab(workspace, *pane);
 }
 
-void split_with_new_terminal(const runtime::PanesState& panes, WorkspaceState& workspace,
+void split_with_new_terminal(const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                              const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                              dock::SplitDirection direction) {
   // The pane stays registered (but undocked) when no window has a focused group.
   if (const std::optional<dock::PaneId> pane =
           start_new_terminal(panes, workspace, content, lifecycle, panes::BesideFocused{direction}))
-    dock_in_split(workspace, *pane, direction);
+    runtime::dock_in_split(workspace, *pane, direction);
 }
 
 void close_focused_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                       WorkspaceState& workspace, panes::PaneLifecycle& lifecycle) {
-  if (const std::optional<TabAddress> tab = focused_tab(workspace))
+                       runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle) {
+  if (const std::optional<runtime::TabAddress> tab = runtime::focused_tab(workspace))
     close_tab_or_ask(panes, agents, workspace, lifecycle, *tab);
 }
 
 std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
                                              const agent_state::AgentsState& agents,
-                                             WorkspaceState& workspace,
+                                             runtime::WorkspaceState& workspace,
                                              const panes::WindowContentView& content,
                                              panes::PaneLifecycle& lifecycle, KeyAction action) {
   switch (action) {
@@ -73,16 +73,16 @@ std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
       close_focused_tab(panes, agents, workspace, lifecycle);
       return runtime::Task{};
     case KeyAction::focus_left:
-      move_focus(workspace, dock::SplitAxis::Row, false);
+      runtime::move_focus(workspace, dock::SplitAxis::Row, false);
       return runtime::Task{};
     case KeyAction::focus_right:
-      move_focus(workspace, dock::SplitAxis::Row, true);
+      runtime::move_focus(workspace, dock::SplitAxis::Row, true);
       return runtime::Task{};
     case KeyAction::focus_up:
-      move_focus(workspace, dock::SplitAxis::Col, false);
+      runtime::move_focus(workspace, dock::SplitAxis::Col, false);
       return runtime::Task{};
     case KeyAction::focus_down:
-      move_focus(workspace, dock::SplitAxis::Col, true);
+      runtime::move_focus(workspace, dock::SplitAxis::Col, true);
       return runtime::Task{};
     default:
       return std::nullopt;
@@ -91,10 +91,10 @@ std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
 
 std::optional<runtime::Task> route_dock_shortcut(const runtime::PanesState& panes,
                                                  const agent_state::AgentsState& agents,
-                                                 WorkspaceState& workspace,
+                                                 runtime::WorkspaceState& workspace,
                                                  const panes::WindowContentView& content,
                                                  panes::PaneLifecycle& lifecycle, KeyAction action) {
-  const std::optional<runtime::WindowId> window = target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   const std::optional<runtime::WindowId> form_window = setup_form_of_window(workspace, window);
   if (window) reset_window_focus_state(workspace, *window);
   std::optional<runtime::Task> task = run_dock_action(panes, agents, workspace, content, lifecycle, action);

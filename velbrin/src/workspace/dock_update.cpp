@@ -12,7 +12,7 @@
 
 namespace velbrin::workspace {
 
-runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           runtime::InputClaimsState& claims, agent_state::AgentsState& agents,
                           runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context) {
   return message.visit(Overloaded{

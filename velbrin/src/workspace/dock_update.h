@@ -14,9 +14,9 @@
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "workspace/dock_back.h"
 #include "workspace/dock_messages.h"
-#include "workspace/state.h"
 
 namespace velbrin::workspace {
 
@@ -33,7 +33,7 @@ struct DockFamilyContext {
   DockBack dock_back;
 };
 
-runtime::Task update_dock(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           runtime::InputClaimsState& claims, agent_state::AgentsState& agents,
                           runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context);
 

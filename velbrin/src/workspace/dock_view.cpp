@@ -51,9 +51,9 @@ runtime::AppElement dock_view(const DockContext& context, dock::NodeId node) {
 }
 
 runtime::AppElement window_dock_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                                     const runtime::LookState& look, const WorkspaceState& workspace,
+                                     const runtime::LookState& look, const runtime::WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,
-                                     const WindowState& window) {
+                                     const runtime::WindowState& window) {
   panes::refresh_tab_strips(window);
   const dock::DockLayout layout = dock::layout_tree(window.dock, dock_area_rect(window));
   const DockContext context{.panes = panes,

@@ -10,8 +10,8 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
+#include "runtime/workspace_state.h"
 #include "workspace/dock_messages.h"
-#include "workspace/state.h"
 
 namespace velbrin::workspace {
 
@@ -21,10 +21,10 @@ struct DockContext {
   const runtime::PanesState& panes;
   const agent_state::AgentsState& agents;
   const runtime::LookState& look;
-  const WorkspaceState& workspace;
+  const runtime::WorkspaceState& workspace;
   const runtime::InputClaimsState& claims;
   runtime::WindowId id;
-  const WindowState& window;
+  const runtime::WindowState& window;
   std::optional<dock::NodeId> focused;  // the group drawn as focused
   std::size_t group_count = 0;
   const dock::DockLayout& layout;  // the window's dock area laid out, which the view's shares follow
@@ -37,8 +37,8 @@ runtime::AppElement dock_divider(dock::SplitAxis axis, SplitDividerPressed messa
 
 // The window's dock area from the tree's root, drawing the tree's focused group as focused.
 runtime::AppElement window_dock_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                                     const runtime::LookState& look, const WorkspaceState& workspace,
+                                     const runtime::LookState& look, const runtime::WorkspaceState& workspace,
                                      const runtime::InputClaimsState& claims, runtime::WindowId id,
-                                     const WindowState& window);
+                                     const runtime::WindowState& window);
 
 }  // namespace velbrin::workspace

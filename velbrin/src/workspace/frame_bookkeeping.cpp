@@ -3,24 +3,24 @@
 #include <cmath>
 
 #include "dock/tree.h"
-#include "workspace/drawn_window.h"
+#include "runtime/drawn_window.h"
 
 namespace velbrin::workspace {
 
-std::unordered_set<dock::PaneId> shown_panes(const WorkspaceState& workspace) {
+std::unordered_set<dock::PaneId> shown_panes(const runtime::WorkspaceState& workspace) {
   std::unordered_set<dock::PaneId> shown;
   for (const auto& [id, window] : workspace.window_states) {
-    if (window_is_drawn(window)) dock::add_active_panes(window.dock, shown);
+    if (runtime::window_is_drawn(window)) dock::add_active_panes(window.dock, shown);
   }
   return shown;
 }
 
-std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const WorkspaceState& workspace) {
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const runtime::WorkspaceState& workspace) {
   std::vector<redraw::FrameIntervalWindow> windows;
   for (const auto& [id, window] : workspace.window_states) {
     std::unordered_set<dock::PaneId> panes;
     dock::add_active_panes(window.dock, panes);
-    windows.push_back({.shown = window_is_drawn(window),
+    windows.push_back({.shown = runtime::window_is_drawn(window),
                        .has_visible_pane = !panes.empty(),
                        .width = window.window_size.width,
                        .height = window.window_size.height,
@@ -30,7 +30,7 @@ std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const WorkspaceS
   return windows;
 }
 
-void update_frame_bookkeeping(const runtime::PanesState& panes, const WorkspaceState& workspace,
+void update_frame_bookkeeping(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                               redraw::RedrawSignal& signal) {
   const std::vector<redraw::FrameIntervalWindow> windows = frame_interval_windows(workspace);
   signal.set_terminal_frame_interval(

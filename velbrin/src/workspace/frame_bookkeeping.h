@@ -9,18 +9,18 @@
 
 #include "redraw/redraw_signal.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
 // The panes shown: the active pane of every group of every window that is neither collapsed
 // nor covered.
-std::unordered_set<dock::PaneId> shown_panes(const WorkspaceState& workspace);
+std::unordered_set<dock::PaneId> shown_panes(const runtime::WorkspaceState& workspace);
 
-std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const WorkspaceState& workspace);
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const runtime::WorkspaceState& workspace);
 
 // Swaps the frame interval into the signal and each pane's shown flag into its terminal.
-void update_frame_bookkeeping(const runtime::PanesState& panes, const WorkspaceState& workspace,
+void update_frame_bookkeeping(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                               redraw::RedrawSignal& signal);
 
 }  // namespace velbrin::workspace

@@ -7,7 +7,7 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
@@ -17,7 +17,7 @@ struct KeySlices {
   explicit KeySlices(Root& root) : panes(root), workspace(root), agents(root), notice(root), claims(root) {}
 
   runtime::PanesState& panes;
-  WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   agent_state::AgentsState& agents;
   runtime::StatusNoticeState& notice;
   runtime::InputClaimsState& claims;

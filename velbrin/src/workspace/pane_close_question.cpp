@@ -9,7 +9,8 @@
 namespace velbrin::workspace {
 namespace {
 
-std::optional<dock::PaneId> pane_at(const WorkspaceState& workspace, const TabAddress& tab) {
+std::optional<dock::PaneId> pane_at(const runtime::WorkspaceState& workspace,
+                                    const runtime::TabAddress& tab) {
   const auto window = workspace.window_states.find(tab.window);
   if (window == workspace.window_states.end() || !window->second.dock.holds_group(tab.group))
     return std::nullopt;
@@ -33,26 +34,29 @@ std::optional<std::string> busy_program(const runtime::PanesState& panes,
   return session->child->foreground_program();
 }
 
-void close_now(WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab) {
-  if (const auto pane = close_pane(workspace, tab.window, tab.group, tab.index))
+void close_now(runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+               const runtime::TabAddress& tab) {
+  if (const auto pane = runtime::close_pane(workspace, tab.window, tab.group, tab.index))
     lifecycle.close_session_of_pane(*pane);
 }
 
 }  // namespace
 
 void close_tab_or_ask(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                      WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, const TabAddress& tab) {
+                      runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+                      const runtime::TabAddress& tab) {
   const std::optional<dock::PaneId> pane = pane_at(workspace, tab);
   if (!pane) return;
   if (std::optional<std::string> program = busy_program(panes, agents, *pane)) {
-    workspace.pane_close_question = PaneCloseQuestion{tab.window, *pane, std::move(*program)};
+    workspace.pane_close_question = runtime::PaneCloseQuestion{tab.window, *pane, std::move(*program)};
     return;
   }
   close_now(workspace, lifecycle, tab);
 }
 
-runtime::Task answer_pane_close(WorkspaceState& workspace, panes::PaneLifecycle& lifecycle, bool close) {
-  const std::optional<PaneCloseQuestion> question =
+runtime::Task answer_pane_close(runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+                                bool close) {
+  const std::optional<runtime::PaneCloseQuestion> question =
       std::exchange(workspace.pane_close_question, std::nullopt);
   if (!question || !close) return {};
   // The pane may have moved, also to another window, while the question was open.

@@ -8,7 +8,7 @@
 
 namespace velbrin::workspace {
 
-runtime::Task handle_pointer_moved(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_pointer_moved(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                    const panes::WindowContentView& content, const DragMoved& moved) {
   if (workspace.pane_drag) {
     track_tab_drag(workspace, moved.window, moved.x, moved.y);
@@ -27,7 +27,8 @@ runtime::Task handle_pointer_moved(runtime::PanesState& panes, WorkspaceState& w
   return {};
 }
 
-runtime::Task handle_button_released(WorkspaceState& workspace, const runtime::ButtonReleased& released) {
+runtime::Task handle_button_released(runtime::WorkspaceState& workspace,
+                                     const runtime::ButtonReleased& released) {
   if (released.button != runtime::kLeftButton) return {};
   for (auto& [id, window] : workspace.window_states) {
     window.drag.reset();

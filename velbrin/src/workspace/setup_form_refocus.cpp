@@ -1,14 +1,14 @@
 #include "workspace/setup_form_refocus.h"
 
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::workspace {
 
-std::optional<runtime::WindowId> setup_form_of_window(const WorkspaceState& workspace,
+std::optional<runtime::WindowId> setup_form_of_window(const runtime::WorkspaceState& workspace,
                                                       std::optional<runtime::WindowId> window) {
   if (!window) return std::nullopt;
-  const WindowState* state = find_window_state(workspace, *window);
-  if (!state || !shows_orchestrators(*state) || !state->setup_form.open) return std::nullopt;
+  const runtime::WindowState* state = runtime::find_window_state(workspace, *window);
+  if (!state || !runtime::shows_orchestrators(*state) || !state->setup_form.open) return std::nullopt;
   return window;
 }
 
@@ -25,7 +25,7 @@ runtime::Task setup_form_refocus_task(shortcuts::KeyAction action,
     case KeyAction::focus_up:
     case KeyAction::focus_down:
     case KeyAction::new_tab:
-      return focus_setup_container(*form_window);
+      return runtime::focus_setup_container(*form_window);
     default:
       return {};
   }

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "shortcuts/shortcuts.h"
-#include "workspace/state.h"
 
 namespace velbrin::workspace {
 
 // The window when its side panel shows the Orchestrators with the setup form open; else none.
-std::optional<runtime::WindowId> setup_form_of_window(const WorkspaceState& workspace,
+std::optional<runtime::WindowId> setup_form_of_window(const runtime::WorkspaceState& workspace,
                                                       std::optional<runtime::WindowId> window);
 
 // After a split, close, focus move or new tab in the form's window: the focus back to the form's

@@ -55,10 +55,11 @@ std::string program_stem(const std::string& program) {
 std::string time_stamp() { return session::local_timestamp_hundredths(std::chrono::system_clock::now()); }
 
 // Starts stopping the group's next session; sessions already gone are passed over.
-void close_next_session_in_group(runtime::PanesState& panes, const WorkspaceState& workspace,
-                                 const ShutdownSteps& steps, CloseGroup& group, Clock::time_point now) {
+void close_next_session_in_group(runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
+                                 const ShutdownSteps& steps, runtime::CloseGroup& group,
+                                 Clock::time_point now) {
   while (group.next < group.sessions.size()) {
-    ClosingSession& session = group.sessions[group.next];
+    runtime::ClosingSession& session = group.sessions[group.next];
     log::info(log::kApp, "[{}] closing session {} '{}' (group '{}')", time_stamp(), session.pane.value,
               session.name, group.key);
     const std::size_t closing = panes.closing_children.size();
@@ -78,16 +79,16 @@ void close_next_session_in_group(runtime::PanesState& panes, const WorkspaceStat
   }
 }
 
-bool group_open(const CloseGroup& group) {
+bool group_open(const runtime::CloseGroup& group) {
   return group.stopping || std::any_of(group.sessions.begin(), group.sessions.end(),
-                                       [](const ClosingSession& s) { return s.state < 2; });
+                                       [](const runtime::ClosingSession& s) { return s.state < 2; });
 }
 
 // Polls the group's stopping session; true when it moved on to its next one.
-bool poll_group(CloseGroup& group, Clock::time_point now) {
+bool poll_group(runtime::CloseGroup& group, Clock::time_point now) {
   if (!group.stopping) return false;
   const bool in_list = group.next < group.sessions.size();
-  ClosingSession* session = in_list ? &group.sessions[group.next] : nullptr;
+  runtime::ClosingSession* session = in_list ? &group.sessions[group.next] : nullptr;
   const std::string name = session ? session->name : std::string();
   if (group.stopping->try_wait()) {
     if (session) {
@@ -133,21 +134,22 @@ std::string shutdown_group_key(const runtime::PanesState& panes, dock::PaneId pa
   return fmt::format("solo:{}", pane.value);
 }
 
-runtime::Task start_shutdown(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task start_shutdown(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                              self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                             ShutdownAction action, const std::optional<std::filesystem::path>& config_dir) {
+                             runtime::ShutdownAction action,
+                             const std::optional<std::filesystem::path>& config_dir) {
   // Saved whatever follows, before any session stops.
   save_workbench_layout(panes, workspace, config_dir);
   save_window_place(workspace, config_dir);
   steps.close_rooms();
-  std::map<std::string, CloseGroup> by_key;
+  std::map<std::string, runtime::CloseGroup> by_key;
   std::vector<std::string> listed;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (!session.child) continue;
     const std::string key = shutdown_group_key(panes, pane, session);
     listed.push_back(fmt::format("\"{}({})\"", session.label, key));
-    CloseGroup& group = by_key[key];
+    runtime::CloseGroup& group = by_key[key];
     group.key = key;
     group.sessions.push_back({session.label, pane, 0});
   }
@@ -158,13 +160,14 @@ runtime::Task start_shutdown(runtime::PanesState& panes, WorkspaceState& workspa
   log::info(log::kApp, "CloseRequested: {} live sessions, groups: [{}]", listed.size(),
             fmt::join(listed, ", "));
 
-  PendingShutdown shutdown{{}, std::move(action), 0};
+  runtime::PendingShutdown shutdown{{}, std::move(action), 0};
   const Clock::time_point now = Clock::now();
   for (auto& [key, group] : by_key) {
     log::info(log::kApp, "[{}] shutdown group '{}': {} session(s)", time_stamp(), key, group.sessions.size());
     shutdown.groups.push_back(std::move(group));
   }
-  for (CloseGroup& group : shutdown.groups) close_next_session_in_group(panes, workspace, steps, group, now);
+  for (runtime::CloseGroup& group : shutdown.groups)
+    close_next_session_in_group(panes, workspace, steps, group, now);
   if (std::none_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) &&
       panes.closing_children.empty())
     return complete_shutdown_action(workspace, self_update, steps, shutdown.action);
@@ -172,7 +175,7 @@ runtime::Task start_shutdown(runtime::PanesState& panes, WorkspaceState& workspa
   return {};
 }
 
-runtime::Task request_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task request_program_close(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                     self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                     const std::optional<std::filesystem::path>& config_dir) {
   if (workspace.pending_shutdown || workspace.close_confirmation_pending) return {};
@@ -180,36 +183,36 @@ runtime::Task request_program_close(runtime::PanesState& panes, WorkspaceState& 
     workspace.close_confirmation_pending = true;
     return {};
   }
-  return start_shutdown(panes, workspace, self_update, steps, ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, runtime::ExitAfterShutdown{}, config_dir);
 }
 
-runtime::Task handle_termination_signal(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_termination_signal(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                         self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                         int signal, const std::optional<std::filesystem::path>& config_dir) {
   log::info(log::kApp, "termination signal {} — stopping sessions", signal);
   if (workspace.pending_shutdown) return {};
   workspace.close_confirmation_pending = false;
-  return start_shutdown(panes, workspace, self_update, steps, ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, runtime::ExitAfterShutdown{}, config_dir);
 }
 
-runtime::Task confirm_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task confirm_program_close(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                     self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                     const std::optional<std::filesystem::path>& config_dir) {
   if (!workspace.close_confirmation_pending) return {};
   workspace.close_confirmation_pending = false;
   if (workspace.pending_shutdown) return {};
-  return start_shutdown(panes, workspace, self_update, steps, ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, runtime::ExitAfterShutdown{}, config_dir);
 }
 
-runtime::Task handle_shutdown_tick(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_shutdown_tick(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                    self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                    Clock::time_point now) {
   if (!workspace.pending_shutdown) return {};
   // The exit must not wait a closing poll's longer period for them.
   panes::reap_closing_children(panes, now);
-  PendingShutdown& shutdown = *workspace.pending_shutdown;
+  runtime::PendingShutdown& shutdown = *workspace.pending_shutdown;
   ++shutdown.ticks;
-  for (CloseGroup& group : shutdown.groups) {
+  for (runtime::CloseGroup& group : shutdown.groups) {
     if (poll_group(group, now)) close_next_session_in_group(panes, workspace, steps, group, now);
   }
   // Children of panes closed before the shutdown are waited for too: none outlives the program.
@@ -217,17 +220,18 @@ runtime::Task handle_shutdown_tick(runtime::PanesState& panes, WorkspaceState& w
       !panes.closing_children.empty())
     return {};
   log::info(log::kApp, "all sessions closed \u2014 completing shutdown action");
-  const ShutdownAction action = std::move(shutdown.action);
+  const runtime::ShutdownAction action = std::move(shutdown.action);
   workspace.pending_shutdown.reset();
   return complete_shutdown_action(workspace, self_update, steps, action);
 }
 
-runtime::Task complete_shutdown_action(WorkspaceState& workspace, self_update::SelfUpdateState& self_update,
-                                       const ShutdownSteps& steps, const ShutdownAction& action) {
-  if (const auto* close = std::get_if<CloseWindowAfterShutdown>(&action))
+runtime::Task complete_shutdown_action(runtime::WorkspaceState& workspace,
+                                       self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                       const runtime::ShutdownAction& action) {
+  if (const auto* close = std::get_if<runtime::CloseWindowAfterShutdown>(&action))
     return runtime::action_task(runtime::CloseWindow{close->window});
   workspace.pending_shutdown.reset();
-  if (const auto* restart = std::get_if<RestartForUpdateAfterShutdown>(&action)) {
+  if (const auto* restart = std::get_if<runtime::RestartForUpdateAfterShutdown>(&action)) {
     // The program ends once the installer has started (its result message).
     self_update.update_state = self_update::UpdateState::Installing;
     self_update.update_version = restart->info.version;

@@ -14,8 +14,8 @@
 
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "self_update/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::workspace {
 
@@ -36,32 +36,34 @@ std::string shutdown_group_key(const runtime::PanesState& panes, dock::PaneId pa
 
 // Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once
 // when nothing is live.
-runtime::Task start_shutdown(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task start_shutdown(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                              self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
-                             ShutdownAction action, const std::optional<std::filesystem::path>& config_dir);
+                             runtime::ShutdownAction action,
+                             const std::optional<std::filesystem::path>& config_dir);
 
 // The main window's close request: asks first when the settings want it; a request while the
 // question is open or a shutdown runs does nothing.
-runtime::Task request_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task request_program_close(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                     self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                     const std::optional<std::filesystem::path>& config_dir);
 // SIGTERM or SIGINT: the same orderly stop as closing the main window, without the question (an
 // open one is dropped); a signal while the sessions already stop changes nothing.
-runtime::Task handle_termination_signal(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_termination_signal(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                         self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                         int signal, const std::optional<std::filesystem::path>& config_dir);
 // The answer "Close Velbrin" to that question.
-runtime::Task confirm_program_close(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task confirm_program_close(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                     self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                     const std::optional<std::filesystem::path>& config_dir);
 
 // One tick of a pending shutdown.
-runtime::Task handle_shutdown_tick(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_shutdown_tick(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                    self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                    std::chrono::steady_clock::time_point now);
 
 // The action a finished shutdown was waiting for.
-runtime::Task complete_shutdown_action(WorkspaceState& workspace, self_update::SelfUpdateState& self_update,
-                                       const ShutdownSteps& steps, const ShutdownAction& action);
+runtime::Task complete_shutdown_action(runtime::WorkspaceState& workspace,
+                                       self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                       const runtime::ShutdownAction& action);
 
 }  // namespace velbrin::workspace

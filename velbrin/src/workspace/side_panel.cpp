@@ -45,14 +45,14 @@ runtime::AppElement header(const runtime::LookState& look, runtime::AppMessage s
       .style(panel_style(look));
 }
 
-runtime::AppElement resize_handle(const runtime::LookState& look, const WindowState& window) {
+runtime::AppElement resize_handle(const runtime::LookState& look, const runtime::WindowState& window) {
   const element::Color line = runtime::token(
       look, runtime::theme_is_dark(look) ? theme::ThemeSlot::window_border : theme::ThemeSlot::border_subtle);
   runtime::AppElement bar = runtime::ui::container(runtime::ui::container(runtime::ui::space())
                                                        .width(1)
                                                        .height(element::Length::fill())
                                                        .style(widget_style::fill_style(line)))
-                                .width(kSidePanelHandleWidth)
+                                .width(runtime::kSidePanelHandleWidth)
                                 .height(element::Length::fill())
                                 .align_x(element::Align::center);
   runtime::AppElement area = runtime::ui::mouse_area(std::move(bar))
@@ -60,7 +60,7 @@ runtime::AppElement resize_handle(const runtime::LookState& look, const WindowSt
                                  .on_double_click(SidePanelWidthAuto{})
                                  .interaction(element::CursorShape::resize_horizontal)
                                  .id("side-panel-handle");
-  const char* tip = window.side_panel_mode == SidePanelMode::Auto
+  const char* tip = window.side_panel_mode == runtime::SidePanelMode::Auto
                         ? "Sidebar width: Auto · drag to customize"
                         : "Sidebar width: Custom · double-click for Auto";
   return runtime::ui::tooltip(std::move(area),
@@ -70,14 +70,15 @@ runtime::AppElement resize_handle(const runtime::LookState& look, const WindowSt
 
 }  // namespace
 
-runtime::AppElement side_panel_view_frame(const runtime::LookState& look, const WindowState& window,
+runtime::AppElement side_panel_view_frame(const runtime::LookState& look, const runtime::WindowState& window,
                                           std::optional<runtime::AppElement> body,
                                           runtime::AppMessage settings_pressed) {
   std::vector<runtime::AppElement> parts;
   parts.push_back(header(look, std::move(settings_pressed)));
   if (body) parts.push_back(std::move(*body));
-  runtime::AppElement panel =
-      runtime::ui::column(std::move(parts)).width(side_panel_width(window)).height(element::Length::fill());
+  runtime::AppElement panel = runtime::ui::column(std::move(parts))
+                                  .width(runtime::side_panel_width(window))
+                                  .height(element::Length::fill());
   panel = runtime::ui::container(std::move(panel)).height(element::Length::fill()).style(panel_style(look));
   return runtime::ui::row(std::move(panel), resize_handle(look, window)).height(element::Length::fill());
 }

@@ -8,9 +8,9 @@
 
 #include "runtime/app_message.h"
 #include "runtime/look_state.h"
+#include "runtime/side_panel_geometry.h"
 #include "runtime/view_element.h"
-#include "workspace/side_panel_geometry.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
@@ -19,7 +19,7 @@ inline constexpr float kSidePanelHeaderHeight = 44;
 // Panel and resize handle, left to right; the caller puts the dock area after them. The
 // application hands in the chosen view's body (none for a view without one) and what the
 // settings button sends, so the frame names none of the features that fill it.
-runtime::AppElement side_panel_view_frame(const runtime::LookState& look, const WindowState& window,
+runtime::AppElement side_panel_view_frame(const runtime::LookState& look, const runtime::WindowState& window,
                                           std::optional<runtime::AppElement> body,
                                           runtime::AppMessage settings_pressed);
 

@@ -58,10 +58,10 @@ runtime::AppElement side_panel_tab_button(runtime::SidePanelView view, std::stri
 }
 
 runtime::AppElement side_panel_strip(const runtime::LookState& look, runtime::WindowId id,
-                                     const WindowState& window) {
+                                     const runtime::WindowState& window) {
   std::vector<runtime::AppElement> buttons;
   for (const StripTab& tab : kStripTabs) {
-    const bool selected = side_panel_shown(window) && window.side_panel_view == tab.view;
+    const bool selected = runtime::side_panel_shown(window) && window.side_panel_view == tab.view;
     buttons.push_back(side_panel_tab_button(tab.view, tab.label, selected,
                                             ToggleWindowSidePanelView{id, tab.view}, look.theme)
                           .id("side-panel-view-" + std::to_string(static_cast<int>(tab.view))));
@@ -69,7 +69,7 @@ runtime::AppElement side_panel_strip(const runtime::LookState& look, runtime::Wi
   const bool dark = runtime::theme_is_dark(look);
   return runtime::ui::container(
              runtime::ui::column(std::move(buttons)).spacing(4).padding(element::Padding{6, 0, 6, 0}))
-      .width(kSidePanelStripWidth)
+      .width(runtime::kSidePanelStripWidth)
       .height(element::Length::fill())
       .style(widget_style::fill_style(
           runtime::token(look, dark ? theme::ThemeSlot::bg_base : theme::ThemeSlot::bg_surface)));

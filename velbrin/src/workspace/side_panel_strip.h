@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "runtime/side_panel_geometry.h"
 #include "runtime/view_element.h"
-#include "workspace/side_panel_geometry.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
@@ -16,6 +16,6 @@ runtime::AppElement side_panel_tab_button(runtime::SidePanelView view, std::stri
                                           runtime::AppMessage message, const theme::ThemeTokens& theme);
 
 runtime::AppElement side_panel_strip(const runtime::LookState& look, runtime::WindowId id,
-                                     const WindowState& window);
+                                     const runtime::WindowState& window);
 
 }  // namespace velbrin::workspace

@@ -49,7 +49,7 @@ runtime::AppElement segment_row(const runtime::LookState& look, const runtime::S
   return runtime::ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }
 
-runtime::AppElement scale_control(const runtime::LookState& look, const WorkspaceState& workspace) {
+runtime::AppElement scale_control(const runtime::LookState& look, const runtime::WorkspaceState& workspace) {
   const float level = workspace.zoom_level;
   using Maybe = std::optional<runtime::AppMessage>;
   const auto button = [&](std::string text, const char* tip, Maybe message, float width) {
@@ -152,7 +152,7 @@ std::string version_text() {
 }
 
 runtime::AppElement status_bar_view(const runtime::LookState& look, const runtime::StatusNoticeState& notice,
-                                    const WorkspaceState& workspace,
+                                    const runtime::WorkspaceState& workspace,
                                     const self_update::SelfUpdateState& update,
                                     const std::vector<ui_text::StatusSegment>& segments,
                                     runtime::AppMessage pill_pressed) {
@@ -172,7 +172,7 @@ runtime::AppElement status_bar_view(const runtime::LookState& look, const runtim
   const bool dark = runtime::theme_is_dark(look);
   return runtime::ui::container(std::move(row))
       .width(element::Length::fill())
-      .height(kStatusBarHeight)
+      .height(runtime::kStatusBarHeight)
       .padding(element::Padding{0, 8, 0, 8})
       .style(widget_style::bar_style(
           runtime::token(look, theme::ThemeSlot::bg_base),

@@ -9,22 +9,21 @@
 #include <vector>
 
 #include "runtime/look_state.h"
+#include "runtime/status_bar_height.h"
 #include "runtime/status_notice.h"
 #include "runtime/view_element.h"
+#include "runtime/workspace_state.h"
 #include "self_update/state.h"
 #include "ui_text/labels.h"
-#include "workspace/state.h"
 
 namespace velbrin::workspace {
-
-inline constexpr float kStatusBarHeight = 24;
 
 // "v" with the release number, then the commit the build was made from when it knows one.
 std::string version_text();
 
 // `pill_pressed` is what a pressable update pill sends; the application names it.
 runtime::AppElement status_bar_view(const runtime::LookState& look, const runtime::StatusNoticeState& notice,
-                                    const WorkspaceState& workspace,
+                                    const runtime::WorkspaceState& workspace,
                                     const self_update::SelfUpdateState& update,
                                     const std::vector<ui_text::StatusSegment>& segments,
                                     runtime::AppMessage pill_pressed);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "panes/terminal_sizes.h"
+#include "runtime/dock_actions.h"
 #include "tab_strip/tab_scroll.h"
-#include "workspace/dock_actions.h"
 #include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"
 #include "workspace/window_focus.h"
@@ -25,13 +25,13 @@ constexpr element::Point kTornOffOffset{-30, -15};
 // Before a group's strip has been laid out, its tabs are taken to be this wide.
 constexpr std::int32_t kNominalTabWidth = 120;
 
-element::Point window_offset(const WorkspaceState& workspace, runtime::WindowId window) {
+element::Point window_offset(const runtime::WorkspaceState& workspace, runtime::WindowId window) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.position) return {};
   return *found->second.position;
 }
 
-element::Point last_pointer(const WorkspaceState& workspace, runtime::WindowId window) {
+element::Point last_pointer(const runtime::WorkspaceState& workspace, runtime::WindowId window) {
   std::lock_guard lock(workspace.pointer_positions->lock);
   const auto found = workspace.pointer_positions->positions.find(window);
   return found == workspace.pointer_positions->positions.end() ? element::Point{} : found->second;
@@ -46,7 +46,7 @@ std::int32_t truncated(float value) {
                                               static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
-bool window_contains(const WindowState& window, element::Point screen) {
+bool window_contains(const runtime::WindowState& window, element::Point screen) {
   // A minimized window (a tiny one counts as one) shows no dock to drop on.
   if (!window.position || window.minimized) return false;
   const element::Point at = *window.position;
@@ -54,7 +54,7 @@ bool window_contains(const WindowState& window, element::Point screen) {
          screen.y < at.y + window.window_size.height;
 }
 
-std::optional<std::size_t> tab_strip_index(const WindowState& window, dock::NodeId group,
+std::optional<std::size_t> tab_strip_index(const runtime::WindowState& window, dock::NodeId group,
                                            element::Point local) {
   std::shared_ptr<tab_strip::TabStripMetrics> metrics;
   {
@@ -69,23 +69,24 @@ std::optional<std::size_t> tab_strip_index(const WindowState& window, dock::Node
 
 // Dropping a group's active tab on its own group, or the only tab of a group on that group,
 // would change nothing.
-bool drop_changes_nothing(const WorkspaceState& workspace, const PaneDrag& drag, runtime::WindowId window,
-                          dock::NodeId group) {
+bool drop_changes_nothing(const runtime::WorkspaceState& workspace, const runtime::PaneDrag& drag,
+                          runtime::WindowId window, dock::NodeId group) {
   if (drag.window != window || drag.group != group) return false;
   if (!drag.tab) return true;
   const auto& tree = workspace.window_states.at(window).dock;
   return tree.tabs_of(group)->panes.size() < 2;
 }
 
-DragPreview preview_in_window(const WorkspaceState& workspace, const PaneDrag& drag, runtime::WindowId id,
-                              const WindowState& window, element::Point screen) {
+runtime::DragPreview preview_in_window(const runtime::WorkspaceState& workspace,
+                                       const runtime::PaneDrag& drag, runtime::WindowId id,
+                                       const runtime::WindowState& window, element::Point screen) {
   const element::Point local{screen.x - window.position->x, screen.y - window.position->y};
   const std::int32_t x = truncated(local.x);
   const std::int32_t y = truncated(local.y);
   const dock::IntRect area = dock_area_rect(window);
-  if (!area.contains(x, y)) return DropNowhere{};
+  if (!area.contains(x, y)) return runtime::DropNowhere{};
   const std::optional<dock::LayoutGroup> group = dock::group_at(dock::layout_tree(window.dock, area), x, y);
-  if (!group) return DropNowhere{};
+  if (!group) return runtime::DropNowhere{};
   std::optional<dock::DropTarget> target;
   if (const std::optional<std::size_t> index = tab_strip_index(window, group->node, local)) {
     target = dock::DropIntoTabs{*index};
@@ -95,13 +96,13 @@ DragPreview preview_in_window(const WorkspaceState& workspace, const PaneDrag& d
       tab_ends[i] = static_cast<std::int32_t>(i + 1) * kNominalTabWidth;
     target = dock::drop_target(group->rect, tab_ends, dock::kTabBarHeight, x, y);
   }
-  if (!target || drop_changes_nothing(workspace, drag, id, group->node)) return DropNowhere{};
-  return DropOnGroup{id, {group->node, *target}};
+  if (!target || drop_changes_nothing(workspace, drag, id, group->node)) return runtime::DropNowhere{};
+  return runtime::DropOnGroup{id, {group->node, *target}};
 }
 
 // The window that shows the drop highlight is the one the preview names; all others show none.
-void show_preview(WorkspaceState& workspace, const DragPreview& preview) {
-  const auto* on = std::get_if<DropOnGroup>(&preview);
+void show_preview(runtime::WorkspaceState& workspace, const runtime::DragPreview& preview) {
+  const auto* on = std::get_if<runtime::DropOnGroup>(&preview);
   for (auto& [id, window] : workspace.window_states) {
     window.drop_preview = on && on->window == id ? std::optional(on->place) : std::nullopt;
   }
@@ -109,28 +110,28 @@ void show_preview(WorkspaceState& workspace, const DragPreview& preview) {
 
 }  // namespace
 
-void arm_pane_drag(WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
+void arm_pane_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
                    std::optional<std::size_t> tab) {
   const element::Point press = last_pointer(workspace, window);
   const element::Point offset = window_offset(workspace, window);
-  workspace.pane_drag = PaneDrag{window, group, tab, {press.x + offset.x, press.y + offset.y}};
-  show_preview(workspace, DropNowhere{});
+  workspace.pane_drag = runtime::PaneDrag{window, group, tab, {press.x + offset.x, press.y + offset.y}};
+  show_preview(workspace, runtime::DropNowhere{});
 }
 
-void cancel_pane_drag(WorkspaceState& workspace) {
+void cancel_pane_drag(runtime::WorkspaceState& workspace) {
   workspace.pane_drag.reset();
-  show_preview(workspace, DropNowhere{});
+  show_preview(workspace, runtime::DropNowhere{});
 }
 
-runtime::Task handle_tab_group_pressed(WorkspaceState& workspace, const TabGroupPressed& pressed) {
+runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace, const TabGroupPressed& pressed) {
   reset_window_focus_state(workspace, pressed.window);
   arm_pane_drag(workspace, pressed.window, pressed.group, std::nullopt);
   return {};
 }
 
-void track_tab_drag(WorkspaceState& workspace, runtime::WindowId window, float x, float y) {
+void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y) {
   if (!workspace.pane_drag) return;
-  PaneDrag& drag = *workspace.pane_drag;
+  runtime::PaneDrag& drag = *workspace.pane_drag;
   const element::Point offset = window_offset(workspace, window);
   const element::Point screen{x + offset.x, y + offset.y};
   if (!drag.moved) {
@@ -142,25 +143,26 @@ void track_tab_drag(WorkspaceState& workspace, runtime::WindowId window, float x
   show_preview(workspace, drag.preview);
 }
 
-DragPreview drag_preview_at(const WorkspaceState& workspace, const PaneDrag& drag, element::Point screen) {
+runtime::DragPreview drag_preview_at(const runtime::WorkspaceState& workspace, const runtime::PaneDrag& drag,
+                                     element::Point screen) {
   for (const auto& [id, window] : workspace.window_states) {
     if (window_contains(window, screen)) return preview_in_window(workspace, drag, id, window, screen);
   }
-  return DropOutside{screen};
+  return runtime::DropOutside{screen};
 }
 
-runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_drag_released(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                    agent_state::AgentsState& agents,
                                    const panes::WindowContentView& content) {
-  const std::optional<PaneDrag> drag = std::exchange(workspace.pane_drag, std::nullopt);
-  show_preview(workspace, DropNowhere{});
+  const std::optional<runtime::PaneDrag> drag = std::exchange(workspace.pane_drag, std::nullopt);
+  show_preview(workspace, runtime::DropNowhere{});
   if (!drag || !drag->moved) return {};
-  if (const auto* outside = std::get_if<DropOutside>(&drag->preview))
+  if (const auto* outside = std::get_if<runtime::DropOutside>(&drag->preview))
     return finish_tab_drag(panes, workspace, content, *drag, outside->screen, false);
-  const auto* on = std::get_if<DropOnGroup>(&drag->preview);
+  const auto* on = std::get_if<runtime::DropOnGroup>(&drag->preview);
   if (!on) return {};
-  const std::optional<MovedPane> moved = drop_dragged_tab(workspace, {drag->window, drag->group, drag->tab},
-                                                          {on->window, on->place.group, on->place.target});
+  const std::optional<runtime::MovedPane> moved = runtime::drop_dragged_tab(
+      workspace, {drag->window, drag->group, drag->tab}, {on->window, on->place.group, on->place.target});
   if (!moved) return {};
   record_session_placement(panes, agents, moved->pane, on->window, moved->group);
   if (workspace.window_states.contains(on->window)) workspace.last_focused_window = on->window;
@@ -169,13 +171,13 @@ runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& w
   return {};
 }
 
-runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& workspace,
-                              const panes::WindowContentView& content, const PaneDrag& drag,
+runtime::Task finish_tab_drag(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
+                              const panes::WindowContentView& content, const runtime::PaneDrag& drag,
                               element::Point screen, bool native_surface_allowed) {
   const auto found = workspace.window_states.find(drag.window);
   // The group may have gone while the button was held (its last session exited).
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(drag.group)) return {};
-  WindowState& source = found->second;
+  runtime::WindowState& source = found->second;
   const auto tabs = source.dock.tabs_of(drag.group);
   const std::size_t tab = drag.tab.value_or(tabs->active);
   if (tab >= tabs->panes.size()) return {};
@@ -193,7 +195,7 @@ runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& worksp
   if (!emptied) panes::relayout_window(panes, workspace, content, drag.window);
 
   const element::Size wanted = group_size.value_or(kTornOffFallback);
-  const float scale = interface_scale_divisor(workspace.zoom_level);
+  const float scale = runtime::interface_scale_divisor(workspace.zoom_level);
   runtime::WindowSettings settings;
   settings.size = {std::clamp(wanted.width, kTornOffMinimum.width, kTornOffMaximum.width) / scale,
                    std::clamp(wanted.height, kTornOffMinimum.height, kTornOffMaximum.height) / scale};
@@ -209,7 +211,7 @@ runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& worksp
   return runtime::batch_two_tasks(std::move(open), runtime::task_done(WindowCloseRequested{drag.window}));
 }
 
-void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& panes,
+void place_opened_pane(runtime::WorkspaceState& workspace, const runtime::PanesState& panes,
                        agent_state::AgentsState& agents, runtime::WindowId window, dock::PaneId pane) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return;

@@ -12,8 +12,8 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "workspace/dock_messages.h"
-#include "workspace/state.h"
 
 namespace velbrin::workspace {
 
@@ -21,34 +21,35 @@ inline constexpr float kDragStartDistance = 5;
 
 // Arms a drag of one tab (or, without a tab, the group's active tab) from the pointer's last
 // position in the window. A press while a drag is armed replaces it.
-void arm_pane_drag(WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
+void arm_pane_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
                    std::optional<std::size_t> tab);
 
 // Drops the armed drag without moving anything; no window shows a drop highlight any more.
-void cancel_pane_drag(WorkspaceState& workspace);
+void cancel_pane_drag(runtime::WorkspaceState& workspace);
 
-runtime::Task handle_tab_group_pressed(WorkspaceState& workspace, const TabGroupPressed& pressed);
+runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace, const TabGroupPressed& pressed);
 
 // A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.
-void track_tab_drag(WorkspaceState& workspace, runtime::WindowId window, float x, float y);
+void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y);
 
 // What releasing the drag at this screen point would do.
-DragPreview drag_preview_at(const WorkspaceState& workspace, const PaneDrag& drag, element::Point screen);
+runtime::DragPreview drag_preview_at(const runtime::WorkspaceState& workspace, const runtime::PaneDrag& drag,
+                                     element::Point screen);
 
 // Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
 // The windows that keep their panes are laid out again on `content`.
-runtime::Task handle_drag_released(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_drag_released(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                    agent_state::AgentsState& agents, const panes::WindowContentView& content);
 
 // Takes the dragged tab out of its group and opens a detached window for it near the screen
 // point; the window's opening brings the pane in (`place_opened_pane`).
-runtime::Task finish_tab_drag(runtime::PanesState& panes, WorkspaceState& workspace,
-                              const panes::WindowContentView& content, const PaneDrag& drag,
+runtime::Task finish_tab_drag(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
+                              const panes::WindowContentView& content, const runtime::PaneDrag& drag,
                               element::Point screen, bool native_surface_allowed);
 
 // A window opened for a torn-off pane: the pane becomes the first tab of its root group and an
 // agent session's placement follows it.
-void place_opened_pane(WorkspaceState& workspace, const runtime::PanesState& panes,
+void place_opened_pane(runtime::WorkspaceState& workspace, const runtime::PanesState& panes,
                        agent_state::AgentsState& agents, runtime::WindowId window, dock::PaneId pane);
 
 // Remembers where an agent session's pane now is; shells and sessions without a launch

@@ -11,24 +11,24 @@
 #include "panes/pane_input.h"
 #include "panes/scrollback_keys.h"
 #include "panes/terminal_sizes.h"
+#include "runtime/dock_actions.h"
+#include "runtime/input_claims.h"
 #include "runtime/key_conversion.h"
-#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
-#include "workspace/input_claims.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"
 
 namespace velbrin::workspace {
 
-runtime::Task handle_open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_open_new_tab(const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle) {
   open_new_tab(panes, workspace, content, lifecycle);
   return {};
 }
 
 runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                               WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+                               runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
                                const CloseTab& close) {
   close_tab_or_ask(panes, agents, workspace, lifecycle,
                    {close.window, close.group, static_cast<std::size_t>(close.position)});
@@ -39,7 +39,7 @@ namespace {
 
 // Another tab of the group comes into view: the group's panes drop their input method
 // composition and any mouse press they hold, so a pane going out of sight keeps no button down.
-void settle_group_before_switch(const runtime::PanesState& panes, const WorkspaceState& workspace,
+void settle_group_before_switch(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                 runtime::WindowId window, dock::NodeId group, std::size_t index) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
@@ -57,13 +57,13 @@ void settle_group_before_switch(const runtime::PanesState& panes, const Workspac
 
 }  // namespace
 
-runtime::Task handle_tab_pressed(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_tab_pressed(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  runtime::InputClaimsState& claims, const TabPressed& pressed) {
   // An overlay claim held in the window ends before the focus moves.
-  end_window_input_claims(claims, workspace, pressed.window);
+  runtime::end_window_input_claims(claims, workspace, pressed.window);
   if (workspace.window_states.contains(pressed.window)) workspace.last_focused_window = pressed.window;
   settle_group_before_switch(panes, workspace, pressed.window, pressed.group, pressed.tab);
-  select_tab(workspace, pressed.window, pressed.group, pressed.tab);
+  runtime::select_tab(workspace, pressed.window, pressed.group, pressed.tab);
   panes::resize_tab_to_group_size(panes, workspace, pressed.window, pressed.group);
   // The press also arms a drag; a release without motion leaves it a plain selection.
   arm_pane_drag(workspace, pressed.window, pressed.group, pressed.tab);
@@ -78,7 +78,7 @@ runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attac
                                clipboard::Clipboard* clipboard, const runtime::OverlayRequest& request,
                                panes::KeyWrite& written) {
   runtime::PanesState& panes = slices.panes;
-  WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
   runtime::StatusNoticeState& notice = slices.notice;
   const input::KeyPress key = runtime::to_input_key(press);
@@ -91,7 +91,7 @@ runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attac
   }
   // Reading the history sends nothing, so it may start from the find bar's field too.
   if (panes::scroll_focused_pane_by_key(panes, workspace, key)) return {};
-  const std::optional<dock::PaneId> focused = focused_pane_id(workspace);
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   // Ctrl+F opens the find bar and Escape closes it, also from the bar's own field.
   if (const std::optional<runtime::TerminalEvent> find = panes::find_key_event(panes, workspace, key)) {
     if (std::holds_alternative<runtime::terminal_event::OpenFind>(*find))

@@ -18,12 +18,12 @@
 
 namespace velbrin::workspace {
 
-runtime::Task handle_open_new_tab(const runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_open_new_tab(const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle);
 runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                               WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
+                               runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
                                const CloseTab& close);
-runtime::Task handle_tab_pressed(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_tab_pressed(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  runtime::InputClaimsState& claims, const TabPressed& pressed);
 
 // A paste of files or of an image attached to the focused pane, none when the paste is typed.

@@ -3,13 +3,13 @@
 #include <filesystem>
 
 #include "panes/session_names.h"
+#include "runtime/window_focused_pane.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
 #include "workspace/side_panel_messages.h"
 #include "workspace/view_icons.h"
-#include "workspace/window_focused_pane.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::workspace {
@@ -30,7 +30,7 @@ runtime::AppElement tinted_svg(std::string_view document, float size, element::C
 }
 
 runtime::AppElement panel_toggle(const runtime::LookState& look, runtime::WindowId id,
-                                 const WindowState& window) {
+                                 const runtime::WindowState& window) {
   runtime::AppElement icon =
       tinted_svg(kPanelToggleSvg, 11, runtime::token(look, theme::ThemeSlot::text_muted));
   return runtime::ui::button(runtime::ui::container(std::move(icon))
@@ -47,11 +47,11 @@ runtime::AppElement panel_toggle(const runtime::LookState& look, runtime::Window
 }
 
 runtime::AppElement name_row(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                             const runtime::LookState& look, const WindowState& window) {
+                             const runtime::LookState& look, const runtime::WindowState& window) {
   std::vector<runtime::AppElement> items;
   items.push_back(runtime::ui::svg(element::SvgHandle{kLogoSvg}, 15, 15));
   items.push_back(runtime::label("Velbrin", 12, runtime::token(look, theme::ThemeSlot::text_primary)));
-  if (const auto pane = window_focused_pane(window)) {
+  if (const auto pane = runtime::window_focused_pane(window)) {
     const pane_table::PaneSession* session = panes.panes.find(*pane);
     if (const auto directory = session ? pane_table::working_directory(*session) : std::nullopt) {
       std::string folder = title_folder_name(*directory);
@@ -85,7 +85,7 @@ runtime::AppElement glyph_control(std::string id, std::string_view glyph, elemen
 }
 
 runtime::AppElement windows_controls(const runtime::LookState& look, runtime::WindowId id,
-                                     const WindowState& window) {
+                                     const runtime::WindowState& window) {
   const element::Color glyph = runtime::token(look, theme::ThemeSlot::text_primary);
   const element::Color hover = runtime::token(look, theme::ThemeSlot::hover);
   // Caption buttons are square-cornered: the strip's edge is their edge.
@@ -168,8 +168,8 @@ std::string title_folder_name(std::string_view folder) {
 }
 
 runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                                   const runtime::LookState& look, const WorkspaceState& workspace,
-                                   runtime::WindowId id, const WindowState& window,
+                                   const runtime::LookState& look, const runtime::WorkspaceState& workspace,
+                                   runtime::WindowId id, const runtime::WindowState& window,
                                    runtime::AppMessage search_pressed) {
   std::vector<runtime::AppElement> drag_items;
   // A detached window has no side panel to bring back.

@@ -8,7 +8,7 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
@@ -17,8 +17,8 @@ inline constexpr std::size_t kTitleFolderLimit = 48;
 
 // `search_pressed` is what the search field sends; the application names it.
 runtime::AppElement title_bar_view(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                                   const runtime::LookState& look, const WorkspaceState& workspace,
-                                   runtime::WindowId id, const WindowState& window,
+                                   const runtime::LookState& look, const runtime::WorkspaceState& workspace,
+                                   runtime::WindowId id, const runtime::WindowState& window,
                                    runtime::AppMessage search_pressed);
 
 // The last component of the folder, shortened for the caption; empty for an empty path.

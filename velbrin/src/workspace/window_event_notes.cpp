@@ -3,8 +3,8 @@
 namespace velbrin::workspace {
 namespace {
 
-void set_file_drag_hover(WorkspaceState& workspace, bool hover) {
-  const std::optional<runtime::WindowId> window = target_window_id(workspace);
+void set_file_drag_hover(runtime::WorkspaceState& workspace, bool hover) {
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return;
   if (const auto found = workspace.window_states.find(*window); found != workspace.window_states.end())
     found->second.file_drag_hover = hover;
@@ -12,7 +12,7 @@ void set_file_drag_hover(WorkspaceState& workspace, bool hover) {
 
 }  // namespace
 
-bool note_window_event(WorkspaceState& workspace, const runtime::RuntimeEvent& event) {
+bool note_window_event(runtime::WorkspaceState& workspace, const runtime::RuntimeEvent& event) {
   if (const auto* changed = std::get_if<runtime::ModifiersChanged>(&event)) {
     workspace.keyboard_modifiers = changed->modifiers;
     return true;

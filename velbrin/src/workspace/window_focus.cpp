@@ -1,17 +1,17 @@
 #include "workspace/window_focus.h"
 
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::workspace {
 
-void reset_window_focus_state(WorkspaceState& workspace, runtime::WindowId window) {
+void reset_window_focus_state(runtime::WorkspaceState& workspace, runtime::WindowId window) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return;
-  WindowState& state = found->second;
+  runtime::WindowState& state = found->second;
   state.drag.reset();
   state.drop_preview.reset();
   state.divider_drag = false;
-  clear_orchestrator_keyboard_mode(state);
+  runtime::clear_orchestrator_keyboard_mode(state);
 }
 
 }  // namespace velbrin::workspace

@@ -4,10 +4,10 @@
 // within a window: a divider drag and a tab drop preview left over in it end there, and the
 // Orchestrators panel gives the keyboard back.
 
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
-void reset_window_focus_state(WorkspaceState& workspace, runtime::WindowId window);
+void reset_window_focus_state(runtime::WorkspaceState& workspace, runtime::WindowId window);
 
 }  // namespace velbrin::workspace

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "panes/terminal_sizes.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 #include "workspace/frame_messages.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/tab_drag.h"
@@ -42,9 +42,9 @@ std::optional<runtime::ResizeDirection> grip_direction(std::uint8_t code) {
 
 }  // namespace
 
-runtime::Task handle_title_bar_drag(WorkspaceState& workspace, runtime::WindowId window) {
+runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime::WindowId window) {
   cancel_pane_drag(workspace);
-  if (WindowState* state = find_window_state(workspace, window)) {
+  if (runtime::WindowState* state = runtime::find_window_state(workspace, window)) {
     state->side_panel_resizing = false;
     state->drag.reset();
   }
@@ -57,8 +57,9 @@ runtime::Task handle_title_bar_drag(WorkspaceState& workspace, runtime::WindowId
                                      });
 }
 
-runtime::Task handle_toggle_maximize(WorkspaceState& workspace, runtime::WindowId window) {
-  if (WindowState* state = find_window_state(workspace, window)) state->maximized = !state->maximized;
+runtime::Task handle_toggle_maximize(runtime::WorkspaceState& workspace, runtime::WindowId window) {
+  if (runtime::WindowState* state = runtime::find_window_state(workspace, window))
+    state->maximized = !state->maximized;
   return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::ToggleMaximized});
 }
 
@@ -66,8 +67,8 @@ runtime::Task handle_toggle_fullscreen(runtime::WindowId window) {
   return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::ToggleFullscreen});
 }
 
-runtime::Task handle_minimize(WorkspaceState& workspace, runtime::WindowId window) {
-  if (WindowState* state = find_window_state(workspace, window)) state->minimized = true;
+runtime::Task handle_minimize(runtime::WorkspaceState& workspace, runtime::WindowId window) {
+  if (runtime::WindowState* state = runtime::find_window_state(workspace, window)) state->minimized = true;
   return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::Minimize});
 }
 
@@ -75,7 +76,8 @@ runtime::Task handle_close_clicked(runtime::WindowId window) {
   return runtime::task_done(WindowCloseRequested{window});
 }
 
-runtime::Task handle_edge_resize(const WorkspaceState& workspace, const StartWindowEdgeResize& resize) {
+runtime::Task handle_edge_resize(const runtime::WorkspaceState& workspace,
+                                 const StartWindowEdgeResize& resize) {
   const auto found = workspace.window_states.find(resize.window);
   if (found == workspace.window_states.end() || found->second.maximized || found->second.fullscreen)
     return {};
@@ -84,32 +86,33 @@ runtime::Task handle_edge_resize(const WorkspaceState& workspace, const StartWin
   return runtime::action_task(runtime::StartWindowResize{resize.window, *direction});
 }
 
-runtime::Task handle_side_panel_splitter_pressed(WorkspaceState& workspace) {
-  if (WindowState* state = target_window_state(workspace)) state->side_panel_resizing = true;
+runtime::Task handle_side_panel_splitter_pressed(runtime::WorkspaceState& workspace) {
+  if (runtime::WindowState* state = runtime::target_window_state(workspace))
+    state->side_panel_resizing = true;
   return {};
 }
 
-runtime::Task handle_side_panel_width_auto(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_side_panel_width_auto(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                            const panes::WindowContentView& content) {
-  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  const std::optional<runtime::WindowId> target = runtime::target_window_id(workspace);
   if (!target) return {};
-  WindowState& state = workspace.window_states.at(*target);
+  runtime::WindowState& state = workspace.window_states.at(*target);
   state.side_panel_resizing = false;
-  state.side_panel_mode = SidePanelMode::Auto;
+  state.side_panel_mode = runtime::SidePanelMode::Auto;
   panes::relayout_window(panes, workspace, content, *target);
   return {};
 }
 
-void drag_side_panel(WindowState& window, float x) {
+void drag_side_panel(runtime::WindowState& window, float x) {
   // The panel starts right of the view strip.
-  const float asked = x - kSidePanelStripWidth;
+  const float asked = x - runtime::kSidePanelStripWidth;
   const float wanted =
       std::isfinite(asked) ? std::clamp(asked, kPanelMinimum, kPanelMaximum) : kPanelFallback;
-  float room = 0.4f * std::max(window.window_size.width - kSidePanelStripWidth, 0.0f);
+  float room = 0.4f * std::max(window.window_size.width - runtime::kSidePanelStripWidth, 0.0f);
   if (std::isinf(room)) room = 0;
   const float cap = std::clamp(room, kPanelMinimum, kPanelMaximum);
   const float width = std::isnan(std::min(wanted, cap)) ? wanted : std::min(wanted, cap);
-  window.side_panel_mode = SidePanelMode::Custom;
+  window.side_panel_mode = runtime::SidePanelMode::Custom;
   window.side_panel_px = std::clamp(width, kPanelMinimum, kPanelMaximum);
 }
 

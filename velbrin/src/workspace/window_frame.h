@@ -8,30 +8,31 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::workspace {
 
 // Ends the window's layout drags and starts the system's move; the reply is a status notice,
 // without text when the move started.
-runtime::Task handle_title_bar_drag(WorkspaceState& workspace, runtime::WindowId window);
-runtime::Task handle_toggle_maximize(WorkspaceState& workspace, runtime::WindowId window);
+runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime::WindowId window);
+runtime::Task handle_toggle_maximize(runtime::WorkspaceState& workspace, runtime::WindowId window);
 runtime::Task handle_toggle_fullscreen(runtime::WindowId window);
-runtime::Task handle_minimize(WorkspaceState& workspace, runtime::WindowId window);
+runtime::Task handle_minimize(runtime::WorkspaceState& workspace, runtime::WindowId window);
 runtime::Task handle_close_clicked(runtime::WindowId window);
 
 // An edge or corner grip (0 top, 1 bottom, 2 right, 3 left, 4 top-right, 5 top-left,
 // 6 bottom-right, 7 bottom-left): the system's resize, except for a maximized or fullscreen
 // window, a closed one, or an unknown grip.
-runtime::Task handle_edge_resize(const WorkspaceState& workspace, const StartWindowEdgeResize& resize);
+runtime::Task handle_edge_resize(const runtime::WorkspaceState& workspace,
+                                 const StartWindowEdgeResize& resize);
 
-runtime::Task handle_side_panel_splitter_pressed(WorkspaceState& workspace);
+runtime::Task handle_side_panel_splitter_pressed(runtime::WorkspaceState& workspace);
 // The side panel goes back to its automatic width (the window laid out again on `content`); the
 // custom width is kept for later.
-runtime::Task handle_side_panel_width_auto(runtime::PanesState& panes, WorkspaceState& workspace,
+runtime::Task handle_side_panel_width_auto(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                            const panes::WindowContentView& content);
 // A pointer move while the splitter is held: the panel takes a custom width under the pointer.
-void drag_side_panel(WindowState& window, float x);
+void drag_side_panel(runtime::WindowState& window, float x);
 
 }  // namespace velbrin::workspace

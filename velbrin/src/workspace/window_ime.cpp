@@ -3,16 +3,16 @@
 #include <mutex>
 
 #include "base/log.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::workspace {
 
-std::size_t clear_window_ime_preedit(runtime::PanesState& panes, const WorkspaceState& workspace,
+std::size_t clear_window_ime_preedit(runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                      runtime::WindowId window) {
   const auto found = workspace.window_states.find(window);
   if (found == workspace.window_states.end()) return 0;
   std::size_t cleared = 0;
-  for (const dock::PaneId pane : dock_pane_ids(found->second.dock)) {
+  for (const dock::PaneId pane : runtime::dock_pane_ids(found->second.dock)) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session == nullptr || !session->view) continue;
     std::lock_guard lock(session->view->lock);
@@ -22,7 +22,7 @@ std::size_t clear_window_ime_preedit(runtime::PanesState& panes, const Workspace
   return cleared;
 }
 
-void handle_window_ime_closed(runtime::PanesState& panes, const WorkspaceState& workspace,
+void handle_window_ime_closed(runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                               runtime::WindowId window) {
   const std::size_t cleared = clear_window_ime_preedit(panes, workspace, window);
   if (cleared != 0)
@@ -30,8 +30,8 @@ void handle_window_ime_closed(runtime::PanesState& panes, const WorkspaceState& 
                runtime::window_id_text(window), cleared);
 }
 
-bool focused_pane_composing(const runtime::PanesState& panes, const WorkspaceState& workspace) {
-  const std::optional<dock::PaneId> focused = focused_pane_id(workspace);
+bool focused_pane_composing(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (session == nullptr || !session->view) return false;
   std::lock_guard lock(session->view->lock);

@@ -151,7 +151,8 @@ runtime::AppElement shortcuts_overlay_view(const runtime::ShortcutsState& shortc
                                runtime::AppMessage(ToggleShortcutOverlay{}));
 }
 
-runtime::AppElement closing_overlay_view(const WorkspaceState& workspace, const runtime::LookState& look) {
+runtime::AppElement closing_overlay_view(const runtime::WorkspaceState& workspace,
+                                         const runtime::LookState& look) {
   std::vector<runtime::AppElement> rows;
   rows.push_back(runtime::fixed_label("Closing sessions\u2026", 12,
                                       runtime::token(look, theme::ThemeSlot::text_primary)));
@@ -159,8 +160,8 @@ runtime::AppElement closing_overlay_view(const WorkspaceState& workspace, const 
   std::size_t finished = 0;
   const std::uint32_t tick = workspace.pending_shutdown ? workspace.pending_shutdown->ticks : 0;
   if (workspace.pending_shutdown) {
-    for (const CloseGroup& group : workspace.pending_shutdown->groups) {
-      for (const ClosingSession& session : group.sessions) {
+    for (const runtime::CloseGroup& group : workspace.pending_shutdown->groups) {
+      for (const runtime::ClosingSession& session : group.sessions) {
         ++listed;
         finished += session.state >= 2 ? 1 : 0;
         rows.push_back(
@@ -187,7 +188,7 @@ runtime::AppElement closing_overlay_view(const WorkspaceState& workspace, const 
                                std::nullopt);
 }
 
-std::vector<runtime::AppElement> window_overlays(const WorkspaceState& workspace,
+std::vector<runtime::AppElement> window_overlays(const runtime::WorkspaceState& workspace,
                                                  const runtime::ShortcutsState& shortcuts,
                                                  const runtime::LookState& look, runtime::WindowId id) {
   std::vector<runtime::AppElement> layers;

@@ -55,7 +55,7 @@ int rounded(float value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
-std::string window_place_text(const WindowPlace& place) {
+std::string window_place_text(const runtime::WindowPlace& place) {
   std::string text;
   if (place.position)
     text += fmt::format("position {} {}\n", rounded(place.position->x), rounded(place.position->y));
@@ -64,8 +64,8 @@ std::string window_place_text(const WindowPlace& place) {
   return text;
 }
 
-std::optional<WindowPlace> read_window_place_text(std::string_view text) {
-  WindowPlace place;
+std::optional<runtime::WindowPlace> read_window_place_text(std::string_view text) {
+  runtime::WindowPlace place;
   bool sized = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -90,22 +90,22 @@ std::optional<WindowPlace> read_window_place_text(std::string_view text) {
   return place;
 }
 
-std::optional<WindowPlace> main_window_place(const WorkspaceState& workspace) {
+std::optional<runtime::WindowPlace> main_window_place(const runtime::WorkspaceState& workspace) {
   if (!workspace.main_window) return std::nullopt;
   const auto found = workspace.window_states.find(*workspace.main_window);
   if (found == workspace.window_states.end()) return std::nullopt;
-  const WindowState& window = found->second;
+  const runtime::WindowState& window = found->second;
   // A window that has only ever been maximized knows no other size than that one.
   const bool normal_known = window.normal_size.width > 0 && window.normal_size.height > 0;
-  const WindowPlace place{normal_known ? window.normal_position : window.position,
-                          normal_known ? window.normal_size : window.window_size, window.maximized};
+  const runtime::WindowPlace place{normal_known ? window.normal_position : window.position,
+                                   normal_known ? window.normal_size : window.window_size, window.maximized};
   if (!(place.size.width > 0 && place.size.height > 0)) return std::nullopt;
   return place_in_pixels(place, workspace.zoom_level);
 }
 
-void save_window_place(const WorkspaceState& workspace,
+void save_window_place(const runtime::WorkspaceState& workspace,
                        const std::optional<std::filesystem::path>& config_dir) {
-  const std::optional<WindowPlace> place = main_window_place(workspace);
+  const std::optional<runtime::WindowPlace> place = main_window_place(workspace);
   if (!place || !config_dir) return;
   if (auto created = os::create_private_folders(*config_dir); !created) {
     log::info(log::kApp, "window place: mkdir failed: {}", created.error().message);
@@ -118,33 +118,35 @@ void save_window_place(const WorkspaceState& workspace,
   }
 }
 
-std::optional<WindowPlace> load_window_place(const std::optional<std::filesystem::path>& config_dir) {
+std::optional<runtime::WindowPlace> load_window_place(
+    const std::optional<std::filesystem::path>& config_dir) {
   if (!config_dir) return std::nullopt;
   auto read = read_small_file(*config_dir / kWindowPlaceFileName, kMaxFileBytes);
   if (!read || !*read) return std::nullopt;
   return read_window_place_text(**read);
 }
 
-runtime::WindowSettings placed_window_settings(runtime::WindowSettings settings, const WindowPlace& logical) {
+runtime::WindowSettings placed_window_settings(runtime::WindowSettings settings,
+                                               const runtime::WindowPlace& logical) {
   settings.size = logical.size;
   settings.position = logical.position;
   settings.maximized = logical.maximized;
   return settings;
 }
 
-WindowPlace place_in_logical_units(const WindowPlace& pixels, float zoom_level) {
-  const float scale = interface_scale_divisor(zoom_level);
-  WindowPlace place = pixels;
+runtime::WindowPlace place_in_logical_units(const runtime::WindowPlace& pixels, float zoom_level) {
+  const float scale = runtime::interface_scale_divisor(zoom_level);
+  runtime::WindowPlace place = pixels;
   if (place.position) place.position = element::Point{place.position->x / scale, place.position->y / scale};
   place.size = {place.size.width / scale, place.size.height / scale};
   return place;
 }
 
-WindowPlace place_in_pixels(const WindowPlace& logical, float zoom_level) {
+runtime::WindowPlace place_in_pixels(const runtime::WindowPlace& logical, float zoom_level) {
   // Whole pixels: a logical unit times the scale is a pixel only up to the float's rounding.
-  const float scale = interface_scale(zoom_level);
+  const float scale = runtime::interface_scale(zoom_level);
   const auto pixels = [scale](float units) { return std::round(units * scale); };
-  WindowPlace place = logical;
+  runtime::WindowPlace place = logical;
   if (place.position) place.position = element::Point{pixels(place.position->x), pixels(place.position->y)};
   place.size = {pixels(place.size.width), pixels(place.size.height)};
   return place;

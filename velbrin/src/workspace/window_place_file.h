@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "runtime/toolkit_action.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
@@ -19,28 +19,29 @@ inline constexpr const char* kWindowPlaceFileName = "window_place";
 
 // The lines of the file: "position X Y" (absent while the window system has not said where the
 // window is), "size W H" and "maximized yes" or "maximized no", whole pixels.
-std::string window_place_text(const WindowPlace& place);
+std::string window_place_text(const runtime::WindowPlace& place);
 
 // What the file says; none without a usable size line. Comments after "#", blank and unknown
 // lines are skipped; a later line of a kind replaces an earlier one.
-std::optional<WindowPlace> read_window_place_text(std::string_view text);
+std::optional<runtime::WindowPlace> read_window_place_text(std::string_view text);
 
 // The main window's place as the file keeps it; none while there is no main window or it has no
 // size yet.
-std::optional<WindowPlace> main_window_place(const WorkspaceState& workspace);
+std::optional<runtime::WindowPlace> main_window_place(const runtime::WorkspaceState& workspace);
 
 // Writes the main window's place into the folder; failures end in one log line.
-void save_window_place(const WorkspaceState& workspace,
+void save_window_place(const runtime::WorkspaceState& workspace,
                        const std::optional<std::filesystem::path>& config_dir);
 
 // The saved place; none when there is none or the file is not one.
-std::optional<WindowPlace> load_window_place(const std::optional<std::filesystem::path>& config_dir);
+std::optional<runtime::WindowPlace> load_window_place(const std::optional<std::filesystem::path>& config_dir);
 
 // The first window's settings at a saved place, with the place in the toolkit's logical units.
-runtime::WindowSettings placed_window_settings(runtime::WindowSettings settings, const WindowPlace& logical);
+runtime::WindowSettings placed_window_settings(runtime::WindowSettings settings,
+                                               const runtime::WindowPlace& logical);
 
 // A place in screen pixels as logical units at this interface zoom level, and back.
-WindowPlace place_in_logical_units(const WindowPlace& pixels, float zoom_level);
-WindowPlace place_in_pixels(const WindowPlace& logical, float zoom_level);
+runtime::WindowPlace place_in_logical_units(const runtime::WindowPlace& pixels, float zoom_level);
+runtime::WindowPlace place_in_pixels(const runtime::WindowPlace& logical, float zoom_level);
 
 }  // namespace velbrin::workspace

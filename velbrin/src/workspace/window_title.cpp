@@ -1,7 +1,7 @@
 #include "workspace/window_title.h"
 
 #include "panes/session_names.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::workspace {
 namespace {
@@ -68,8 +68,8 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
 }
 
 std::string app_title(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                      const WorkspaceState& workspace, bool isolated) {
-  const std::optional<dock::PaneId> pane = focused_pane_id(workspace);
+                      const runtime::WorkspaceState& workspace, bool isolated) {
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
   if (isolated || !session || !session->agent) return format_title(isolated, std::nullopt);
   std::optional<agents::AgentAttention> attention;

@@ -11,7 +11,7 @@
 #include "agents/status/agent_attention.h"
 #include "project_view/display_text.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::workspace {
 
@@ -32,6 +32,6 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
 using project_view::path_last_component;
 
 std::string app_title(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
-                      const WorkspaceState& workspace, bool isolated);
+                      const runtime::WorkspaceState& workspace, bool isolated);
 
 }  // namespace velbrin::workspace

@@ -16,48 +16,53 @@ runtime::Task native_handle_query(runtime::WindowId window) {
                                      });
 }
 
-runtime::Task take_window_handle(WorkspaceState& workspace, const WindowHandleReported& reported) {
-  WindowState* state = find_window_state(workspace, reported.window);
+runtime::Task take_window_handle(runtime::WorkspaceState& workspace, const WindowHandleReported& reported) {
+  runtime::WindowState* state = runtime::find_window_state(workspace, reported.window);
   if (state == nullptr) return {};
   state->native_handle = reported.native_handle;
   return {};
 }
 
-runtime::Task take_window_minimized(WorkspaceState& workspace, const runtime::PanesState& panes,
+runtime::Task take_window_minimized(runtime::WorkspaceState& workspace, const runtime::PanesState& panes,
                                     runtime::WindowId window, std::optional<bool> minimized,
                                     bool button_down) {
-  WindowState* state = find_window_state(workspace, window);
+  runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr || !minimized) return {};
   // The toolkit may call the window that has the focus minimized; it is not taken for that.
   if (*minimized && workspace.last_focused_window == window) return {};
   state->minimized = *minimized;
   if (!*minimized) return {};
-  release_window_native_frame(*state);
+  runtime::release_window_native_frame(*state);
   panes::release_window_mouse_presses(panes, workspace, window, button_down);
   return {};
 }
 
-runtime::Task take_window_maximized(WorkspaceState& workspace, runtime::WindowId window, bool maximized) {
-  if (WindowState* state = find_window_state(workspace, window)) state->maximized = maximized;
+runtime::Task take_window_maximized(runtime::WorkspaceState& workspace, runtime::WindowId window,
+                                    bool maximized) {
+  if (runtime::WindowState* state = runtime::find_window_state(workspace, window))
+    state->maximized = maximized;
   return {};
 }
 
-runtime::Task take_window_fullscreen(WorkspaceState& workspace, runtime::WindowId window, bool fullscreen) {
-  if (WindowState* state = find_window_state(workspace, window)) state->fullscreen = fullscreen;
+runtime::Task take_window_fullscreen(runtime::WorkspaceState& workspace, runtime::WindowId window,
+                                     bool fullscreen) {
+  if (runtime::WindowState* state = runtime::find_window_state(workspace, window))
+    state->fullscreen = fullscreen;
   return {};
 }
 
-runtime::Task take_window_occlusion(WorkspaceState& workspace, const WindowOcclusionReported& report) {
+runtime::Task take_window_occlusion(runtime::WorkspaceState& workspace,
+                                    const WindowOcclusionReported& report) {
   if (report.focus_sequence != workspace.occlusion_epoch) return {};
   for (const WindowOcclusion& entry : report.windows) {
-    WindowState* state = find_window_state(workspace, entry.window);
+    runtime::WindowState* state = runtime::find_window_state(workspace, entry.window);
     // A window that has since had a new native window keeps its flag until that one is tested.
     if (state == nullptr || state->native_handle != entry.native_handle) continue;
     if (state->covered != entry.covered)
       log::debug(log::kApp, "window {} occlusion changed: {}", runtime::window_id_text(entry.window),
                  entry.covered ? "covered" : "visible");
     // A covered window's surface draws nothing anyone sees: its pending frame goes now.
-    if (entry.covered) release_window_native_frame(*state);
+    if (entry.covered) runtime::release_window_native_frame(*state);
     state->covered = entry.covered;
   }
   return {};

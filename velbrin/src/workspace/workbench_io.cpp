@@ -19,11 +19,11 @@
 namespace velbrin::workspace {
 namespace {
 
-void apply_sidebar(WindowState& window, const dock::SidebarRequest& request) {
+void apply_sidebar(runtime::WindowState& window, const dock::SidebarRequest& request) {
   if (request.automatic) {
-    window.side_panel_mode = SidePanelMode::Auto;
+    window.side_panel_mode = runtime::SidePanelMode::Auto;
   } else {
-    window.side_panel_mode = SidePanelMode::Custom;
+    window.side_panel_mode = runtime::SidePanelMode::Custom;
     window.side_panel_px = request.width;
   }
 }
@@ -67,7 +67,7 @@ struct CenterLayouts {
 // The grid each pane of the layout will be drawn at, in the order the layout starts them: the
 // layout read once more with stand-ins for the panes, and laid out in the window.
 std::vector<pane_state::GridSize> launch_grids(const runtime::PanesState& panes,
-                                               const WorkspaceState& workspace,
+                                               const runtime::WorkspaceState& workspace,
                                                const panes::WindowContentView& content,
                                                runtime::WindowId window, std::string_view text) {
   constexpr std::uint64_t kFirstStandIn = std::uint64_t{1} << 62;
@@ -83,7 +83,7 @@ std::vector<pane_state::GridSize> launch_grids(const runtime::PanesState& panes,
   return grids;
 }
 
-CenterLayouts read_center_layouts(const runtime::PanesState& panes, const WorkspaceState& workspace,
+CenterLayouts read_center_layouts(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                                   runtime::WindowId window,
                                   const std::vector<dock::WorkbenchRegion>& regions) {
@@ -128,14 +128,14 @@ std::string layout_text(const runtime::PanesState& panes, const dock::DockTree& 
 
 }  // namespace
 
-void save_workbench_layout(const runtime::PanesState& panes, const WorkspaceState& workspace,
+void save_workbench_layout(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                            const std::optional<std::filesystem::path>& config_dir) {
   if (!workspace.main_window) return;
   const auto found = workspace.window_states.find(*workspace.main_window);
   if (found == workspace.window_states.end()) return;
-  const WindowState& window = found->second;
+  const runtime::WindowState& window = found->second;
   const std::string content =
-      dock::workbench_text(window.side_panel_mode == SidePanelMode::Auto, window.side_panel_px,
+      dock::workbench_text(window.side_panel_mode == runtime::SidePanelMode::Auto, window.side_panel_px,
                            layout_text(panes, dock::with_shown_weights(window.dock, dock_area_rect(window))));
   if (!config_dir) {
     log::info(log::kApp, "workbench_io: no config dir; cannot persist layout");
@@ -152,7 +152,7 @@ void save_workbench_layout(const runtime::PanesState& panes, const WorkspaceStat
   }
 }
 
-void restore_workbench_layout(const runtime::PanesState& panes, WorkspaceState& workspace,
+void restore_workbench_layout(const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                               const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                               runtime::WindowId window,
                               const std::optional<std::filesystem::path>& config_dir) {
@@ -181,7 +181,7 @@ void restore_workbench_layout(const runtime::PanesState& panes, WorkspaceState& 
     for (const dock::PaneId pane : centers.panes) lifecycle.close_session_of_pane(pane);
     return;
   }
-  WindowState& state = found->second;
+  runtime::WindowState& state = found->second;
   // Only profile tabs are saved, so a group of other panes comes back empty: it is dropped rather
   // than shown as an empty region, and a layout with no pane at all keeps the start-up tree.
   std::optional<dock::LayoutNode> kept =

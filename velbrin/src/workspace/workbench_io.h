@@ -10,7 +10,7 @@
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "runtime/panes_state.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::workspace {
@@ -19,14 +19,14 @@ inline constexpr const char* kWorkbenchFileName = "workbench.sexpr";
 inline constexpr const char* kNoWorkbenchRestoreVariable = "VELBRIN_NO_WORKBENCH_RESTORE";
 
 // Writes the main window's layout into the folder; failures end in one log line.
-void save_workbench_layout(const runtime::PanesState& panes, const WorkspaceState& workspace,
+void save_workbench_layout(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                            const std::optional<std::filesystem::path>& config_dir);
 
 // Replaces the window's tree and side panel mode with the saved ones. A file that is not a layout
 // (too large, not UTF-8, or no "center" line that reads) is kept beside it as workbench.sexpr.bad
 // with one log line, and the window keeps its empty dock. Panes started for a layout that is not
 // shown are closed again.
-void restore_workbench_layout(const runtime::PanesState& panes, WorkspaceState& workspace,
+void restore_workbench_layout(const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                               const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                               runtime::WindowId window,
                               const std::optional<std::filesystem::path>& config_dir);

@@ -168,7 +168,7 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   EXPECT_EQ(*saved_invites->get("live-share-invite:" + recent.front().room_id), clipboard.copied);
 
   // The joined session is the new active tab of the window's focused group.
-  const workspace::WindowState& window = guest.window_states.at(runtime::WindowId{1});
+  const runtime::WindowState& window = guest.window_states.at(runtime::WindowId{1});
   const auto tabs = window.dock.tabs_of(*window.dock.focused);
   ASSERT_EQ(tabs->panes.size(), 1u);
   const dock::PaneId joined = tabs->panes.front();
@@ -244,7 +244,7 @@ struct JoinedApps {
     (void)app::app_update(guest, OpenJoinDialog{}, guest_context);
     (void)app::app_update(guest, JoinInviteChanged{clipboard.copied}, guest_context);
     run_job(guest, app::app_update(guest, SubmitJoinInvite{}, guest_context), guest_context);
-    const workspace::WindowState& window = guest.window_states.at(runtime::WindowId{1});
+    const runtime::WindowState& window = guest.window_states.at(runtime::WindowId{1});
     joined = window.dock.tabs_of(*window.dock.focused)->panes.front();
   }
   ~JoinedApps() { shell.spawn.writer->write("exit\n"); }

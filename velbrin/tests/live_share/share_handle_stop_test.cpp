@@ -54,7 +54,7 @@ TEST(ShareHandleStop, AProgramCloseStopsEveryShareFirst) {
   StubEngine engine;
   app::App app;
   const dock::PaneId shared = app.panes.insert({.label = "shell", .share_host = engine.handle()});
-  app::handle_close_requested(app, workspace::ExitAfterShutdown{}, std::nullopt);
+  app::handle_close_requested(app, runtime::ExitAfterShutdown{}, std::nullopt);
   EXPECT_TRUE(testing_support::eventually([&] { return engine.room_closed->load(); }));
   // The pane still holds its handle: the close request itself stopped the share.
   ASSERT_NE(app.panes.find(shared), nullptr);

@@ -37,11 +37,11 @@
 #include "panes/session_panes.h"
 #include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
+#include "runtime/dock_actions.h"
+#include "runtime/drawn_window.h"
 #include "session/session_spawn.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
-#include "workspace/drawn_window.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -101,7 +101,7 @@ class TerminalWindowTest : public ::testing::Test {
     key(runtime::NamedKey::Enter);
   }
 
-  std::optional<dock::PaneId> focused() const { return workspace::focused_pane_id(app_); }
+  std::optional<dock::PaneId> focused() const { return runtime::focused_pane_id(app_); }
   // The pane's input-method composition as its view keeps it.
   std::optional<pane_state::ImePreedit> composition_of(dock::PaneId pane) {
     auto& view = *app_.panes.find(pane)->view;
@@ -138,7 +138,7 @@ class TerminalWindowTest : public ::testing::Test {
   // size is told in those units too, so that the grids the application works out for its panes
   // are the ones their surfaces report.
   void use_interface_scale() {
-    const float scale = workspace::interface_scale(app_.zoom_level);
+    const float scale = runtime::interface_scale(app_.zoom_level);
     host_->set_scale(scale);
     app_.window_states.at(window_).window_size = {kWidth / scale, kHeight / scale};
     show_view();
@@ -304,11 +304,11 @@ TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWind
   click(*pane_surface, QPointF(30, 40), Qt::RightButton);
   ASSERT_TRUE(
       eventually_with_events([&] { return app_.window_states.at(window_).context_menu.has_value(); }));
-  const workspace::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
+  const runtime::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
   EXPECT_EQ(menu.pane, pane);
   ASSERT_TRUE(pane_surface && surface(pane) == pane_surface) << "the menu opens over the pane's own surface";
   const QPointF in_window = pane_surface->mapTo(&host(), QPointF(30, 40));
-  const float scale = workspace::interface_scale(app_.zoom_level);
+  const float scale = runtime::interface_scale(app_.zoom_level);
   EXPECT_NEAR(menu.at.x, in_window.x() / scale, 1.0);
   EXPECT_NEAR(menu.at.y, in_window.y() / scale, 1.0);
 }
@@ -456,7 +456,7 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
 // before the application hears of the size (this window never tells it), so no pane is drawn at
 // that size; grown again, the same pane shows.
 TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeItsViewHearsOfIt) {
-  host().set_collapsed_below(workspace::kSmallestShownSide);
+  host().set_collapsed_below(runtime::kSmallestShownSide);
   key(std::string("t"), runtime::kCtrl | runtime::kShift);
   ASSERT_TRUE(eventually_with_events([&] {
     return focused().has_value() && surface(*focused()) != nullptr && surface(*focused())->isVisible();
@@ -465,7 +465,7 @@ TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeI
   const QPointer<PaneSurface> drawn = surface(pane);
   const QRect placed = drawn->geometry();
 
-  const int below = static_cast<int>(workspace::kSmallestShownSide) - 1;
+  const int below = static_cast<int>(runtime::kSmallestShownSide) - 1;
   for (const QSize tiny : {QSize(kWidth, below), QSize(below, kHeight)}) {
     SCOPED_TRACE(tiny.width());
     host().resize(tiny);
@@ -508,12 +508,12 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
 
   // Dropped on the right edge of its own group: a group of its own beside the first tab's.
   const dock::NodeId group = app_.window_states.at(window_).dock.root;
-  app_.pane_drag = workspace::PaneDrag{
+  app_.pane_drag = runtime::PaneDrag{
       .window = window_,
       .group = group,
       .tab = 1,
       .moved = true,
-      .preview = workspace::DropOnGroup{window_, {group, dock::DropSplit{dock::SplitDirection::Right}}}};
+      .preview = runtime::DropOnGroup{window_, {group, dock::DropSplit{dock::SplitDirection::Right}}}};
   send(workspace::DragReleased{});
   ASSERT_TRUE(
       eventually_with_events([&] { return app_.window_states.at(window_).dock.all_leaves().size() == 2; }));

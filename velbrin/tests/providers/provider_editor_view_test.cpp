@@ -278,7 +278,7 @@ TEST(ProviderEditorView, LiesAboveTheSettingsDialogInEveryWindowUntilSessionsClo
       (std::vector<app::DialogLayer>{app::DialogLayer::SettingsEditor, app::DialogLayer::ProviderEditor}));
   EXPECT_EQ(app::open_dialog_layers(p.app, runtime::WindowId{2}),
             std::vector<app::DialogLayer>{app::DialogLayer::ProviderEditor});
-  p.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  p.app.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}};
   EXPECT_EQ(app::open_dialog_layers(p.app, runtime::WindowId{1}),
             std::vector<app::DialogLayer>{app::DialogLayer::ClosingSessions});
 }

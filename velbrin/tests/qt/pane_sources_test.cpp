@@ -34,7 +34,7 @@ struct Desk {
 
   Desk() {
     app.window_states[kPlain];
-    workspace::WindowState& native = app.window_states[kNative];
+    runtime::WindowState& native = app.window_states[kNative];
     native.native_surface = surface;
     native.frame_worker = native_frame::start_native_frame_worker(
         kNative.value, surface, [] {}, [] {});

@@ -35,7 +35,7 @@ struct Fixture {
     window().side_panel_view = runtime::SidePanelView::Managers;
     window().side_panel_collapsed = false;
   }
-  workspace::WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   mb::ManagerBrowserState& browser() { return window().manager_browser; }
   void settle(runtime::Task task) { test_support::settle(app, std::move(task), context); }
   void show() { settle(orchestrator::activate_records_browser(app, app, kWindow, placed.registry_root)); }

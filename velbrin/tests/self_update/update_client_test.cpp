@@ -141,8 +141,9 @@ TEST_F(UpdateClient, ShowsTheReleaseForReview) {
   publish(Release{});
   const auto found = check_for_update(settings_, false);
   ASSERT_TRUE(found && *found);
-  const ReleaseMetadata info = format_release_metadata(**found);
-  EXPECT_EQ(info, (ReleaseMetadata{"0.1.11", "Faster panes.", "2025-06-01 12:00:00.5 +02:00:00"}));
+  const release_info::ReleaseMetadata info = format_release_metadata(**found);
+  EXPECT_EQ(info,
+            (release_info::ReleaseMetadata{"0.1.11", "Faster panes.", "2025-06-01 12:00:00.5 +02:00:00"}));
   Release undated;
   undated.pub_date.reset();
   publish(undated);

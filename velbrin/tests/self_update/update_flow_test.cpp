@@ -227,7 +227,7 @@ TEST_F(UpdateFlow, RestartNeedsThePreparedUpdateOfTheReviewedVersion) {
 
   app_.update_state = UpdateState::Ready;
   app_.prepared_update = prepared_of(kInfo);
-  app_.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}, 0};
+  app_.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}, 0};
   EXPECT_TRUE(post_only(UpdateActionPressed{}).empty());
   EXPECT_EQ(app_.update_state, UpdateState::Ready);
   EXPECT_TRUE(channel_.calls.empty());

@@ -18,9 +18,9 @@
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "panes/session_panes.h"
+#include "runtime/dock_actions.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::test_support {
 
@@ -47,7 +47,7 @@ struct ShellPane {
         app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     (void)app::app_update(app, workspace::OpenNewTab{}, context);
-    pane = workspace::focused_pane_id(app).value();
+    pane = runtime::focused_pane_id(app).value();
   }
   const pane_table::PaneSession& session() { return *app.panes.find(pane); }
   void send(runtime::AppMessage message) { (void)app::app_update(app, std::move(message), context); }

@@ -16,12 +16,12 @@
 #include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
+#include "runtime/dock_actions.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::scheduled_input::testing {
 
@@ -50,7 +50,7 @@ struct AgentWindow {
                                           "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->cwd = folder.path().string();
-    EXPECT_TRUE(workspace::dock_as_new_tab(app, *pane));
+    EXPECT_TRUE(runtime::dock_as_new_tab(app, *pane));
     EXPECT_TRUE(testing_support::eventually([&] { return shows(*pane, "ready"); }));
     return *pane;
   }

@@ -167,7 +167,7 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
     return found != loop.app.window_states.end() && found->second.position &&
            found->second.window_size.width > 0;
   }));
-  workspace::WindowState& main_state = loop.app.window_states.at(main);
+  runtime::WindowState& main_state = loop.app.window_states.at(main);
   main_state.side_panel_collapsed = true;
   std::vector<PaneId> panes;
   for (int i = 0; i < 2; ++i) {

@@ -57,7 +57,7 @@ void set_memory_transfer_option(agent_state::AgentsState& agents, bool on,
 }
 
 runtime::Task insert_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                     workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                     runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                      const std::optional<std::filesystem::path>& home) {
   if (!agents.memory_transfer) return {};
   const agent_state::MemoryTransfer taken = *agents.memory_transfer;

@@ -11,8 +11,8 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/schedule_records.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
@@ -30,7 +30,7 @@ void set_memory_transfer_option(agent_state::AgentsState& agents, bool on,
 // Closes the checklist; for a session still live and still Codex, brings its pane forward and
 // pastes the instruction (no Enter).
 runtime::Task insert_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                     workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+                                     runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
                                      const std::optional<std::filesystem::path>& home);
 
 }  // namespace velbrin::agents

@@ -17,7 +17,7 @@ runtime::AppElement dialog_button(std::string_view english, runtime::AppMessage 
 }  // namespace
 
 std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state::AgentsState& agents,
-                                                               const workspace::WorkspaceState& workspace,
+                                                               const runtime::WorkspaceState& workspace,
                                                                const runtime::LookState& look,
                                                                runtime::WindowId window) {
   if (!agents.memory_transfer || agents.memory_transfer->window != window || workspace.pending_shutdown)

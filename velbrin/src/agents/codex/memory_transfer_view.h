@@ -11,8 +11,8 @@
 #include "runtime/input_mappers.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/schedule_records.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
@@ -29,7 +29,7 @@ inline constexpr std::array<std::string_view, agent_state::kMemoryTransferOption
 
 // None unless the checklist is open in this window and no sessions are closing.
 std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state::AgentsState& agents,
-                                                               const workspace::WorkspaceState& workspace,
+                                                               const runtime::WorkspaceState& workspace,
                                                                const runtime::LookState& look,
                                                                runtime::WindowId window);
 

@@ -6,7 +6,7 @@
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
 #include "panes/terminal_sizes.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 namespace velbrin::agents {
 namespace {
@@ -23,7 +23,7 @@ std::optional<std::string> resume_id(const agent_state::AgentsState& agents, doc
 }
 
 void refresh_views(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                   const workspace::WorkspaceState& workspace,
+                   const runtime::WorkspaceState& workspace,
                    const model_providers::ModelProvidersState& model_providers) {
   if (panes::agent_dock_shown(workspace)) panes::refresh_session_views(panes, agents, model_providers);
 }
@@ -31,7 +31,7 @@ void refresh_views(const runtime::PanesState& panes, agent_state::AgentsState& a
 }  // namespace
 
 runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                  const runtime::LookState& look, workspace::WorkspaceState& workspace,
+                                  const runtime::LookState& look, runtime::WorkspaceState& workspace,
                                   const model_providers::ModelProvidersState& model_providers,
                                   const panes::WindowContentView& content, dock::PaneId pane,
                                   const agent_launch::HostEnvironment& host) {
@@ -63,7 +63,7 @@ runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::Agent
   panes::forget_pane_state(agents, pane);
   panes::forget_pane_state(agents, *started);
   if (watch) agents.codex_watch_table.insert_or_assign(pane, agent_state::CodexBinding{std::move(*watch)});
-  if (const std::optional<workspace::PaneLocation> place = workspace::locate_pane(workspace, pane)) {
+  if (const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane)) {
     panes::relayout_window(panes, workspace, content, place->window);
     panes::resize_tab_to_group_size(panes, workspace, place->window, place->group);
   }

@@ -14,7 +14,7 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -24,7 +24,7 @@ namespace velbrin::agents {
 // pane stays as it is and its end state tells why.
 runtime::Task relaunch_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
+    runtime::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
     const panes::WindowContentView& content, dock::PaneId pane,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 

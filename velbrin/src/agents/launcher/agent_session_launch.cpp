@@ -13,8 +13,8 @@
 #include "panes/session_names.h"
 #include "panes/session_panes.h"
 #include "panes/session_rows.h"
+#include "runtime/dock_actions.h"
 #include "session/ssh_exit_notice.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::agents {
 namespace {
@@ -44,8 +44,8 @@ std::optional<std::string> exit_notice(const agent_state::AgentsState& agents,
   return session::ssh_connection_closed_message(ssh->host, ssh->user);
 }
 
-bool has_focused_group(workspace::WorkspaceState& workspace) {
-  const workspace::WindowState* window = workspace::target_window_state(workspace);
+bool has_focused_group(runtime::WorkspaceState& workspace) {
+  const runtime::WindowState* window = runtime::target_window_state(workspace);
   return window && window->dock.focused;
 }
 
@@ -58,7 +58,7 @@ std::string command_line(const agent_launch::LaunchCommand& command) {
 // Starts the command in a new, undocked pane that remembers what it runs and where.
 expected<dock::PaneId, std::string> start_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const panes::WindowContentView& content,
     session::AgentKind agent, const agent_launch::LaunchResult& command,
     const std::optional<agent_state::LaunchProject>& project) {
   if (!command) {
@@ -98,7 +98,7 @@ LaunchTarget launch_target_for_project(const std::optional<agent_state::LaunchPr
 
 expected<dock::PaneId, std::string> start_resumed_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const panes::WindowContentView& content,
     const ListedSession& listed, const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host) {
   // The id comes from stored files: one that reads as an option would become a switch of the agent.
@@ -116,7 +116,7 @@ expected<dock::PaneId, std::string> start_resumed_agent_pane(
 
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const panes::WindowContentView& content,
     session::AgentKind agent, const std::optional<agent_state::LaunchProject>& project,
     const std::optional<agent_state::LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
@@ -143,24 +143,24 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 
 expected<dock::PaneId, std::string> launch_agent_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    runtime::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& listed,
     const std::optional<agent_state::LaunchProject>& project, const agent_launch::HostEnvironment& host) {
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window || !has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
   const auto pane = start_resumed_agent_pane(panes, agents, look, workspace, content, listed, project, host);
   if (!pane) return pane;
-  workspace::dock_as_new_tab(workspace, *pane);
+  runtime::dock_as_new_tab(workspace, *pane);
   agents.session_placements.insert_or_assign(
       listed.id,
-      agent_state::SessionPlacement{*window, *workspace::target_window_state(workspace)->dock.focused});
+      agent_state::SessionPlacement{*window, *runtime::target_window_state(workspace)->dock.focused});
   if (project) record_recent_launch(agents, catalog, *project, listed.agent, listed.id);
   return *pane;
 }
 
 expected<dock::PaneId, std::string> launch_agent_for_project(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
+    runtime::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<agent_state::LaunchProject>& project,
     const std::optional<agent_state::LaunchOptions>& options, const agent_launch::HostEnvironment& host) {
   if (!has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
@@ -172,7 +172,7 @@ expected<dock::PaneId, std::string> launch_agent_for_project(
   if (watch) agents.codex_watch_table.insert_or_assign(*pane, agent_state::CodexBinding{std::move(*watch)});
   // Its session id is known only once the status polls find it.
   if (project) agents.pending_recent_launches.insert(*pane);
-  workspace::dock_as_new_tab(workspace, *pane);
+  runtime::dock_as_new_tab(workspace, *pane);
   return *pane;
 }
 

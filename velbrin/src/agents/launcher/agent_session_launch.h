@@ -51,12 +51,12 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<agent_sta
 // start and the reason.
 expected<dock::PaneId, std::string> start_resumed_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const panes::WindowContentView& content,
     const ListedSession& session, const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host);
 expected<dock::PaneId, std::string> start_fresh_agent_pane(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const workspace::WorkspaceState& workspace, const panes::WindowContentView& content,
+    const runtime::WorkspaceState& workspace, const panes::WindowContentView& content,
     session::AgentKind agent, const std::optional<agent_state::LaunchProject>& project,
     const std::optional<agent_state::LaunchOptions>& options, const agent_launch::HostEnvironment& host);
 
@@ -71,7 +71,7 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 // in the catalog, as a recent launch. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    workspace::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    runtime::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& session,
     const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
@@ -80,7 +80,7 @@ expected<dock::PaneId, std::string> launch_agent_session(
 // no session runs undocked. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_for_project(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    workspace::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
+    runtime::WorkspaceState& workspace, const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<agent_state::LaunchProject>& project,
     const std::optional<agent_state::LaunchOptions>& options,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

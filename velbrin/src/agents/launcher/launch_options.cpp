@@ -42,7 +42,7 @@ void show_env(agent_state::LaunchOptionsDialog& dialog) {
 }
 
 void open_launch_options(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                         const workspace::WorkspaceState& workspace,
+                         const runtime::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog, const OpenLaunchOptions& open) {
   close_launcher_for_launch(agents, claims, workspace);
   agent_state::LaunchOptionsDialog dialog;
@@ -58,7 +58,7 @@ void open_launch_options(agent_state::AgentsState& agents, runtime::InputClaimsS
   stores::LaunchConfigFile config = stores::load_launch_config(config_store(agents));
   if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
     ui_rules::apply_launch_preset(dialog.form, *preset);
-  dialog.window = workspace::target_window_id(workspace).value_or(runtime::next_window_id());
+  dialog.window = runtime::target_window_id(workspace).value_or(runtime::next_window_id());
   show_env(dialog);
   dialog.presets = std::move(config.presets);
   // Another machine's Codex may know other models: its menus keep the current names.

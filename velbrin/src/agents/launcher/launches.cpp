@@ -52,7 +52,7 @@ std::string failure_notice(std::string_view why, std::string_view failed) {
 // The launcher's and the project rows' starts: one that fails says so, and why, in the status bar.
 std::optional<dock::PaneId> launch_or_say_why_not(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    workspace::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
+    runtime::WorkspaceState& workspace, runtime::StatusNoticeState& notice,
     const panes::WindowContentView& content, session::AgentKind agent,
     const std::optional<agent_state::LaunchProject>& project,
     const std::optional<agent_state::LaunchOptions>& options) {
@@ -82,7 +82,7 @@ std::int64_t unix_time_ms() {
       .count();
 }
 
-runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
+runtime::Task dock_refresh_task(const runtime::WorkspaceState& workspace,
                                 const pane_table::LaunchTarget& target) {
   if (!panes::agent_dock_shown(workspace)) return {};
   if (std::holds_alternative<pane_table::launch_target::Local>(target))
@@ -97,7 +97,7 @@ runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
 runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const panes::WindowContentView& content,
                                           const std::string& session_id) {
   agent_state::AgentsState& agents = slices.agents;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
   if (found == launches.end()) {
@@ -172,7 +172,7 @@ runtime::Task handle_launch_agent_in_project(const LaunchSlices& slices,
 runtime::Task handle_launch_project_agent(const LaunchSlices& slices, const panes::WindowContentView& content,
                                           const project_catalog::LaunchProjectAgent& launch) {
   if (!catalog_project_by_id(slices.catalog, launch.project_id)) return {};
-  if (const std::optional<runtime::WindowId> window = workspace::target_window_id(slices.workspace))
+  if (const std::optional<runtime::WindowId> window = runtime::target_window_id(slices.workspace))
     slices.workspace.window_states[*window].projects_panel.agent_menu.reset();
   return launch_in_catalog_project(slices, content, launch.project_id, launch.agent, std::nullopt);
 }

@@ -19,7 +19,7 @@
 #include "project_catalog/state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -28,7 +28,7 @@ std::int64_t unix_time_ms();
 
 // The live-status poll for the kind of place a session just started in, while some main window's
 // side panel shows the agent dock: the local poll, or the remote one for SSH; nothing for WSL.
-runtime::Task dock_refresh_task(const workspace::WorkspaceState& workspace,
+runtime::Task dock_refresh_task(const runtime::WorkspaceState& workspace,
                                 const pane_table::LaunchTarget& target);
 
 // The catalog project with that id; none when it is not there (or the catalog does not hold together).

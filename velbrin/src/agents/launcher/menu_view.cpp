@@ -9,12 +9,12 @@
 #include "agents/launcher/messages.h"
 #include "icons/icon_set.h"
 #include "panes/context_menu_view.h"
+#include "runtime/side_panel_geometry.h"
+#include "runtime/status_bar_height.h"
 #include "ui_text/formatters.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/side_panel_geometry.h"
-#include "workspace/status_bar.h"
 
 namespace velbrin::agents {
 namespace {
@@ -294,7 +294,7 @@ runtime::AppElement launcher_menu_view(const agent_state::LauncherOverlay& launc
   runtime::AppElement placed = runtime::ui::container(runtime::ui::opaque(std::move(panel)))
                                    .width(element::Length::fill())
                                    .height(element::Length::fill())
-                                   .padding(element::Padding{kPanelTop, 0, workspace::kStatusBarHeight,
+                                   .padding(element::Padding{kPanelTop, 0, runtime::kStatusBarHeight,
                                                              std::max(anchor_x - kPanelWidth, 0.0f)})
                                    .align_x(element::Align::start)
                                    .align_y(element::Align::start);
@@ -305,12 +305,12 @@ runtime::AppElement launcher_menu_view(const agent_state::LauncherOverlay& launc
   return runtime::ui::stack(std::move(backdrop), std::move(placed));
 }
 
-float launcher_menu_anchor_x(const workspace::WorkspaceState& workspace, runtime::WindowId window) {
+float launcher_menu_anchor_x(const runtime::WorkspaceState& workspace, runtime::WindowId window) {
   const auto found = workspace.window_states.find(window);
-  if (found == workspace.window_states.end() || !workspace::side_panel_shown(found->second) ||
+  if (found == workspace.window_states.end() || !runtime::side_panel_shown(found->second) ||
       found->second.side_panel_view != runtime::SidePanelView::AgentDock)
     return kDefaultAnchorX;
-  return std::max(workspace::side_panel_width(found->second) + workspace::kSidePanelStripWidth - 8, 0.0f);
+  return std::max(runtime::side_panel_width(found->second) + runtime::kSidePanelStripWidth - 8, 0.0f);
 }
 
 }  // namespace velbrin::agents

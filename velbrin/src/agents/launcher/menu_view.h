@@ -6,7 +6,7 @@
 
 #include "agent_state/launcher_state.h"
 #include "runtime/view_element.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -28,6 +28,6 @@ runtime::AppElement launcher_menu_view(const agent_state::LauncherOverlay& launc
 
 // The x the panel's right edge is placed at in the window: beside an Agent Dock side panel, else
 // at 286.
-float launcher_menu_anchor_x(const workspace::WorkspaceState& workspace, runtime::WindowId window);
+float launcher_menu_anchor_x(const runtime::WorkspaceState& workspace, runtime::WindowId window);
 
 }  // namespace velbrin::agents

@@ -5,10 +5,10 @@
 
 #include "agent_state/last_agent.h"
 #include "agents/status/remote_claude_scan.h"
+#include "runtime/input_claims.h"
 #include "runtime/status_notice.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::agents {
 namespace {
@@ -20,7 +20,7 @@ agent_state::LauncherKind kind_of(bool new_session) {
 }  // namespace
 
 runtime::Task toggle_launcher_overlay(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                                      const workspace::WorkspaceState& workspace, bool new_session,
+                                      const runtime::WorkspaceState& workspace, bool new_session,
                                       const runtime::OverlayRequest& request) {
   close_session_palette(agents);
   agents.launcher.expanded_project.reset();
@@ -29,7 +29,7 @@ runtime::Task toggle_launcher_overlay(agent_state::AgentsState& agents, runtime:
     release_launcher_focus(agents, claims, workspace, kind);
     return runtime::Task{};
   }
-  const std::optional<runtime::WindowId> window = workspace::target_window_id(workspace);
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
   if (!window) return runtime::Task{};
   return request(runtime::FocusTarget{runtime::FocusTargetKind::LauncherOverlay,
                                       static_cast<std::uint8_t>(kind), window->value, 0});
@@ -48,13 +48,13 @@ runtime::Task show_launcher_overlay(const runtime::PanesState& panes, agent_stat
 }
 
 void close_launcher_overlay(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                            const workspace::WorkspaceState& workspace) {
+                            const runtime::WorkspaceState& workspace) {
   if (!agents.launcher.rows || !agents.launcher.visible) return;
   release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
 }
 
 void close_launcher_for_launch(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                               const workspace::WorkspaceState& workspace) {
+                               const runtime::WorkspaceState& workspace) {
   if (agents.launcher.visible) release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
   agents.launcher.close();
 }
@@ -68,11 +68,11 @@ void open_launcher_overlay(const runtime::PanesState& panes, agent_state::Agents
 }
 
 void release_launcher_focus(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                            const workspace::WorkspaceState& workspace, agent_state::LauncherKind kind) {
+                            const runtime::WorkspaceState& workspace, agent_state::LauncherKind kind) {
   std::vector<std::uint64_t> ended;
   for (const auto& [id, claim] : claims.input_claims)
     if (claim.target.kind == runtime::FocusTargetKind::LauncherOverlay) ended.push_back(id);
-  for (const std::uint64_t id : ended) workspace::end_input_claim(claims, workspace, id);
+  for (const std::uint64_t id : ended) runtime::end_input_claim(claims, workspace, id);
   if (agents.launcher.visible == kind) agents.launcher.close();
 }
 

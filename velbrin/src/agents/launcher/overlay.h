@@ -14,14 +14,14 @@
 #include "runtime/overlay_request.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
 // Requests the launcher of `new_session`'s kind in the target window, or closes it when that kind
 // is already shown. The project rows are folded either way.
 runtime::Task toggle_launcher_overlay(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                                      const workspace::WorkspaceState& workspace, bool new_session,
+                                      const runtime::WorkspaceState& workspace, bool new_session,
                                       const runtime::OverlayRequest& request);
 
 // Shows the launcher of the kind with its project rows folded.
@@ -31,11 +31,11 @@ runtime::Task show_launcher_overlay(const runtime::PanesState& panes, agent_stat
 
 // Closes a launcher that is shown with its rows built; anything else is left alone.
 void close_launcher_overlay(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                            const workspace::WorkspaceState& workspace);
+                            const runtime::WorkspaceState& workspace);
 
 // A launch from the launcher closes it whatever it shows, ending its input claims.
 void close_launcher_for_launch(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                               const workspace::WorkspaceState& workspace);
+                               const runtime::WorkspaceState& workspace);
 
 // The open step: the kind becomes shown and its rows are built.
 void open_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
@@ -45,7 +45,7 @@ void open_launcher_overlay(const runtime::PanesState& panes, agent_state::Agents
 // Gives up the launcher's focus target: the claims of the launcher kind end and a launcher still
 // showing `kind` closes.
 void release_launcher_focus(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
-                            const workspace::WorkspaceState& workspace, agent_state::LauncherKind kind);
+                            const runtime::WorkspaceState& workspace, agent_state::LauncherKind kind);
 
 // Folds the row when `key` is the unfolded one, else unfolds `key` instead.
 void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key);

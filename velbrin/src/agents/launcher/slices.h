@@ -11,7 +11,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/secrets_state.h"
 #include "runtime/status_notice.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -31,7 +31,7 @@ struct LaunchSlices {
 
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
-  workspace::WorkspaceState& workspace;
+  runtime::WorkspaceState& workspace;
   project_catalog::ProjectCatalogState& catalog;
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;

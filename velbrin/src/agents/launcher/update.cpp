@@ -12,7 +12,7 @@ runtime::Task update_launcher(const LaunchSlices& slices, runtime::FamilyMessage
                               const LauncherContext& context) {
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
-  workspace::WorkspaceState& workspace = slices.workspace;
+  runtime::WorkspaceState& workspace = slices.workspace;
   project_catalog::ProjectCatalogState& catalog = slices.catalog;
   runtime::InputClaimsState& claims = slices.claims;
   return message.visit(Overloaded{

@@ -41,7 +41,7 @@ runtime::AppMessage run_local_status_poll(const std::vector<LocalStatusTarget>& 
 }
 
 runtime::Task poll_local_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                      const workspace::WorkspaceState& workspace, bool isolated) {
+                                      const runtime::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
   std::vector<LocalStatusTarget> targets = relevant_local_targets(panes, agent_watch_targets(agents, panes),
@@ -81,7 +81,7 @@ agent_state::AgentLiveStatus merge_local_reading(
 }
 
 runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                         const workspace::WorkspaceState& workspace,
+                                         const runtime::WorkspaceState& workspace,
                                          const scheduled_input::ScheduledInputState& schedule,
                                          const project_catalog::ProjectCatalogState& catalog,
                                          const model_providers::ModelProvidersState& model_providers,

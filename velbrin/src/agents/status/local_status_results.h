@@ -17,8 +17,8 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
@@ -29,7 +29,7 @@ runtime::AppMessage run_local_status_poll(const std::vector<LocalStatusTarget>& 
 // Nothing in an isolated session, or when no watched pane is relevant (no Agent Dock shown and
 // no pane shared); else the task that polls the relevant ones.
 runtime::Task poll_local_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                      const workspace::WorkspaceState& workspace, bool isolated);
+                                      const runtime::WorkspaceState& workspace, bool isolated);
 
 // A fresh reading completed from the pane's previous one: OpenCode keeps what its own poll
 // found, absent model, effort and token figures stay, and Claude Code and Codex show the
@@ -39,7 +39,7 @@ agent_state::AgentLiveStatus merge_local_reading(
     std::optional<session::AgentKind> kind, const std::optional<agent_state::UsageWindows>& account_usage);
 
 runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                         const workspace::WorkspaceState& workspace,
+                                         const runtime::WorkspaceState& workspace,
                                          const scheduled_input::ScheduledInputState& schedule,
                                          const project_catalog::ProjectCatalogState& catalog,
                                          const model_providers::ModelProvidersState& model_providers,

@@ -15,7 +15,7 @@ namespace velbrin::agents {
 namespace {
 
 void refresh_attention_and_rows(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                const workspace::WorkspaceState& workspace,
+                                const runtime::WorkspaceState& workspace,
                                 const model_providers::ModelProvidersState& model_providers) {
   agent_state::detect_agent_attention(agents, panes);
   if (panes::agent_dock_shown(workspace))
@@ -39,7 +39,7 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 }  // namespace
 
 void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                         const workspace::WorkspaceState& workspace,
+                         const runtime::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog,
                          const model_providers::ModelProvidersState& model_providers) {
   record_recent_launches(agents, panes, catalog, claude_folders_from_environment());
@@ -64,7 +64,7 @@ IdentityMerge merge_session_identity(const std::optional<agent_state::TrackedSes
 
 runtime::Task apply_opencode_statuses(
     agent_state::AgentsState& agents, const runtime::PanesState& panes,
-    const workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
+    const runtime::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
     const std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>>& statuses,
     std::uint64_t sequence) {
   bool changed = false;
@@ -81,7 +81,7 @@ runtime::Task apply_opencode_statuses(
 
 runtime::Task handle_opencode_status_loaded(agent_state::AgentsState& agents,
                                             const runtime::PanesState& panes,
-                                            const workspace::WorkspaceState& workspace,
+                                            const runtime::WorkspaceState& workspace,
                                             const model_providers::ModelProvidersState& model_providers,
                                             const OpenCodeStatusLoaded& loaded) {
   if (!accept_opencode_poll(agents.opencode_poll_generation, loaded.generation, loaded.targets,
@@ -92,7 +92,7 @@ runtime::Task handle_opencode_status_loaded(agent_state::AgentsState& agents,
 }
 
 runtime::Task apply_claude_session_signals(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace,
+                                           const runtime::WorkspaceState& workspace,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const std::vector<agent_state::ClaudeSessionSignal>& signals) {
   for (const agent_state::ClaudeSessionSignal& signal : signals) {

@@ -15,14 +15,14 @@
 #include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
 // Something a poll stored changed: a launch whose session is now known is recorded, and the
 // session views follow (only the shared metadata while the Agent Dock is hidden).
 void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                         const workspace::WorkspaceState& workspace,
+                         const runtime::WorkspaceState& workspace,
                          const project_catalog::ProjectCatalogState& catalog,
                          const model_providers::ModelProvidersState& model_providers);
 
@@ -30,7 +30,7 @@ void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesS
 // `sequence`: the poll's place among all polls.
 runtime::Task apply_opencode_statuses(
     agent_state::AgentsState& agents, const runtime::PanesState& panes,
-    const workspace::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
+    const runtime::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
     const std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>>& statuses,
     std::uint64_t sequence);
 
@@ -38,7 +38,7 @@ runtime::Task apply_opencode_statuses(
 // poll's result was taken already.
 runtime::Task handle_opencode_status_loaded(agent_state::AgentsState& agents,
                                             const runtime::PanesState& panes,
-                                            const workspace::WorkspaceState& workspace,
+                                            const runtime::WorkspaceState& workspace,
                                             const model_providers::ModelProvidersState& model_providers,
                                             const OpenCodeStatusLoaded& loaded);
 
@@ -57,7 +57,7 @@ IdentityMerge merge_session_identity(const std::optional<agent_state::TrackedSes
 // Each signal's state word sets or clears its pane's Claude Code activity, and its name updates
 // the pane's reported session name.
 runtime::Task apply_claude_session_signals(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace,
+                                           const runtime::WorkspaceState& workspace,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const std::vector<agent_state::ClaudeSessionSignal>& signals);
 

@@ -202,7 +202,7 @@ bool merge_remote_dock_answers(agent_state::AgentsState& agents, const runtime::
 }
 
 runtime::Task refresh_remote_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                        const workspace::WorkspaceState& workspace, bool isolated) {
+                                        const runtime::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
   const bool dock_shown = panes::agent_dock_shown(workspace);
@@ -214,7 +214,7 @@ runtime::Task refresh_remote_dock_stats(agent_state::AgentsState& agents, const 
 }
 
 runtime::Task apply_remote_dock_stats_poll(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace,
+                                           const runtime::WorkspaceState& workspace,
                                            const project_catalog::ProjectCatalogState& catalog,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const RemoteDockStatsLoaded& loaded) {
@@ -268,7 +268,7 @@ runtime::Task poll_codex_dock_stats(agent_state::AgentsState& agents, const runt
 }
 
 runtime::Task apply_codex_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::WorkspaceState& workspace,
                                      const project_catalog::ProjectCatalogState& catalog,
                                      const model_providers::ModelProvidersState& model_providers,
                                      const CodexDockStatsLoaded& loaded) {

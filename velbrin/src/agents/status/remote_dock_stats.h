@@ -15,7 +15,7 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 namespace velbrin::agents {
 
@@ -56,18 +56,18 @@ runtime::Task poll_codex_dock_stats(agent_state::AgentsState& agents, const runt
 
 // Ends the request and merges the answers for targets that are still current.
 runtime::Task apply_codex_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                     const workspace::WorkspaceState& workspace,
+                                     const runtime::WorkspaceState& workspace,
                                      const project_catalog::ProjectCatalogState& catalog,
                                      const model_providers::ModelProvidersState& model_providers,
                                      const CodexDockStatsLoaded& loaded);
 
 // A new generation restarts the poll at once; nothing in an isolated session or with nothing to watch.
 runtime::Task refresh_remote_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                        const workspace::WorkspaceState& workspace, bool isolated);
+                                        const runtime::WorkspaceState& workspace, bool isolated);
 
 // Accepts a poll made for the current watch with a newer sequence number, then merges it.
 runtime::Task apply_remote_dock_stats_poll(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                           const workspace::WorkspaceState& workspace,
+                                           const runtime::WorkspaceState& workspace,
                                            const project_catalog::ProjectCatalogState& catalog,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const RemoteDockStatsLoaded& loaded);

@@ -153,7 +153,7 @@ bool merge_helper_answers(agent_state::AgentsState& agents, const runtime::Panes
 
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
                                                  const runtime::PanesState& panes,
-                                                 const workspace::WorkspaceState& workspace,
+                                                 const runtime::WorkspaceState& workspace,
                                                  const scheduled_input::ScheduledInputState& schedule) {
   remote_hosts::RemoteStatusJob job;
   const bool everyone = panes::agent_dock_shown(workspace) || any_pane_shared(panes);
@@ -197,7 +197,7 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
 
 remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule) {
   return {session_status_job(agents, panes, workspace, schedule),
           std::max<std::uint64_t>(agents.remote_status_secs, 1)};
@@ -224,7 +224,7 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
                                               const runtime::PanesState& panes,
-                                              const workspace::WorkspaceState& workspace,
+                                              const runtime::WorkspaceState& workspace,
                                               const scheduled_input::ScheduledInputState& schedule,
                                               bool isolated) {
   ensure_app_paths();
@@ -246,7 +246,7 @@ runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
 }
 
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const scheduled_input::ScheduledInputState& schedule,
                                           const project_catalog::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,

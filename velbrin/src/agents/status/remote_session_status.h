@@ -11,8 +11,8 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
@@ -22,13 +22,13 @@ namespace velbrin::agents {
 // remote helper.
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
                                                  const runtime::PanesState& panes,
-                                                 const workspace::WorkspaceState& workspace,
+                                                 const runtime::WorkspaceState& workspace,
                                                  const scheduled_input::ScheduledInputState& schedule);
 
 // The loop: that job every remote status period.
 remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule);
 
 // What a status script reading says, in the form the dock keeps.
@@ -38,14 +38,14 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 // nothing to watch.
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
                                               const runtime::PanesState& panes,
-                                              const workspace::WorkspaceState& workspace,
+                                              const runtime::WorkspaceState& workspace,
                                               const scheduled_input::ScheduledInputState& schedule,
                                               bool isolated);
 
 // Takes a batch only when it is later than the last one taken and answers the job as it is
 // now. A pane seen running another session than before restarts the remote helper's poll.
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                          const workspace::WorkspaceState& workspace,
+                                          const runtime::WorkspaceState& workspace,
                                           const scheduled_input::ScheduledInputState& schedule,
                                           const project_catalog::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,

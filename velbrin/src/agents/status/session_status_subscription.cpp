@@ -8,7 +8,7 @@ namespace velbrin::agents {
 
 std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
                                                         const runtime::PanesState& panes,
-                                                        const workspace::WorkspaceState& workspace,
+                                                        const runtime::WorkspaceState& workspace,
                                                         const scheduled_input::ScheduledInputState& schedule,
                                                         bool isolated) {
   if (isolated) return std::nullopt;

@@ -9,15 +9,15 @@
 #include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/subscription.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
 // None in an isolated session or while no pane on an SSH host is watched.
 std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
                                                         const runtime::PanesState& panes,
-                                                        const workspace::WorkspaceState& workspace,
+                                                        const runtime::WorkspaceState& workspace,
                                                         const scheduled_input::ScheduledInputState& schedule,
                                                         bool isolated);
 

@@ -13,7 +13,7 @@ namespace velbrin::agents {
 
 std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState& agents,
                                                   const runtime::PanesState& panes,
-                                                  const workspace::WorkspaceState& workspace,
+                                                  const runtime::WorkspaceState& workspace,
                                                   const scheduled_input::ScheduledInputState& schedule,
                                                   bool isolated) {
   if (isolated) return {};
@@ -22,7 +22,7 @@ std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState
 
 std::optional<runtime::Subscription> local_agent_status_row(
     const agent_state::AgentsState& agents, const runtime::PanesState& panes,
-    const workspace::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
+    const runtime::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
     bool isolated) {
   std::vector<LocalStatusTarget> targets = local_status_watch(agents, panes, workspace, schedule, isolated);
   if (targets.empty()) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<runtime::Subscription> local_agent_status_row(
 
 std::optional<runtime::Subscription> remote_agent_status_row(const agent_state::AgentsState& agents,
                                                              const runtime::PanesState& panes,
-                                                             const workspace::WorkspaceState& workspace,
+                                                             const runtime::WorkspaceState& workspace,
                                                              bool isolated) {
   const bool dock_shown = panes::agent_dock_shown(workspace);
   if (isolated || !(dock_shown || any_pane_shared(panes))) return std::nullopt;

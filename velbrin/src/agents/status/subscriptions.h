@@ -12,25 +12,25 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/subscription.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
 // The local targets the subscription polls; empty when none is wanted now.
 std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState& agents,
                                                   const runtime::PanesState& panes,
-                                                  const workspace::WorkspaceState& workspace,
+                                                  const runtime::WorkspaceState& workspace,
                                                   const scheduled_input::ScheduledInputState& schedule,
                                                   bool isolated);
 
 std::optional<runtime::Subscription> local_agent_status_row(
     const agent_state::AgentsState& agents, const runtime::PanesState& panes,
-    const workspace::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
+    const runtime::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
     bool isolated);
 std::optional<runtime::Subscription> remote_agent_status_row(const agent_state::AgentsState& agents,
                                                              const runtime::PanesState& panes,
-                                                             const workspace::WorkspaceState& workspace,
+                                                             const runtime::WorkspaceState& workspace,
                                                              bool isolated);
 
 }  // namespace velbrin::agents

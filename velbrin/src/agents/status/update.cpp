@@ -10,7 +10,7 @@
 namespace velbrin::agents {
 
 runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                  const workspace::WorkspaceState& workspace,
+                                  const runtime::WorkspaceState& workspace,
                                   const scheduled_input::ScheduledInputState& schedule,
                                   const project_catalog::ProjectCatalogState& catalog,
                                   const model_providers::ModelProvidersState& model_providers,

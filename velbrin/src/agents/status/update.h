@@ -10,13 +10,13 @@
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
 runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                                  const workspace::WorkspaceState& workspace,
+                                  const runtime::WorkspaceState& workspace,
                                   const scheduled_input::ScheduledInputState& schedule,
                                   const project_catalog::ProjectCatalogState& catalog,
                                   const model_providers::ModelProvidersState& model_providers,

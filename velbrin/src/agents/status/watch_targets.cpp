@@ -106,7 +106,7 @@ bool any_pane_shared(const runtime::PanesState& panes) {
 
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
-                                                         const workspace::WorkspaceState& workspace) {
+                                                         const runtime::WorkspaceState& workspace) {
   const std::vector<dock::PaneId> awaited =
       scheduled_input::readiness_watch_sessions(schedule, panes, workspace);
   return {awaited.begin(), awaited.end()};
@@ -149,7 +149,7 @@ std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState&
 
 std::vector<LocalStatusTarget> watched_local_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule) {
   const bool dock_shown = panes::agent_dock_shown(workspace);
   const bool wanted = dock_shown || any_pane_shared(panes);

@@ -14,8 +14,8 @@
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_sessions_stream.h"
 #include "runtime/panes_state.h"
+#include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::agents {
 
@@ -40,7 +40,7 @@ bool any_pane_shared(const runtime::PanesState& panes);
 // Panes that a scheduled input waits on until their agent is ready.
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
-                                                         const workspace::WorkspaceState& workspace);
+                                                         const runtime::WorkspaceState& workspace);
 
 // One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
 std::vector<LocalStatusTarget> agent_watch_targets(const agent_state::AgentsState& agents,
@@ -50,7 +50,7 @@ std::vector<LocalStatusTarget> agent_watch_targets(const agent_state::AgentsStat
 // those of shared panes and of panes a scheduled input waits on; empty when none is wanted.
 std::vector<LocalStatusTarget> watched_local_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
-                                                     const workspace::WorkspaceState& workspace,
+                                                     const runtime::WorkspaceState& workspace,
                                                      const scheduled_input::ScheduledInputState& schedule);
 
 // While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.

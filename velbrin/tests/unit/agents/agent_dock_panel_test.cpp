@@ -371,7 +371,7 @@ TEST(AgentCardActivity, LinesFollowTheAgentsState) {
 
 TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevronTopRight) {
   Dock dock;
-  workspace::WindowState& window = dock.app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = dock.app.window_states.at(runtime::WindowId{1});
   window.window_size = {1280, 800};
   window.side_panel_view = runtime::SidePanelView::AgentDock;
   const dock::PaneId pane = dock.app.panes.insert(
@@ -390,8 +390,7 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
   const element::Rect card_box = probe.rect(card);
   const element::Rect chevron_box = probe.rect(chevron);
   EXPECT_GT(card_box.height, 40);
-  EXPECT_LE(card_box.x + card_box.width,
-            workspace::kSidePanelStripWidth + workspace::side_panel_width(window));
+  EXPECT_LE(card_box.x + card_box.width, runtime::kSidePanelStripWidth + runtime::side_panel_width(window));
   EXPECT_NEAR(chevron_box.x + chevron_box.width, card_box.x + card_box.width - 4, 1);
   EXPECT_NEAR(chevron_box.y, card_box.y + 4, 1);
   EXPECT_EQ(probe.press(probe.find_text("50%").at(0)), Messages{panes::RevealSessionPane{pane}});
@@ -404,7 +403,7 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
 
 TEST(AgentDockPanel, CardsAreHighlightedWhenTheirPaneHasTheFocusAndFilledUnderThePointerOtherwise) {
   Dock dock;
-  workspace::WindowState& window = dock.app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = dock.app.window_states.at(runtime::WindowId{1});
   const dock::PaneId focused = dock.app.panes.insert(
       pane_table::PaneSession{.label = "agent",
                               .cwd = "/work/app",

@@ -69,7 +69,7 @@ struct Desk {
     return app::app_update(app, std::move(message), context);
   }
   dock::TabsView tabs() const {
-    const workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
+    const runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
     return *window.dock.tabs_of(*window.dock.focused);
   }
   void add_launch(stores::RecentLaunch launch) { stores::add_recent_launch(app.recent_launch_store, launch); }
@@ -98,7 +98,7 @@ TEST(LaunchAgentInFolder, StartsTheAgentInTheFolderAndRemembersTheLocation) {
 
 TEST(LaunchAgentInFolder, AWslLocationRunsThroughWslAndAsksForNoRefresh) {
   Desk desk;
-  workspace::WindowState& window = desk.app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = desk.app.window_states.at(runtime::WindowId{1});
   window.side_panel_collapsed = false;
   window.side_panel_view = runtime::SidePanelView::AgentDock;
   const runtime::Task task =
@@ -115,7 +115,7 @@ TEST(LaunchAgentInFolder, AWslLocationRunsThroughWslAndAsksForNoRefresh) {
 TEST(LaunchAgentInFolder, AnSshLocationRunsTheAgentThroughTheSshClient) {
   Desk desk;
   desk.app.keep_agent_pane_on_exit = false;
-  workspace::WindowState& window = desk.app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = desk.app.window_states.at(runtime::WindowId{1});
   window.side_panel_collapsed = false;
   window.side_panel_view = runtime::SidePanelView::AgentDock;
   const runtime::Task task = desk.send(

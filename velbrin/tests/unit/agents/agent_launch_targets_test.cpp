@@ -82,7 +82,7 @@ TEST(PaneGridForWindow, TheGivenSizeLessTheWindowsChrome) {
 TEST(DockRefreshTask, PollsThePlaceOfTheLaunchWhileTheAgentDockShows) {
   app::App app;
   app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, {1}, runtime::WindowKind::Main});
-  workspace::WindowState& window = app.window_states.at({1});
+  runtime::WindowState& window = app.window_states.at({1});
   window.side_panel_collapsed = false;
   window.side_panel_view = runtime::SidePanelView::AgentDock;
   auto messages_of = [&](const pane_table::LaunchTarget& where) {

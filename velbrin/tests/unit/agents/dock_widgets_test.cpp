@@ -145,10 +145,10 @@ TEST(SessionCardPresses, RevealFocusesThePanesTabAndExpandTogglesOnlyLivePanes) 
   test_support::ShellPane shell;
   const dock::PaneId first = shell.pane;
   shell.send(workspace::OpenNewTab{});
-  const dock::PaneId second = workspace::focused_pane_id(shell.app).value();
+  const dock::PaneId second = runtime::focused_pane_id(shell.app).value();
   ASSERT_NE(first, second);
   shell.send(panes::RevealSessionPane{first});
-  EXPECT_EQ(workspace::focused_pane_id(shell.app), first);
+  EXPECT_EQ(runtime::focused_pane_id(shell.app), first);
 
   shell.send(panes::ExpandSessionRow{first});
   EXPECT_TRUE(shell.app.expanded_session_rows.contains(first));
@@ -157,7 +157,7 @@ TEST(SessionCardPresses, RevealFocusesThePanesTabAndExpandTogglesOnlyLivePanes) 
   shell.send(panes::ExpandSessionRow{dock::PaneId{77}});
   EXPECT_TRUE(shell.app.expanded_session_rows.empty());
   shell.send(panes::RevealSessionPane{dock::PaneId{77}});  // gone: nothing happens
-  EXPECT_EQ(workspace::focused_pane_id(shell.app), first);
+  EXPECT_EQ(runtime::focused_pane_id(shell.app), first);
 }
 
 }  // namespace

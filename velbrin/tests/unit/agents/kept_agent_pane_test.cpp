@@ -12,10 +12,10 @@
 #include "app/window_content.h"
 #include "panes/exited_pane_keys.h"
 #include "panes/session_reaping.h"
+#include "runtime/dock_actions.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::agents {
 namespace {
@@ -59,7 +59,7 @@ struct Desk {
     return lines;
   }
   dock::TabsView tabs() const {
-    const workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
+    const runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
     return *window.dock.tabs_of(*window.dock.focused);
   }
   // Waits for the child's exit, then lets the exit poll reap or hold it.
@@ -129,8 +129,8 @@ TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
   ASSERT_TRUE(other);
   ASSERT_TRUE(desk.reap_when_exited(*first));
   ASSERT_TRUE(desk.reap_when_exited(*other));
-  workspace::select_tab(desk.app, runtime::WindowId{1},
-                        *desk.app.window_states.at(runtime::WindowId{1}).dock.focused, 0);
+  runtime::select_tab(desk.app, runtime::WindowId{1},
+                      *desk.app.window_states.at(runtime::WindowId{1}).dock.focused, 0);
   const auto ended_at = desk.app.panes.find(*first)->created_at;
 
   const runtime::Task enter = desk.send(workspace::WindowEvent{
@@ -230,7 +230,7 @@ TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
 dock::PaneId docked_exited_pane(app::App& app, pane_table::PaneSession session) {
   session.exited->store(true);
   const dock::PaneId pane = app.panes.insert(std::move(session));
-  workspace::dock_as_new_tab(app, pane);
+  runtime::dock_as_new_tab(app, pane);
   return pane;
 }
 
@@ -349,7 +349,7 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
     pane_table::PaneSession session = agent_session(session::AgentKind::ClaudeCode);
     if (c.ended) session.end_state = vt::SessionExited{0};
     const dock::PaneId pane = desk.app.panes.insert(std::move(session));
-    workspace::dock_as_new_tab(desk.app, pane);
+    runtime::dock_as_new_tab(desk.app, pane);
     const std::optional<runtime::Task> task = panes::exited_pane_key(desk.app, desk.app, c.key);
     ASSERT_EQ(task.has_value(), c.then != Then::goes_on) << c.name;
     if (!task) continue;
@@ -363,7 +363,7 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
       EXPECT_EQ(message, runtime::AppMessage(panes::RestartPaneSession{pane})) << c.name;
       continue;
     }
-    const std::optional<workspace::PaneLocation> place = workspace::locate_pane(desk.app, pane);
+    const std::optional<runtime::PaneLocation> place = runtime::locate_pane(desk.app, pane);
     ASSERT_TRUE(place) << c.name;
     EXPECT_EQ(message, runtime::AppMessage(workspace::CloseTab{place->window, place->group, place->index}))
         << c.name;

@@ -202,9 +202,9 @@ TEST(LauncherMenuView, ProjectRowsStartTheirRememberedAgentAndUnfoldAllThree) {
 
 TEST(LauncherMenuPlacement, TheAnchorFollowsAnAgentDockSidePanel) {
   app::App app;
-  workspace::WindowState& window = app.window_states[{1}];
+  runtime::WindowState& window = app.window_states[{1}];
   window.window_size = {1200, 800};
-  window.side_panel_mode = workspace::SidePanelMode::Custom;
+  window.side_panel_mode = runtime::SidePanelMode::Custom;
   window.side_panel_px = 280;
   EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 286) << "the Projects view";
   window.side_panel_view = runtime::SidePanelView::AgentDock;
@@ -216,8 +216,8 @@ TEST(LauncherMenuPlacement, TheAnchorFollowsAnAgentDockSidePanel) {
 
 TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose) {
   app::App app;
-  app.window_states[{1}] = workspace::WindowState{};
-  app.window_states[{2}] = workspace::WindowState{};
+  app.window_states[{1}] = runtime::WindowState{};
+  app.window_states[{2}] = runtime::WindowState{};
   app.launcher.visible = agent_state::LauncherKind::New;
   EXPECT_FALSE(app::launcher_menu_layer(app, app, app, {1})) << "no rows yet";
   app.launcher.rows = agent_state::LauncherPanel{};
@@ -227,7 +227,7 @@ TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose)
   const runtime::AppElement layer = app::dialog_layer_view(app, {2}, app::DialogLayer::LauncherMenu);
   Probe<runtime::AppMessage> probe(layer, {1000, 800});
   EXPECT_FALSE(probe.find_text("Agent Bridge\u2026").empty());
-  app.pending_shutdown = workspace::PendingShutdown{};
+  app.pending_shutdown = runtime::PendingShutdown{};
   EXPECT_FALSE(app::launcher_menu_layer(app, app, app, {1}));
 }
 

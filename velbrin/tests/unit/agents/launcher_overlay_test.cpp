@@ -8,10 +8,10 @@
 
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
+#include "runtime/input_claims.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::agents {
 namespace {
@@ -24,7 +24,7 @@ struct LauncherFixture {
   app::App app;
   LauncherFixture() {
     app.main_window = runtime::WindowId{1};
-    app.window_states[{1}] = workspace::WindowState{};
+    app.window_states[{1}] = runtime::WindowState{};
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }

@@ -21,10 +21,10 @@
 #include "element/probe.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
+#include "runtime/dock_actions.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "testing/temp_folder.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::agents {
 namespace {
@@ -47,7 +47,7 @@ struct Panes {
     return *pane;
   }
   void show_dock(bool shown) {
-    workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
+    runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
     window.side_panel_view = shown ? runtime::SidePanelView::AgentDock : runtime::SidePanelView::Projects;
   }
   bool polled(bool isolated) const {
@@ -118,7 +118,7 @@ TEST(AgentWatchTargets, InputsWaitingOnTheirAgentMarkTheirPane) {
   Panes p;
   std::vector<dock::PaneId> panes;
   for (int i = 0; i < 5; ++i) panes.push_back(p.start(AgentKind::ClaudeCode));
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(workspace::dock_as_new_tab(p.app, panes[i]));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(runtime::dock_as_new_tab(p.app, panes[i]));
   p.app.scheduled_inputs = {awaiting(p.app, panes[0], stores::ScheduledInputState::WaitingForAgent, true),
                             awaiting(p.app, panes[1], stores::ScheduledInputState::Scheduled, true),
                             awaiting(p.app, panes[2], stores::ScheduledInputState::Scheduled, false),
@@ -138,7 +138,7 @@ TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
   EXPECT_FALSE(p.polled(true));
   EXPECT_FALSE(local_agent_status_row(p.app, p.app, p.app, p.app, true).has_value());
   p.show_dock(false);
-  ASSERT_TRUE(workspace::dock_as_new_tab(p.app, claude));
+  ASSERT_TRUE(runtime::dock_as_new_tab(p.app, claude));
   p.app.scheduled_inputs.push_back(
       awaiting(p.app, claude, stores::ScheduledInputState::WaitingForAgent, true));
   EXPECT_EQ(keys(local_status_watch(p.app, p.app, p.app, p.app, false)),

@@ -14,11 +14,11 @@
 #include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
+#include "runtime/dock_actions.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::agents {
 namespace {
@@ -54,7 +54,7 @@ struct Desk {
     pane_table::PaneSession& session = *app.panes.find(*pane);
     session.cwd = "/srv/app";
     session.launch_target = pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222};
-    EXPECT_TRUE(workspace::dock_as_new_tab(app, *pane));
+    EXPECT_TRUE(runtime::dock_as_new_tab(app, *pane));
     return *pane;
   }
   RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses, std::uint64_t sequence,

@@ -38,8 +38,8 @@ struct PaletteDesk {
   dock::PaneId claude;
   PaletteDesk() {
     app.main_window = runtime::WindowId{1};
-    app.window_states[{1}] = workspace::WindowState{};
-    app.window_states[{2}] = workspace::WindowState{};
+    app.window_states[{1}] = runtime::WindowState{};
+    app.window_states[{2}] = runtime::WindowState{};
     app.hidden_prompt_store = folder.path() / "hidden_common_prompts.json";
     codex = app.panes.insert(agent_pane(SessionKind::Codex, pane_table::launch_target::Local{}, "/work/app"));
     claude = app.panes.insert(agent_pane(SessionKind::ClaudeCode,
@@ -316,9 +316,9 @@ TEST(MemoryTransfer, AnSshCodexSessionNamesItsRemoteFolderAndAsksForExcerpts) {
 
 TEST(SessionPaletteAnchor, FollowsTheCursorElseTheAgentDockEdge) {
   PaletteDesk d;
-  workspace::WindowState& main = d.app.window_states[{1}];
+  runtime::WindowState& main = d.app.window_states[{1}];
   main.window_size = element::Size{1400, 800};
-  main.side_panel_mode = workspace::SidePanelMode::Custom;
+  main.side_panel_mode = runtime::SidePanelMode::Custom;
   main.side_panel_px = 300;
   main.side_panel_view = runtime::SidePanelView::AgentDock;
   EXPECT_EQ(session_palette_anchor(d.app, runtime::WindowId{1}), (element::Point{64, 72}));

@@ -114,7 +114,7 @@ TEST(SessionMenuView, SitsAtItsAnchorInItsWindowAndClosesOnAPressOutside) {
   EXPECT_FLOAT_EQ(at_origin.y, 0);
 
   EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, runtime::WindowId{2}));
-  v.app.pending_shutdown = workspace::PendingShutdown{};
+  v.app.pending_shutdown = runtime::PendingShutdown{};
   EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, kWindow));
 }
 
@@ -133,7 +133,7 @@ TEST(MemoryTransferView, TogglesOptionsAndCancelsOnAPressOutside) {
   EXPECT_EQ(probe.press_at({5, 5}), Messages{CancelMemoryTransfer{}});
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("memory-transfer-dialog").value()).width, 360);
 
-  v.app.pending_shutdown = workspace::PendingShutdown{};
+  v.app.pending_shutdown = runtime::PendingShutdown{};
   EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
 }
 

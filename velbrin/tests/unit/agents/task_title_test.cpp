@@ -54,7 +54,7 @@ struct Desk {
     stores::add_recent_launch(app.recent_launch_store,
                               {.project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
     send(agents::ResumeRecentLaunch{"s-1"});
-    const workspace::WindowState& window = app.window_states.at(kWindow);
+    const runtime::WindowState& window = app.window_states.at(kWindow);
     pane = window.dock.tabs_of(*window.dock.focused)->panes[0];
   }
   runtime::Task send(runtime::AppMessage message) {

@@ -10,10 +10,10 @@
 #include "app/claimed_input.h"
 #include "app/claimed_overlays.h"
 #include "app/window_bookkeeping.h"
+#include "runtime/input_claims.h"
 #include "runtime/input_epochs.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {
@@ -69,13 +69,13 @@ std::vector<runtime::QueuedInput> queued(const runtime::InputClaim& claim) {
 
 TEST(InputClaims, APaletteClaimCoversItsWindowAndAShortcutsClaimEveryWindow) {
   Claims c;
-  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   EXPECT_EQ(c.claim(5).windows, (std::vector{kFirst}));
   EXPECT_FALSE(c.claim(5).ready) << "a new claim waits for its overlay";
   EXPECT_EQ(runtime::window_input_epoch(c.app, kFirst), 1u);
   EXPECT_EQ(runtime::window_input_epoch(c.app, kSecond), 0u);
 
-  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  runtime::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   EXPECT_EQ(c.claim(6).windows, (std::vector{kFirst, kSecond}));
   EXPECT_EQ(runtime::window_input_epoch(c.app, kFirst), 2u);
   EXPECT_EQ(runtime::window_input_epoch(c.app, kSecond), 3u);
@@ -90,13 +90,13 @@ TEST(InputClaims, APaletteClaimCoversItsWindowAndAShortcutsClaimEveryWindow) {
                {6, kSecond, true},
                {6, runtime::WindowId{9}, false}};
   for (const auto& k : cases)
-    EXPECT_EQ(workspace::claim_covers_window(c.app, c.claim(k.sequence), k.window), k.covered)
+    EXPECT_EQ(runtime::claim_covers_window(c.app, c.claim(k.sequence), k.window), k.covered)
         << k.sequence << " " << k.window.value;
 }
 
 TEST(InputClaims, AWaitingClaimQueuesTypingInOrderBackspacesIncluded) {
   Claims c;
-  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   c.type(5, "ab");
   c.backspace(5);
   c.type(5, "ç");
@@ -107,7 +107,7 @@ TEST(InputClaims, AWaitingClaimQueuesTypingInOrderBackspacesIncluded) {
 
 TEST(InputClaims, QueueingStopsAtTheInputThatWouldPassTheByteLimitButLaterSmallerInputsFit) {
   Claims c;
-  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   for (int i = 0; i < 9; ++i) c.type(5, std::string(1000, 'a' + i));
   EXPECT_EQ(c.claim(5).held_input.size(), 8u) << "the ninth 1000 bytes would pass 8192";
   EXPECT_EQ(c.claim(5).queued_bytes, 8000u);
@@ -122,7 +122,7 @@ TEST(InputClaims, QueueingStopsAtTheInputThatWouldPassTheByteLimitButLaterSmalle
 
 TEST(InputClaims, AWaitingClaimHoldsAtMost128Inputs) {
   Claims c;
-  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   for (int i = 0; i < 130; ++i) (i % 2 ? c.backspace(5) : c.type(5, "k"));
   EXPECT_EQ(c.claim(5).held_input.size(), 128u);
   EXPECT_EQ(c.claim(5).queued_bytes, 64u);
@@ -130,11 +130,11 @@ TEST(InputClaims, AWaitingClaimHoldsAtMost128Inputs) {
 
 TEST(InputClaims, OverlaysWithoutTextAndStaleKeysQueueNothing) {
   Claims c;
-  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  runtime::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.type(6, "a");
   EXPECT_TRUE(c.claim(6).held_input.empty()) << "the shortcuts overlay takes no text";
 
-  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   // Made before the last claim moved the window's epoch on.
   c.send(panes::ClaimedPaneKeyPressed{
       runtime::ClaimedKeyInput{"a", runtime::LogicalKey{}, 0, runtime::KeyLocation::Standard, kFirst}, 5,
@@ -150,7 +150,7 @@ TEST(InputClaims, AnActiveClaimTypesIntoTheOpenPalette) {
   c.app.palette.emplace();
   c.app.palette->window = kFirst;
   c.app.palette->query = "ab";
-  workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+  runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   c.app.input_claims.at(5).ready = true;
   c.type(5, "cé");
   c.backspace(5);
@@ -163,7 +163,7 @@ TEST(InputClaims, AnActiveClaimTypesIntoTheOpenPalette) {
 TEST(InputClaims, ReleasingAClaimClosesItsOverlayAndMovesTheEpochsOfItsWindowsOn) {
   Claims c;
   c.app.shortcut_help_visible = true;
-  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  runtime::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.app.input_claims.at(6).ready = true;
   c.app.claim_focus_targets[6] = kShortcuts;
   c.app.overlay_input_claim =
@@ -183,7 +183,7 @@ TEST(InputClaims, ReleasingAClaimClosesItsOverlayAndMovesTheEpochsOfItsWindowsOn
 TEST(InputClaims, CancellingAClaimWithoutARecordedOverlayLeavesOverlaysAlone) {
   Claims c;
   c.app.shortcut_help_visible = true;
-  workspace::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
+  runtime::install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.send(panes::InputClaimEnded{6});
   EXPECT_TRUE(c.app.shortcut_help_visible) << "no overlay was opened for this claim";
   EXPECT_FALSE(c.app.input_claims.contains(6));
@@ -230,7 +230,7 @@ TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
     c.app.palette.emplace();
     c.app.palette->window = kFirst;
     c.app.launcher.visible = agent_state::LauncherKind::Recent;
-    c.app.window_states.at(kFirst).context_menu = workspace::PaneContextMenu{c.front, {3, 4}};
+    c.app.window_states.at(kFirst).context_menu = runtime::PaneContextMenu{c.front, {3, 4}};
     ASSERT_EQ(c.front, dock::PaneId{1});
     release_focus_target(c.app, k.target);
     EXPECT_EQ(c.app.palette.has_value(), k.palette_open) << k.name;
@@ -256,9 +256,9 @@ TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHo
   for (const Case& k : cases) {
     Claims c;
     const std::uint64_t before = runtime::window_input_epoch(c.app, k.window);
-    workspace::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
-    workspace::remove_input_claim(c.app, c.app, 5);
-    workspace::WindowState& first = c.app.window_states.at(kFirst);
+    runtime::install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+    runtime::remove_input_claim(c.app, c.app, 5);
+    runtime::WindowState& first = c.app.window_states.at(kFirst);
     if (k.browser_holds_keyboard) {
       first.side_panel_collapsed = false;
       first.side_panel_view = runtime::SidePanelView::Managers;

@@ -190,7 +190,7 @@ TEST(EventFilters, WindowEventMapper) {
 }
 
 TEST(EventFilters, DockPointerTrackerRecordsEveryMoveAndReportsDuringADrag) {
-  workspace::PointerPositions positions;
+  runtime::PointerPositions positions;
   std::atomic<bool> dragging = false;
   EXPECT_EQ(dock_pointer_tracker(positions, dragging, runtime::CursorMoved{{10, 20}},
                                  runtime::Capture::Captured, kWindow),

@@ -8,7 +8,7 @@
 #include "../../support/recording_pane.h"
 #include "app/focus_reports.h"
 #include "palette/messages.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/window_messages.h"
 
@@ -37,7 +37,7 @@ TEST(FocusReports, AProgramThatAskedHearsTheKeyboardComeAndGo) {
   // A second tab takes the keyboard; choosing the first again gives it back.
   hears(workspace::OpenNewTab{}, "\x1b[O");
   ASSERT_NE(app::pane_with_keyboard(pane.desk.app), pane.desk.pane);
-  const auto place = workspace::locate_pane(pane.desk.app, pane.desk.pane);
+  const auto place = runtime::locate_pane(pane.desk.app, pane.desk.pane);
   ASSERT_TRUE(place);
   hears(workspace::TabPressed{place->window, place->group, place->index}, "\x1b[I");
   EXPECT_EQ(app::pane_with_keyboard(pane.desk.app), pane.desk.pane);

@@ -257,7 +257,7 @@ void closes_an_ended_sessions_tab(std::string_view chord) {
   RecordingPane pane(SessionKind::ClaudeCode);
   pane.desk.app.panes.find(pane.desk.pane)->end_state = vt::SessionExited{.exit_code = 0};
   press_and_follow(pane, press_of(chord));
-  EXPECT_FALSE(workspace::locate_pane(pane.desk.app, pane.desk.pane).has_value())
+  EXPECT_FALSE(runtime::locate_pane(pane.desk.app, pane.desk.pane).has_value())
       << chord << " left the tab open";
 }
 

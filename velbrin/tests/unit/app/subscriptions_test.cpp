@@ -271,7 +271,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
          app.join_dialog = live_share::JoinDialog{true};
          app.scheduled_panel_window = runtime::WindowId{1};
          app.provider_editor = awaiting_sign_in();
-         app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+         app.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}};
          app.pending_test_agents.push_back(test_loop::PendingTestAgent{});
        },
        true,
@@ -419,7 +419,7 @@ TEST(BuildSubscriptions, NewStatusNoticeRestartsItsTimer) {
 
 TEST(BuildSubscriptions, ShutdownProgressWhilePending) {
   App app;
-  app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  app.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}};
   EXPECT_TRUE(has(keys(build_subscriptions(app, {})), "timer/100ms/7"));
 }
 
@@ -439,14 +439,14 @@ TEST(BuildSubscriptions, DockDragFlagFollowsEveryKindOfDrag) {
        true},
       {"tab drag",
        [](App& app) {
-         app.pane_drag = workspace::PaneDrag{{1}, dock::NodeId{4}, 0};
+         app.pane_drag = runtime::PaneDrag{{1}, dock::NodeId{4}, 0};
        },
        true},
   };
   for (const Case& test : cases) {
     App app;
-    app.window_states[{1}] = workspace::WindowState{};
-    app.window_states[{2}] = workspace::WindowState{};
+    app.window_states[{1}] = runtime::WindowState{};
+    app.window_states[{2}] = runtime::WindowState{};
     app.dock_drag_active->store(!test.expected);
     test.set_up(app);
     const auto all = keys(build_subscriptions(app, {}));

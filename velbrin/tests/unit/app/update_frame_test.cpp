@@ -7,9 +7,9 @@
 #include "../../support/message_printer.h"
 
 #include "app/app_update.h"
+#include "runtime/input_claims.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/ui_trace.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {
@@ -22,9 +22,9 @@ runtime::InputClaim claim(runtime::FocusTarget target, bool ready, std::vector<d
 
 TEST(UpdateFrame, ReadyClaimsOfGoneTargetsEndBeforeTheMessage) {
   App app;
-  app.window_states[{1}] = workspace::WindowState{};
-  app.window_states[{1}].context_menu = workspace::PaneContextMenu{dock::PaneId{5}, {}};
-  app.window_states[{2}] = workspace::WindowState{};  // open, but without a menu
+  app.window_states[{1}] = runtime::WindowState{};
+  app.window_states[{1}].context_menu = runtime::PaneContextMenu{dock::PaneId{5}, {}};
+  app.window_states[{2}] = runtime::WindowState{};  // open, but without a menu
   const runtime::FocusTarget closed_dialog{runtime::FocusTargetKind::WindowDialog, 0, 2, 5};
   const runtime::FocusTarget open_dialog{runtime::FocusTargetKind::WindowDialog, 0, 1, 5};
   app.input_claims[10] = claim(closed_dialog, true, {dock::PaneId{3}, dock::PaneId{4}});
@@ -61,8 +61,8 @@ TEST(UpdateFrame, ShortcutOverlayClaimLivesAsLongAsTheOverlay) {
 TEST(UpdateFrame, RemovingAClaimWithoutCoveredSessionsTouchesNoEpoch) {
   App app;
   app.input_claims[4] = runtime::InputClaim{runtime::FocusTarget{}, std::nullopt, {}, true};
-  workspace::remove_input_claim(app, app, 4);
-  workspace::remove_input_claim(app, app, 99);
+  runtime::remove_input_claim(app, app, 4);
+  runtime::remove_input_claim(app, app, 99);
   EXPECT_TRUE(app.input_claims.empty());
   EXPECT_TRUE(app.session_input_epochs.empty());
 }
@@ -89,7 +89,7 @@ TEST(UpdateFrame, ChainedCasesDispatchTheMessageTheyBuild) {
 
 TEST(UpdateFrame, IsolatedModeTracesTheFourActions) {
   App app;
-  app.window_states[{5}] = workspace::WindowState{};
+  app.window_states[{5}] = runtime::WindowState{};
   app.main_window = runtime::WindowId{5};
   const std::vector<runtime::AppMessage> messages = {
       workspace::ToggleSidePanelView{runtime::SidePanelView::AgentDock},

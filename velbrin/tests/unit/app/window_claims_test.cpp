@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::app {
 namespace {
@@ -21,18 +21,18 @@ runtime::FocusTarget pane_input(dock::PaneId pane) {
 // Windows 1 and 2, pane 7 shown in window 1.
 App two_windows() {
   App app;
-  app.window_states[{1}] = workspace::WindowState{};
-  app.window_states[{2}] = workspace::WindowState{};
-  workspace::WindowState& first = app.window_states[{1}];
+  app.window_states[{1}] = runtime::WindowState{};
+  app.window_states[{2}] = runtime::WindowState{};
+  runtime::WindowState& first = app.window_states[{1}];
   first.dock.insert_tab(*first.dock.focused, 0, dock::PaneId{7});
   return app;
 }
 
 TEST(WindowClaims, FocusTargetsLieInTheirOwnersWindowOrThePanesWindow) {
   const App app = two_windows();
-  EXPECT_EQ(workspace::focus_target_window(app, dialog_in(2)), runtime::WindowId{2});
-  EXPECT_EQ(workspace::focus_target_window(app, pane_input(dock::PaneId{7})), runtime::WindowId{1});
-  EXPECT_EQ(workspace::focus_target_window(app, pane_input(dock::PaneId{8})), std::nullopt)
+  EXPECT_EQ(runtime::focus_target_window(app, dialog_in(2)), runtime::WindowId{2});
+  EXPECT_EQ(runtime::focus_target_window(app, pane_input(dock::PaneId{7})), runtime::WindowId{1});
+  EXPECT_EQ(runtime::focus_target_window(app, pane_input(dock::PaneId{8})), std::nullopt)
       << "a pane no window shows";
 }
 
@@ -81,7 +81,7 @@ TEST(WindowClaims, AClosedWindowTakesEveryClaimMadeInItAlong) {
   app.claim_focus_targets[2] = dialog_in(1);
   app.claim_focus_targets[3] = dialog_in(2);
   app.window_states[{2}].context_menu =
-      workspace::PaneContextMenu{dock::PaneId{5}, {}};  // the menu recorded for 3
+      runtime::PaneContextMenu{dock::PaneId{5}, {}};  // the menu recorded for 3
   app.focus_input_claim = runtime::FocusInputClaim{2, runtime::WindowId{1}, 0};
 
   app_update(app, workspace::WindowClosed{{1}}, {});
@@ -95,11 +95,11 @@ TEST(WindowClaims, AClosedWindowTakesEveryClaimMadeInItAlong) {
 
 TEST(WindowClaims, AGroupPressEndsLeftoverDragsOfItsWindow) {
   App app = two_windows();
-  workspace::WindowState& first = app.window_states[{1}];
+  runtime::WindowState& first = app.window_states[{1}];
   const dock::NodeId group = *first.dock.focused;
   first.drag = dock::DividerDrag{};
   first.divider_drag = true;
-  first.drop_preview = workspace::DropPreview{group, dock::DropTarget{}};
+  first.drop_preview = runtime::DropPreview{group, dock::DropTarget{}};
   app.window_states[{2}].divider_drag = true;
 
   app_update(app, workspace::TabGroupPressed{{1}, group}, {});

@@ -90,7 +90,7 @@ TEST(BootConfigKeys, FileInTheConfigurationFolder) {
 TEST(InterfaceScale, FollowsTheZoomLevel) {
   const std::pair<float, float> cases[] = {{2.0f, 1.728f}, {-8.0f, 0.2791f}, {0.0f, 1.2f}};
   for (const auto& [zoom, scale] : cases) {
-    EXPECT_NEAR(workspace::interface_scale(zoom), scale, 1e-4) << zoom;
+    EXPECT_NEAR(runtime::interface_scale(zoom), scale, 1e-4) << zoom;
   }
 }
 

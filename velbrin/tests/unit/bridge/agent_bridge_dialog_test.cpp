@@ -165,7 +165,7 @@ TEST(AgentBridgeDialog, WhileItShowsTheDialogTakesTheWindowsKeys) {
     EXPECT_EQ(!task.empty(), c.moves_focus);
     if (c.visible_after) continue;
     // A pane menu shows whether the key reached the input router: Escape closes it.
-    f.app.window_states.at(kWindow).context_menu = workspace::PaneContextMenu{dock::PaneId{0}, {}};
+    f.app.window_states.at(kWindow).context_menu = runtime::PaneContextMenu{dock::PaneId{0}, {}};
     f.send(workspace::WindowEvent{named});
     EXPECT_FALSE(f.app.window_states.at(kWindow).context_menu.has_value());
   }

@@ -78,12 +78,12 @@ TEST(MessageStats, ClockBeforeTheLastReportWritesNothing) {
 }
 
 TEST(InterfaceScale, FirstWindowOpensAtTheSameScreenSizeAtEveryZoom) {
-  EXPECT_FLOAT_EQ(workspace::interface_scale(0), 1.2f);
-  EXPECT_FLOAT_EQ(1230 / workspace::interface_scale_divisor(0), 1025.0f);
-  EXPECT_FLOAT_EQ(600 / workspace::interface_scale_divisor(0), 500.0f);
-  EXPECT_NEAR(1230 / workspace::interface_scale_divisor(1), 854.1667f, 1e-3);
-  EXPECT_NEAR(600 / workspace::interface_scale_divisor(1), 416.6667f, 1e-3);
-  EXPECT_GE(workspace::interface_scale_divisor(-1000), std::numeric_limits<float>::epsilon());
+  EXPECT_FLOAT_EQ(runtime::interface_scale(0), 1.2f);
+  EXPECT_FLOAT_EQ(1230 / runtime::interface_scale_divisor(0), 1025.0f);
+  EXPECT_FLOAT_EQ(600 / runtime::interface_scale_divisor(0), 500.0f);
+  EXPECT_NEAR(1230 / runtime::interface_scale_divisor(1), 854.1667f, 1e-3);
+  EXPECT_NEAR(600 / runtime::interface_scale_divisor(1), 416.6667f, 1e-3);
+  EXPECT_GE(runtime::interface_scale_divisor(-1000), std::numeric_limits<float>::epsilon());
 }
 
 TEST(AppUpdate, WindowBookkeeping) {
@@ -114,7 +114,7 @@ TEST(AppUpdate, WindowBookkeeping) {
   EXPECT_EQ(app.main_window, runtime::WindowId{7});
   app::app_update(app, workspace::WindowFocused{{8}}, context);
   EXPECT_EQ(app.last_focused_window, runtime::WindowId{8});
-  EXPECT_EQ(workspace::target_window_id(app), runtime::WindowId{8});
+  EXPECT_EQ(runtime::target_window_id(app), runtime::WindowId{8});
 
   app::app_update(app, workspace::WindowGeometryChanged{{8}, std::nullopt, element::Size{300, 200}}, context);
   EXPECT_EQ(app.window_states.at({8}).window_size, (element::Size{300, 200}));
@@ -126,7 +126,7 @@ TEST(AppUpdate, WindowBookkeeping) {
   app::app_update(app, workspace::WindowClosed{{8}}, context);
   // The focus record goes back to the main window.
   EXPECT_EQ(app.last_focused_window, runtime::WindowId{7});
-  EXPECT_EQ(workspace::target_window_id(app), runtime::WindowId{7});
+  EXPECT_EQ(runtime::target_window_id(app), runtime::WindowId{7});
 
   // With no live session the main window's close request saves the layout and exits once the
   // main window's surface, still attaching, has its answer.
@@ -163,10 +163,10 @@ TEST(AppUpdate, UnfocusForgetsTheModifiers) {
 
 TEST(ActiveWindowState, NeedsAnOpenWindow) {
   app::App app;
-  EXPECT_THROW(workspace::active_window_state(app), diagnostics::Panic);
-  app.window_states[{3}] = workspace::WindowState{};
+  EXPECT_THROW(runtime::active_window_state(app), diagnostics::Panic);
+  app.window_states[{3}] = runtime::WindowState{};
   app.main_window = runtime::WindowId{9};  // closed already
-  EXPECT_EQ(&workspace::active_window_state(app), &app.window_states.at({3}));
+  EXPECT_EQ(&runtime::active_window_state(app), &app.window_states.at({3}));
 }
 
 TEST(OpenWindow, AnswersWithTheOpenedMessage) {

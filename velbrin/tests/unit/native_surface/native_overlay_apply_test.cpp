@@ -5,8 +5,8 @@
 #include "app/app_state.h"
 #include "app/claimed_input.h"
 #include "app/overlay_opening.h"
+#include "runtime/input_claims.h"
 #include "runtime/input_epochs.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -20,7 +20,7 @@ const FocusTarget kShortcuts{FocusTargetKind::ShortcutOverlay, 0, kWindow.value,
 
 app::App one_window() {
   app::App app;
-  app.window_states[kWindow] = workspace::WindowState{};
+  app.window_states[kWindow] = runtime::WindowState{};
   return app;
 }
 
@@ -34,7 +34,7 @@ std::pair<runtime::Task, ApplyOutcome> open_palette(app::App& app, const FocusTa
 
 TEST(OverlayApplyTest, TextTypedWhileTheSurfaceHidReachesThePaletteInTypingOrder) {
   app::App app = one_window();
-  workspace::install_input_claim(app, app, 4, kPalette, kWindow);
+  runtime::install_input_claim(app, app, 4, kPalette, kWindow);
   for (const runtime::QueuedInput& input :
        {runtime::QueuedInput("ab"), runtime::QueuedInput(runtime::QueuedBackspace{}),
         runtime::QueuedInput("c")})
@@ -58,7 +58,7 @@ TEST(OverlayApplyTest, TextTypedWhileTheSurfaceHidReachesThePaletteInTypingOrder
 
 TEST(OverlayApplyTest, AnOverlayThatCannotOpenEndsItsClaim) {
   app::App app = one_window();
-  workspace::install_input_claim(app, app, 4, kPalette, kWindow);
+  runtime::install_input_claim(app, app, 4, kPalette, kWindow);
   const std::uint64_t epoch = runtime::window_input_epoch(app, kWindow);
   apply_overlay_after_barrier(app, app, 4, kPalette, app::claimed_overlay_opener(app, [](const FocusTarget&) {
                                 return std::pair{runtime::Task{}, ApplyOutcome::NotApplied};
@@ -70,10 +70,10 @@ TEST(OverlayApplyTest, AnOverlayThatCannotOpenEndsItsClaim) {
 
 TEST(OverlayApplyTest, TheOpenedOverlaySupersedesOlderClaimsOfItsKindOnly) {
   app::App app = one_window();
-  workspace::install_input_claim(app, app, 2, kPalette, kWindow);
-  workspace::install_input_claim(app, app, 3, kShortcuts, kWindow);
+  runtime::install_input_claim(app, app, 2, kPalette, kWindow);
+  runtime::install_input_claim(app, app, 3, kShortcuts, kWindow);
   app.claim_focus_targets[2] = kPalette;
-  workspace::install_input_claim(app, app, 4, kPalette, kWindow);
+  runtime::install_input_claim(app, app, 4, kPalette, kWindow);
   const std::uint64_t epoch = runtime::window_input_epoch(app, kWindow);
 
   apply_overlay_after_barrier(app, app, 4, kPalette,
@@ -89,7 +89,7 @@ TEST(OverlayApplyTest, AnAdoptedOverlayIsNotRecordedAndARefusedReplayEndsTheClai
   app::App app = one_window();
   app.palette.emplace();
   app.palette->window = kWindow;
-  workspace::install_input_claim(app, app, 4, kPalette, kWindow);
+  runtime::install_input_claim(app, app, 4, kPalette, kWindow);
   apply_overlay_after_barrier(app, app, 4, kPalette,
                               app::claimed_overlay_opener(app, std::bind_front(open_palette, std::ref(app))));
   EXPECT_TRUE(app.input_claims.at(4).ready);
@@ -97,9 +97,9 @@ TEST(OverlayApplyTest, AnAdoptedOverlayIsNotRecordedAndARefusedReplayEndsTheClai
 
   // The palette showing belongs to another window: the replayed text is refused.
   const runtime::WindowId other{2};
-  app.window_states[other] = workspace::WindowState{};
+  app.window_states[other] = runtime::WindowState{};
   const FocusTarget other_palette{FocusTargetKind::CommandPalette, 0, other.value, 0};
-  workspace::install_input_claim(app, app, 5, other_palette, other);
+  runtime::install_input_claim(app, app, 5, other_palette, other);
   app::advance_input_claim(app, 5, other, std::string("x"));
   apply_overlay_after_barrier(app, app, 5, other_palette,
                               app::claimed_overlay_opener(app, [](const FocusTarget&) {
@@ -113,15 +113,15 @@ TEST(OverlayApplyTest, ClosingAnOverlayRemovesOnlyTheActiveClaimsOfItsKindAndKey
   app::App app = one_window();
   const FocusTarget menu_here{FocusTargetKind::WindowDialog, 0, kWindow.value, 7};
   const FocusTarget menu_there{FocusTargetKind::WindowDialog, 0, 2, 7};
-  workspace::install_input_claim(app, app, 1, menu_here, kWindow);
-  workspace::install_input_claim(app, app, 2, menu_there, runtime::WindowId{2});
-  workspace::install_input_claim(app, app, 3, menu_here, kWindow);
+  runtime::install_input_claim(app, app, 1, menu_here, kWindow);
+  runtime::install_input_claim(app, app, 2, menu_there, runtime::WindowId{2});
+  runtime::install_input_claim(app, app, 3, menu_here, kWindow);
   app.input_claims.at(1).ready = true;
   app.input_claims.at(2).ready = true;
   app.claim_focus_targets[1] = menu_here;
   app.claim_focus_targets[2] = menu_there;
 
-  workspace::remove_input_claims_of_kind(app, app, FocusTargetKind::WindowDialog, kWindow.value);
+  runtime::remove_input_claims_of_kind(app, app, FocusTargetKind::WindowDialog, kWindow.value);
   EXPECT_FALSE(app.input_claims.contains(1));
   EXPECT_FALSE(app.claim_focus_targets.contains(1));
   EXPECT_TRUE(app.input_claims.contains(2)) << "another window's menu";

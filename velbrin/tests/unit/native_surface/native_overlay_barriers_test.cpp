@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/overlay_opening.h"
-#include "workspace/input_claims.h"
+#include "runtime/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -31,7 +31,7 @@ struct Fixture {
   std::vector<OpenOverlayStep> given_up;
 
   Fixture() {
-    app.window_states[kWindow] = workspace::WindowState{};
+    app.window_states[kWindow] = runtime::WindowState{};
     const auto claim = native_pane::claim_native_surface_frame(surface, 1);
     native_pane::submit_native_surface_frame(*claim, {0, 0, 100, 100},
                                              std::make_shared<gpu::TerminalPrimitive>(), {});

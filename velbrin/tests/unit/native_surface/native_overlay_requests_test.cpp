@@ -19,10 +19,10 @@
 #include "native_surface/overlay_trigger.h"
 #include "panes/terminal_sizes.h"
 #include "runtime/focus_targets.h"
+#include "runtime/input_claims.h"
 #include "runtime/input_epochs.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -76,7 +76,7 @@ struct NativeDesk {
   }
   // The pane and the point of the window's open menu.
   std::optional<std::pair<dock::PaneId, element::Point>> menu_of(runtime::WindowId window) const {
-    const std::optional<workspace::PaneContextMenu>& menu = app.window_states.at(window).context_menu;
+    const std::optional<runtime::PaneContextMenu>& menu = app.window_states.at(window).context_menu;
     if (!menu) return std::nullopt;
     return std::pair{menu->pane, menu->at};
   }

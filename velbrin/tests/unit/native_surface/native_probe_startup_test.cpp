@@ -10,8 +10,8 @@
 #include "app/window_content.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/surface_lifecycle.h"
+#include "runtime/dock_actions.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::native_surface {
@@ -72,7 +72,7 @@ TEST(NativeProbeStartup, EachLayoutLaunchesItsSessionsIntoTheMainWindow) {
         app::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
     EXPECT_FALSE(probe_launch_pending(s.app, kMain)) << "launched once";
     EXPECT_EQ(s.panes.asked.size(), c.asked) << "a third launch only after a second started";
-    EXPECT_EQ(workspace::dock_pane_ids(s.dock()).size(), c.docked);
+    EXPECT_EQ(runtime::dock_pane_ids(s.dock()).size(), c.docked);
     EXPECT_EQ(s.dock().all_leaves().size(), c.groups);
   }
 }
@@ -85,7 +85,7 @@ TEST(NativeProbeStartup, AProfileThatDoesNotStartEndsTheTransition) {
   s.app.probe_transition_requested = true;
   EXPECT_TRUE(
       app::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
-  EXPECT_TRUE(workspace::dock_pane_ids(s.dock()).empty());
+  EXPECT_TRUE(runtime::dock_pane_ids(s.dock()).empty());
   EXPECT_FALSE(s.app.probe_transition_requested);
   EXPECT_EQ(s.app.native_probe->transition, ProbeTransition::None);
 }
@@ -94,7 +94,7 @@ TEST(NativeProbeStartup, ADetachedProbeTearsItsPaneOffIntoAWindowThatMayHaveTheS
   Startup s(probe(ProbeLayout::Single, ProbeWindow::Detached));
   const runtime::Task task =
       app::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain);
-  EXPECT_TRUE(workspace::dock_pane_ids(s.dock()).empty()) << "the pane left the main window";
+  EXPECT_TRUE(runtime::dock_pane_ids(s.dock()).empty()) << "the pane left the main window";
   ASSERT_EQ(task.items.size(), 1u);
   const auto* open = std::get_if<runtime::ActionItem>(&task.items.front());
   ASSERT_NE(open, nullptr);

@@ -20,10 +20,10 @@ const WindowId kDetached{2};
 app::App windows() {
   app::App app;
   app.main_window = kMain;
-  workspace::WindowState& main = app.window_states[kMain];
+  runtime::WindowState& main = app.window_states[kMain];
   main.dock.insert_tab(*main.dock.focused, 0, PaneId{3});
   main.dock.insert_tab(*main.dock.focused, 1, PaneId{4});
-  workspace::WindowState& detached = app.window_states[kDetached];
+  runtime::WindowState& detached = app.window_states[kDetached];
   detached.kind = runtime::WindowKind::Detached;
   detached.dock.insert_tab(*detached.dock.focused, 0, PaneId{7});
   return app;

@@ -43,7 +43,7 @@ struct Desk {
   }
   // The window's surface and its frame worker, Active in the lifecycle under `generation`.
   std::shared_ptr<native_frame::NativeFrameWorker> attach(WindowId window, std::uint64_t generation) {
-    workspace::WindowState& state = app.window_states.at(window);
+    runtime::WindowState& state = app.window_states.at(window);
     state.native_surface = running_surface();
     state.frame_worker = native_frame::start_native_frame_worker(
         window.value, state.native_surface, [] {}, [] {});

@@ -129,11 +129,11 @@ TEST(NativeSurfaceLifecycle, ADetachedWindowGetsNoSurfaceOutsideTheProbe) {
   SwitchValue choice("1");
   // A tab the user tears off, with the lifecycle idle (the main window has no surface).
   Fixture f;
-  workspace::WindowState& main = f.app.window_states.at(kWindow);
+  runtime::WindowState& main = f.app.window_states.at(kWindow);
   for (std::uint64_t pane : {11, 12}) main.dock.insert_tab(main.dock.root, 0, dock::PaneId{pane});
   const runtime::Task torn = workspace::finish_tab_drag(
       f.app, f.app, app::window_content(f.app),
-      workspace::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
+      runtime::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
   std::vector<workspace::WindowOpened> detached = opened_windows(torn);
   ASSERT_EQ(detached.size(), 1u);
   EXPECT_EQ(detached[0].kind, runtime::WindowKind::Detached);
@@ -168,7 +168,7 @@ TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerT
   auto result = attached(surface, 1);
   EXPECT_TRUE(handle_native_surface_attached(f.app, f.app, f.app, result, no_overlay_opener()).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
-  const workspace::WindowState& state = f.app.window_states.at(kWindow);
+  const runtime::WindowState& state = f.app.window_states.at(kWindow);
   EXPECT_EQ(state.native_surface, surface);
   ASSERT_NE(state.frame_worker, nullptr);
   EXPECT_EQ(state.frame_worker->shared->surface, surface);

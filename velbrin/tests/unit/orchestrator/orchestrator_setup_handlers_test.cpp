@@ -33,7 +33,7 @@ struct Panel {
     return app::app_update(app, std::move(message), context);
   }
   void settle(runtime::Task task) { test_support::settle(app, std::move(task), context); }
-  workspace::WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   manager_browser::ManagerBrowserState& browser() { return window().manager_browser; }
   orchestrator_setup::SetupFormState& form() { return window().setup_form; }
 

@@ -89,7 +89,7 @@ struct Workbench {
   runtime::Task send(runtime::AppMessage message) {
     return app::app_update(app, std::move(message), context);
   }
-  const workspace::WindowState& window() const { return app.window_states.at(kWindow); }
+  const runtime::WindowState& window() const { return app.window_states.at(kWindow); }
 };
 
 TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress) {

@@ -104,7 +104,7 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
           .error(),
       "native Agent executable is unavailable");
   EXPECT_EQ(desk.app.panes.live_count(), panes);
-  EXPECT_EQ(workspace::focused_pane_id(desk.app), desk.pane);
+  EXPECT_EQ(runtime::focused_pane_id(desk.app), desk.pane);
   EXPECT_TRUE(desk.app.codex_watch_table.empty());
   EXPECT_EQ(codex_run.run().command->failure, "native Agent executable is unavailable")
       << "the failed start of a run never attempted is recorded";
@@ -118,7 +118,7 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
   app::App unfocused;
   app::handle_window_opened(
       unfocused, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
-  workspace::target_window_state(unfocused)->dock.focused.reset();
+  runtime::target_window_state(unfocused)->dock.focused.reset();
   EXPECT_EQ(open_interactive_manager_session(unfocused, unfocused, unfocused, unfocused,
                                              app::window_content(unfocused), codex_run.request,
                                              codex_run.checked(), claude.host())
@@ -153,7 +153,7 @@ TEST(RunSessionOpener, ACodexRunStartsWithItsPromptAndIsWatchedForItsRollout) {
       open_interactive_manager_session(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
                                        prepared.request, prepared.checked(), codex.host());
   ASSERT_TRUE(pane) << pane.error();
-  EXPECT_EQ(workspace::focused_pane_id(desk.app), *pane);
+  EXPECT_EQ(runtime::focused_pane_id(desk.app), *pane);
   const pane_table::PaneSession& session = *desk.app.panes.find(*pane);
   const std::string folder = (prepared.base() / "app").string();
   EXPECT_EQ(session.label, "Codex task");
@@ -183,7 +183,7 @@ TEST(RunSessionOpener, AnExitedRunSessionIsHeldWithItsCodeWhileAShellIsReaped) {
   const dock::PaneId run_pane = desk.pane;
   desk.app.run_sessions["m:run-1:launch-1"] = run_pane;
   desk.send(workspace::OpenNewTab{});
-  const dock::PaneId shell_pane = workspace::focused_pane_id(desk.app).value();
+  const dock::PaneId shell_pane = runtime::focused_pane_id(desk.app).value();
   for (const dock::PaneId pane : {run_pane, shell_pane}) desk.app.panes.find(pane)->writer->write("exit 3\n");
   ASSERT_TRUE(testing_support::eventually([&] {
     return desk.app.panes.find(run_pane)->exited->load() && desk.app.panes.find(shell_pane)->exited->load();
@@ -194,7 +194,7 @@ TEST(RunSessionOpener, AnExitedRunSessionIsHeldWithItsCodeWhileAShellIsReaped) {
   EXPECT_EQ(desk.app.panes.find(shell_pane), nullptr);
   ASSERT_NE(desk.app.panes.find(run_pane), nullptr);
   EXPECT_EQ(desk.app.panes.find(run_pane)->end_state, vt::SessionEndState(vt::SessionExited{3}));
-  EXPECT_EQ(workspace::focused_pane_id(desk.app), run_pane) << "the run's tab stays";
+  EXPECT_EQ(runtime::focused_pane_id(desk.app), run_pane) << "the run's tab stays";
 }
 
 TEST(RunSessionOpener, AClosedRunSessionsSlotReusedByAShellIsNotTheRunsPane) {
@@ -204,7 +204,7 @@ TEST(RunSessionOpener, AClosedRunSessionsSlotReusedByAShellIsNotTheRunsPane) {
   EXPECT_TRUE(desk.app.run_sessions.empty());
 
   desk.send(workspace::OpenNewTab{});
-  const dock::PaneId reused = workspace::focused_pane_id(desk.app).value();
+  const dock::PaneId reused = runtime::focused_pane_id(desk.app).value();
   ASSERT_EQ(reused, desk.pane) << "the freed slot is taken again";
   desk.app.panes.find(reused)->writer->write("exit 0\n");
   ASSERT_TRUE(testing_support::eventually([&] { return desk.app.panes.find(reused)->exited->load(); }));
@@ -264,7 +264,7 @@ TEST(RunSessionOpener, AManagerRunAskedThroughTheSessionHostStartsItsAgentWithTh
   const std::size_t panes = desktop.desk.app.panes.live_count();
   const session_host::SessionHostResponse first = desktop.ask(request);
   ASSERT_TRUE(first.accepted) << first.error.value_or("");
-  const dock::PaneId pane = workspace::focused_pane_id(desktop.desk.app).value();
+  const dock::PaneId pane = runtime::focused_pane_id(desktop.desk.app).value();
   EXPECT_EQ(first.session_id, "velbrin:" + std::to_string(pane.value));
   EXPECT_EQ(desktop.desk.app.run_sessions.at(run_session_key(request)), pane);
   pane_table::PaneSession& session = *desktop.desk.app.panes.find(pane);

@@ -7,9 +7,9 @@
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
 #include "app/window_bookkeeping.h"
+#include "runtime/input_claims.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
-#include "workspace/input_claims.h"
 
 namespace velbrin::palette {
 namespace {
@@ -25,7 +25,7 @@ struct PaletteFixture {
   app::App app;
   PaletteFixture() {
     app.main_window = runtime::WindowId{1};
-    app.window_states[{1}] = workspace::WindowState{};
+    app.window_states[{1}] = runtime::WindowState{};
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }
@@ -78,7 +78,7 @@ TEST(PaletteToggle, ThePalettesFocusTargetLivesWhileItIsOpenInThatWindow) {
   f.run(ClosePalette{});
   EXPECT_FALSE(app::focus_target_alive(f.app, runtime::FocusTargetKind::CommandPalette, 1));
 
-  f.app.window_states[{2}] = workspace::WindowState{};
+  f.app.window_states[{2}] = runtime::WindowState{};
   f.run(TogglePalette{});
   app::handle_window_closed(f.app, runtime::WindowId{2});
   EXPECT_TRUE(f.app.palette) << "another window closed";
@@ -309,7 +309,7 @@ TEST(PaletteRun, ASessionRowRevealsThePaneRunningItsSession) {
     running.launch_session_id = "s-1";
     const dock::PaneId wanted = f.app.panes.insert(std::move(running));
     const dock::PaneId front = f.app.panes.insert({.label = "shell"});
-    workspace::WindowState& detached = f.app.window_states.at(runtime::WindowId{2});
+    runtime::WindowState& detached = f.app.window_states.at(runtime::WindowId{2});
     const dock::NodeId group = *detached.dock.focused;
     detached.dock.insert_tab(group, 0, wanted);
     detached.dock.insert_tab(group, 1, front);

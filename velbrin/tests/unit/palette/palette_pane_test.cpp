@@ -10,10 +10,10 @@
 #include "app/bound_session_panes.h"
 #include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
+#include "runtime/dock_actions.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::palette {
 namespace {
@@ -57,7 +57,7 @@ struct ShellWindow {
 TEST(PalettePane, ListsTheRunningShellAndSendsAChosenPromptIntoIt) {
   ShellWindow w;
   w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  const std::optional<dock::PaneId> pane = workspace::focused_pane_id(w.app);
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(w.app);
   ASSERT_TRUE(pane);
 
   w.key(std::string("P"), runtime::kCtrl | runtime::kShift);

@@ -55,7 +55,7 @@ TEST(PaletteView, IsDrawnOnlyInItsOwnWindowWhileOpen) {
   Shown shown;
   EXPECT_TRUE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
   EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, runtime::WindowId{2}).has_value());
-  shown.app.pending_shutdown = workspace::PendingShutdown{};
+  shown.app.pending_shutdown = runtime::PendingShutdown{};
   EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
   shown.app.pending_shutdown.reset();
   shown.app.palette.reset();

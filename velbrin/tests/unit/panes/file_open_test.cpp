@@ -66,7 +66,7 @@ struct Fixture {
     }
     app::handle_window_focused(app, kWindow);
   }
-  workspace::WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   // A pane whose session ended: links resolve in the folder it started in.
   dock::PaneId open_tab(std::optional<std::string> folder = std::nullopt) {
     pane_table::PaneSession session{.label = "shell", .cwd = std::move(folder)};
@@ -334,7 +334,7 @@ TEST(OpenConfirmationView, TheCardShowsOnlyInItsWindowAndItsButtonsAnswer) {
   EXPECT_TRUE(probe.press_at({box.x + 6, box.y + 6}).empty()) << "the card itself swallows presses";
 
   EXPECT_FALSE(f.probe(kOtherWindow).find_id("open-file-confirmation").has_value());
-  f.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  f.app.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}};
   EXPECT_FALSE(f.probe().find_id("open-file-confirmation").has_value()) << "not while sessions close";
   EXPECT_TRUE(f.app.pending_open_file) << "the question still waits";
 }

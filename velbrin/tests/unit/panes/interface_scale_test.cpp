@@ -173,7 +173,7 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
 TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
   test_support::ShellPane shell;
   const runtime::WindowId window{1};
-  workspace::WindowState& state = shell.app.window_states.at(window);
+  runtime::WindowState& state = shell.app.window_states.at(window);
   state.window_size = {1000, 500};
   ASSERT_TRUE(rebuild_font_system(shell.app, shell.app));
   relayout_window(shell.app, shell.app, app::window_content(shell.app), window);

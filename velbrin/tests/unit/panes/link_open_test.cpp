@@ -16,9 +16,9 @@
 #include "panes/link_open.h"
 #include "panes/session_panes.h"
 #include "panes/terminal_pane.h"
+#include "runtime/dock_actions.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {

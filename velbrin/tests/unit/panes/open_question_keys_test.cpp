@@ -106,7 +106,7 @@ TEST(OpenQuestionKeys, TabMovesBetweenTheButtonsOnlyInTheQuestionsWindowAndNotWh
   EXPECT_FALSE(panes::open_question_key(shell.app, shell.app, kEscape).taken)
       << "a question shown in another window leaves this one's keys alone";
   shell.app.pending_open_file->window = kWindow;
-  shell.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  shell.app.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}};
   EXPECT_FALSE(panes::open_question_key(shell.app, shell.app, kEscape).taken)
       << "the question is not shown while sessions close";
 }

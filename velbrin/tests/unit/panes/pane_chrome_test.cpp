@@ -39,7 +39,7 @@ struct Window {
     app::handle_window_focused(app, kWindow);
     state().window_size = {1280, 800};
   }
-  workspace::WindowState& state() { return app.window_states.at(kWindow); }
+  runtime::WindowState& state() { return app.window_states.at(kWindow); }
   dock::NodeId group() { return *state().dock.focused; }
   dock::PaneId open_tab() {
     const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{
@@ -161,7 +161,7 @@ TEST(PaneChromeParts, ATabDropPreviewPlacesTheMarkerAndHighlightsTheGroup) {
   const dock::PaneId second = w.open_tab();
   EXPECT_FALSE(w.probe().find_id("tab-drop-marker").has_value());
   const auto marker_x = [&](std::size_t index) {
-    w.state().drop_preview = workspace::DropPreview{w.group(), dock::DropIntoTabs{index}};
+    w.state().drop_preview = runtime::DropPreview{w.group(), dock::DropIntoTabs{index}};
     auto probe = w.probe();
     EXPECT_TRUE(probe.find_id("drop-highlight").has_value());
     return probe.rect(must(probe.find_id("tab-drop-marker"))).x;
@@ -187,7 +187,7 @@ TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
   using enum dock::SplitDirection;
   for (const Case& c :
        {Case{Left, true, true}, Case{Right, false, true}, Case{Up, true, false}, Case{Down, false, false}}) {
-    w.state().drop_preview = workspace::DropPreview{w.group(), dock::DropSplit{c.direction}};
+    w.state().drop_preview = runtime::DropPreview{w.group(), dock::DropSplit{c.direction}};
     auto probe = w.probe();
     const element::Rect group =
         probe.rect(must(probe.find_id("tab-group-" + std::to_string(w.group().value))));
@@ -197,7 +197,7 @@ TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
     const float start = c.horizontal ? lit.x - group.x : lit.y - group.y;
     EXPECT_NEAR(start, c.left_or_top ? 0 : half, 1) << static_cast<int>(c.direction);
   }
-  w.state().drop_preview = workspace::DropPreview{dock::NodeId{w.group().value + 40}, dock::DropSplit{Left}};
+  w.state().drop_preview = runtime::DropPreview{dock::NodeId{w.group().value + 40}, dock::DropSplit{Left}};
   EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value()) << "another group's preview";
 }
 

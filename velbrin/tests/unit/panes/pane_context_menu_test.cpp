@@ -36,7 +36,7 @@ struct Fixture {
     app::handle_window_focused(app, kWindow);
     window().window_size = {1000, 700};
   }
-  workspace::WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   dock::PaneId open_tab() {
     const dock::PaneId pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
@@ -392,7 +392,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
   const dock::PaneId torn = f.app.panes.insert(
       {.label = "torn", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   f.send(workspace::WindowOpened{torn, kDetached, runtime::WindowKind::Detached});
-  workspace::WindowState& detached = f.app.window_states.at(kDetached);
+  runtime::WindowState& detached = f.app.window_states.at(kDetached);
   detached.window_size = {800, 500};
   const std::string dock_back = "Dock back to main window";
   EXPECT_NE(labels_of(pane_context_menu_items(f.app, f.app, f.app, stays)).back(), dock_back)
@@ -452,7 +452,7 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   EXPECT_EQ(app::open_dialog_layers(f.app, other), (std::vector<L>{L::SessionHistory, L::ScheduledTasksPanel,
                                                                    L::LocationPicker, L::KeyboardShortcuts}));
   // While sessions close only the shortcuts overlay stays, under the closing overlay.
-  f.app.pending_shutdown = workspace::PendingShutdown{{}, workspace::ExitAfterShutdown{}};
+  f.app.pending_shutdown = runtime::PendingShutdown{{}, runtime::ExitAfterShutdown{}};
   EXPECT_EQ(app::open_dialog_layers(f.app, kWindow),
             (std::vector<L>{L::KeyboardShortcuts, L::ClosingSessions}));
   f.app.shortcut_help_visible = false;

@@ -9,9 +9,9 @@
 #include "pane_state/pane_grid.h"
 #include "panes/pane_chrome.h"
 #include "panes/terminal_pane.h"
+#include "runtime/dock_actions.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -34,7 +34,7 @@ struct Desk {
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   }
   std::optional<pane_state::GridSize> grid_of_group_holding(dock::PaneId pane) {
-    const std::optional<workspace::PaneLocation> place = workspace::locate_pane(app, pane);
+    const std::optional<runtime::PaneLocation> place = runtime::locate_pane(app, pane);
     if (!place) return std::nullopt;
     for (const GroupGrid& grid : window_group_grids(app, app, app::window_content(app), kWindow))
       if (grid.group == place->group) return grid.grid;
@@ -45,16 +45,16 @@ struct Desk {
 TEST(PaneGrids, TheTerminalAreaOfAGroupIsWhereTheWindowLaysItsTerminalOut) {
   Desk desk({1111, 707});
   const dock::PaneId first = desk.live_pane();
-  ASSERT_TRUE(workspace::dock_as_new_tab(desk.app, first));
+  ASSERT_TRUE(runtime::dock_as_new_tab(desk.app, first));
   const dock::PaneId right = desk.live_pane();
-  ASSERT_TRUE(workspace::dock_in_split(desk.app, right, dock::SplitDirection::Right));
+  ASSERT_TRUE(runtime::dock_in_split(desk.app, right, dock::SplitDirection::Right));
   const dock::PaneId below = desk.live_pane();
-  ASSERT_TRUE(workspace::dock_in_split(desk.app, below, dock::SplitDirection::Down));
+  ASSERT_TRUE(runtime::dock_in_split(desk.app, below, dock::SplitDirection::Down));
 
   const runtime::AppElement view = app::window_view(desk.app, kWindow);
   const element::Probe probe(view, {1111, 707});
   for (const dock::PaneId pane : {first, right, below}) {
-    const auto place = workspace::locate_pane(desk.app, pane);
+    const auto place = runtime::locate_pane(desk.app, pane);
     const auto group = probe.find_id("tab-group-" + std::to_string(place->group.value));
     const auto terminal = probe.find_id(terminal_pane_widget_id(pane));
     ASSERT_TRUE(group && terminal) << pane.value;
@@ -72,7 +72,7 @@ TEST(PaneGrids, TheTerminalAreaOfAGroupIsWhereTheWindowLaysItsTerminalOut) {
     // further one would fit beside it.
     const auto bar = probe.find_id("pane-scrollbar-" + std::to_string(pane.value));
     ASSERT_TRUE(bar) << pane.value;
-    const float scale = workspace::interface_scale(desk.app.zoom_level);
+    const float scale = runtime::interface_scale(desk.app.zoom_level);
     const float cell = 9 * scale;
     const float free = (probe.rect(*bar).x - laid.x) * scale;  // widget pixels left of the bar
     EXPECT_LE(grid->columns * cell, free + 2) << pane.value << ": " << grid->columns << " columns";
@@ -96,15 +96,15 @@ TEST(PaneGrids, APaneAboutToStartGetsTheGridOfThePlaceItIsDockedAt) {
   for (const Case& c : cases) {
     Desk desk({1280, 800});
     if (c.occupied) {
-      ASSERT_TRUE(workspace::dock_as_new_tab(desk.app, desk.live_pane()));
+      ASSERT_TRUE(runtime::dock_as_new_tab(desk.app, desk.live_pane()));
     }
     const std::optional<pane_state::GridSize> foreseen =
         new_pane_grid(desk.app, desk.app, app::window_content(desk.app), c.place);
     const dock::PaneId pane = desk.live_pane();
     if (const auto* split = std::get_if<BesideFocused>(&c.place)) {
-      ASSERT_TRUE(workspace::dock_in_split(desk.app, pane, split->direction)) << c.name;
+      ASSERT_TRUE(runtime::dock_in_split(desk.app, pane, split->direction)) << c.name;
     } else {
-      ASSERT_TRUE(workspace::dock_as_new_tab(desk.app, pane)) << c.name;
+      ASSERT_TRUE(runtime::dock_as_new_tab(desk.app, pane)) << c.name;
     }
     ASSERT_TRUE(foreseen) << c.name;
     EXPECT_EQ(foreseen, desk.grid_of_group_holding(pane)) << c.name;
@@ -113,7 +113,7 @@ TEST(PaneGrids, APaneAboutToStartGetsTheGridOfThePlaceItIsDockedAt) {
 
 TEST(PaneGrids, ASplitHalvesTheGroupAndAWindowOfUnknownSizeForeseesNothing) {
   Desk desk({1280, 800});
-  ASSERT_TRUE(workspace::dock_as_new_tab(desk.app, desk.live_pane()));
+  ASSERT_TRUE(runtime::dock_as_new_tab(desk.app, desk.live_pane()));
   const pane_state::GridSize whole =
       *new_pane_grid(desk.app, desk.app, app::window_content(desk.app), AsNewTab{});
   const pane_state::GridSize right = *new_pane_grid(desk.app, desk.app, app::window_content(desk.app),

@@ -13,10 +13,10 @@
 #include "panes/session_input.h"
 #include "panes/session_panes.h"
 #include "panes/session_reaping.h"
+#include "runtime/dock_actions.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -56,7 +56,7 @@ struct Workspace {
     for (const char c : line) key(std::string(1, c), 0, std::string(1, c));
     key(runtime::NamedKey::Enter);
   }
-  dock::PaneId focused() { return workspace::focused_pane_id(app).value(); }
+  dock::PaneId focused() { return runtime::focused_pane_id(app).value(); }
   bool shows(dock::PaneId pane, std::string_view text) {
     const pane_table::PaneSession* session = app.panes.find(pane);
     if (!session) return false;

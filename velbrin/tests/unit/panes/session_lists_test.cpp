@@ -11,10 +11,10 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "app/window_content.h"
 #include "pane_table/agent_session_id.h"
+#include "runtime/dock_actions.h"
 #include "share_state/state.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -124,7 +124,7 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   wanted.launch_session_id = "s-1";
   const dock::PaneId front = app.panes.insert(session_of(SessionKind::Shell, "/q"));
   const dock::PaneId back = app.panes.insert(std::move(wanted));
-  workspace::WindowState& detached = app.window_states.at(runtime::WindowId{2});
+  runtime::WindowState& detached = app.window_states.at(runtime::WindowId{2});
   const dock::NodeId group = *detached.dock.focused;
   detached.dock.insert_tab(group, 0, back);
   detached.dock.insert_tab(group, 1, front);
@@ -198,7 +198,7 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   EXPECT_TRUE(quiet.empty()) << "no window shows the agent dock";
   EXPECT_EQ(agents.record("codex"),
             "cwd=" + work.path().string() + "\narg=--no-alt-screen\narg=resume\narg=sess-9\n");
-  const workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
+  const runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
   const dock::TabsView tabs = *window.dock.tabs_of(*window.dock.focused);
   ASSERT_EQ(tabs.panes.size(), 2u);
   const pane_table::PaneSession& resumed = *app.panes.find(tabs.panes[1]);
@@ -206,7 +206,7 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   EXPECT_EQ(resumed.launch_session_id, "sess-9");
   EXPECT_EQ(resumed.project, here);
 
-  workspace::WindowState& shown = app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& shown = app.window_states.at(runtime::WindowId{1});
   shown.side_panel_collapsed = false;
   shown.side_panel_view = runtime::SidePanelView::AgentDock;
   const runtime::Task poll =

@@ -132,7 +132,7 @@ TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   app::handle_window_focused(app, runtime::WindowId{1});
   const PaneId first = add(app, {"/w/demo", session::AgentKind::ClaudeCode, {}, 0});
   const PaneId second = add(app, {"/w/demo", session::AgentKind::ClaudeCode, "fix the parser", 1});
-  workspace::WindowState& window = app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
   const dock::NodeId group = *window.dock.focused;
   window.dock.insert_tab(group, 0, first);
   window.dock.insert_tab(group, 1, second);

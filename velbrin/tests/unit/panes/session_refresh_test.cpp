@@ -10,10 +10,10 @@
 #include "native_frame/frame_worker.h"
 #include "panes/session_rows.h"
 #include "redraw/redraw_signal.h"
+#include "runtime/dock_actions.h"
 #include "session/terminal.h"
 #include "share_state/state.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::panes {
 namespace {
@@ -193,12 +193,12 @@ TEST(AttentionEquality, EndedStatesCompareTagAndCode) {
 }
 
 // A main window holding the given panes as tabs of its one group.
-workspace::WindowState& open_window(app::App& app, std::initializer_list<dock::PaneId> panes) {
+runtime::WindowState& open_window(app::App& app, std::initializer_list<dock::PaneId> panes) {
   const runtime::WindowId id{1};
   app.main_window = id;
-  workspace::WindowState& window = app.window_states[id];
+  runtime::WindowState& window = app.window_states[id];
   app.last_focused_window = id;
-  for (const dock::PaneId pane : panes) workspace::dock_as_new_tab(app, pane);
+  for (const dock::PaneId pane : panes) runtime::dock_as_new_tab(app, pane);
   return window;
 }
 
@@ -220,7 +220,7 @@ TEST(SessionRefresh, OnlyTheStateReasonReapsAndRebuilds) {
 TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
-  workspace::WindowState& window = open_window(app, {pane});
+  runtime::WindowState& window = open_window(app, {pane});
   handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
                               native_surface::no_overlay_opener());
   ASSERT_TRUE(agent_state::any_session_working(app));
@@ -236,7 +236,7 @@ TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
 TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
-  workspace::WindowState& window = open_window(app, {pane});
+  runtime::WindowState& window = open_window(app, {pane});
   window.side_panel_view = runtime::SidePanelView::Projects;
   app.session_views_dirty->store(true);
   handle_session_refresh_tick(SessionSlices{app}, app::session_closer(app), redraw::REDRAW_STATE,
@@ -273,7 +273,7 @@ TEST(SessionRefresh, AnActiveSurfaceWhoseFrameWorkerStoppedIsGivenUpOnTheStateRe
                         Case{"output only", redraw::REDRAW_CONTENT, true, false},
                         Case{"worker still running", redraw::REDRAW_STATE, false, false}}) {
     app::App app;
-    workspace::WindowState& window = open_window(app, {});
+    runtime::WindowState& window = open_window(app, {});
     const runtime::WindowId id = *app.main_window;
     const auto surface = native_surface::running_surface();
     window.native_surface = surface;

@@ -27,13 +27,13 @@ struct Zoomable {
   Zoomable() {
     app.terminal_font.size = 12.0f;
     auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, 12.0f, 1.0f,
-                                                       workspace::interface_scale(app.zoom_level));
+                                                       runtime::interface_scale(app.zoom_level));
     app.cell_size = {raster->cell.view_width, raster->cell.view_height};
     app.font_raster = raster::share_font_raster(std::move(*raster));
     pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
-    workspace::WindowState& window = app.window_states.at(kWindow);
+    runtime::WindowState& window = app.window_states.at(kWindow);
     window.window_size = {1000, 500};
     window.dock.insert_tab(window.dock.root, 0, pane);
   }
@@ -84,7 +84,7 @@ TEST(TerminalZoom, TheSettingsFontSizeGivesEveryTabOfTheWindowItsNewGrid) {
   Zoomable z;
   const dock::PaneId hidden = z.app.panes.insert(
       {.label = "hidden", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
-  workspace::WindowState& window = z.app.window_states.at(kWindow);
+  runtime::WindowState& window = z.app.window_states.at(kWindow);
   window.dock.insert_tab(window.dock.root, 0, hidden);  // a second tab: only one of the two is shown
   settings::Settings working;
   working.font_size = 20.0f;

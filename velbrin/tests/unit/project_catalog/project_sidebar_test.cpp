@@ -39,7 +39,7 @@ class ProjectSidebarTest : public ::testing::Test {
   runtime::Task send(runtime::AppMessage message) {
     return app::app_update(app_, std::move(message), context_);
   }
-  workspace::ProjectsPanelState& panel(WindowId id) { return app_.window_states.at(id).projects_panel; }
+  runtime::ProjectsPanelState& panel(WindowId id) { return app_.window_states.at(id).projects_panel; }
 
   app::App app_;
   app::UpdateContext context_;

@@ -31,7 +31,7 @@ struct Panel {
     app.window_states[kWindow];
     app.main_window = kWindow;
   }
-  workspace::ProjectsPanelState& state() { return app.window_states.at(kWindow).projects_panel; }
+  runtime::ProjectsPanelState& state() { return app.window_states.at(kWindow).projects_panel; }
   Probe<runtime::AppMessage> show() {
     refresh_window_project_views(app, app);
     roots.push_back(projects_panel(app, app, app.window_states.at(kWindow)));

@@ -210,7 +210,7 @@ TEST(ScheduledRuntime, AClosedTargetPausesAPlanAtOnceAndFailsAOneOffWhenDue) {
   w.app.scheduled_inputs = {w.bound(pane, "later", "x", now + 60'000), w.bound(pane, "due", "x", now),
                             w.bound_plan(pane, "plan", "x", now + 60'000, 60'000)};
   // Taken out of every tab group: no longer deliverable.
-  ASSERT_TRUE(workspace::close_focused_pane(w.app));
+  ASSERT_TRUE(runtime::close_focused_pane(w.app));
   run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   const auto& list = w.app.scheduled_inputs;
   EXPECT_EQ(list[0].state, State::Scheduled);

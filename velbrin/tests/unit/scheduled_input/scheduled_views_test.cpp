@@ -206,7 +206,7 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
       << "a schedule that cannot be created offers Create schedule as pressable";
 
   w.send(ScheduleFormEvent{schedule_form_event::DelayPreset{30}});
-  ASSERT_TRUE(workspace::close_focused_pane(w.app));
+  ASSERT_TRUE(runtime::close_focused_pane(w.app));
   w.shells.close_session_of_pane(agent);
   model = schedule_editor_model(w.app, w.app, w.app, now);
   EXPECT_EQ(model.agent_label, "Agent");

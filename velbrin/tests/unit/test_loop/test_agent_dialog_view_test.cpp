@@ -126,7 +126,7 @@ TEST(TestAgentDialogView, IsDrawnInEveryWindowUnlessSessionsAreClosing) {
   EXPECT_FALSE(shows(runtime::WindowId{1})) << "the dialog needs its editor";
   EXPECT_FALSE(test_agent_dialog_view(v.app, v.app, v.app));
   v.app.test_request_editor = runtime::EditorContent{};
-  v.app.pending_shutdown = workspace::PendingShutdown{};
+  v.app.pending_shutdown = runtime::PendingShutdown{};
   EXPECT_FALSE(shows(runtime::WindowId{1}));
   EXPECT_FALSE(test_agent_dialog_view(v.app, v.app, v.app));
   EXPECT_TRUE(v.app.test_agent_dialog) << "the state stays";
@@ -134,7 +134,7 @@ TEST(TestAgentDialogView, IsDrawnInEveryWindowUnlessSessionsAreClosing) {
 
 TEST(TestAgentDialogView, TheStatusBarCountsTheRequestsWaitingForAReport) {
   app::App app;
-  const workspace::WindowState window;
+  const runtime::WindowState window;
   const auto texts = [&] {
     std::vector<std::string> shown;
     for (const ui_text::StatusSegment& segment :

@@ -34,7 +34,7 @@ struct SideBySide {
     tree().split_group(*tree().focused, dock::SplitDirection::Right, right);
     split = tree().root;
   }
-  WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   dock::DockTree& tree() { return window().dock; }
   dock::PaneId add_pane() {
     return app.panes.insert(

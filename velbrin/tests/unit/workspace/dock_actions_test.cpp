@@ -5,7 +5,7 @@
 #include "app/message_families.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/setup_form_refocus.h"
 
@@ -140,7 +140,7 @@ std::string focused_container(const runtime::Task& task) {
 
 TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
   Workspace w;
-  WindowState& state = w.app.window_states.at(w.window);
+  runtime::WindowState& state = w.app.window_states.at(w.window);
   state.side_panel_view = runtime::SidePanelView::Managers;
   state.side_panel_collapsed = false;
   state.setup_form.open = true;
@@ -222,8 +222,8 @@ TEST(DockActions, NothingHappensWithoutAWindowOrAStartedPane) {
   open_new_tab(empty, empty, app::window_content(empty), panes);
   split_with_new_terminal(empty, empty, app::window_content(empty), panes, dock::SplitDirection::Right);
   close_focused_tab(empty, empty, empty, panes);
-  move_focus(empty, dock::SplitAxis::Row, true);
-  EXPECT_EQ(focused_pane_id(empty), std::nullopt);
+  runtime::move_focus(empty, dock::SplitAxis::Row, true);
+  EXPECT_EQ(runtime::focused_pane_id(empty), std::nullopt);
 
   Workspace w;
   w.panes.refuse = true;
@@ -235,11 +235,11 @@ TEST(DockActions, NothingHappensWithoutAWindowOrAStartedPane) {
 TEST(DockActions, NewTabsGoToTheEndOfTheFocusedGroup) {
   Workspace w;
   for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-  select_tab(w.app, w.window, w.tree().root, 1);
-  EXPECT_EQ(focused_pane_id(w.app), PaneId{2});
+  runtime::select_tab(w.app, w.window, w.tree().root, 1);
+  EXPECT_EQ(runtime::focused_pane_id(w.app), PaneId{2});
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(shape(w.tree()), "[1 2 3 4*]! ");
-  EXPECT_EQ(focused_pane_id(w.app), PaneId{4});
+  EXPECT_EQ(runtime::focused_pane_id(w.app), PaneId{4});
 }
 
 TEST(DockActions, NewTabStartsTheFirstLoadedProfileAndStopsWhenItDoesNotStart) {
@@ -301,11 +301,11 @@ TEST(DockActions, HeldIdentifiersThatNoLongerExistDoNothing) {
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   split_with_new_terminal(w.app, w.app, app::window_content(w.app), w.panes, dock::SplitDirection::Right);
   const std::string before = shape(w.tree());
-  EXPECT_EQ(close_pane(w.app, runtime::WindowId{9}, NodeId{0}, 0), std::nullopt);  // no such window
-  EXPECT_EQ(close_pane(w.app, w.window, NodeId{40}, 0), std::nullopt);             // past the slots
-  EXPECT_EQ(close_pane(w.app, w.window, NodeId{0}, 5), std::nullopt);              // past the tabs
-  select_tab(w.app, w.window, w.tree().root, 0);                                   // a split
-  select_tab(w.app, w.window, NodeId{0}, 3);
+  EXPECT_EQ(runtime::close_pane(w.app, runtime::WindowId{9}, NodeId{0}, 0), std::nullopt);  // no such window
+  EXPECT_EQ(runtime::close_pane(w.app, w.window, NodeId{40}, 0), std::nullopt);             // past the slots
+  EXPECT_EQ(runtime::close_pane(w.app, w.window, NodeId{0}, 5), std::nullopt);              // past the tabs
+  runtime::select_tab(w.app, w.window, w.tree().root, 0);                                   // a split
+  runtime::select_tab(w.app, w.window, NodeId{0}, 3);
   EXPECT_EQ(shape(w.tree()), before);
 }
 
@@ -314,24 +314,27 @@ TEST(DockActions, TabDrops) {
   {
     Workspace w;  // one of three tabs onto its own group's right edge: a new group
     for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-    const auto moved = drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, right});
-    EXPECT_EQ(moved, (MovedPane{PaneId{2}, NodeId{1}, false}));
+    const auto moved =
+        runtime::drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, right});
+    EXPECT_EQ(moved, (runtime::MovedPane{PaneId{2}, NodeId{1}, false}));
     EXPECT_EQ(shape(w.tree()), "[1 3*] [2*]! ");
   }
   {
     Workspace w;  // the only tab, or a group's active tab, onto its own group: nothing
     open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-    EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, right}), std::nullopt);
-    open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-    EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, std::nullopt}, {w.window, NodeId{0}, right}),
+    EXPECT_EQ(runtime::drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, right}),
               std::nullopt);
+    open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
+    EXPECT_EQ(
+        runtime::drop_dragged_tab(w.app, {w.window, NodeId{0}, std::nullopt}, {w.window, NodeId{0}, right}),
+        std::nullopt);
     EXPECT_EQ(shape(w.tree()), "[1 2*]! ");
     // Within its own strip, to the front.
-    drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, dock::DropIntoTabs{0}});
+    runtime::drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, dock::DropIntoTabs{0}});
     EXPECT_EQ(shape(w.tree()), "[2* 1]! ");
     // To the right within its own strip: the index counts the strip as it was before the move.
     open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-    drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, dock::DropIntoTabs{2}});
+    runtime::drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, dock::DropIntoTabs{2}});
     EXPECT_EQ(shape(w.tree()), "[1 2* 3]! ");
   }
   {
@@ -340,13 +343,14 @@ TEST(DockActions, TabDrops) {
     const runtime::WindowId detached{2};
     app::handle_window_opened(w.app, WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
     w.app.window_states.at(detached).dock.insert_tab(NodeId{0}, 0, PaneId{9});
-    const auto moved = drop_dragged_tab(w.app, {detached, NodeId{0}, std::nullopt},
-                                        {w.window, NodeId{0}, dock::DropIntoTabs{7}});
-    EXPECT_EQ(moved, (MovedPane{PaneId{9}, NodeId{0}, true}));
+    const auto moved = runtime::drop_dragged_tab(w.app, {detached, NodeId{0}, std::nullopt},
+                                                 {w.window, NodeId{0}, dock::DropIntoTabs{7}});
+    EXPECT_EQ(moved, (runtime::MovedPane{PaneId{9}, NodeId{0}, true}));
     EXPECT_EQ(shape(w.tree()), "[1 9*]! ");
     EXPECT_EQ(shape(w.app.window_states.at(detached).dock), "[]! ");
     // A group that is gone is no target.
-    EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {detached, NodeId{3}, right}), std::nullopt);
+    EXPECT_EQ(runtime::drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {detached, NodeId{3}, right}),
+              std::nullopt);
   }
 }
 
@@ -355,19 +359,20 @@ TEST(DockActions, PaneQueriesAcrossWindows) {
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   split_with_new_terminal(w.app, w.app, app::window_content(w.app), w.panes, dock::SplitDirection::Down);
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-  EXPECT_EQ(dock_pane_ids(w.tree()), (std::vector{PaneId{1}, PaneId{2}, PaneId{3}}));
+  EXPECT_EQ(runtime::dock_pane_ids(w.tree()), (std::vector{PaneId{1}, PaneId{2}, PaneId{3}}));
 
   app::handle_window_opened(w.app,
                             WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
   w.app.window_states.at(runtime::WindowId{2}).dock.insert_tab(NodeId{0}, 0, PaneId{7});
-  EXPECT_EQ(locate_pane(w.app, PaneId{3}), (PaneLocation{w.window, NodeId{1}, 1}));
-  EXPECT_EQ(locate_pane(w.app, PaneId{7}), (PaneLocation{runtime::WindowId{2}, NodeId{0}, 0}));
-  EXPECT_EQ(locate_pane(w.app, PaneId{8}), std::nullopt);
+  EXPECT_EQ(runtime::locate_pane(w.app, PaneId{3}), (runtime::PaneLocation{w.window, NodeId{1}, 1}));
+  EXPECT_EQ(runtime::locate_pane(w.app, PaneId{7}),
+            (runtime::PaneLocation{runtime::WindowId{2}, NodeId{0}, 0}));
+  EXPECT_EQ(runtime::locate_pane(w.app, PaneId{8}), std::nullopt);
 
-  EXPECT_EQ(visible_panes(w.app), (std::unordered_set{PaneId{1}, PaneId{3}, PaneId{7}}));
+  EXPECT_EQ(runtime::visible_panes(w.app), (std::unordered_set{PaneId{1}, PaneId{3}, PaneId{7}}));
   w.app.window_states.at(runtime::WindowId{2}).minimized = true;
   w.app.window_states.at(w.window).covered = true;
-  EXPECT_TRUE(visible_panes(w.app).empty());
+  EXPECT_TRUE(runtime::visible_panes(w.app).empty());
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
+#include "runtime/dock_actions.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::workspace {
@@ -102,7 +102,7 @@ TEST(DockBackHandler, EveryPaneOfTheDetachedWindowJoinsTheMainWindowsFocusedGrou
   EXPECT_EQ(w.tree(kMain).tabs_of(w.right)->active, 3u) << "the last moved pane is shown";
   EXPECT_EQ(w.tree(kMain).focused, w.right);
   EXPECT_EQ(w.tabs(w.left), (std::vector{w.a}));
-  EXPECT_TRUE(dock_pane_ids(w.tree(kDetached)).empty());
+  EXPECT_TRUE(runtime::dock_pane_ids(w.tree(kDetached)).empty());
   EXPECT_EQ(w.app.last_focused_window, kMain);
   ASSERT_TRUE(w.app.session_placements.contains("agent-c"));
   EXPECT_EQ(w.app.session_placements.at("agent-c"), (agent_state::SessionPlacement{kMain, w.right}));
@@ -148,7 +148,7 @@ TEST(DockBackHandler, RequestsThatCannotApplyChangeNothing) {
     const dock::DockTree main_before = w.tree(kMain);
     EXPECT_TRUE(w.send(DockBackRequested{c.source}).empty()) << c.name;
     EXPECT_EQ(w.tree(kMain), main_before) << c.name;
-    EXPECT_EQ(dock_pane_ids(w.tree(kDetached)), (std::vector{pane})) << c.name;
+    EXPECT_EQ(runtime::dock_pane_ids(w.tree(kDetached)), (std::vector{pane})) << c.name;
     EXPECT_EQ(w.app.last_focused_window, kDetached) << c.name;
   }
 }

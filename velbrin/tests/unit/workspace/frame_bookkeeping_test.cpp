@@ -12,12 +12,12 @@ using namespace std::chrono_literals;
 struct Fixture {
   app::App app;
 
-  WindowState& open(runtime::WindowId id, element::Size size) {
+  runtime::WindowState& open(runtime::WindowId id, element::Size size) {
     app::handle_window_opened(app, WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
     app.window_states.at(id).window_size = size;
     return app.window_states.at(id);
   }
-  dock::PaneId tab(WindowState& window) {
+  dock::PaneId tab(runtime::WindowState& window) {
     const dock::PaneId pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     window.dock.insert_tab(*window.dock.focused, 99, pane);
@@ -28,16 +28,16 @@ struct Fixture {
 
 TEST(FrameBookkeeping, OnlyActiveTabsOfShownWindowsAreVisible) {
   Fixture f;
-  WindowState& main = f.open({1}, {1280, 800});
+  runtime::WindowState& main = f.open({1}, {1280, 800});
   const dock::PaneId hidden_tab = f.tab(main);
   const dock::PaneId active_tab = f.tab(main);
   const dock::PaneId split = f.app.panes.insert(
       {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   main.dock.split_group(*main.dock.focused, dock::SplitDirection::Right, split);
-  WindowState& minimized = f.open({2}, {1280, 800});
+  runtime::WindowState& minimized = f.open({2}, {1280, 800});
   minimized.minimized = true;
   const dock::PaneId in_minimized = f.tab(minimized);
-  WindowState& covered = f.open({3}, {1280, 800});
+  runtime::WindowState& covered = f.open({3}, {1280, 800});
   covered.covered = true;
   const dock::PaneId in_covered = f.tab(covered);
 
@@ -59,11 +59,11 @@ TEST(FrameBookkeeping, LargeWindowsPaceTerminalFrames) {
   Fixture f;
   f.app.scale_factor = 1 / 1.2f;  // a physical scale of 1 at interface level 0
   redraw::RedrawSignal signal;
-  WindowState& small = f.open({1}, {1800, 1200});
+  runtime::WindowState& small = f.open({1}, {1800, 1200});
   f.tab(small);
   update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us);
-  WindowState& large = f.open({2}, {2600, 1600});  // 4,160,000 pixels
+  runtime::WindowState& large = f.open({2}, {2600, 1600});  // 4,160,000 pixels
   update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us) << "a window without a visible pane is not paced";
   f.tab(large);

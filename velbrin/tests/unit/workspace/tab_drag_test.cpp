@@ -53,7 +53,7 @@ struct Workspace {
     app::handle_window_geometry(app, WindowGeometryChanged{id, at, size});
     app.window_states.at(id).side_panel_collapsed = true;
   }
-  WindowState& window(runtime::WindowId id = kMain) { return app.window_states.at(id); }
+  runtime::WindowState& window(runtime::WindowId id = kMain) { return app.window_states.at(id); }
   dock::DockTree& tree(runtime::WindowId id = kMain) { return window(id).dock; }
   PaneId add_pane(std::optional<std::string> launch_id = std::nullopt) {
     return app.panes.insert({.label = "shell",
@@ -72,7 +72,7 @@ struct Workspace {
     pointer_at(id, at);
     send(TabPressed{id, group, tab});
   }
-  DragPreview preview() const { return app.pane_drag->preview; }
+  runtime::DragPreview preview() const { return app.pane_drag->preview; }
 };
 
 std::string shape(const dock::DockTree& tree) {
@@ -111,10 +111,10 @@ TEST(TabDrag, APressArmsTheDragAndMovesWithinFiveUnitsDoNotStartIt) {
 
   w.send(DragMoved{kMain, 53, 44});  // exactly 5 away
   EXPECT_FALSE(w.app.pane_drag->moved);
-  EXPECT_EQ(w.preview(), DragPreview{DropNowhere{}});
+  EXPECT_EQ(w.preview(), runtime::DragPreview{runtime::DropNowhere{}});
   w.send(DragMoved{kMain, 900, 400});
   EXPECT_TRUE(w.app.pane_drag->moved);
-  EXPECT_TRUE(std::holds_alternative<DropOnGroup>(w.preview()));
+  EXPECT_TRUE(std::holds_alternative<runtime::DropOnGroup>(w.preview()));
 
   // A press and release without motion is a plain selection.
   Workspace still;
@@ -131,7 +131,7 @@ TEST(TabDrag, ThePreviewFollowsThePointerAcrossWindows) {
     std::optional<std::size_t> tab;  // none: the group's active tab
     bool single_tab_source;
     element::Point window_point;  // in the main window's coordinates
-    DragPreview expected;
+    runtime::DragPreview expected;
   };
   const NodeId left{0};
   const NodeId right{1};
@@ -140,21 +140,21 @@ TEST(TabDrag, ThePreviewFollowsThePointerAcrossWindows) {
        0,
        false,
        {300, 400},
-       DropOnGroup{kMain, {left, dock::DropIntoTabs{2}}}},
-      {"the only tab over its own group", 0, true, {300, 400}, DropNowhere{}},
-      {"a whole group over itself", std::nullopt, false, {300, 400}, DropNowhere{}},
+       runtime::DropOnGroup{kMain, {left, dock::DropIntoTabs{2}}}},
+      {"the only tab over its own group", 0, true, {300, 400}, runtime::DropNowhere{}},
+      {"a whole group over itself", std::nullopt, false, {300, 400}, runtime::DropNowhere{}},
       {"the right edge of the other group",
        0,
        false,
        {1270, 400},
-       DropOnGroup{kMain, {right, dock::DropSplit{dock::SplitDirection::Right}}}},
+       runtime::DropOnGroup{kMain, {right, dock::DropSplit{dock::SplitDirection::Right}}}},
       {"the bottom strip of the other group",
        0,
        false,
        {960, 760},
-       DropOnGroup{kMain, {right, dock::DropSplit{dock::SplitDirection::Down}}}},
-      {"the title bar", 0, false, {500, 10}, DropNowhere{}},
-      {"left of every window", 0, false, {-300, 400}, DropOutside{{-200, 500}}},
+       runtime::DropOnGroup{kMain, {right, dock::DropSplit{dock::SplitDirection::Down}}}},
+      {"the title bar", 0, false, {500, 10}, runtime::DropNowhere{}},
+      {"left of every window", 0, false, {-300, 400}, runtime::DropOutside{{-200, 500}}},
   };
   for (const Case& test : cases) {
     Workspace w;
@@ -163,7 +163,7 @@ TEST(TabDrag, ThePreviewFollowsThePointerAcrossWindows) {
     if (!test.tab) w.app.pane_drag->tab.reset();
     w.send(DragMoved{kMain, test.window_point.x, test.window_point.y});
     EXPECT_EQ(w.preview(), test.expected) << test.name;
-    const auto* on = std::get_if<DropOnGroup>(&test.expected);
+    const auto* on = std::get_if<runtime::DropOnGroup>(&test.expected);
     EXPECT_EQ(w.window().drop_preview, on ? std::optional(on->place) : std::nullopt) << test.name;
   }
 }
@@ -180,7 +180,7 @@ TEST(TabDrag, OverAPublishedTabStripTheTabGoesBetweenTheTabCentres) {
   w.press(kMain, w.left, 0, {50, 40});
   // 120 units into the strip, scrolled by 20: past the first centre only.
   w.send(DragMoved{kMain, 762, 40});
-  EXPECT_EQ(w.preview(), DragPreview(DropOnGroup{kMain, {w.right, dock::DropIntoTabs{1}}}));
+  EXPECT_EQ(w.preview(), runtime::DragPreview(runtime::DropOnGroup{kMain, {w.right, dock::DropIntoTabs{1}}}));
   w.send(DragReleased{});
   EXPECT_EQ(shape(w.tree()), "[1*][2 0* 3]");
 }
@@ -191,7 +191,7 @@ TEST(TabDrag, AWindowWithoutAReportedPositionHoldsNothing) {
   w.window(runtime::WindowId{1002}).position.reset();
   w.press(kMain, w.left, 0, {50, 40});
   w.send(DragMoved{kMain, -50, -50});  // over where the second window would be
-  EXPECT_EQ(w.preview(), DragPreview(DropOutside{{50, 50}}));
+  EXPECT_EQ(w.preview(), runtime::DragPreview(runtime::DropOutside{{50, 50}}));
 }
 
 TEST(TabDrag, AWindowUnder200UnitsEitherWayShowsNoDropPreview) {
@@ -208,7 +208,7 @@ TEST(TabDrag, AWindowUnder200UnitsEitherWayShowsNoDropPreview) {
     w.tree(kSecond).insert_tab(w.tree(kSecond).root, 0, w.add_pane());
     w.press(kMain, w.left, 0, {50, 40});
     w.send(DragMoved{kMain, -750, 50});  // (-650, 150) on the screen
-    EXPECT_EQ(std::holds_alternative<DropOnGroup>(w.preview()), c.takes_drop) << size;
+    EXPECT_EQ(std::holds_alternative<runtime::DropOnGroup>(w.preview()), c.takes_drop) << size;
     EXPECT_EQ(w.window(kSecond).drop_preview.has_value(), c.takes_drop) << size;
   }
 }
@@ -241,7 +241,7 @@ TEST(TabDrag, AFailedDropLosesNoPane) {
     w.open(runtime::WindowId{1002}, runtime::WindowKind::Detached, {2000, 100}, {800, 600});
     w.press(kMain, w.left, 0, {50, 40});
     w.send(DragMoved{kMain, 2300 - kMainAt.x, 400 - kMainAt.y});
-    ASSERT_TRUE(std::holds_alternative<DropOnGroup>(w.preview()));
+    ASSERT_TRUE(std::holds_alternative<runtime::DropOnGroup>(w.preview()));
     app::handle_window_closed(w.app, runtime::WindowId{1002});
     EXPECT_TRUE(w.send(DragReleased{}).empty());
     EXPECT_EQ(shape(w.tree()), "[0* 1][2*]");

@@ -29,7 +29,7 @@ struct Captioned {
     app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.windows_caption_layout = windows_layout;
-    WindowState& window = app.window_states.at(kWindow);
+    runtime::WindowState& window = app.window_states.at(kWindow);
     window.window_size = {width, 600};
     pane_table::PaneSession session{.label = "shell",
                                     .cwd = "/home/user/a-folder-with-a-rather-long-name",

@@ -42,7 +42,7 @@ TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
   app::handle_window_opened(app, WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   const dock::PaneId shell = app.panes.insert(pane_table::PaneSession{.label = "sh", .cwd = "/home/u/notes"});
-  WindowState& window = app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
   const dock::NodeId group = *window.dock.focused;
   window.dock.insert_tab(group, 0, shell);
   EXPECT_EQ(app_title(app, app, app, false), "Velbrin") << "a shell";
@@ -78,7 +78,7 @@ TEST(AppTitle, AnAgentOnAnSshHostIsNamedByTheRemoteFolder) {
       .agent = session::AgentKind::ClaudeCode,
       .cwd = "/home/u",
       .launch_target = pane_table::launch_target::Ssh{"me@build-box", "/srv/app", 2222}});
-  WindowState& window = app.window_states.at(runtime::WindowId{1});
+  runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
   window.dock.insert_tab(*window.dock.focused, 0, agent);
   EXPECT_EQ(app_title(app, app, app, false), "\u25CB Idle \u2014 app \u2014 Velbrin");
 }

@@ -10,9 +10,9 @@
 #include "app/window_content.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_sizes.h"
+#include "runtime/dock_actions.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::workspace {
 namespace {
@@ -36,7 +36,7 @@ struct Frame {
     app::handle_window_focused(app, kWindow);
     window().window_size = {1000, 700};
   }
-  WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   runtime::Task send(runtime::AppMessage message) {
     return app::app_update(app, std::move(message), context);
   }
@@ -91,8 +91,8 @@ TEST(WindowFrame, TitleBarDragEndsLayoutDragsAndReportsTheMovesOutcome) {
   Frame f;
   f.window().drag = dock::DividerDrag{NodeId{0}, 0};
   f.window().side_panel_resizing = true;
-  f.app.pane_drag = PaneDrag{kWindow, NodeId{0}, 0};
-  f.window().drop_preview = DropPreview{NodeId{0}, dock::DropIntoTabs{0}};
+  f.app.pane_drag = runtime::PaneDrag{kWindow, NodeId{0}, 0};
+  f.window().drop_preview = runtime::DropPreview{NodeId{0}, dock::DropIntoTabs{0}};
   const runtime::Task task = f.send(TitleBarDragStarted{kWindow});
   EXPECT_FALSE(f.window().drag || f.window().side_panel_resizing || f.app.pane_drag ||
                f.window().drop_preview);
@@ -140,7 +140,7 @@ TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
     f.send(SidePanelSplitterPressed{});
     ASSERT_TRUE(f.window().side_panel_resizing);
     f.send(DragMoved{kWindow, test.pointer_x, 300});
-    EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Custom);
+    EXPECT_EQ(f.window().side_panel_mode, runtime::SidePanelMode::Custom);
     EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << test.pointer_x;
     // Letting go saves the width with the layout.
     f.send(WindowEvent{runtime::ButtonReleased{runtime::kLeftButton}});
@@ -148,7 +148,7 @@ TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
     EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode custom"),
               std::string::npos);
     f.send(SidePanelWidthAuto{});
-    EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Auto);
+    EXPECT_EQ(f.window().side_panel_mode, runtime::SidePanelMode::Auto);
     EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode auto"), std::string::npos);
     EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << "the custom width is kept for later";
   }
@@ -165,7 +165,7 @@ TEST(WindowFrame, EveryTabOfEveryGroupTakesTheGridItsGroupIsLaidOutAt) {
     tree.insert_tab(tree.root, i, panes.back());
   }
   const auto laid_out = [&](PaneId pane) {
-    const std::optional<PaneLocation> place = locate_pane(f.app, pane);
+    const std::optional<runtime::PaneLocation> place = runtime::locate_pane(f.app, pane);
     for (const panes::GroupGrid& grid :
          panes::window_group_grids(f.app, f.app, app::window_content(f.app), kWindow))
       if (place && grid.group == place->group) return std::pair<int, int>{grid.grid.columns, grid.grid.rows};

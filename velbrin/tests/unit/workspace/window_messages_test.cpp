@@ -172,12 +172,12 @@ TEST(WindowTerminalEvent, ReachesThePaneOnlyWhileItsStampHolds) {
       {"the Orchestrators panel took the keyboard and gave it back",
        [](Desk& desk, dock::PaneId) {
          orchestrator::enter_orchestrator_keyboard_mode(desk.app, desk.app, kMain);
-         clear_orchestrator_keyboard_mode(desk.app.window_states.at(kMain));
+         runtime::clear_orchestrator_keyboard_mode(desk.app.window_states.at(kMain));
        },
        false},
       {"the Orchestrators panel owns the keyboard",
        [](Desk& desk, dock::PaneId) {
-         WindowState& window = desk.app.window_states.at(kMain);
+         runtime::WindowState& window = desk.app.window_states.at(kMain);
          window.side_panel_view = runtime::SidePanelView::Managers;
          window.manager_browser.active = true;
          window.orchestrator_keyboard_mode = true;

@@ -128,9 +128,9 @@ TEST(CloseConfirmation, AsksInTheMainWindowAndCancelOrConfirmAnswers) {
 
 TEST(ClosingOverlay, ListsEverySessionWithItsStateInEveryWindow) {
   Fixture f;
-  CloseGroup agents{"local:codex", {{"codex a", {0}, 2}, {"codex b", {1}, 1}}, 1, nullptr, {}, {}};
-  CloseGroup shell{"solo:2", {{"shell", {2}, 3}}, 1, nullptr, {}, {}};
-  f.app.pending_shutdown = PendingShutdown{{agents, shell}, ExitAfterShutdown{}, 4};
+  runtime::CloseGroup agents{"local:codex", {{"codex a", {0}, 2}, {"codex b", {1}, 1}}, 1, nullptr, {}, {}};
+  runtime::CloseGroup shell{"solo:2", {{"shell", {2}, 3}}, 1, nullptr, {}, {}};
+  f.app.pending_shutdown = runtime::PendingShutdown{{agents, shell}, runtime::ExitAfterShutdown{}, 4};
   for (const runtime::WindowId id : {kMain, kOther}) {
     auto probe = f.probe(id);
     EXPECT_EQ(probe.find_text("Closing sessions\u2026").size(), 1u);

@@ -20,7 +20,7 @@ constexpr runtime::WindowId kMain{4};
 
 TEST(WindowPlaceFile, TheWrittenLinesReadBackAsTheSamePlace) {
   const struct {
-    WindowPlace place;
+    runtime::WindowPlace place;
     const char* text;
   } cases[] = {
       {{Point{120, 80}, Size{1230, 600}, false}, "position 120 80\nsize 1230 600\nmaximized no\n"},
@@ -41,17 +41,17 @@ TEST(WindowPlaceFile, TheReaderTakesWhatItCanAndRefusesAPlaceWithoutASize) {
   const struct {
     const char* name;
     const char* text;
-    std::optional<WindowPlace> read;
+    std::optional<runtime::WindowPlace> read;
   } cases[] = {
       {"comments, blank and unknown lines",
        "# kept by the program\n\n  size\t900 700  # inner\nversion 2\nposition 5 6\r\n",
-       WindowPlace{Point{5, 6}, Size{900, 700}, false}},
+       runtime::WindowPlace{Point{5, 6}, Size{900, 700}, false}},
       {"a later line of a kind wins", "size 10 10\nsize 900 700\nmaximized yes\nmaximized no\n",
-       WindowPlace{std::nullopt, Size{900, 700}, false}},
+       runtime::WindowPlace{std::nullopt, Size{900, 700}, false}},
       {"a bad position is left out", "position 5 x\nsize 900 700\n",
-       WindowPlace{std::nullopt, Size{900, 700}}},
+       runtime::WindowPlace{std::nullopt, Size{900, 700}}},
       {"a bad maximized line is left out", "size 900 700\nmaximized 1\n",
-       WindowPlace{std::nullopt, Size{900, 700}}},
+       runtime::WindowPlace{std::nullopt, Size{900, 700}}},
       {"empty", "", std::nullopt},
       {"no size line", "position 1 2\nmaximized yes\n", std::nullopt},
       {"a zero size", "size 0 700\n", std::nullopt},
@@ -71,7 +71,7 @@ struct MainWindow {
   MainWindow() {
     app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
   }
-  WindowState& state() { return app.window_states.at(kMain); }
+  runtime::WindowState& state() { return app.window_states.at(kMain); }
   void send(runtime::AppMessage message) { (void)app::app_update(app, std::move(message), {}); }
 };
 
@@ -81,28 +81,28 @@ TEST(WindowPlaceFile, TheMainWindowKeepsItsNormalPlaceWhileMaximized) {
   MainWindow w;
   EXPECT_EQ(main_window_place(w.app), std::nullopt) << "no size reported yet";
   w.send(WindowGeometryChanged{kMain, Point{100, 50}, Size{1000, 500}});
-  EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
+  EXPECT_EQ(main_window_place(w.app), (runtime::WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
 
   // Maximized by the title bar's button: the window then fills the screen.
   w.send(ToggleMaximizeWindow{kMain});
   w.send(WindowGeometryChanged{kMain, Point{0, 0}, Size{1333, 833}});
-  EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{120, 60}, Size{1200, 600}, true}));
+  EXPECT_EQ(main_window_place(w.app), (runtime::WindowPlace{Point{120, 60}, Size{1200, 600}, true}));
   // Fullscreen hides the normal place the same way.
   w.send(WindowFullscreenReported{kMain, true});
   w.send(WindowGeometryChanged{kMain, Point{0, 0}, Size{1400, 900}});
-  EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{120, 60}, Size{1200, 600}, true}));
+  EXPECT_EQ(main_window_place(w.app), (runtime::WindowPlace{Point{120, 60}, Size{1200, 600}, true}));
   w.send(WindowFullscreenReported{kMain, false});
 
   // Restored by the window system, then moved.
   w.send(WindowMaximizedReported{kMain, false});
   w.send(WindowGeometryChanged{kMain, Point{200, 100}, Size{1000, 500}});
-  EXPECT_EQ(main_window_place(w.app), (WindowPlace{Point{240, 120}, Size{1200, 600}, false}));
+  EXPECT_EQ(main_window_place(w.app), (runtime::WindowPlace{Point{240, 120}, Size{1200, 600}, false}));
 
   // A larger interface scale leaves the window's pixels as they are.
   w.app.zoom_level = 1;
   w.state().normal_size = {1000 / 1.2f, 500 / 1.2f};
   w.state().normal_position = Point{200 / 1.2f, 100 / 1.2f};
-  const std::optional<WindowPlace> zoomed = main_window_place(w.app);
+  const std::optional<runtime::WindowPlace> zoomed = main_window_place(w.app);
   ASSERT_TRUE(zoomed);
   EXPECT_NEAR(zoomed->size.width, 1200, 0.01);
   EXPECT_NEAR(zoomed->position->y, 120, 0.01);
@@ -110,17 +110,17 @@ TEST(WindowPlaceFile, TheMainWindowKeepsItsNormalPlaceWhileMaximized) {
 
 TEST(WindowPlaceFile, AWindowOpenedMaximizedAtItsSavedPlaceKeepsThatPlace) {
   app::App app;
-  app.first_window_place = WindowPlace{Point{40, 30}, Size{900, 600}, true};
+  app.first_window_place = runtime::WindowPlace{Point{40, 30}, Size{900, 600}, true};
   app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
   EXPECT_FALSE(app.first_window_place) << "only the first window opens there";
   EXPECT_TRUE(app.window_states.at(kMain).maximized);
   // The first size the window system reports is the maximized one.
   app::handle_window_geometry(app, WindowGeometryChanged{kMain, Point{0, 0}, Size{1333, 833}});
-  EXPECT_EQ(main_window_place(app), (WindowPlace{Point{48, 36}, Size{1080, 720}, true}));
+  EXPECT_EQ(main_window_place(app), (runtime::WindowPlace{Point{48, 36}, Size{1080, 720}, true}));
 
   // A detached window never takes the saved place.
   app::App other;
-  other.first_window_place = WindowPlace{Point{40, 30}, Size{900, 600}, true};
+  other.first_window_place = runtime::WindowPlace{Point{40, 30}, Size{900, 600}, true};
   app::handle_window_opened(other, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Detached});
   EXPECT_FALSE(other.window_states.at(kMain).maximized);
   EXPECT_TRUE(other.first_window_place);
@@ -130,12 +130,14 @@ TEST(WindowPlaceFile, ClosingTheProgramSavesThePlaceTheNextStartReads) {
   MainWindow w;
   EXPECT_EQ(load_window_place(w.folder.path()), std::nullopt) << "a first start has none";
   w.send(WindowGeometryChanged{kMain, Point{100, 50}, Size{1000, 500}});
-  (void)app::handle_close_requested(w.app, ExitAfterShutdown{}, w.folder.path());
-  EXPECT_EQ(load_window_place(w.folder.path()), (WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
+  (void)app::handle_close_requested(w.app, runtime::ExitAfterShutdown{}, w.folder.path());
+  EXPECT_EQ(load_window_place(w.folder.path()),
+            (runtime::WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
 
   // The next start opens the first window there, in its logical units.
   // Pixels divided by the scale are logical units up to the float's rounding; the toolkit rounds.
-  const WindowPlace logical = place_in_logical_units(*load_window_place(w.folder.path()), w.app.zoom_level);
+  const runtime::WindowPlace logical =
+      place_in_logical_units(*load_window_place(w.folder.path()), w.app.zoom_level);
   const runtime::WindowSettings settings = placed_window_settings(runtime::WindowSettings{}, logical);
   EXPECT_NEAR(settings.size.width, 1000, 0.01);
   EXPECT_NEAR(settings.size.height, 500, 0.01);

@@ -33,7 +33,7 @@ class WindowStateReports : public ::testing::Test {
   void open(runtime::WindowId window, runtime::WindowKind kind) {
     update(WindowOpened{std::nullopt, window, kind, false});
   }
-  WindowState& state(runtime::WindowId window) { return app.window_states.at(window); }
+  runtime::WindowState& state(runtime::WindowId window) { return app.window_states.at(window); }
 
   app::App app;
   testing_support::TempFolder config;
@@ -47,7 +47,7 @@ std::shared_ptr<native_pane::NativeTerminalSurface> claimed_surface() {
   return surface;
 }
 
-bool claimed(const WindowState& window) {
+bool claimed(const runtime::WindowState& window) {
   std::lock_guard lock(window.native_surface->signal->mutex);
   return window.native_surface->signal->state.claimed;
 }
@@ -125,7 +125,7 @@ TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(update(c.report).empty());
-    const WindowState& window = state(kMain);
+    const runtime::WindowState& window = state(kMain);
     EXPECT_EQ(window.minimized, c.minimized) << ::testing::PrintToString(c.report);
     EXPECT_EQ(window.maximized, c.maximized) << ::testing::PrintToString(c.report);
     EXPECT_EQ(window.fullscreen, c.fullscreen) << ::testing::PrintToString(c.report);
@@ -253,7 +253,7 @@ TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMa
 
   update(WindowClosed{kDetached});
   EXPECT_EQ(app.last_focused_window, kMain);
-  EXPECT_EQ(target_window_id(app), kMain);
+  EXPECT_EQ(runtime::target_window_id(app), kMain);
 
   // With the main window gone there is no window to hand it to.
   update(WindowClosed{kMain});

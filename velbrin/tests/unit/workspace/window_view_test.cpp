@@ -41,7 +41,7 @@ struct Fixture {
     app::handle_window_focused(app, kWindow);
     window().window_size = {1280, 800};
   }
-  WindowState& window() { return app.window_states.at(kWindow); }
+  runtime::WindowState& window() { return app.window_states.at(kWindow); }
   dock::DockTree& tree() { return window().dock; }
 
   dock::PaneId add_pane(std::string cwd = "/home/user/projects/velbrin", std::string title = "") {
@@ -505,7 +505,7 @@ TEST(SidePanel, ViewStripSettingsAndHandle) {
     // Stacked in the strip at the window's left edge, each as wide as the strip and 32 high.
     const element::Rect r = probe.rect(tab);
     EXPECT_FLOAT_EQ(r.x, 0);
-    EXPECT_FLOAT_EQ(r.width, kSidePanelStripWidth);
+    EXPECT_FLOAT_EQ(r.width, runtime::kSidePanelStripWidth);
     EXPECT_FLOAT_EQ(r.height, 32);
     EXPECT_GT(r.y, below);
     below = r.y + r.height;
@@ -513,11 +513,12 @@ TEST(SidePanel, ViewStripSettingsAndHandle) {
   const std::uint32_t handle = must(probe.find_id("side-panel-handle"));
   EXPECT_EQ(probe.press(handle), Messages{SidePanelSplitterPressed{}});
   EXPECT_EQ(probe.double_click(handle), Messages{SidePanelWidthAuto{}});
-  EXPECT_FLOAT_EQ(probe.rect(handle).width, kSidePanelHandleWidth);
+  EXPECT_FLOAT_EQ(probe.rect(handle).width, runtime::kSidePanelHandleWidth);
   // Strip, panel and handle come first; the dock area starts after them.
-  EXPECT_FLOAT_EQ(probe.rect(handle).x, kSidePanelStripWidth + side_panel_width(f.window()));
+  EXPECT_FLOAT_EQ(probe.rect(handle).x,
+                  runtime::kSidePanelStripWidth + runtime::side_panel_width(f.window()));
   EXPECT_FLOAT_EQ(static_cast<float>(dock_area_rect(f.window()).left),
-                  std::round(side_panel_inset(f.window())));
+                  std::round(runtime::side_panel_inset(f.window())));
 }
 
 TEST(SidePanel, TheStripStaysWhileCollapsedAndADetachedWindowHasNone) {
@@ -528,12 +529,12 @@ TEST(SidePanel, TheStripStaysWhileCollapsedAndADetachedWindowHasNone) {
   EXPECT_EQ(probe.press(tab),
             Messages{(ToggleWindowSidePanelView{kWindow, runtime::SidePanelView::Managers})});
   EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
-  EXPECT_FLOAT_EQ(side_panel_inset(f.window()), kSidePanelStripWidth);
+  EXPECT_FLOAT_EQ(runtime::side_panel_inset(f.window()), runtime::kSidePanelStripWidth);
   EXPECT_EQ(dock_area_rect(f.window()).left, 44);
 
   f.window().kind = runtime::WindowKind::Detached;
   EXPECT_FALSE(f.probe().find_id(view_tab_id(runtime::SidePanelView::Managers)).has_value());
-  EXPECT_FLOAT_EQ(side_panel_inset(f.window()), 0);
+  EXPECT_FLOAT_EQ(runtime::side_panel_inset(f.window()), 0);
   EXPECT_EQ(dock_area_rect(f.window()).left, 0);
 }
 
@@ -659,7 +660,7 @@ TEST(PaneChrome, TheDropHighlightIsTheOnlyMarkOfADraggedTab) {
     return std::get<element::ContainerProps>(probe.tree().node(node).props).style->background;
   };
   const auto plain = bar_fill(right);
-  f.window().drop_preview = DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
+  f.window().drop_preview = runtime::DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
   EXPECT_EQ(bar_fill(right), plain) << "the tab bar keeps its colour under the highlight";
   auto probe = f.probe();
   const std::uint32_t lit = must(probe.find_id("drop-highlight"));
@@ -676,7 +677,7 @@ TEST(PaneChrome, AnEmptyGroupUnderADraggedTabShowsTheSameHighlight) {
   Fixture f;
   const dock::NodeId group = *f.tree().focused;
   EXPECT_FALSE(f.probe().find_id("drop-highlight").has_value());
-  f.window().drop_preview = DropPreview{group, dock::DropIntoTabs{0}};
+  f.window().drop_preview = runtime::DropPreview{group, dock::DropIntoTabs{0}};
   auto probe = f.probe();
   const element::Rect lit = probe.rect(must(probe.find_id("drop-highlight")));
   EXPECT_GT(lit.width, 600);

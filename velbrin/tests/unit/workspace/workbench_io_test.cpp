@@ -10,8 +10,8 @@
 #include "dock/workbench_text.h"
 #include "panes/initial_size.h"
 #include "panes/pane_grids.h"
+#include "runtime/dock_actions.h"
 #include "testing/temp_folder.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::workspace {
 namespace {
@@ -51,9 +51,9 @@ struct Workbench {
     app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
   }
   std::filesystem::path file() const { return folder.path() / "workbench.sexpr"; }
-  WindowState& state() { return app.window_states.at(window); }
+  runtime::WindowState& state() { return app.window_states.at(window); }
   std::string layout() const {
-    const WindowState& window_state = app.window_states.at(window);
+    const runtime::WindowState& window_state = app.window_states.at(window);
     std::string out;
     dock::print_layout_tree(out, window_state.dock, window_state.dock.root, [this](dock::PaneId pane) {
       return std::string_view(app.panes.find(pane)->profile_id);
@@ -82,7 +82,7 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   first.restore();
   EXPECT_EQ(first.panes.started, (std::vector<std::string>{"pwsh", "cmd", "pwsh"}));
   EXPECT_EQ(first.layout(), kExample);
-  EXPECT_EQ(first.state().side_panel_mode, SidePanelMode::Custom);
+  EXPECT_EQ(first.state().side_panel_mode, runtime::SidePanelMode::Custom);
   EXPECT_EQ(first.state().side_panel_px, 300);
 
   // Saving writes the four lines; a default-shell tab is left out of them.
@@ -107,7 +107,7 @@ TEST(Workbench, RestoredPanesStartAtTheGridOfTheGroupTheyAreRestoredInto) {
   w.restore();
   ASSERT_EQ(w.panes.sizes.size(), 3u);
   // Without their sessions the panes show as closed in the same places, which can be measured.
-  for (const dock::PaneId pane : dock_pane_ids(w.state().dock)) w.app.panes.remove(pane);
+  for (const dock::PaneId pane : runtime::dock_pane_ids(w.state().dock)) w.app.panes.remove(pane);
   const std::vector<panes::GroupGrid> grids =
       panes::window_group_grids(w.app, w.app, app::window_content(w.app), w.window);
   ASSERT_EQ(grids.size(), 2u);
@@ -137,7 +137,7 @@ TEST(Workbench, ADamagedFileIsKeptAsBadAndTheDockStaysEmpty) {
   Workbench w;
   w.write("side_panel_mode custom\nside_panel_px 300\ncenter (grid row)\n");
   w.restore();
-  EXPECT_EQ(w.state().side_panel_mode, SidePanelMode::Custom);
+  EXPECT_EQ(w.state().side_panel_mode, runtime::SidePanelMode::Custom);
   EXPECT_EQ(w.state().side_panel_px, 300);
 }
 
@@ -154,7 +154,7 @@ TEST(Workbench, FilesThatAskForNothingChangeNothing) {
     w.write(text);
     w.restore();
     EXPECT_EQ(w.layout(), "(tabs active=0)") << text;
-    EXPECT_EQ(w.state().side_panel_mode, SidePanelMode::Auto) << text;
+    EXPECT_EQ(w.state().side_panel_mode, runtime::SidePanelMode::Auto) << text;
     EXPECT_TRUE(std::filesystem::exists(w.file())) << text;
   }
   Workbench missing;
@@ -191,7 +191,7 @@ TEST(Workbench, SavingNeedsAMainWindowAndAFolder) {
   save_workbench_layout(w.app, w.app, std::nullopt);
   save_workbench_layout(w.app, w.app, w.folder.path() / "a" / "b");
   EXPECT_TRUE(std::filesystem::exists(w.folder.path() / "a" / "b" / "workbench.sexpr"));
-  w.state().side_panel_mode = SidePanelMode::Custom;
+  w.state().side_panel_mode = runtime::SidePanelMode::Custom;
   w.state().side_panel_px = 620;
   save_workbench_layout(w.app, w.app, w.folder.path());
   EXPECT_EQ(w.read(), "version 4\nside_panel_mode custom\nside_panel_px 480\ncenter (tabs active=0)\n");

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "workspace/side_panel_geometry.h"
+#include "runtime/side_panel_geometry.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 namespace {
 
 TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
@@ -61,4 +61,4 @@ TEST(SidePanel, ANarrowWindowFoldsThePanelAwaySoTheTerminalKeepsTheWidth) {
 }
 
 }  // namespace
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -1,21 +1,21 @@
-#include "workspace/dock_actions.h"
+#include "runtime/dock_actions.h"
 
 #include "dock/geometry.h"
-#include "workspace/window_focused_pane.h"
-#include "workspace/window_keyboard.h"
+#include "runtime/window_focused_pane.h"
+#include "runtime/window_keyboard.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 namespace {
 
 const WindowState* target_window_state(const WorkspaceState& workspace) {
-  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  const std::optional<WindowId> target = target_window_id(workspace);
   return target ? find_window_state(workspace, *target) : nullptr;
 }
 
 }  // namespace
 
 WindowState* target_window_state(WorkspaceState& workspace) {
-  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  const std::optional<WindowId> target = target_window_id(workspace);
   return target ? find_window_state(workspace, *target) : nullptr;
 }
 
@@ -27,8 +27,8 @@ void move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
   }
 }
 
-std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, runtime::WindowId window_id,
-                                       dock::NodeId group, std::size_t index) {
+std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, WindowId window_id, dock::NodeId group,
+                                       std::size_t index) {
   WindowState* window = find_window_state(workspace, window_id);
   if (!window || group.value >= window->dock.slots.size() || !window->dock.slots[group.value]) {
     return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, runtime::Windo
 }
 
 std::optional<TabAddress> focused_tab(const WorkspaceState& workspace) {
-  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  const std::optional<WindowId> target = target_window_id(workspace);
   if (!target) return std::nullopt;
   const dock::DockTree& tree = workspace.window_states.at(*target).dock;
   if (!tree.focused) return std::nullopt;
@@ -52,8 +52,7 @@ std::optional<dock::PaneId> close_focused_pane(WorkspaceState& workspace) {
   return close_pane(workspace, tab->window, tab->group, tab->index);
 }
 
-void select_tab(WorkspaceState& workspace, runtime::WindowId window_id, dock::NodeId group,
-                std::size_t index) {
+void select_tab(WorkspaceState& workspace, WindowId window_id, dock::NodeId group, std::size_t index) {
   WindowState* window = find_window_state(workspace, window_id);
   if (!window || !window->dock.holds_group(group)) return;
   if (index >= window->dock.tabs_of(group)->panes.size()) return;
@@ -91,7 +90,7 @@ std::optional<MovedPane> drop_dragged_tab(WorkspaceState& workspace, const DragS
   const std::size_t index = source.tab.value_or(tabs->active);
   const std::optional<dock::PaneId> pane = from->dock.remove_tab(source.group, index);
   if (!pane) return std::nullopt;
-  const bool emptied = from->kind == runtime::WindowKind::Detached && from->dock.tabs_of(from->dock.root) &&
+  const bool emptied = from->kind == WindowKind::Detached && from->dock.tabs_of(from->dock.root) &&
                        from->dock.tabs_of(from->dock.root)->panes.empty();
 
   std::optional<dock::NodeId> placed;
@@ -151,4 +150,4 @@ std::unordered_set<dock::PaneId> visible_panes(const WorkspaceState& workspace) 
   return visible;
 }
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

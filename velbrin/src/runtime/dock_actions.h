@@ -11,9 +11,9 @@
 
 #include "dock/drop_target.h"
 #include "dock/tree.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 // The target window's state (last focused, else main, else any window); none without a window.
 WindowState* target_window_state(WorkspaceState& workspace);
@@ -23,11 +23,11 @@ void move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward);
 
 // Removes the tab; the removed pane is returned for its session to be closed. Windows, groups
 // and indexes that no longer exist do nothing.
-std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, runtime::WindowId window,
-                                       dock::NodeId group, std::size_t index);
+std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, WindowId window, dock::NodeId group,
+                                       std::size_t index);
 // Where a tab is: its window, its group and its index there.
 struct TabAddress {
-  runtime::WindowId window;
+  WindowId window;
   dock::NodeId group;
   std::size_t index = 0;
 };
@@ -37,7 +37,7 @@ std::optional<dock::PaneId> close_focused_pane(WorkspaceState& workspace);
 
 // Makes the tab active and its group focused; its terminal takes the keyboard, also from the
 // Orchestrators panel.
-void select_tab(WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group, std::size_t index);
+void select_tab(WorkspaceState& workspace, WindowId window, dock::NodeId group, std::size_t index);
 
 // A new tab goes after the last tab of the target window's focused group and becomes active.
 bool dock_as_new_tab(WorkspaceState& workspace, dock::PaneId pane);
@@ -46,14 +46,14 @@ bool dock_in_split(WorkspaceState& workspace, dock::PaneId pane, dock::SplitDire
 
 // What a tab drag carries: one tab, or (no index) the active tab of the group.
 struct DragSource {
-  runtime::WindowId window;
+  WindowId window;
   dock::NodeId group;
   std::optional<std::size_t> tab;
 };
 
 // Where a dragged tab is dropped, as `drop_target` (or the tab strip) answered for that group.
 struct DropPlace {
-  runtime::WindowId window;
+  WindowId window;
   dock::NodeId group;
   dock::DropTarget target;
 };
@@ -78,7 +78,7 @@ std::optional<dock::PaneId> focused_pane_id(const WorkspaceState& workspace);
 std::vector<dock::PaneId> dock_pane_ids(const dock::DockTree& tree);
 
 struct PaneLocation {
-  runtime::WindowId window;
+  WindowId window;
   dock::NodeId group;
   std::size_t index = 0;
   friend bool operator==(const PaneLocation&, const PaneLocation&) = default;
@@ -89,4 +89,4 @@ std::optional<PaneLocation> locate_pane(const WorkspaceState& workspace, dock::P
 // The active panes of every window that is neither minimized nor covered.
 std::unordered_set<dock::PaneId> visible_panes(const WorkspaceState& workspace);
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

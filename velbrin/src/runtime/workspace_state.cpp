@@ -1,4 +1,4 @@
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "diagnostics/panic.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 float interface_scale(float zoom_level) { return 1.2f * std::pow(1.2f, zoom_level); }
 
@@ -15,17 +15,17 @@ float interface_scale_divisor(float zoom_level) {
   return std::max(interface_scale(zoom_level), std::numeric_limits<float>::epsilon());
 }
 
-WindowState* find_window_state(WorkspaceState& workspace, runtime::WindowId window) {
+WindowState* find_window_state(WorkspaceState& workspace, WindowId window) {
   return const_cast<WindowState*>(find_window_state(std::as_const(workspace), window));
 }
 
-const WindowState* find_window_state(const WorkspaceState& workspace, runtime::WindowId window) {
+const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window) {
   const auto found = workspace.window_states.find(window);
   return found == workspace.window_states.end() ? nullptr : &found->second;
 }
 
-std::optional<runtime::WindowId> target_window_id(const WorkspaceState& workspace) {
-  const auto open = [&](const std::optional<runtime::WindowId>& id) {
+std::optional<WindowId> target_window_id(const WorkspaceState& workspace) {
+  const auto open = [&](const std::optional<WindowId>& id) {
     return id && workspace.window_states.contains(*id);
   };
   if (open(workspace.last_focused_window)) return workspace.last_focused_window;
@@ -35,11 +35,11 @@ std::optional<runtime::WindowId> target_window_id(const WorkspaceState& workspac
 }
 
 WindowState& active_window_state(WorkspaceState& workspace) {
-  const std::optional<runtime::WindowId> target = target_window_id(workspace);
+  const std::optional<WindowId> target = target_window_id(workspace);
   if (!target) diagnostics::panic("no window state");
   WindowState* state = find_window_state(workspace, *target);
   if (state == nullptr) diagnostics::panic("active window present");
   return *state;
 }
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -7,7 +7,7 @@
 
 #include "projects/project_groups.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 struct ProjectsPanelState {
   bool search_visible = false;
@@ -16,4 +16,4 @@ struct ProjectsPanelState {
   std::optional<std::string> agent_menu;  // the project whose row shows its agent chooser
 };
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "dock/tree.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 // The active pane of the window's focused group, none without one.
 std::optional<dock::PaneId> window_focused_pane(const WindowState& window);
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

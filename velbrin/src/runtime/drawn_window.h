@@ -3,9 +3,9 @@
 // Whether a window is drawn: a window nobody can see (minimised, too small to show anything, or
 // covered by other windows) has no view built, and its panes are neither repainted nor animated.
 
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 // A side below this many logical units leaves no room for the window's content.
 inline constexpr float kSmallestShownSide = 200;
@@ -24,4 +24,4 @@ void release_window_native_frame(WindowState& window);
 // size large enough clears it, and lets its native frame go.
 void take_window_size(WindowState& window, element::Size size);
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

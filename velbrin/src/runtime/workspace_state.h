@@ -2,7 +2,8 @@
 
 // The workspace's slice of the application state: the windows (each with its dock, side panel and
 // the features' records shown in it), which window is main and focused, the interface scale, the
-// pointer and tab drags across them, and the closing of windows and of the whole program.
+// pointer and tab drags across them, and the closing of windows and of the whole program. It sits
+// below the features because nearly every one of them finds its window and pane here.
 
 #include <atomic>
 #include <chrono>
@@ -22,12 +23,12 @@
 #include "orchestrator_setup/setup_records.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
+#include "release_info/release_metadata.h"
 #include "runtime/ids.h"
 #include "runtime/native_surface.h"
+#include "runtime/projects_panel_state.h"
 #include "runtime/runtime_event.h"
 #include "runtime/task_fwd.h"
-#include "self_update/offer_records.h"
-#include "workspace/projects_panel_state.h"
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;
@@ -37,7 +38,7 @@ namespace velbrin::tab_strip {
 struct TabStripMetrics;
 }  // namespace velbrin::tab_strip
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 enum class SidePanelMode : std::uint8_t { Auto, Custom };
 
@@ -73,7 +74,7 @@ struct WindowPlace {
 
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
-  runtime::WindowKind kind = runtime::WindowKind::Main;
+  WindowKind kind = WindowKind::Main;
   element::Size window_size;
   std::optional<element::Point> position;  // on the screen, as last reported; none until then
   // The place it returns to from maximized or fullscreen, as last reported outside those modes.
@@ -81,7 +82,7 @@ struct WindowState {
   element::Size normal_size;
   // The free area of the screen the window is on (without panels and docks); none until reported.
   std::optional<element::Rect> screen_area;
-  runtime::SidePanelView side_panel_view = runtime::SidePanelView::Projects;
+  SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;
   float side_panel_px = 250;  // the custom width
@@ -118,7 +119,7 @@ struct WindowState {
 // Last cursor position per window, written by the dock pointer tracker off the GUI thread.
 struct PointerPositions {
   std::mutex lock;
-  std::unordered_map<runtime::WindowId, element::Point> positions;
+  std::unordered_map<WindowId, element::Point> positions;
 };
 
 // What a moving tab drag would do if released now: nothing (not started, or over no place that
@@ -131,7 +132,7 @@ struct DropOutside {
   friend bool operator==(const DropOutside&, const DropOutside&) = default;
 };
 struct DropOnGroup {
-  runtime::WindowId window;
+  WindowId window;
   DropPreview place;
   friend bool operator==(const DropOnGroup&, const DropOnGroup&) = default;
 };
@@ -139,7 +140,7 @@ using DragPreview = std::variant<DropNowhere, DropOutside, DropOnGroup>;
 
 // An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
 struct PaneDrag {
-  runtime::WindowId window;
+  WindowId window;
   dock::NodeId group;
   std::optional<std::size_t> tab;
   element::Point press_screen;
@@ -148,14 +149,14 @@ struct PaneDrag {
 };
 
 struct CloseWindowAfterShutdown {
-  runtime::WindowId window;
+  WindowId window;
 };
 struct ExitAfterShutdown {};
 
 // The confirmed update installs once the sessions have stopped; `install` is its installer task.
 struct RestartForUpdateAfterShutdown {
-  self_update::UpdateInfo info;
-  std::shared_ptr<const runtime::Task> install;
+  release_info::ReleaseMetadata info;
+  std::shared_ptr<const Task> install;
 };
 using ShutdownAction =
     std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
@@ -180,7 +181,7 @@ struct CloseGroup {
 
 // A pane the user asked to close while a program other than its shell runs in it.
 struct PaneCloseQuestion {
-  runtime::WindowId window;
+  WindowId window;
   dock::PaneId pane;
   std::string program;
 };
@@ -193,12 +194,12 @@ struct PendingShutdown {
 
 struct WorkspaceState {
   // Windows and input.
-  std::optional<runtime::WindowId> main_window;
+  std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
   std::optional<WindowPlace> first_window_place;
-  std::optional<runtime::WindowId> last_focused_window;
-  std::unordered_map<runtime::WindowId, WindowState> window_states;
-  runtime::Modifiers keyboard_modifiers = 0;
+  std::optional<WindowId> last_focused_window;
+  std::unordered_map<WindowId, WindowState> window_states;
+  Modifiers keyboard_modifiers = 0;
   float scale_factor = 1.0f;
   float zoom_level = 0.0f;
   bool shortcut_help_visible = false;
@@ -207,9 +208,9 @@ struct WorkspaceState {
   // The title bar offers a button that brings a collapsed side panel back.
   bool title_bar_panel_toggle = true;
   // Windows whose scale changed, with that scale, until their size after the change is known.
-  std::unordered_map<runtime::WindowId, float> pending_rescales;
+  std::unordered_map<WindowId, float> pending_rescales;
   // The window whose saved layout is restored at its first scale report.
-  std::optional<runtime::WindowId> pending_workbench_restore;
+  std::optional<WindowId> pending_workbench_restore;
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
@@ -233,14 +234,14 @@ float interface_scale(float zoom_level);
 float interface_scale_divisor(float zoom_level);
 
 // The state of an open window; none for a window that has closed (or never opened).
-WindowState* find_window_state(WorkspaceState& workspace, runtime::WindowId window);
-const WindowState* find_window_state(const WorkspaceState& workspace, runtime::WindowId window);
+WindowState* find_window_state(WorkspaceState& workspace, WindowId window);
+const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window);
 
 // The window that window-independent actions go to: the last focused window while open, else
 // the main window while open, else any open window.
-std::optional<runtime::WindowId> target_window_id(const WorkspaceState& workspace);
+std::optional<WindowId> target_window_id(const WorkspaceState& workspace);
 
 // The state of that window; with no window open this is a broken invariant ("no window state").
 WindowState& active_window_state(WorkspaceState& workspace);
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

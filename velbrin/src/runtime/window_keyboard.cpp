@@ -1,27 +1,27 @@
-#include "workspace/window_keyboard.h"
+#include "runtime/window_keyboard.h"
 
 #include <limits>
 
 #include "runtime/toolkit_action.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
-std::string setup_container_id(runtime::WindowId window) {
+std::string setup_container_id(WindowId window) {
   return "manager-setup-window-" + std::to_string(window.value);
 }
 
 bool shows_orchestrators(const WindowState& window) {
-  return !window.side_panel_collapsed && window.side_panel_view == runtime::SidePanelView::Managers;
+  return !window.side_panel_collapsed && window.side_panel_view == SidePanelView::Managers;
 }
 
-bool orchestrator_keyboard_active(const WorkspaceState& workspace, runtime::WindowId window) {
+bool orchestrator_keyboard_active(const WorkspaceState& workspace, WindowId window) {
   const WindowState* state = find_window_state(workspace, window);
   return state && shows_orchestrators(*state) && state->manager_browser.active &&
          state->orchestrator_keyboard_mode;
 }
 
-runtime::Task focus_setup_container(runtime::WindowId window) {
-  return runtime::action_task(runtime::FocusContainer{setup_container_id(window)});
+Task focus_setup_container(WindowId window) {
+  return action_task(FocusContainer{setup_container_id(window)});
 }
 
 void advance_focus_stamp(WindowState& window) {
@@ -36,4 +36,4 @@ void clear_orchestrator_keyboard_mode(WindowState& window) {
   advance_focus_stamp(window);
 }
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

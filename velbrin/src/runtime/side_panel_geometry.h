@@ -4,9 +4,9 @@
 // panel and the handle that resizes it. Terminal grids and the Agent Dock's overlays are placed by
 // it as well as the panel's own view.
 
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 inline constexpr float kSidePanelStripWidth = 44;
 inline constexpr float kSidePanelHandleWidth = 8;
@@ -22,4 +22,4 @@ bool side_panel_shown(const WindowState& window);
 // with its handle.
 float side_panel_inset(const WindowState& window);
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "runtime/task.h"
-#include "workspace/state.h"
+#include "runtime/workspace_state.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 // The id of the window's Orchestrators panel container.
-std::string setup_container_id(runtime::WindowId window);
+std::string setup_container_id(WindowId window);
 
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
 bool shows_orchestrators(const WindowState& window);
 // ... and the panel is active and owns the keyboard.
-bool orchestrator_keyboard_active(const WorkspaceState& workspace, runtime::WindowId window);
+bool orchestrator_keyboard_active(const WorkspaceState& workspace, WindowId window);
 
 // Moves the widget focus to the window's panel container, away from the setup form's text fields.
-runtime::Task focus_setup_container(runtime::WindowId window);
+Task focus_setup_container(WindowId window);
 
 // Raises the focus stamp by one, stopping at its largest value.
 void advance_focus_stamp(WindowState& window);
@@ -28,4 +28,4 @@ void advance_focus_stamp(WindowState& window);
 // The keyboard goes back to the window's panes.
 void clear_orchestrator_keyboard_mode(WindowState& window);
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

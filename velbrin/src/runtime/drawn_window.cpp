@@ -1,8 +1,8 @@
-#include "workspace/drawn_window.h"
+#include "runtime/drawn_window.h"
 
 #include "native_pane/surface_signal.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 void release_window_native_frame(WindowState& window) {
   if (window.native_surface) native_pane::release_native_surface_frame(*window.native_surface);
@@ -14,4 +14,4 @@ void take_window_size(WindowState& window, element::Size size) {
   if (window.minimized) release_window_native_frame(window);
 }
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

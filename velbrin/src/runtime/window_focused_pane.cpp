@@ -1,6 +1,6 @@
-#include "workspace/window_focused_pane.h"
+#include "runtime/window_focused_pane.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
 std::optional<dock::PaneId> window_focused_pane(const WindowState& window) {
   if (!window.dock.focused) return std::nullopt;
@@ -9,4 +9,4 @@ std::optional<dock::PaneId> window_focused_pane(const WindowState& window) {
   return tabs->panes[tabs->active];
 }
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "workspace/drawn_window.h"
+#include "runtime/drawn_window.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 namespace {
 
 TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
@@ -19,4 +19,4 @@ TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
 }
 
 }  // namespace
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -1,8 +1,8 @@
-#include "workspace/side_panel_geometry.h"
+#include "runtime/side_panel_geometry.h"
 
 #include "ui_rules/layout_rules.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 namespace {
 
 // The width the panel's rule is given: the window's, less the view strip.
@@ -21,9 +21,9 @@ bool side_panel_shown(const WindowState& window) {
 }
 
 float side_panel_inset(const WindowState& window) {
-  if (window.kind != runtime::WindowKind::Main) return 0;
+  if (window.kind != WindowKind::Main) return 0;
   if (!side_panel_shown(window)) return kSidePanelStripWidth;
   return kSidePanelStripWidth + side_panel_width(window) + kSidePanelHandleWidth;
 }
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime
