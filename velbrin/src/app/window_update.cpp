@@ -167,7 +167,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
         return panes::handle_window_rescaled(app, app, window_content(app), rescaled.window,
                                              rescaled.scale_factor);
       },
-      [&](workspace::WindowSizeAfterRescale& answer) {
+      [&](panes::WindowSizeAfterRescale& answer) {
         panes::handle_window_size_after_rescale(app, app, window_content(app), answer);
         return runtime::Task{};
       },

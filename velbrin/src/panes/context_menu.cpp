@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "live_share/messages.h"
+#include "panes/dock_requests.h"
 #include "panes/messages.h"
 #include "panes/pane_input.h"
 #include "panes/test_agent_request.h"
 #include "runtime/dock_actions.h"
 #include "runtime/input_claims.h"
-#include "workspace/dock_messages.h"
 
 namespace velbrin::panes {
 
@@ -80,7 +80,7 @@ bool is_pane_menu_action(const runtime::AppMessage& message) {
          message.get_if<live_share::CopyShareBrowserLink>() ||
          message.get_if<live_share::RotateShareInvite>() || message.get_if<live_share::StopSharing>() ||
          message.get_if<live_share::LeaveRelayedSession>() || message.get_if<live_share::OpenJoinDialog>() ||
-         message.get_if<workspace::DockBackRequested>();
+         message.get_if<DockBackRequested>();
 }
 
 }  // namespace velbrin::panes

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "live_share/pane_menu_view.h"
+#include "panes/dock_requests.h"
 #include "panes/file_open_messages.h"
 #include "panes/messages.h"
 #include "panes/test_agent_request.h"
@@ -12,7 +13,6 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/dock_messages.h"
 
 namespace velbrin::panes {
 namespace {
@@ -136,8 +136,8 @@ std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
   const auto window = place ? workspace.window_states.find(place->window) : workspace.window_states.end();
   if (window != workspace.window_states.end() && window->second.kind == runtime::WindowKind::Detached) {
     items.back().separator_after = true;
-    items.push_back({workspace::DockBackRequested{place->window},
-                     ui_text::localized_text("Dock back to main window"), std::nullopt, true, false});
+    items.push_back({DockBackRequested{place->window}, ui_text::localized_text("Dock back to main window"),
+                     std::nullopt, true, false});
   }
   return items;
 }

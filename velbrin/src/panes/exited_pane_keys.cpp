@@ -1,9 +1,9 @@
 #include "panes/exited_pane_keys.h"
 
+#include "panes/dock_requests.h"
 #include "panes/session_messages.h"
 #include "runtime/dock_actions.h"
 #include "runtime/letter_key.h"
-#include "workspace/dock_messages.h"
 
 namespace velbrin::panes {
 
@@ -19,7 +19,7 @@ std::optional<runtime::Task> exited_pane_key(const runtime::PanesState& panes,
   // Ctrl+W closes the ended session's tab, as its status line says.
   if (runtime::is_letter_key(key, 'w') && key.modifiers == input::Modifiers{.ctrl = true}) {
     if (const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, *focused))
-      return runtime::task_done(workspace::CloseTab{place->window, place->group, place->index});
+      return runtime::task_done(CloseTab{place->window, place->group, place->index});
   }
   return runtime::Task{};
 }

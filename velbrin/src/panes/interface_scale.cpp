@@ -10,11 +10,11 @@
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
+#include "panes/rescale_answer.h"
 #include "panes/terminal_sizes.h"
 #include "raster/raster_rebuild.h"
 #include "runtime/drawn_window.h"
 #include "runtime/status_notice.h"
-#include "workspace/window_messages.h"
 
 namespace velbrin::panes {
 namespace {
@@ -133,13 +133,13 @@ runtime::Task handle_window_rescaled(runtime::PanesState& panes, runtime::Worksp
       runtime::WindowAction{window, runtime::QueryWindowSize{}}, [window, scale](runtime::WindowReply reply) {
         const auto* size = std::get_if<runtime::WindowSize>(&reply);
         return runtime::AppMessage(
-            workspace::WindowSizeAfterRescale{window, size ? size->size : element::Size{}, scale});
+            WindowSizeAfterRescale{window, size ? size->size : element::Size{}, scale});
       });
 }
 
 void handle_window_size_after_rescale(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                       const WindowContentView& content,
-                                      const workspace::WindowSizeAfterRescale& answer) {
+                                      const WindowSizeAfterRescale& answer) {
   const auto pending = workspace.pending_rescales.find(answer.window);
   // Bit for bit: an answer for an older scale carries another value.
   if (pending == workspace.pending_rescales.end() ||

@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "panes/pane_grids.h"
+#include "panes/rescale_answer.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
 #include "shortcuts/shortcuts.h"
-#include "workspace/window_messages.h"
 
 namespace velbrin::panes {
 
@@ -43,8 +43,7 @@ runtime::Task handle_window_rescaled(runtime::PanesState& panes, runtime::Worksp
                                      const WindowContentView& content, runtime::WindowId window, float scale);
 // That size; an answer for an older scale change is dropped.
 void handle_window_size_after_rescale(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
-                                      const WindowContentView& content,
-                                      const workspace::WindowSizeAfterRescale& answer);
+                                      const WindowContentView& content, const WindowSizeAfterRescale& answer);
 
 // The font size a font key asks for (up or down in half points until the cell's width changes, or
 // the default size); none for other actions.

@@ -5,6 +5,7 @@
 
 #include "icons/icon_set.h"
 #include "live_share/transfer_progress_view.h"
+#include "panes/dock_requests.h"
 #include "panes/find_bar.h"
 #include "panes/pane_overlays.h"
 #include "panes/session_names.h"
@@ -15,7 +16,6 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/dock_messages.h"
 
 namespace velbrin::panes {
 namespace {
@@ -113,13 +113,13 @@ runtime::AppElement tab_element(const ChromeSlices& slices, runtime::WindowId id
           .style(widget_style::hover_fill_button_style(
               element::with_alpha(runtime::token(look, theme::ThemeSlot::error), 0.45f),
               runtime::token(look, theme::ThemeSlot::text_muted), 4))
-          .on_press(workspace::CloseTab{id, group, index})
+          .on_press(CloseTab{id, group, index})
           .id("tab-close-" + std::to_string(pane.value));
   runtime::AppElement row = runtime::ui::row(agent_mark(slices.panes, pane, text), status_mark(slices, pane),
                                              std::move(title), std::move(close))
                                 .align_y(element::Align::center);
   runtime::AppElement pressable =
-      runtime::ui::mouse_area(std::move(row)).on_press(workspace::TabPressed{id, group, index});
+      runtime::ui::mouse_area(std::move(row)).on_press(TabPressed{id, group, index});
   runtime::AppElement box =
       runtime::ui::container(std::move(pressable))
           .height(element::Length::fill())
@@ -184,7 +184,7 @@ runtime::AppElement tab_bar(const ChromeSlices& slices, runtime::WindowId id,
           .style(widget_style::bar_style(tab_bar_background(look), tab_bar_border(look), 1))
           .id("tab-bar-" + std::to_string(chrome.group.value));
   // A press beside the tabs takes the whole group (by its active tab) for a drag.
-  return runtime::ui::mouse_area(std::move(bar)).on_press(workspace::TabGroupPressed{id, chrome.group});
+  return runtime::ui::mouse_area(std::move(bar)).on_press(TabGroupPressed{id, chrome.group});
 }
 
 // `over` drawn on top of `base`, both filling the space.

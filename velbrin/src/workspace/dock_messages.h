@@ -1,20 +1,14 @@
 #pragma once
 
-// The dock: tabs, groups, dividers, drags and moving panes between windows. Each variant keeps its
-// catalogue number (message_catalogue.h).
+// The dock: tabs, groups, dividers, drags and moving panes between windows, with what the panes ask
+// of it. Each variant keeps its catalogue number (message_catalogue.h).
 
+#include "panes/dock_requests.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
 namespace velbrin::workspace {
 
-struct CloseTab {
-  static constexpr std::uint16_t kNumber = 71;
-  runtime::WindowId window;
-  dock::NodeId group;
-  std::uint64_t position = 0;
-  friend bool operator==(const CloseTab&, const CloseTab&) = default;
-};
 struct OpenNewTab {
   static constexpr std::uint16_t kNumber = 72;
   friend bool operator==(const OpenNewTab&, const OpenNewTab&) = default;
@@ -33,24 +27,6 @@ struct SplitDividerPressed {
   dock::NodeId split;
   std::uint64_t divider = 0;
   friend bool operator==(const SplitDividerPressed&, const SplitDividerPressed&) = default;
-};
-struct DockBackRequested {
-  static constexpr std::uint16_t kNumber = 297;
-  runtime::WindowId window;
-  friend bool operator==(const DockBackRequested&, const DockBackRequested&) = default;
-};
-struct TabPressed {
-  static constexpr std::uint16_t kNumber = 301;
-  runtime::WindowId window;
-  dock::NodeId group;
-  std::uint64_t tab = 0;
-  friend bool operator==(const TabPressed&, const TabPressed&) = default;
-};
-struct TabGroupPressed {
-  static constexpr std::uint16_t kNumber = 302;
-  runtime::WindowId window;
-  dock::NodeId group;
-  friend bool operator==(const TabGroupPressed&, const TabGroupPressed&) = default;
 };
 struct DragMoved {
   static constexpr std::uint16_t kNumber = 303;
@@ -76,8 +52,9 @@ struct PaneCloseAnswered {
 
 // The family's variants, in catalogue order.
 using DockMessages =
-    runtime::MessageTypeList<CloseTab, OpenNewTab, SidePanelSplitterPressed, SidePanelWidthAuto,
-                             SplitDividerPressed, DockBackRequested, TabPressed, TabGroupPressed, DragMoved,
-                             PointerGrabsReleased, DragReleased, PaneCloseAnswered>;
+    runtime::MessageTypeList<panes::CloseTab, OpenNewTab, SidePanelSplitterPressed, SidePanelWidthAuto,
+                             SplitDividerPressed, panes::DockBackRequested, panes::TabPressed,
+                             panes::TabGroupPressed, DragMoved, PointerGrabsReleased, DragReleased,
+                             PaneCloseAnswered>;
 
 }  // namespace velbrin::workspace

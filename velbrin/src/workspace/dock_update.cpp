@@ -16,7 +16,9 @@ runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& w
                           runtime::InputClaimsState& claims, agent_state::AgentsState& agents,
                           runtime::FamilyMessage<DockMessages>& message, const DockFamilyContext& context) {
   return message.visit(Overloaded{
-      [&](CloseTab& close) { return handle_close_tab(panes, agents, workspace, context.lifecycle(), close); },
+      [&](panes::CloseTab& close) {
+        return handle_close_tab(panes, agents, workspace, context.lifecycle(), close);
+      },
       [&](OpenNewTab&) {
         return handle_open_new_tab(panes, workspace, context.content, context.lifecycle());
       },
@@ -27,9 +29,9 @@ runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& w
         return task;
       },
       [&](SplitDividerPressed& pressed) { return handle_split_divider_pressed(workspace, pressed); },
-      [&](DockBackRequested& request) { return context.dock_back(request.window); },
-      [&](TabPressed& pressed) { return handle_tab_pressed(panes, workspace, claims, pressed); },
-      [&](TabGroupPressed& pressed) { return handle_tab_group_pressed(workspace, pressed); },
+      [&](panes::DockBackRequested& request) { return context.dock_back(request.window); },
+      [&](panes::TabPressed& pressed) { return handle_tab_pressed(panes, workspace, claims, pressed); },
+      [&](panes::TabGroupPressed& pressed) { return handle_tab_group_pressed(workspace, pressed); },
       [&](DragMoved& moved) { return handle_pointer_moved(panes, workspace, context.content, moved); },
       [&](PointerGrabsReleased&) {
         panes::release_stale_mouse_presses(panes, context.button_down());

@@ -123,7 +123,8 @@ void cancel_pane_drag(runtime::WorkspaceState& workspace) {
   show_preview(workspace, runtime::DropNowhere{});
 }
 
-runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace, const TabGroupPressed& pressed) {
+runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace,
+                                       const panes::TabGroupPressed& pressed) {
   reset_window_focus_state(workspace, pressed.window);
   arm_pane_drag(workspace, pressed.window, pressed.group, std::nullopt);
   return {};

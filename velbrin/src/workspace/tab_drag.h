@@ -27,7 +27,8 @@ void arm_pane_drag(runtime::WorkspaceState& workspace, runtime::WindowId window,
 // Drops the armed drag without moving anything; no window shows a drop highlight any more.
 void cancel_pane_drag(runtime::WorkspaceState& workspace);
 
-runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace, const TabGroupPressed& pressed);
+runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace,
+                                       const panes::TabGroupPressed& pressed);
 
 // A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.
 void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y);

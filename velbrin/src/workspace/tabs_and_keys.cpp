@@ -29,7 +29,7 @@ runtime::Task handle_open_new_tab(const runtime::PanesState& panes, runtime::Wor
 
 runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
-                               const CloseTab& close) {
+                               const panes::CloseTab& close) {
   close_tab_or_ask(panes, agents, workspace, lifecycle,
                    {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
@@ -58,7 +58,7 @@ void settle_group_before_switch(const runtime::PanesState& panes, const runtime:
 }  // namespace
 
 runtime::Task handle_tab_pressed(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
-                                 runtime::InputClaimsState& claims, const TabPressed& pressed) {
+                                 runtime::InputClaimsState& claims, const panes::TabPressed& pressed) {
   // An overlay claim held in the window ends before the focus moves.
   runtime::end_window_input_claims(claims, workspace, pressed.window);
   if (workspace.window_states.contains(pressed.window)) workspace.last_focused_window = pressed.window;

@@ -22,9 +22,9 @@ runtime::Task handle_open_new_tab(const runtime::PanesState& panes, runtime::Wor
                                   const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle);
 runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_state::AgentsState& agents,
                                runtime::WorkspaceState& workspace, panes::PaneLifecycle& lifecycle,
-                               const CloseTab& close);
+                               const panes::CloseTab& close);
 runtime::Task handle_tab_pressed(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
-                                 runtime::InputClaimsState& claims, const TabPressed& pressed);
+                                 runtime::InputClaimsState& claims, const panes::TabPressed& pressed);
 
 // A paste of files or of an image attached to the focused pane, none when the paste is typed.
 using PasteAttach = std::function<std::optional<runtime::Task>(clipboard::Clipboard&)>;

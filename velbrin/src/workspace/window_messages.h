@@ -4,6 +4,7 @@
 // the window's keyboard and mouse events. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
+#include "panes/rescale_answer.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 #include "workspace/window_occlusion.h"
@@ -35,13 +36,6 @@ struct WindowRescaled {
   runtime::WindowId window;
   float scale_factor = 0;
   friend bool operator==(const WindowRescaled&, const WindowRescaled&) = default;
-};
-struct WindowSizeAfterRescale {
-  static constexpr std::uint16_t kNumber = 54;
-  runtime::WindowId window;
-  element::Size size;
-  float scale_factor = 0;
-  friend bool operator==(const WindowSizeAfterRescale&, const WindowSizeAfterRescale&) = default;
 };
 struct ToggleShortcutOverlay {
   static constexpr std::uint16_t kNumber = 66;
@@ -166,12 +160,14 @@ struct CloseCancelled {
 };
 
 // The family's variants, in catalogue order.
-using WindowMessages = runtime::MessageTypeList<
-    ShutdownTick, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled, WindowSizeAfterRescale,
-    ToggleShortcutOverlay, InterfaceScaleDown, InterfaceScaleReset, InterfaceScaleUp, TitleBarDragStarted,
-    ToggleMaximizeWindow, ToggleFullscreenWindow, MinimizeWindow, CloseWindowClicked, StartWindowEdgeResize,
-    WindowOpened, WindowClosed, WindowGeometryChanged, WindowUnfocused, WindowMinimizedReported,
-    WindowHandleReported, WindowOcclusionReported, WindowMaximizedReported, WindowFullscreenReported,
-    WindowFocused, WindowCloseRequested, CloseConfirmed, CloseCancelled>;
+using WindowMessages =
+    runtime::MessageTypeList<ShutdownTick, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled,
+                             panes::WindowSizeAfterRescale, ToggleShortcutOverlay, InterfaceScaleDown,
+                             InterfaceScaleReset, InterfaceScaleUp, TitleBarDragStarted, ToggleMaximizeWindow,
+                             ToggleFullscreenWindow, MinimizeWindow, CloseWindowClicked,
+                             StartWindowEdgeResize, WindowOpened, WindowClosed, WindowGeometryChanged,
+                             WindowUnfocused, WindowMinimizedReported, WindowHandleReported,
+                             WindowOcclusionReported, WindowMaximizedReported, WindowFullscreenReported,
+                             WindowFocused, WindowCloseRequested, CloseConfirmed, CloseCancelled>;
 
 }  // namespace velbrin::workspace

@@ -365,7 +365,7 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
     }
     const std::optional<runtime::PaneLocation> place = runtime::locate_pane(desk.app, pane);
     ASSERT_TRUE(place) << c.name;
-    EXPECT_EQ(message, runtime::AppMessage(workspace::CloseTab{place->window, place->group, place->index}))
+    EXPECT_EQ(message, runtime::AppMessage(panes::CloseTab{place->window, place->group, place->index}))
         << c.name;
   }
 }

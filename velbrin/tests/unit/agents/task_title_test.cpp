@@ -162,7 +162,7 @@ TEST(TaskTitle, ALineTheAgentNeverReportsSettlesThirtySecondsAfterEnterAndGoesWi
   EXPECT_TRUE(desk.card_shows("add tests"));
 
   const dock::NodeId group = *desk.app.window_states.at(kWindow).dock.focused;
-  desk.send(workspace::CloseTab{kWindow, group, 0});
+  desk.send(panes::CloseTab{kWindow, group, 0});
   EXPECT_FALSE(desk.app.prompt_titles.contains(desk.pane));
   EXPECT_FALSE(desk.app.typed_inputs.contains(desk.pane));
   const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);

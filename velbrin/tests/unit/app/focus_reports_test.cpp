@@ -39,7 +39,7 @@ TEST(FocusReports, AProgramThatAskedHearsTheKeyboardComeAndGo) {
   ASSERT_NE(app::pane_with_keyboard(pane.desk.app), pane.desk.pane);
   const auto place = runtime::locate_pane(pane.desk.app, pane.desk.pane);
   ASSERT_TRUE(place);
-  hears(workspace::TabPressed{place->window, place->group, place->index}, "\x1b[I");
+  hears(panes::TabPressed{place->window, place->group, place->index}, "\x1b[I");
   EXPECT_EQ(app::pane_with_keyboard(pane.desk.app), pane.desk.pane);
 }
 

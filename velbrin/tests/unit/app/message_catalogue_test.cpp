@@ -40,7 +40,7 @@ TEST(MessageCatalogue, PayloadVariantsCarryTheirCatalogueNumbers) {
       {bridge::AgentBridgeDialogMessage{bridge::agent_bridge_message::CloseDialog{}},
        "AgentBridgeDialogMessage"},
       {orchestrator::OrchestratorSetupKey{}, "OrchestratorSetupKey"},
-      {workspace::CloseTab{}, "CloseTab"},
+      {panes::CloseTab{}, "CloseTab"},
       {agents::RemoteSessionStatusLoaded{}, "RemoteSessionStatusLoaded"},
       {panes::PaneTerminalEvent{runtime::terminal_event::Text{"ls\n"}, dock::PaneId{2}}, "PaneTerminalEvent"},
       {workspace::SplitDividerPressed{}, "SplitDividerPressed"},
@@ -56,7 +56,7 @@ TEST(MessageCatalogue, PayloadVariantsCarryTheirCatalogueNumbers) {
       {project_catalog::FolderListingLoaded{}, "FolderListingLoaded"},
       {native_surface::NativeSurfaceStopFinished{}, "NativeSurfaceStopFinished"},
       {workspace::WindowOcclusionReported{}, "WindowOcclusionReported"},
-      {workspace::TabGroupPressed{}, "TabGroupPressed"},
+      {panes::TabGroupPressed{}, "TabGroupPressed"},
       {panes::FileLinkActivated{}, "FileLinkActivated"},
       {test_loop::TestReportRead{}, "TestReportRead"},
   };
@@ -100,8 +100,8 @@ TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
 
 TEST(MessageCatalogue, MessagesOfDifferentVariantsOrFieldsDiffer) {
   // Variants without fields share one instance; they still compare by variant.
-  EXPECT_EQ(runtime::AppMessage(workspace::CloseTab{}), runtime::AppMessage(workspace::CloseTab{}));
-  EXPECT_NE(runtime::AppMessage(workspace::CloseTab{}), runtime::AppMessage(workspace::OpenNewTab{}));
+  EXPECT_EQ(runtime::AppMessage(panes::CloseTab{}), runtime::AppMessage(panes::CloseTab{}));
+  EXPECT_NE(runtime::AppMessage(panes::CloseTab{}), runtime::AppMessage(workspace::OpenNewTab{}));
   EXPECT_NE(runtime::AppMessage(panes::PaneResized{dock::PaneId{1}, 80, 24}),
             runtime::AppMessage(panes::PaneResized{dock::PaneId{1}, 80, 25}));
 
@@ -109,8 +109,8 @@ TEST(MessageCatalogue, MessagesOfDifferentVariantsOrFieldsDiffer) {
   const runtime::AppMessage source = panes::RepaintTick{7};
   target = source;
   EXPECT_EQ(target, source);
-  target = runtime::AppMessage(workspace::CloseTab{});
-  EXPECT_TRUE(target.holds<workspace::CloseTab>());
+  target = runtime::AppMessage(panes::CloseTab{});
+  EXPECT_TRUE(target.holds<panes::CloseTab>());
   EXPECT_EQ(source.get_if<panes::RepaintTick>()->reasons, 7u);
 }
 

@@ -43,12 +43,12 @@ TEST(WindowClaims, ATabPressEndsTheOverlayClaimsOfItsWindowOnly) {
   app.overlay_input_claim = runtime::OverlayInputClaim{1, {1}, 0};
   app.focus_input_claim = runtime::FocusInputClaim{2, runtime::WindowId{2}, 0};
 
-  app_update(app, workspace::TabPressed{{2}, dock::NodeId{0}, 0}, {});
+  app_update(app, panes::TabPressed{{2}, dock::NodeId{0}, 0}, {});
   EXPECT_TRUE(app.overlay_input_claim) << "held in the other window";
   EXPECT_FALSE(app.focus_input_claim);
   EXPECT_FALSE(app.input_claims.contains(2));
 
-  app_update(app, workspace::TabPressed{{1}, dock::NodeId{0}, 0}, {});
+  app_update(app, panes::TabPressed{{1}, dock::NodeId{0}, 0}, {});
   EXPECT_FALSE(app.overlay_input_claim);
   EXPECT_TRUE(app.input_claims.empty());
   EXPECT_EQ(app.session_input_epochs.at(dock::PaneId{7}), 1u)
@@ -102,7 +102,7 @@ TEST(WindowClaims, AGroupPressEndsLeftoverDragsOfItsWindow) {
   first.drop_preview = runtime::DropPreview{group, dock::DropTarget{}};
   app.window_states[{2}].divider_drag = true;
 
-  app_update(app, workspace::TabGroupPressed{{1}, group}, {});
+  app_update(app, panes::TabGroupPressed{{1}, group}, {});
   EXPECT_FALSE(first.drag);
   EXPECT_FALSE(first.divider_drag);
   EXPECT_FALSE(first.drop_preview);

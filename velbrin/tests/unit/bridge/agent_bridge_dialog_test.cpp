@@ -465,7 +465,7 @@ TEST(AgentBridgeDialog, StartAgentRunsTheAgentInANewTabWithTheBridgeConfiguratio
 
   // Closing the agent's tab removes its generated configuration with its folder.
   const auto folder = *f.app.agent_bridge.agent_configs.at(pane)->folder();
-  f.send(workspace::CloseTab{kWindow, *dock.focused, tabs->panes.size() - 1});
+  f.send(panes::CloseTab{kWindow, *dock.focused, tabs->panes.size() - 1});
   EXPECT_EQ(f.app.panes.find(pane), nullptr);
   EXPECT_FALSE(f.app.agent_bridge.agent_configs.contains(pane));
   EXPECT_FALSE(std::filesystem::exists(folder));

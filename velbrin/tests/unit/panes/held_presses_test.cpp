@@ -87,11 +87,11 @@ TEST(HeldPresses, SwitchingTabsEndsTheGroupsPressesAndCompositions) {
   const PaneId other = w.add_pane(w.first);  // the first and active tab, `a` the second
   w.hold(w.a, kDragged, 1);
   w.view(other).preedit = pane_state::ImePreedit{};
-  app::app_update(w.app, workspace::TabPressed{w.first, tree.root, 0}, {});
+  app::app_update(w.app, panes::TabPressed{w.first, tree.root, 0}, {});
   EXPECT_EQ(w.view(w.a).press_state, kDragged) << "the active tab pressed again switches nothing";
   EXPECT_TRUE(w.view(other).preedit.has_value());
 
-  app::app_update(w.app, workspace::TabPressed{w.first, tree.root, 1}, {});
+  app::app_update(w.app, panes::TabPressed{w.first, tree.root, 1}, {});
   EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
   EXPECT_FALSE(w.view(other).preedit.has_value());
 }

@@ -191,18 +191,18 @@ TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
   const auto& asked = std::get<runtime::WindowActionItem>(query.items[0]);
   EXPECT_EQ(asked.action, (runtime::WindowAction{window, runtime::QueryWindowSize{}}));
   EXPECT_EQ(asked.reply(runtime::WindowSize{{500, 400}}),
-            runtime::AppMessage(workspace::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
+            runtime::AppMessage(panes::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
 
   shell.send(workspace::WindowGeometryChanged{window, std::nullopt, element::Size{500, 400}});
   EXPECT_EQ(columns(), wide) << "the geometry report waits for the size after the change";
-  shell.send(workspace::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
+  shell.send(panes::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
   EXPECT_EQ(columns(), wide) << "an answer for another scale is dropped";
-  shell.send(workspace::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
+  shell.send(panes::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
   EXPECT_LT(columns(), wide);
   EXPECT_FALSE(shell.app.pending_rescales.contains(window));
 
   shell.send(workspace::WindowRescaled{window, 1.0f});
-  shell.send(workspace::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
+  shell.send(panes::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
   EXPECT_TRUE(state.minimized) << "too narrow to be shown";
 }
 

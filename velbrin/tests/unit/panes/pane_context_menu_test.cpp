@@ -405,7 +405,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
   const std::optional<std::uint32_t> item = probe.find_pressable(dock_back);
   ASSERT_TRUE(item.has_value()) << "the detached window's menu offers the way back";
   const Messages pressed = probe.press(*item);
-  ASSERT_EQ(pressed, Messages{workspace::DockBackRequested{kDetached}});
+  ASSERT_EQ(pressed, Messages{panes::DockBackRequested{kDetached}});
   // The item sits below the menu's other rows, after a separator.
   const std::vector<MenuItem> items = pane_context_menu_items(f.app, f.app, f.app, torn);
   EXPECT_EQ(items.back().label, dock_back);

@@ -206,15 +206,15 @@ TEST(PaneHandlers, TabPressSelectsAndTabCloseEndsThatTab) {
   w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
   const dock::NodeId group = w.tree().focused.value();
 
-  w.send(workspace::TabPressed{w.window, group, 0});
+  w.send(panes::TabPressed{w.window, group, 0});
   EXPECT_EQ(w.focused(), first);
 
-  w.send(workspace::CloseTab{w.window, group, 1});
+  w.send(panes::CloseTab{w.window, group, 1});
   const auto tabs = w.tree().tabs_of(group)->panes;
   EXPECT_EQ(std::vector<dock::PaneId>(tabs.begin(), tabs.end()), std::vector<dock::PaneId>{first});
   EXPECT_EQ(w.app.panes.live_count(), 1u);
   // A stale position (the tab is gone) changes nothing.
-  w.send(workspace::CloseTab{w.window, group, 1});
+  w.send(panes::CloseTab{w.window, group, 1});
   EXPECT_EQ(w.app.panes.live_count(), 1u);
 }
 
@@ -390,7 +390,7 @@ TEST(PaneHandlers, CodexPanesShowingTheCapacityNoticeAreToldToContinue) {
   ASSERT_EQ(w.app.panes.insert(std::move(*session)), codex);
   // The notice is only in the output, not in the typed line.
   for (const dock::PaneId pane : {shell, codex}) {
-    w.send(workspace::TabPressed{w.window, *w.tree().focused, pane == shell ? 0u : 1u});
+    w.send(panes::TabPressed{w.window, *w.tree().focused, pane == shell ? 0u : 1u});
     w.type("printf 'selected model %s\\n' 'is at capacity'; cat");
     EXPECT_TRUE(eventually([&] { return w.shows(pane, "selected model is at capacity"); }));
   }
@@ -425,7 +425,7 @@ TEST(PaneHandlers, APaneWithoutItsOwnChildIsNeverToldToContinue) {
     std::optional<pane_table::PaneSession> session = w.app.panes.remove(pane);
     session->kind = pane_table::SessionKind::Codex;
     ASSERT_EQ(w.app.panes.insert(std::move(*session)), pane);
-    w.send(workspace::TabPressed{w.window, *w.tree().focused, pane == own ? 0u : 1u});
+    w.send(panes::TabPressed{w.window, *w.tree().focused, pane == own ? 0u : 1u});
     w.type("printf 'selected model %s\\n' 'is at capacity'; cat");
     EXPECT_TRUE(eventually([&] { return w.shows(pane, "selected model is at capacity"); }));
   }

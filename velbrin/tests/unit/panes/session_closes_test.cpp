@@ -47,7 +47,7 @@ TEST(SessionCloses, AChildThatEndsWhileClosingIsReapedByTheClosingPoll) {
   ASSERT_TRUE(eventually([&] { return command_name(pid) == "sleep"; }, 20s));
 
   const runtime::WindowId window{1};
-  s.send(workspace::CloseTab{window, s.app.window_states.at(window).dock.root, 0});
+  s.send(panes::CloseTab{window, s.app.window_states.at(window).dock.root, 0});
   ASSERT_EQ(s.app.panes.find(s.pane), nullptr);
   ASSERT_EQ(s.app.closing_children.size(), 1u);
   // Only the child's own end can finish it: its grace would outlast the test.
@@ -73,7 +73,7 @@ TEST(SessionCloses, AChildThatEndsWhileClosingIsReapedByTheClosingPoll) {
 TEST(SessionCloses, TheShutdownTickLeavesClosingChildrenToThePollOutsideAShutdown) {
   ShellPane s;
   const runtime::WindowId window{1};
-  s.send(workspace::CloseTab{window, s.app.window_states.at(window).dock.root, 0});
+  s.send(panes::CloseTab{window, s.app.window_states.at(window).dock.root, 0});
   ASSERT_EQ(s.app.closing_children.size(), 1u);
   s.app.closing_children[0].deadline = std::chrono::steady_clock::now() - 1s;
   s.send(workspace::ShutdownTick{});

@@ -96,7 +96,7 @@ TEST(DockBackHandler, EveryPaneOfTheDetachedWindowJoinsTheMainWindowsFocusedGrou
   w.tree(kDetached).split_group(w.tree(kDetached).root, dock::SplitDirection::Down, e);
   w.tree(kMain).focused = w.right;
 
-  const runtime::Task task = w.send(DockBackRequested{kDetached});
+  const runtime::Task task = w.send(panes::DockBackRequested{kDetached});
 
   EXPECT_EQ(w.tabs(w.right), (std::vector{w.b, c, d, e}));
   EXPECT_EQ(w.tree(kMain).tabs_of(w.right)->active, 3u) << "the last moved pane is shown";
@@ -124,7 +124,7 @@ TEST(DockBackHandler, WithoutAFocusedGroupThePanesGoToTheFirstGroup) {
   const PaneId c = w.add_pane();
   w.tree(kDetached).insert_tab(w.tree(kDetached).root, 0, c);
   w.tree(kMain).focused.reset();
-  w.send(DockBackRequested{kDetached});
+  w.send(panes::DockBackRequested{kDetached});
   EXPECT_EQ(w.tabs(w.left), (std::vector{w.a, c}));
   EXPECT_EQ(w.tree(kMain).focused, w.left);
 }
@@ -146,7 +146,7 @@ TEST(DockBackHandler, RequestsThatCannotApplyChangeNothing) {
     w.tree(kDetached).insert_tab(w.tree(kDetached).root, 0, pane);
     if (c.drop_main_window) w.app.main_window.reset();
     const dock::DockTree main_before = w.tree(kMain);
-    EXPECT_TRUE(w.send(DockBackRequested{c.source}).empty()) << c.name;
+    EXPECT_TRUE(w.send(panes::DockBackRequested{c.source}).empty()) << c.name;
     EXPECT_EQ(w.tree(kMain), main_before) << c.name;
     EXPECT_EQ(runtime::dock_pane_ids(w.tree(kDetached)), (std::vector{pane})) << c.name;
     EXPECT_EQ(w.app.last_focused_window, kDetached) << c.name;
@@ -156,7 +156,7 @@ TEST(DockBackHandler, RequestsThatCannotApplyChangeNothing) {
 TEST(DockBackHandler, AnEmptyDetachedWindowStillFocusesTheMainWindowAndCloses) {
   TwoWindows w;
   const dock::DockTree main_before = w.tree(kMain);
-  const runtime::Task task = w.send(DockBackRequested{kDetached});
+  const runtime::Task task = w.send(panes::DockBackRequested{kDetached});
   EXPECT_EQ(w.tree(kMain), main_before);
   EXPECT_EQ(w.app.last_focused_window, kMain);
   EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(WindowCloseRequested{kDetached})}));

@@ -142,8 +142,8 @@ TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
   const std::uint32_t stubborn = s.start("stubborn");
   const std::uint32_t polite = s.start("polite");
   const dock::NodeId group = s.app.window_states.at(s.window).dock.root;
-  app::app_update(s.app, CloseTab{s.window, group, 0}, s.context);
-  app::app_update(s.app, CloseTab{s.window, group, 0}, s.context);
+  app::app_update(s.app, panes::CloseTab{s.window, group, 0}, s.context);
+  app::app_update(s.app, panes::CloseTab{s.window, group, 0}, s.context);
   EXPECT_EQ(s.app.panes.live_count(), 0u);
   ASSERT_EQ(s.app.closing_children.size(), 2u);
   EXPECT_EQ(s.app.session_exit_watches.size(), 2u);

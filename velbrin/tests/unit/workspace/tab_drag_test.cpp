@@ -70,7 +70,7 @@ struct Workspace {
   // Press a tab at a window point, then move (window points of the same window).
   void press(runtime::WindowId id, NodeId group, std::uint64_t tab, element::Point at) {
     pointer_at(id, at);
-    send(TabPressed{id, group, tab});
+    send(panes::TabPressed{id, group, tab});
   }
   runtime::DragPreview preview() const { return app.pane_drag->preview; }
 };

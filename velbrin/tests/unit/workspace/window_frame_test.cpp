@@ -215,7 +215,7 @@ TEST(WindowFrame, AGroupsGridReachesEveryTabAndTheTabShownLater) {
 
   // A tab that was resized behind the group's back takes the group's grid when it is selected.
   panes::resize_pane_terminal(f.app, a, 40, 12);
-  f.send(TabPressed{kWindow, tree.root, 0});
+  f.send(panes::TabPressed{kWindow, tree.root, 0});
   EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
 }
 

@@ -604,10 +604,11 @@ TEST(PaneChrome, TabsSelectAndClose) {
   f.tree().insert_tab(*f.tree().focused, 99, second);
   const dock::NodeId group = *f.tree().focused;
   auto probe = f.probe();
-  EXPECT_EQ(probe.press(must(probe.find_pressable("first"))), Messages{(TabPressed{kWindow, group, 0})});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("first"))),
+            Messages{(panes::TabPressed{kWindow, group, 0})});
   EXPECT_EQ(probe.find_text("a very long windo…").size(), 1u);
   EXPECT_EQ(probe.press(must(probe.find_id("tab-close-" + std::to_string(second.value)))),
-            Messages{(CloseTab{kWindow, group, 1})});
+            Messages{(panes::CloseTab{kWindow, group, 1})});
   // The active tab's pane is the body.
   EXPECT_TRUE(probe.find_id(panes::terminal_pane_widget_id(second)).has_value());
   EXPECT_FALSE(probe.find_id(panes::terminal_pane_widget_id(first)).has_value());
@@ -644,9 +645,9 @@ TEST(PaneChrome, APressBesideTheTabsTakesTheWholeGroup) {
   auto probe = f.probe();
   const element::Rect bar = probe.rect(must(probe.find_id("tab-bar-" + std::to_string(group.value))));
   EXPECT_EQ(probe.press_at({bar.x + bar.width - 20, bar.y + bar.height / 2}),
-            Messages{(TabGroupPressed{kWindow, group})});
+            Messages{(panes::TabGroupPressed{kWindow, group})});
   EXPECT_EQ(probe.press(must(probe.find_id("tab-" + std::to_string(pane.value)))),
-            Messages{(TabPressed{kWindow, group, 0})});
+            Messages{(panes::TabPressed{kWindow, group, 0})});
 }
 
 TEST(PaneChrome, TheDropHighlightIsTheOnlyMarkOfADraggedTab) {
