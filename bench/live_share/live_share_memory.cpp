@@ -14,14 +14,14 @@
 #include <fmt/format.h>
 
 #include "broker_support/broker_child.h"
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/share_room.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/share_room.h"
 #include "vt/screen_text.h"
 
 namespace {
 
 using namespace velbrin;
-using namespace velbrin::live_share;
+using namespace velbrin::share_engine;
 using namespace velbrin::share_state;
 
 constexpr int kJoiners = 8;

@@ -7,6 +7,7 @@
 #include "app/family_updates.h"
 #include "app/focus_reports.h"
 #include "app_paths/app_paths.h"
+#include "live_share/pane_menu_view.h"
 #include "panes/context_menu.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/message_stats.h"
@@ -59,7 +60,8 @@ runtime::Task app_update(App& app, runtime::AppMessage message, const UpdateCont
       runtime::isolated_ui_trace(*event);
   }
 
-  if (panes::is_pane_menu_action(message)) panes::close_pane_context_menus(app, app);
+  if (panes::is_pane_menu_action(message) || live_share::is_share_menu_action(message))
+    panes::close_pane_context_menus(app, app);
   UpdateScope scope(app, context);
   runtime::Task task = update_in_family(scope, message, AppMessageFamilies{});
   report_keyboard_focus(app);

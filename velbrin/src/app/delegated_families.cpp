@@ -16,6 +16,7 @@
 #include "agents/status/update.h"
 #include "app/claimed_input.h"
 #include "app/dock_back.h"
+#include "app/joined_pane_files.h"
 #include "app/overlay_opening.h"
 #include "app/session_close_record.h"
 #include "app/shutdown_steps.h"
@@ -78,8 +79,10 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::Pa
       [&app] {
         if (app.session_palette) agents::close_session_palette(app);
         agents::close_launcher_overlay(app, app, app);
-      }};
-  return panes::update_panes(app, app, app, app, app, app, message, panes);
+      },
+      send_to_host(app),
+      fetch_from_host(app)};
+  return panes::update_panes(app, app, app, app, app, message, panes);
 }
 
 runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::DockMessages>& message) {

@@ -12,7 +12,7 @@
 
 #include "app/event_filters.h"
 #include "base/log.h"
-#include "runtime/blocking_pool.h"
+#include "job_threads/blocking_pool.h"
 #include "runtime/job_outcome.h"
 #include "runtime/key_presses.h"
 
@@ -146,7 +146,7 @@ struct Running {
 
 struct Runtime::Impl {
   std::shared_ptr<Core> core;
-  runtime::BlockingPool pool;
+  job_threads::BlockingPool pool;
   std::vector<Running> running;        // in the order of the last batch
   std::vector<RunningStream> retired;  // stopped streams whose bodies may still be returning
 

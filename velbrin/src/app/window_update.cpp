@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/claimed_input.h"
 #include "app/focus_cycle.h"
+#include "app/joined_pane_files.h"
 #include "app/overlay_keys.h"
 #include "app/overlay_opening.h"
 #include "app/probe_launch.h"
@@ -77,7 +78,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
         if (std::optional<runtime::AppMessage> claimed = key_under_overlay_claim(app, event.event))
           return scope.chain(std::move(*claimed));
         if (auto* dropped = std::get_if<runtime::FileDropped>(&event.event))
-          return panes::attach_dropped_file(app, app, app, app, std::move(dropped->path));
+          return panes::attach_dropped_file(app, app, app, std::move(dropped->path), send_to_host(app));
         const auto* press = std::get_if<runtime::KeyPressed>(&event.event);
         if (press && press->key == runtime::LogicalKey(runtime::NamedKey::Escape) &&
             panes::close_pane_context_menus(app, app))
@@ -138,7 +139,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           return runtime::Task{};
         }
         const workspace::PasteAttach attach_paste = [&app](clipboard::Clipboard& clipboard) {
-          return panes::attach_clipboard_paste(app, app, app, app, clipboard);
+          return panes::attach_clipboard_paste(app, app, app, clipboard, send_to_host(app));
         };
         workspace::WindowKeyOutcome key_outcome = workspace::handle_window_key(
             workspace::KeySlices{app}, attach_paste, window_content(app), scope.panes(), *press, action,

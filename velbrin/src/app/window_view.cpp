@@ -4,6 +4,7 @@
 
 #include "agents/dock_panel.h"
 #include "app/dialog_layers.h"
+#include "app/pane_menu.h"
 #include "app_paths/app_paths.h"
 #include "orchestrator/side_panel_view.h"
 #include "palette/messages.h"
@@ -179,8 +180,9 @@ runtime::AppElement window_view(const app::App& app, runtime::WindowId id) {
   // terminal surfaces among them) instead of making them anew.
   std::vector<runtime::AppElement> layers;
   layers.push_back(window_content_view(app, id, window));
-  if (std::optional<runtime::AppElement> menu = panes::pane_context_menu_layer(app, app, app, app, window))
-    layers.push_back(std::move(*menu));
+  if (window.context_menu)
+    layers.push_back(
+        panes::pane_context_menu_layer(app, window, pane_menu_items(app, window.context_menu->pane)));
   if (std::optional<runtime::AppElement> chooser = panes::file_match_chooser_layer(app, app, id, window))
     layers.push_back(std::move(*chooser));
   for (const DialogLayer layer : open_dialog_layers(app, id))

@@ -15,8 +15,8 @@
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "base/log.h"
+#include "job_threads/blocking_pool.h"
 #include "orchestrator/session_host_boot.h"
-#include "runtime/blocking_pool.h"
 #include "runtime/message_stats.h"
 #include "self_update/update_configured.h"
 #include "workspace/window_place_file.h"
@@ -49,7 +49,7 @@ ApplicationLoop::ApplicationLoop(bool isolated)
                [this](runtime::WindowId) { return runtime::interface_scale(app_.zoom_level); }),
       runtime_(
           executor_, toolkit_, [this](runtime::AppMessage message) { dispatch(std::move(message)); },
-          runtime::default_blocking_threads()) {}
+          job_threads::default_blocking_threads()) {}
 
 void ApplicationLoop::boot() {
   app_ = app::app_boot();

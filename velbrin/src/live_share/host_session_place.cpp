@@ -5,8 +5,8 @@
 
 namespace velbrin::live_share {
 
-live_share::HostSessionPlace host_session_place(const pane_table::PaneSession& session) {
-  live_share::HostSessionPlace place;
+share_engine::HostSessionPlace host_session_place(const pane_table::PaneSession& session) {
+  share_engine::HostSessionPlace place;
   place.target = panes::attach_target_of(session);
   place.links = pane_table::live_link_context(session);
   if (session.cwd) {

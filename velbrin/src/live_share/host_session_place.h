@@ -4,11 +4,11 @@
 // a file dropped on the pane would be (its folder, its WSL distribution, or its SSH host), and
 // the paths they click resolve as the pane's own links do, in the folder its program is in then.
 
-#include "live_share/engine/host_transfer_jobs.h"
 #include "pane_table/pane_table.h"
+#include "share_engine/host_transfer_jobs.h"
 
 namespace velbrin::live_share {
 
-live_share::HostSessionPlace host_session_place(const pane_table::PaneSession& session);
+share_engine::HostSessionPlace host_session_place(const pane_table::PaneSession& session);
 
 }  // namespace velbrin::live_share

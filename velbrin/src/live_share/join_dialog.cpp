@@ -4,9 +4,6 @@
 #include <string_view>
 
 #include "agents/session_palette.h"
-#include "live_share/engine/invite_input.h"
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/recent_share_job.h"
 #include "live_share/messages.h"
 #include "live_share/recent_shares.h"
 #include "live_share/share_dialog.h"
@@ -19,6 +16,9 @@
 #include "relay/invite.h"
 #include "runtime/generation_counter.h"
 #include "runtime/status_notice.h"
+#include "share_engine/invite_input.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/recent_share_job.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -65,7 +65,7 @@ Task join_task(relay::Invite invite, AbortFlag aborted, std::uint64_t generation
   return runtime::job_task(
       [invite = std::move(invite), aborted, generation, session_views_dirty]() -> runtime::AppMessage {
         JoinResult result{{}, generation};
-        auto joined = live_share::join_share(
+        auto joined = share_engine::join_share(
             invite, panes::user_staging_folder(), [] { redraw::request_state_redraw(); },
             [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); },
             session_views_dirty);
@@ -74,7 +74,7 @@ Task join_task(relay::Invite invite, AbortFlag aborted, std::uint64_t generation
         } else if (aborted->load()) {
           result.outcome = fail(std::string("Live Share join was canceled"));
         } else {
-          result.outcome = JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
+          result.outcome = JoinedSession{std::shared_ptr<share_engine::JoinedShare>(std::move(*joined))};
         }
         return result;
       },
@@ -92,7 +92,7 @@ Task submit_join_invite(LiveShareState& sharing, const agent_state::AgentsState&
   trimmed = first == std::string_view::npos
                 ? std::string_view()
                 : trimmed.substr(first, trimmed.find_last_not_of(kBlank) - first + 1);
-  auto invite = live_share::read_invite_input(trimmed, sharing.allow_insecure_loopback);
+  auto invite = share_engine::read_invite_input(trimmed, sharing.allow_insecure_loopback);
   wipe_text(text);
   if (!sharing.join_dialog) return {};
   JoinDialog& dialog = *sharing.join_dialog;
@@ -170,7 +170,7 @@ Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, ru
     end_join(*dialog, "The target window is no longer available.");
     return {};
   }
-  const std::shared_ptr<live_share::JoinedShare>& joined = result.outcome->share;
+  const std::shared_ptr<share_engine::JoinedShare>& joined = result.outcome->share;
   const share_state::JoinedSessionMetadata& metadata = joined->metadata();
   pane_table::PaneSession session;
   session.label = metadata.label;
@@ -195,7 +195,7 @@ Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, ru
   session.exit_watch_armed = true;
   dialog->joining_room.reset();
   relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
-  const stores::RecentLiveShare record = live_share::recent_share_record(
+  const stores::RecentLiveShare record = share_engine::recent_share_record(
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
   close_join_dialog(sharing);
 
@@ -208,7 +208,7 @@ Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, ru
   if (!secrets.secret_store) return {};
   return recent_invite_persist_task([record, invite = std::move(invite), store = secrets.secret_store,
                                      path = sharing.recent_live_share_store] {
-    return live_share::persist_recent_share(record, invite, *store, path);
+    return share_engine::persist_recent_share(record, invite, *store, path);
   });
 }
 

@@ -9,15 +9,6 @@
 
 namespace velbrin::live_share {
 
-struct AttachmentUploadDone {
-  static constexpr std::uint16_t kNumber = 11;
-  bool request_id_present = false;
-  std::uint64_t request_id = 0;
-  runtime::Outcome<std::vector<std::string>> outcome;
-  std::uint64_t pane_slot = 0;
-  std::string session_token;  // the pane's session the files were meant for
-  friend bool operator==(const AttachmentUploadDone&, const AttachmentUploadDone&) = default;
-};
 struct LiveShareAttachmentBatchStaged {
   static constexpr std::uint16_t kNumber = 12;
   runtime::Outcome<StagedAttachmentBatch> outcome;
@@ -149,12 +140,12 @@ struct RecentInviteSaved {
 
 // The family's variants, in catalogue order.
 using LiveShareMessages =
-    runtime::MessageTypeList<AttachmentUploadDone, LiveShareAttachmentBatchStaged, LiveShareDownloadStaged,
-                             OpenShareDialog, ShareUseAnotherServerToggled, ShareServerChosen,
-                             ShareServerUrlChanged, ShareConnect, CancelShareDialog, ShareConnectResult,
-                             ShareConnectTimeoutTick, CopyShareBrowserLink, RotateShareInvite, StopSharing,
-                             LeaveRelayedSession, OpenJoinDialog, JoinInviteChanged, SubmitJoinInvite,
-                             JoinSavedInvite, ForgetSavedInvite, RecheckSavedInvites, SavedInviteProbeResult,
-                             CloseJoinDialog, JoinResult, JoinConnectTimeoutTick, RecentInviteSaved>;
+    runtime::MessageTypeList<LiveShareAttachmentBatchStaged, LiveShareDownloadStaged, OpenShareDialog,
+                             ShareUseAnotherServerToggled, ShareServerChosen, ShareServerUrlChanged,
+                             ShareConnect, CancelShareDialog, ShareConnectResult, ShareConnectTimeoutTick,
+                             CopyShareBrowserLink, RotateShareInvite, StopSharing, LeaveRelayedSession,
+                             OpenJoinDialog, JoinInviteChanged, SubmitJoinInvite, JoinSavedInvite,
+                             ForgetSavedInvite, RecheckSavedInvites, SavedInviteProbeResult, CloseJoinDialog,
+                             JoinResult, JoinConnectTimeoutTick, RecentInviteSaved>;
 
 }  // namespace velbrin::live_share

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "live_share/engine/share_link.h"
 #include "live_share/messages.h"
+#include "share_engine/share_link.h"
 #include "share_state/state.h"
 #include "ui_text/labels.h"
 
@@ -65,7 +65,7 @@ std::vector<panes::MenuItem> host_items(const share_state::SharedSharingState& s
   // A broker without a browser page hands out the invite itself.
   const panes::MenuItem copy_link =
       action(CopyShareBrowserLink{pane},
-             live_share::share_link_word(state) == "invite" ? "Copy invite" : "Copy browser link");
+             share_engine::share_link_word(state) == "invite" ? "Copy invite" : "Copy browser link");
   const runtime::AppMessage stop = StopSharing{pane};
   if (std::holds_alternative<share_state::sharing_status::Live>(share.status)) {
     // Whoever joins may type into the session too.
@@ -93,6 +93,12 @@ std::vector<panes::MenuItem> live_share_menu_items(const runtime::PanesState& pa
   if (session && session->share_starting) return {status_line(translated("Connecting to Live Share…"))};
   if (session && session->share) return host_items(session->share, pane.value);
   return {action(OpenShareDialog{pane.value}, "Share current session")};
+}
+
+bool is_share_menu_action(const runtime::AppMessage& message) {
+  return message.get_if<OpenShareDialog>() || message.get_if<CopyShareBrowserLink>() ||
+         message.get_if<RotateShareInvite>() || message.get_if<StopSharing>() ||
+         message.get_if<LeaveRelayedSession>() || message.get_if<OpenJoinDialog>();
 }
 
 }  // namespace velbrin::live_share

@@ -11,4 +11,7 @@ namespace velbrin::live_share {
 
 std::vector<panes::MenuItem> live_share_menu_items(const runtime::PanesState& panes, dock::PaneId pane);
 
+// Whether the message is one of those actions, which close the menu they were pressed in.
+bool is_share_menu_action(const runtime::AppMessage& message);
+
 }  // namespace velbrin::live_share

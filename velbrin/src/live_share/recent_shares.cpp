@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "base/overloaded.h"
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/saved_invites.h"
 #include "live_share/join_dialog.h"
 #include "live_share/messages.h"
 #include "runtime/dock_actions.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/saved_invites.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -18,27 +18,27 @@ void log_line(const char* prefix, const secrets::SecretStoreError& error) {
   std::fprintf(stderr, "[velbrin] %s%s\n", prefix, secrets::display_text(error).c_str());
 }
 
-RecentShareStatus status_of(const live_share::InviteProbeResult& result) {
-  return std::visit(Overloaded{[](const live_share::probe_result::Available&) {
+RecentShareStatus status_of(const share_engine::InviteProbeResult& result) {
+  return std::visit(Overloaded{[](const share_engine::probe_result::Available&) {
                                  return RecentShareStatus{RecentShareState::Available, {}};
                                },
-                               [](const live_share::probe_result::Unavailable& r) {
+                               [](const share_engine::probe_result::Unavailable& r) {
                                  return RecentShareStatus{RecentShareState::Unavailable, r.text};
                                },
-                               [](const live_share::probe_result::Uncertain& r) {
+                               [](const share_engine::probe_result::Uncertain& r) {
                                  return RecentShareStatus{RecentShareState::Undetermined, r.text};
                                }},
                     result);
 }
 
-InviteProbeOutcome outcome_of(const live_share::InviteProbeResult& result) {
-  return std::visit(Overloaded{[](const live_share::probe_result::Available&) -> InviteProbeOutcome {
+InviteProbeOutcome outcome_of(const share_engine::InviteProbeResult& result) {
+  return std::visit(Overloaded{[](const share_engine::probe_result::Available&) -> InviteProbeOutcome {
                                  return invite_probe::Reachable{};
                                },
-                               [](const live_share::probe_result::Unavailable& r) -> InviteProbeOutcome {
+                               [](const share_engine::probe_result::Unavailable& r) -> InviteProbeOutcome {
                                  return invite_probe::Rejected{r.text};
                                },
-                               [](const live_share::probe_result::Uncertain& r) -> InviteProbeOutcome {
+                               [](const share_engine::probe_result::Uncertain& r) -> InviteProbeOutcome {
                                  return invite_probe::Unreachable{r.text};
                                }},
                     result);
@@ -61,7 +61,7 @@ Task probe_task(std::string room, std::uint64_t generation, bool allow_loopback,
   return runtime::job_task(
       [room, generation, allow_loopback, invite = std::move(invite)]() -> runtime::AppMessage {
         return SavedInviteProbeResult{
-            outcome_of(live_share::probe_saved_invite(invite.view(), allow_loopback)), room, generation};
+            outcome_of(share_engine::probe_saved_invite(invite.view(), allow_loopback)), room, generation};
       },
       [room, generation](const runtime::JoinFailure& failure) -> runtime::AppMessage {
         return SavedInviteProbeResult{invite_probe::Unreachable{runtime::join_failure_text(failure)}, room,
@@ -73,7 +73,7 @@ Task probe_task(std::string room, std::uint64_t generation, bool allow_loopback,
 secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(const runtime::SecretsState& secrets,
                                                                      std::string_view room) {
   if (!secrets.secret_store) return std::optional<relay::SecretText>();
-  return live_share::read_saved_invite(*secrets.secret_store, room);
+  return share_engine::read_saved_invite(*secrets.secret_store, room);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void set_recent_share_status(JoinDialog& dialog, std::string_view room, RecentSh
 }
 
 RecentShareStatus recent_status_after_failure(std::string_view error) {
-  return status_of(live_share::saved_invite_status(error));
+  return status_of(share_engine::saved_invite_status(error));
 }
 
 Task load_recent_share_rows(LiveShareState& sharing, const runtime::PanesState& panes,
@@ -187,7 +187,7 @@ void forget_recent_share(LiveShareState& sharing, const runtime::SecretsState& s
     return;
   }
   if (secrets.secret_store) {
-    if (auto deleted = live_share::forget_saved_invite(*secrets.secret_store, room); !deleted) {
+    if (auto deleted = share_engine::forget_saved_invite(*secrets.secret_store, room); !deleted) {
       log_line("failed to forget recent Live Share invite: ", deleted.error());
       dialog.error = "The saved invite could not be removed.";
       return;
@@ -195,7 +195,7 @@ void forget_recent_share(LiveShareState& sharing, const runtime::SecretsState& s
   }
   if (!stores::forget_recent_live_share(sharing.recent_live_share_store, room)) {
     if (*kept && secrets.secret_store) {
-      if (auto restored = secrets.secret_store->set(live_share::saved_invite_user(room), (*kept)->view());
+      if (auto restored = secrets.secret_store->set(share_engine::saved_invite_user(room), (*kept)->view());
           !restored)
         log_line("failed to restore a Live Share invite after metadata removal failed: ", restored.error());
     }

@@ -9,19 +9,19 @@
 
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
-#include "live_share/engine/attachment_staging.h"
-#include "live_share/engine/host_files.h"
-#include "live_share/engine/joined_share.h"
 #include "live_share/messages.h"
 #include "panes/desktop_hand_over.h"
 #include "pathlink/link_target.h"
 #include "runtime/status_notice.h"
+#include "share_engine/attachment_staging.h"
+#include "share_engine/host_files.h"
+#include "share_engine/joined_share.h"
 
 namespace velbrin::live_share {
 namespace {
 
 using runtime::Task;
-using FileBatch = std::vector<live_share::AttachmentSource>;
+using FileBatch = std::vector<share_engine::AttachmentSource>;
 using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
 
 // The session of the slot while it still holds the join the generation names.
@@ -39,7 +39,7 @@ Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t s
   return runtime::job_task(
       [sources = std::move(*batch), slot, generation]() mutable -> runtime::AppMessage {
         LiveShareAttachmentBatchStaged staged{{}, slot, generation};
-        auto uploads = live_share::stage_share_attachments(std::move(sources));
+        auto uploads = share_engine::stage_share_attachments(std::move(sources));
         if (!uploads) {
           staged.outcome = fail(uploads.error());
           return staged;
@@ -118,10 +118,10 @@ Task finish_attachment_batch(const runtime::PanesState& panes, LiveShareState& s
   }
   std::optional<FileBatch> next = advance_attachment_queue(sharing, key);
   if (!next) sharing.attachment_queues.erase(key);
-  std::vector<live_share::AttachmentUpload> uploads;
+  std::vector<share_engine::AttachmentUpload> uploads;
   for (auto& file : staged.outcome->files)
     uploads.push_back({std::move(file.name), std::move(file.data), std::move(file.media_type)});
-  const auto queued = live_share::queue_relay_attachments(session->joined->handle(), std::move(uploads));
+  const auto queued = share_engine::queue_relay_attachments(session->joined->handle(), std::move(uploads));
   show_status_notice(notice,
                      queued ? std::string("queued attachment batch") : "attach failed: " + queued.error());
   return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
@@ -139,15 +139,15 @@ Task open_relay_path(const runtime::PanesState& panes, runtime::StatusNoticeStat
     return {};
   }
   show_status_notice(notice, fmt::format("downloading {}…", clicked_file_name(clicked.text)));
-  const live_share::RelayHandle& handle = session->joined->handle();
-  auto requested = live_share::request_relay_file_fetch(
+  const share_engine::RelayHandle& handle = session->joined->handle();
+  auto requested = share_engine::request_relay_file_fetch(
       handle, {std::vector<std::uint8_t>(clicked.text.begin(), clicked.text.end()),
                static_cast<std::uint8_t>(clicked.kind)});
   if (!requested) {
     show_status_notice(notice, "open failed: " + requested.error());
     return {};
   }
-  auto reply = std::make_shared<std::future<live_share::FetchReply>>(std::move(*requested));
+  auto reply = std::make_shared<std::future<share_engine::FetchReply>>(std::move(*requested));
   const std::uint64_t generation = session->joined_generation;
   std::string room = handle.room_id.to_text();
   return runtime::job_task(
@@ -174,7 +174,7 @@ Task finish_relay_download(const runtime::PanesState& panes, runtime::StatusNoti
                            LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
   const pane_table::PaneSession* session = joined_session(panes, staged.pane_slot, staged.pane_generation);
   if (session == nullptr || !relay_room_matches(staged.room_id, *session)) {
-    if (staged.outcome) live_share::discard_staged_file(staged.outcome->file);
+    if (staged.outcome) share_engine::discard_staged_file(staged.outcome->file);
     return {};
   }
   if (!staged.outcome) {

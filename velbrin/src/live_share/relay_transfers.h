@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "desktop/desktop_opener.h"
-#include "live_share/engine/attachment_source.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "pathlink/link_candidate.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
+#include "share_engine/attachment_source.h"
 
 namespace velbrin::live_share {
 
@@ -22,7 +22,7 @@ namespace velbrin::live_share {
 // read at once, later ones wait for the batches before them.
 runtime::Task queue_relay_attachment_batch(const runtime::PanesState& panes, LiveShareState& live_share,
                                            runtime::StatusNoticeState& notice, dock::PaneId pane,
-                                           std::vector<live_share::AttachmentSource> batch);
+                                           std::vector<share_engine::AttachmentSource> batch);
 // Sends a read batch to the host and starts reading the next one.
 runtime::Task finish_attachment_batch(const runtime::PanesState& panes, LiveShareState& sharing,
                                       runtime::StatusNoticeState& notice,

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the Live Share tasks hand back to the GUI: staged attachments and downloads, share-sheet
-// requests, the handles of a shared (host) or joined (relayed) session and saved-invite probes.
+// What the Live Share tasks hand back to the GUI: staged attachments and downloads, the handles of
+// a shared (host) or joined (relayed) session and saved-invite probes.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,11 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "runtime/ids.h"
-
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 class JoinedShare;
 class ShareHandle;
+}  // namespace velbrin::share_engine
+
+namespace velbrin::live_share {
 
 // One dropped file read into memory under a name that is safe on the host, ready for the relay.
 struct StagedAttachment {
@@ -36,23 +37,16 @@ struct StagedDownload {
   friend bool operator==(const StagedDownload&, const StagedDownload&) = default;
 };
 
-// A file to show in the system share sheet of a window.
-struct ShareRequest {
-  std::filesystem::path file;
-  runtime::WindowId window;
-  friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
-};
-
 // A pane that is being shared: the room's handle; dropping the last copy stops sharing.
 struct LiveShareHostHandle {
-  std::shared_ptr<live_share::ShareHandle> share;
+  std::shared_ptr<share_engine::ShareHandle> share;
   friend bool operator==(const LiveShareHostHandle&, const LiveShareHostHandle&) = default;
 };
 
 // A session joined from another machine, ready to become a pane; dropping the last copy leaves
 // the room.
 struct JoinedSession {
-  std::shared_ptr<live_share::JoinedShare> share;
+  std::shared_ptr<share_engine::JoinedShare> share;
   friend bool operator==(const JoinedSession&, const JoinedSession&) = default;
 };
 

@@ -8,9 +8,6 @@
 #include "agents/status/messages.h"
 #include "app_boot/relay_url.h"
 #include "base/overloaded.h"
-#include "live_share/engine/session_metadata_update.h"
-#include "live_share/engine/share_link.h"
-#include "live_share/engine/share_room.h"
 #include "live_share/host_session_place.h"
 #include "live_share/messages.h"
 #include "panes/context_menu.h"
@@ -21,6 +18,9 @@
 #include "runtime/dock_actions.h"
 #include "runtime/generation_counter.h"
 #include "runtime/status_notice.h"
+#include "share_engine/session_metadata_update.h"
+#include "share_engine/share_link.h"
+#include "share_engine/share_room.h"
 #include "ui_text/interface_language.h"
 
 namespace velbrin::live_share {
@@ -58,17 +58,17 @@ void drop_share(pane_table::PaneSession& session) {
 }
 
 // The room creation, run on the blocking pool; a room made after an abort is dropped at once.
-Task room_creation_task(live_share::ShareRoomRequest request, AbortFlag aborted, std::uint64_t pane,
+Task room_creation_task(share_engine::ShareRoomRequest request, AbortFlag aborted, std::uint64_t pane,
                         std::uint64_t generation) {
-  auto shared_request = std::make_shared<live_share::ShareRoomRequest>(std::move(request));
+  auto shared_request = std::make_shared<share_engine::ShareRoomRequest>(std::move(request));
   return runtime::job_task(
       [shared_request, aborted, pane, generation]() -> runtime::AppMessage {
         ShareConnectResult result{{}, pane, generation};
-        auto room = live_share::create_share_room(std::move(*shared_request));
+        auto room = share_engine::create_share_room(std::move(*shared_request));
         if (!room) {
           result.outcome = fail(room.error());
         } else if (!aborted->load()) {
-          result.outcome = LiveShareHostHandle{std::shared_ptr<live_share::ShareHandle>(std::move(*room))};
+          result.outcome = LiveShareHostHandle{std::shared_ptr<share_engine::ShareHandle>(std::move(*room))};
         } else {
           result.outcome = fail(std::string("Live Share start was canceled"));
         }
@@ -81,7 +81,7 @@ Task room_creation_task(live_share::ShareRoomRequest request, AbortFlag aborted,
 
 expected<void, std::string> copy_link(const share_state::SharedSharingState& state,
                                       clipboard::Clipboard* clipboard) {
-  auto link = live_share::build_share_browser_link(state);
+  auto link = share_engine::build_share_browser_link(state);
   if (!link) return fail(link.error());
   if (clipboard == nullptr) return fail(std::string("clipboard is unavailable"));
   return clipboard->set_text(link->view());
@@ -179,16 +179,16 @@ Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agent_st
     show_status_notice(notice, *refusal);
     return {};
   }
-  live_share::ShareRoomRequest request{panes::session_share_metadata(agents, pane, *session),
-                                       panes::share_label(*session),
-                                       panes::kind_name(*session),
-                                       std::move(*url),
-                                       sharing.allow_insecure_loopback,
-                                       session->terminal,
-                                       session->writer,
-                                       [] { redraw::request_state_redraw(); },
-                                       host_session_place(*session),
-                                       session->bell};
+  share_engine::ShareRoomRequest request{panes::session_share_metadata(agents, pane, *session),
+                                         panes::share_label(*session),
+                                         panes::kind_name(*session),
+                                         std::move(*url),
+                                         sharing.allow_insecure_loopback,
+                                         session->terminal,
+                                         session->writer,
+                                         [] { redraw::request_state_redraw(); },
+                                         host_session_place(*session),
+                                         session->bell};
   abort_dialog_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   Task task = room_creation_task(std::move(request), dialog.task, pane.value, dialog.generation);
@@ -222,11 +222,11 @@ void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, age
   if (result.outcome) {
     session->share_host = std::move(result.outcome->share);
     session->share = session->share_host->sharing();
-    (void)live_share::live_share_session_metadata(*session->share_host,
-                                                  panes::session_share_metadata(agents, pane, *session));
+    (void)share_engine::live_share_session_metadata(*session->share_host,
+                                                    panes::session_share_metadata(agents, pane, *session));
     sharing.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
-    const std::string_view link = live_share::share_link_word(session->share);
+    const std::string_view link = share_engine::share_link_word(session->share);
     show_status_notice(notice, copied ? fmt::format("Live Share connected; {} copied", link)
                                       : fmt::format("session sharing started, but {} copy failed: {}", link,
                                                     copied.error()));
@@ -286,7 +286,7 @@ void copy_share_browser_link(runtime::WorkspaceState& workspace, runtime::InputC
     return;
   }
   const auto copied = copy_link(session->share, clipboard);
-  const std::string_view link = live_share::share_link_word(session->share);
+  const std::string_view link = share_engine::share_link_word(session->share);
   show_status_notice(notice, copied ? fmt::format("session {} copied", link)
                                     : fmt::format("{} copy failed: {}", link, copied.error()));
 }
@@ -300,7 +300,8 @@ void rotate_share_invite(runtime::WorkspaceState& workspace, runtime::InputClaim
     show_status_notice(notice, "invite rotation failed: this session is not being shared");
     return;
   }
-  const bool queued = session->share_host->commands()->try_send(live_share::sharing_command::RevokeInvite{});
+  const bool queued =
+      session->share_host->commands()->try_send(share_engine::sharing_command::RevokeInvite{});
   show_status_notice(notice, queued ? "invite rotation requested"
                                     : "invite rotation failed: sharing command queue is unavailable");
 }

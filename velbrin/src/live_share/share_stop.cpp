@@ -1,10 +1,10 @@
 #include "live_share/share_stop.h"
 
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/share_room.h"
 #include "panes/session_refresh.h"
 #include "panes/share_metadata.h"
 #include "runtime/status_notice.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/share_room.h"
 
 namespace velbrin::live_share {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app_boot/boot_records.h"
-#include "live_share/engine/attachment_source.h"
 #include "relay/secure_memory.h"
 #include "runtime/ids.h"
 #include "runtime/message_records.h"
+#include "share_engine/attachment_source.h"
 #include "stores/recent_live_shares.h"
 
 namespace velbrin::live_share {
@@ -84,7 +84,7 @@ struct LiveShareState {
   std::uint64_t join_dialog_counter = 0;
   // Files dropped on or pasted into joined panes, by (pane, join): batches wait here and go to
   // the host one after another; the front one is being read or sent.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<share_engine::AttachmentSource>>>
       attachment_queues;
   // Filled by application boot: the recent sessions' store (none without its folder), the relay
   // and whether plain connections to loopback brokers are allowed.

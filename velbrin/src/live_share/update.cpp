@@ -11,7 +11,6 @@
 #include "live_share/relay_transfers.h"
 #include "live_share/share_dialog.h"
 #include "live_share/share_stop.h"
-#include "panes/attachments.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 
@@ -26,10 +25,6 @@ runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& pa
                                 runtime::FamilyMessage<LiveShareMessages>& message,
                                 const LiveShareContext& context) {
   return message.visit(Overloaded{
-      [&](AttachmentUploadDone& done) {
-        panes::finish_attachment_upload(panes, agents, notice, std::move(done));
-        return runtime::Task{};
-      },
       [&](LiveShareAttachmentBatchStaged& staged) {
         return finish_attachment_batch(panes, sharing, notice, std::move(staged));
       },

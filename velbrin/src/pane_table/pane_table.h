@@ -24,10 +24,10 @@
 #include "share_state/state.h"
 #include "vt/session_status.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 class JoinedShare;
 class ShareHandle;
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine
 
 namespace velbrin::manager {
 class InteractiveSession;
@@ -75,10 +75,11 @@ struct PaneSession {
   // Live Share: a share being started, the host's record once shared, the relay's record of a
   // session joined from elsewhere.
   bool share_starting = false;
-  share_state::SharedSharingState share;                // the state of `share_host`'s room, for the views
-  std::shared_ptr<live_share::ShareHandle> share_host;  // dropping the last copy stops sharing
+  share_state::SharedSharingState share;                  // the state of `share_host`'s room, for the views
+  std::shared_ptr<share_engine::ShareHandle> share_host;  // dropping the last copy stops sharing
   share_state::SharedRelayState relay;
-  std::shared_ptr<live_share::JoinedShare> joined;  // a joined session's engine; leaves the room when dropped
+  std::shared_ptr<share_engine::JoinedShare>
+      joined;  // a joined session's engine; leaves the room when dropped
   // The join that made this pane: results of its transfers are not taken by a later session in the slot.
   std::uint64_t joined_generation = 0;
   std::shared_ptr<session::Terminal> terminal;

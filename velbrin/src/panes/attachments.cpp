@@ -7,8 +7,6 @@
 
 #include "clipboard/attachment_mention.h"
 #include "clipboard/clipboard_paste.h"
-#include "live_share/messages.h"
-#include "live_share/relay_transfers.h"
 #include "pane_table/session_token.h"
 #include "panes/copy_paste.h"
 #include "panes/session_attachments.h"
@@ -18,19 +16,19 @@
 
 namespace velbrin::panes {
 
-runtime::Task attach_dropped_file(runtime::PanesState& panes, live_share::LiveShareState& live_share,
-                                  runtime::StatusNoticeState& notice,
-                                  const runtime::WorkspaceState& workspace, std::filesystem::path file) {
+runtime::Task attach_dropped_file(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                  const runtime::WorkspaceState& workspace, std::filesystem::path file,
+                                  const SendToHost& send_to_host) {
   const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   if (!pane) return {};
-  return attach_files_to_target(panes, live_share, notice, *pane, {std::move(file)});
+  return attach_files_to_target(panes, notice, *pane, {std::move(file)}, send_to_host);
 }
 
 std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
-                                                    live_share::LiveShareState& live_share,
                                                     runtime::StatusNoticeState& notice,
                                                     const runtime::WorkspaceState& workspace,
-                                                    clipboard::Clipboard& clipboard) {
+                                                    clipboard::Clipboard& clipboard,
+                                                    const SendToHost& send_to_host) {
   const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
   if (session == nullptr) return std::nullopt;
@@ -40,13 +38,11 @@ std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
   clipboard::ClipboardPaste paste =
       clipboard::read_clipboard_paste(clipboard, panes.paste_image_counter, unix_ms);
   if (auto* files = std::get_if<clipboard::PasteFiles>(&paste))
-    return attach_files_to_target(panes, live_share, notice, *pane, std::move(files->files));
+    return attach_files_to_target(panes, notice, *pane, std::move(files->files), send_to_host);
   if (auto* image = std::get_if<clipboard::PasteImage>(&paste)) {
-    if (session->joined) {
-      return live_share::queue_relay_attachment_batch(
-          panes, live_share, notice, *pane,
-          {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
-    }
+    if (session->joined)
+      return send_to_host(*pane,
+                          {share_engine::PastedAttachment{std::move(image->name), std::move(image->png)}});
     return attach_items_to_session(
         panes, notice, *pane, {attachments::item::PastedData{std::move(image->name), std::move(image->png)}});
   }
@@ -57,22 +53,20 @@ std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
   return std::nullopt;
 }
 
-runtime::Task attach_files_to_target(runtime::PanesState& panes, live_share::LiveShareState& live_share,
-                                     runtime::StatusNoticeState& notice, dock::PaneId pane,
-                                     std::vector<std::filesystem::path> files) {
+runtime::Task attach_files_to_target(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                     dock::PaneId pane, std::vector<std::filesystem::path> files,
+                                     const SendToHost& send_to_host) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || files.empty()) return {};
   if (session->joined)
-    return live_share::queue_relay_attachment_batch(
-        panes, live_share, notice, pane,
-        std::vector<live_share::AttachmentSource>(files.begin(), files.end()));
+    return send_to_host(pane, std::vector<share_engine::AttachmentSource>(files.begin(), files.end()));
   std::vector<attachments::AttachmentItem> items;
   for (const auto& file : files) items.emplace_back(attachments::item::LocalFile{file.string()});
   return attach_items_to_session(panes, notice, pane, std::move(items));
 }
 
 void finish_attachment_upload(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                              runtime::StatusNoticeState& notice, live_share::AttachmentUploadDone done) {
+                              runtime::StatusNoticeState& notice, AttachmentUploadDone done) {
   if (done.request_id_present) forget_attachment_upload(panes, done.request_id);
   const pane_table::PaneSession* session = panes.panes.find(dock::PaneId{done.pane_slot});
   // A later session in the same slot never sees an earlier session's files.

@@ -4,38 +4,44 @@
 // as paths it can open (see session_attachments.h); a joined session sends them to its host.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "agent_state/state.h"
 #include "clipboard/clipboard.h"
-#include "live_share/messages.h"
-#include "live_share/state.h"
+#include "panes/messages.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
+#include "share_engine/attachment_source.h"
 
 namespace velbrin::panes {
 
+// What a joined pane's files go through: the pane's host receives them, as one batch after those
+// queued before it. Live Share sends them; the root hands this in.
+using SendToHost =
+    std::function<runtime::Task(dock::PaneId pane, std::vector<share_engine::AttachmentSource> batch)>;
+
 // A file dropped on a window goes to the window's focused pane.
-runtime::Task attach_dropped_file(runtime::PanesState& panes, live_share::LiveShareState& live_share,
-                                  runtime::StatusNoticeState& notice,
-                                  const runtime::WorkspaceState& workspace, std::filesystem::path file);
+runtime::Task attach_dropped_file(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                  const runtime::WorkspaceState& workspace, std::filesystem::path file,
+                                  const SendToHost& send_to_host);
 // A paste of files or of an image attaches them to the focused pane; a clipboard image becomes a
 // PNG named "velbrin-paste-{ms}-{n}.png". None when the clipboard holds text or nothing (the
 // paste is then typed) or no pane has focus.
 std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
-                                                    live_share::LiveShareState& live_share,
                                                     runtime::StatusNoticeState& notice,
                                                     const runtime::WorkspaceState& workspace,
-                                                    clipboard::Clipboard& clipboard);
-runtime::Task attach_files_to_target(runtime::PanesState& panes, live_share::LiveShareState& live_share,
-                                     runtime::StatusNoticeState& notice, dock::PaneId pane,
-                                     std::vector<std::filesystem::path> files);
+                                                    clipboard::Clipboard& clipboard,
+                                                    const SendToHost& send_to_host);
+runtime::Task attach_files_to_target(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
+                                     dock::PaneId pane, std::vector<std::filesystem::path> files,
+                                     const SendToHost& send_to_host);
 // The attached paths are mentioned in the pane, as the program's input, when it still shows the
 // session the files were attached to; the upload's card goes in any case.
 void finish_attachment_upload(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                              runtime::StatusNoticeState& notice, live_share::AttachmentUploadDone done);
+                              runtime::StatusNoticeState& notice, AttachmentUploadDone done);
 
 }  // namespace velbrin::panes

@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "live_share/messages.h"
 #include "panes/dock_requests.h"
 #include "panes/messages.h"
 #include "panes/pane_input.h"
@@ -76,11 +75,7 @@ runtime::Task reformat_pane(runtime::PanesState& panes, runtime::WorkspaceState&
 
 bool is_pane_menu_action(const runtime::AppMessage& message) {
   return message.get_if<PasteSelection>() || message.get_if<TestAgentDialogOpened>() ||
-         message.get_if<live_share::OpenShareDialog>() ||
-         message.get_if<live_share::CopyShareBrowserLink>() ||
-         message.get_if<live_share::RotateShareInvite>() || message.get_if<live_share::StopSharing>() ||
-         message.get_if<live_share::LeaveRelayedSession>() || message.get_if<live_share::OpenJoinDialog>() ||
-         message.get_if<DockBackRequested>();
+         message.get_if<panes::DockBackRequested>();
 }
 
 }  // namespace velbrin::panes

@@ -33,7 +33,7 @@ bool event_closes_pane_menu(const runtime::TerminalEvent& event);
 runtime::Task reformat_pane(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             dock::PaneId pane);
 
-// Whether the message is one of the menu's items that is not an event of the pane.
+// Whether the message is one of the pane's own menu items that is not an event of the pane.
 bool is_pane_menu_action(const runtime::AppMessage& message);
 
 }  // namespace velbrin::panes

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "live_share/pane_menu_view.h"
 #include "panes/dock_requests.h"
 #include "panes/file_open_messages.h"
 #include "panes/messages.h"
@@ -108,7 +107,8 @@ element::Point menu_position(element::Point at, element::Size menu, element::Siz
 
 std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
                                               const runtime::ShortcutsState& shortcuts,
-                                              const runtime::WorkspaceState& workspace, dock::PaneId pane) {
+                                              const runtime::WorkspaceState& workspace, dock::PaneId pane,
+                                              std::vector<MenuItem> room_rows) {
   bool has_selection = false;
   if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
@@ -130,14 +130,14 @@ std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
        has_selection, false},
       {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
   };
-  std::ranges::move(live_share::live_share_menu_items(panes, pane), std::back_inserter(items));
+  std::ranges::move(room_rows, std::back_inserter(items));
   // A torn-off tab's way back that needs no drag.
   const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane);
   const auto window = place ? workspace.window_states.find(place->window) : workspace.window_states.end();
   if (window != workspace.window_states.end() && window->second.kind == runtime::WindowKind::Detached) {
     items.back().separator_after = true;
-    items.push_back({DockBackRequested{place->window}, ui_text::localized_text("Dock back to main window"),
-                     std::nullopt, true, false});
+    items.push_back({panes::DockBackRequested{place->window},
+                     ui_text::localized_text("Dock back to main window"), std::nullopt, true, false});
   }
   return items;
 }
@@ -181,14 +181,9 @@ std::optional<runtime::AppElement> file_match_chooser_layer(const runtime::Panes
                             placed_menu(items, panes.file_link_choice->position, look, window));
 }
 
-std::optional<runtime::AppElement> pane_context_menu_layer(const runtime::PanesState& panes,
-                                                           const runtime::ShortcutsState& shortcuts,
-                                                           const runtime::WorkspaceState& workspace,
-                                                           const runtime::LookState& look,
-                                                           const runtime::WindowState& window) {
-  if (!window.context_menu) return std::nullopt;
-  const std::vector<MenuItem> items =
-      pane_context_menu_items(panes, shortcuts, workspace, window.context_menu->pane);
+runtime::AppElement pane_context_menu_layer(const runtime::LookState& look,
+                                            const runtime::WindowState& window,
+                                            const std::vector<MenuItem>& items) {
   // A press beside the menu closes it and gives the pane back its focus, as a press in it would.
   runtime::AppElement outside =
       runtime::ui::mouse_area(runtime::ui::space(element::Length::fill(), element::Length::fill()))

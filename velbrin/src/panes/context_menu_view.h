@@ -38,9 +38,12 @@ element::Point menu_position(element::Point at, element::Size menu, element::Siz
 // The size a menu of these items takes.
 element::Size menu_size(const std::vector<MenuItem>& items);
 
+// The pane's own rows with `room_rows`, the status and actions of the pane's shared room, which
+// the root hands in, after them.
 std::vector<MenuItem> pane_context_menu_items(const runtime::PanesState& panes,
                                               const runtime::ShortcutsState& shortcuts,
-                                              const runtime::WorkspaceState& workspace, dock::PaneId pane);
+                                              const runtime::WorkspaceState& workspace, dock::PaneId pane,
+                                              std::vector<MenuItem> room_rows);
 
 // The list of files a search found for a clicked name, over the window the click was in; a
 // press beside it dismisses it.
@@ -49,11 +52,9 @@ std::optional<runtime::AppElement> file_match_chooser_layer(const runtime::Panes
                                                             runtime::WindowId id,
                                                             const runtime::WindowState& window);
 
-// The window's open pane context menu over the whole window, none while it has none.
-std::optional<runtime::AppElement> pane_context_menu_layer(const runtime::PanesState& panes,
-                                                           const runtime::ShortcutsState& shortcuts,
-                                                           const runtime::WorkspaceState& workspace,
-                                                           const runtime::LookState& look,
-                                                           const runtime::WindowState& window);
+// The window's open pane context menu, of these items, over the whole window.
+runtime::AppElement pane_context_menu_layer(const runtime::LookState& look,
+                                            const runtime::WindowState& window,
+                                            const std::vector<MenuItem>& items);
 
 }  // namespace velbrin::panes

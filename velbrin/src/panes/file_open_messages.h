@@ -3,12 +3,20 @@
 // Opening files and links on the desktop, the share sheet and the file link chooser. Each variant
 // keeps its catalogue number (message_catalogue.h).
 
-#include "live_share/room_and_transfer_results.h"
+#include <filesystem>
+
 #include "runtime/file_open_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
 namespace velbrin::panes {
+
+// A file to show in the system share sheet of a window.
+struct ShareRequest {
+  std::filesystem::path file;
+  runtime::WindowId window;
+  friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
+};
 
 struct OpenResult {
   static constexpr std::uint16_t kNumber = 14;
@@ -22,7 +30,7 @@ struct ShareSheetResult {
 };
 struct ShareSheetPrepared {
   static constexpr std::uint16_t kNumber = 16;
-  runtime::Outcome<live_share::ShareRequest> outcome;
+  runtime::Outcome<ShareRequest> outcome;
   friend bool operator==(const ShareSheetPrepared&, const ShareSheetPrepared&) = default;
 };
 struct AskOpenFile {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Terminal panes: their events, sizes, pastes and input claims. Each variant keeps its catalogue
+// Terminal panes: their events, sizes, pastes, attachments and input claims. Each variant keeps its catalogue
 // number (message_catalogue.h).
 
 #include "runtime/message_records.h"
@@ -18,6 +18,15 @@ struct PaneResized {
   std::uint16_t columns = 0;
   std::uint16_t rows = 0;
   friend bool operator==(const PaneResized&, const PaneResized&) = default;
+};
+struct AttachmentUploadDone {
+  static constexpr std::uint16_t kNumber = 11;
+  bool request_id_present = false;
+  std::uint64_t request_id = 0;
+  runtime::Outcome<std::vector<std::string>> outcome;
+  std::uint64_t pane_slot = 0;
+  std::string session_token;  // the pane's session the files were meant for
+  friend bool operator==(const AttachmentUploadDone&, const AttachmentUploadDone&) = default;
 };
 struct PaneTerminalEvent {
   static constexpr std::uint16_t kNumber = 97;
@@ -61,8 +70,8 @@ struct ClaimedPaneKeyPressed {
 };
 
 // The family's variants, in catalogue order.
-using PaneMessages =
-    runtime::MessageTypeList<DragAutoScrollTick, PaneResized, PaneTerminalEvent, WindowTerminalEvent,
-                             GroupGridResized, PasteSelection, InputClaimEnded, ClaimedPaneKeyPressed>;
+using PaneMessages = runtime::MessageTypeList<DragAutoScrollTick, PaneResized, AttachmentUploadDone,
+                                              PaneTerminalEvent, WindowTerminalEvent, GroupGridResized,
+                                              PasteSelection, InputClaimEnded, ClaimedPaneKeyPressed>;
 
 }  // namespace velbrin::panes

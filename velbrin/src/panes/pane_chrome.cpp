@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "icons/icon_set.h"
-#include "live_share/transfer_progress_view.h"
 #include "panes/dock_requests.h"
 #include "panes/find_bar.h"
 #include "panes/pane_overlays.h"
+#include "panes/relay_transfer_progress.h"
 #include "panes/session_names.h"
 #include "panes/tab_entries.h"
 #include "panes/terminal_pane.h"
@@ -113,13 +113,13 @@ runtime::AppElement tab_element(const ChromeSlices& slices, runtime::WindowId id
           .style(widget_style::hover_fill_button_style(
               element::with_alpha(runtime::token(look, theme::ThemeSlot::error), 0.45f),
               runtime::token(look, theme::ThemeSlot::text_muted), 4))
-          .on_press(CloseTab{id, group, index})
+          .on_press(panes::CloseTab{id, group, index})
           .id("tab-close-" + std::to_string(pane.value));
   runtime::AppElement row = runtime::ui::row(agent_mark(slices.panes, pane, text), status_mark(slices, pane),
                                              std::move(title), std::move(close))
                                 .align_y(element::Align::center);
   runtime::AppElement pressable =
-      runtime::ui::mouse_area(std::move(row)).on_press(TabPressed{id, group, index});
+      runtime::ui::mouse_area(std::move(row)).on_press(panes::TabPressed{id, group, index});
   runtime::AppElement box =
       runtime::ui::container(std::move(pressable))
           .height(element::Length::fill())
@@ -184,7 +184,7 @@ runtime::AppElement tab_bar(const ChromeSlices& slices, runtime::WindowId id,
           .style(widget_style::bar_style(tab_bar_background(look), tab_bar_border(look), 1))
           .id("tab-bar-" + std::to_string(chrome.group.value));
   // A press beside the tabs takes the whole group (by its active tab) for a drag.
-  return runtime::ui::mouse_area(std::move(bar)).on_press(TabGroupPressed{id, chrome.group});
+  return runtime::ui::mouse_area(std::move(bar)).on_press(panes::TabGroupPressed{id, chrome.group});
 }
 
 // `over` drawn on top of `base`, both filling the space.
@@ -213,8 +213,7 @@ runtime::AppElement pane_body(const ChromeSlices& slices, runtime::WindowId wind
     runtime::AppElement body = layered(std::move(terminal), std::move(scrollbar));
     if (const std::optional<TransferProgress> progress = pane_transfer_progress(panes, pane))
       return layered(std::move(body), transfer_card(slices.look, *progress));
-    if (const std::optional<TransferProgress> relayed =
-            live_share::relay_transfer_progress(*panes.panes.find(pane)))
+    if (const std::optional<TransferProgress> relayed = relay_transfer_progress(*panes.panes.find(pane)))
       return layered(std::move(body), transfer_card(slices.look, *relayed));
     return body;
   }

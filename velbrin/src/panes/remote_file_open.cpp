@@ -136,7 +136,7 @@ runtime::Task open_confirmed_remote_file(runtime::StatusNoticeState& notice,
 runtime::AppMessage remote_share_message(RemoteFetchOutcome outcome, runtime::WindowId window,
                                          const std::optional<RemoteSearch>& search) {
   if (const auto* staged = std::get_if<Staged>(&outcome))
-    return ShareSheetPrepared{live_share::ShareRequest{staged->file, window}};
+    return ShareSheetPrepared{ShareRequest{staged->file, window}};
   if (std::holds_alternative<NeedsConfirmation>(outcome))
     return ShareSheetPrepared{fail(std::string("unexpected confirm"))};
   const auto& failed = std::get<Failed>(outcome);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "live_share/messages.h"
 #include "pane_table/session_token.h"
 #include "panes/file_search.h"
+#include "panes/messages.h"
 #include "panes/ssh_attachment_upload.h"
 #include "runtime/status_notice.h"
 
@@ -59,8 +59,7 @@ runtime::Task attach_items_to_session(runtime::PanesState& panes, runtime::Statu
   if (std::ranges::all_of(*plans, transfers_nothing)) {
     std::vector<std::string> texts;
     for (auto& plan : *plans) texts.push_back(std::move(plan.insert_text));
-    return runtime::task_done(
-        live_share::AttachmentUploadDone{false, 0, std::move(texts), pane.value, std::move(token)});
+    return runtime::task_done(AttachmentUploadDone{false, 0, std::move(texts), pane.value, std::move(token)});
   }
   attachments::UploadContext context;
   if (std::ranges::any_of(*plans, writes_locally)) {
@@ -80,14 +79,13 @@ runtime::Task attach_items_to_session(runtime::PanesState& panes, runtime::Statu
       [plans = std::move(*plans), context = std::move(context),
        request_id = card ? std::optional(card->request_id) : std::nullopt, slot = pane.value,
        token]() -> runtime::AppMessage {
-        return live_share::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
-                                                attachments::upload_file_to_remote(plans, context), slot,
-                                                token};
+        return AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
+                                    attachments::upload_file_to_remote(plans, context), slot, token};
       },
       [request_id = card ? std::optional(card->request_id) : std::nullopt, slot = pane.value,
        token](const runtime::JoinFailure& failure) -> runtime::AppMessage {
-        return live_share::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
-                                                fail(runtime::join_failure_text(failure)), slot, token};
+        return AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
+                                    fail(runtime::join_failure_text(failure)), slot, token};
       });
 }
 

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <string_view>
 
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/session_metadata_update.h"
-#include "live_share/engine/share_room.h"
 #include "pane_table/link_context.h"
 #include "panes/session_lists.h"
 #include "panes/session_rows.h"
 #include "panes/ssh_pane_url.h"
 #include "relay/invite.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/session_metadata_update.h"
+#include "share_engine/share_room.h"
 
 namespace velbrin::panes {
 namespace {
@@ -120,8 +120,8 @@ void publish_share_metadata(const runtime::PanesState& panes, const agent_state:
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->share_host)
-      (void)live_share::live_share_session_metadata(*session->share_host,
-                                                    session_share_metadata(agents, pane, *session));
+      (void)share_engine::live_share_session_metadata(*session->share_host,
+                                                      session_share_metadata(agents, pane, *session));
   }
 }
 

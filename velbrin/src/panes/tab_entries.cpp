@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "live_share/engine/texts.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
 #include "project_view/display_text.h"
+#include "share_engine/texts.h"
 
 namespace velbrin::panes {
 namespace {
@@ -13,17 +13,17 @@ namespace {
 constexpr std::string_view kRelayRole = "Relay";
 
 template <class Snapshot>
-std::string transfer_or(const Snapshot& snapshot, std::string_view role, live_share::TransferSide side,
+std::string transfer_or(const Snapshot& snapshot, std::string_view role, share_engine::TransferSide side,
                         const std::string& idle) {
   if (snapshot.attachment)
-    return live_share::attachment_label_suffix(role, *snapshot.attachment, snapshot.transfer_error, side);
+    return share_engine::attachment_label_suffix(role, *snapshot.attachment, snapshot.transfer_error, side);
   if (!snapshot.file_fetch) return idle;
-  return live_share::file_fetch_label_suffix(role, *snapshot.file_fetch, side);
+  return share_engine::file_fetch_label_suffix(role, *snapshot.file_fetch, side);
 }
 
 std::string relay_suffix(const share_state::RelaySnapshot& relay) {
   if (std::holds_alternative<share_state::relay_status::Connected>(relay.status))
-    return transfer_or(relay, kRelayRole, live_share::TransferSide::Joiner,
+    return transfer_or(relay, kRelayRole, share_engine::TransferSide::Joiner,
                        relay.view_only ? " [Relay · view only]" : " [Relay]");
   if (std::holds_alternative<share_state::relay_status::Disconnected>(relay.status)) return " [Relay ended]";
   return " [Relay reconnecting…]";
@@ -35,7 +35,7 @@ std::string host_suffix(const share_state::SharingSnapshot& share) {
           ? fmt::format("Shared:{}", share.connected_viewers)
           : fmt::format("Shared:{}/{}", share.active_viewers, share.connected_viewers);
   if (std::holds_alternative<share_state::sharing_status::Live>(share.status))
-    return transfer_or(share, viewers, live_share::TransferSide::Host, fmt::format(" [{}]", viewers));
+    return transfer_or(share, viewers, share_engine::TransferSide::Host, fmt::format(" [{}]", viewers));
   if (std::holds_alternative<share_state::sharing_status::Ended>(share.status)) return " [Share ended]";
   return " [Share reconnecting…]";
 }

@@ -6,7 +6,6 @@
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
-#include "live_share/relay_transfers.h"
 #include "panes/attachments.h"
 #include "panes/context_menu.h"
 #include "panes/copy_paste.h"
@@ -27,8 +26,8 @@ namespace {
 // A terminal event of a pane, once its window's stamp was found to hold.
 runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                runtime::StatusNoticeState& notice, runtime::WorkspaceState& workspace,
-                               runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
-                               PaneTerminalEvent& pane, const PanesContext& context) {
+                               runtime::InputClaimsState& claims, PaneTerminalEvent& pane,
+                               const PanesContext& context) {
   if (std::optional<runtime::Task> find = handle_pane_find(panes, claims, workspace, pane.pane, pane.event))
     return std::move(*find);
   if (event_closes_pane_menu(pane.event)) close_pane_context_menus(claims, workspace);
@@ -41,7 +40,7 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
   if (const auto* link = std::get_if<runtime::terminal_event::OpenLink>(&pane.event)) {
     // Paths stay unresolved only in joined panes: the file is the host's.
     if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
-      return live_share::open_relay_path(panes, notice, pane.pane, relayed->candidate);
+      return context.fetch_from_host(pane.pane, relayed->candidate);
     return open_clicked_link(panes, notice, workspace, pane.pane, *link, context.desktop);
   }
   if (const auto* share = std::get_if<runtime::terminal_event::ShareFiles>(&pane.event))
@@ -54,7 +53,7 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
   }
   if (std::holds_alternative<runtime::terminal_event::Paste>(pane.event) && context.clipboard) {
     if (std::optional<runtime::Task> attach =
-            attach_clipboard_paste(panes, live_share, notice, workspace, *context.clipboard))
+            attach_clipboard_paste(panes, notice, workspace, *context.clipboard, context.send_to_host))
       return std::move(*attach);
     paste_into_focused_pane(panes, agents, notice, workspace, *context.clipboard);
     return runtime::Task{};
@@ -95,16 +94,20 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
 
 runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            runtime::StatusNoticeState& notice, runtime::WorkspaceState& workspace,
-                           runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
-                           runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context) {
+                           runtime::InputClaimsState& claims, runtime::FamilyMessage<PaneMessages>& message,
+                           const PanesContext& context) {
   const auto route = [&](PaneTerminalEvent& pane) {
-    return route_pane_event(panes, agents, notice, workspace, claims, live_share, pane, context);
+    return route_pane_event(panes, agents, notice, workspace, claims, pane, context);
   };
   return message.visit(Overloaded{
       [&](DragAutoScrollTick&) {
         return handle_drag_auto_scroll_tick(panes, workspace, context.button_down && context.button_down());
       },
       [&](PaneResized& resized) { return handle_pane_resized(panes, workspace, resized); },
+      [&](AttachmentUploadDone& done) {
+        finish_attachment_upload(panes, agents, notice, std::move(done));
+        return runtime::Task{};
+      },
       [&](PaneTerminalEvent& pane) { return route(pane); },
       [&](WindowTerminalEvent& event) {
         // A click into a pane moves the keyboard from the records browser to the terminal.

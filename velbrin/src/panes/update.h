@@ -9,9 +9,10 @@
 #include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
-#include "live_share/state.h"
+#include "panes/attachments.h"
 #include "panes/messages.h"
 #include "panes/pane_grids.h"
+#include "pathlink/link_candidate.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/message_family.h"
 #include "runtime/overlay_request.h"
@@ -21,6 +22,10 @@
 #include "runtime/workspace_state.h"
 
 namespace velbrin::panes {
+
+// A path clicked in a joined pane is the host's: Live Share fetches it from there and opens it
+// here.
+using FetchFromHost = std::function<runtime::Task(dock::PaneId pane, const pathlink::LinkCandidate& clicked)>;
 
 // What the family takes from the update besides the slices.
 struct PanesContext {
@@ -39,11 +44,14 @@ struct PanesContext {
   // A press into a pane closes the agents' session actions menu and launcher, whose backdrops the
   // pane's own surface covers.
   std::function<void()> close_agent_overlays;
+  // A joined pane's files are its host's: the root hands in Live Share's ways there.
+  SendToHost send_to_host;
+  FetchFromHost fetch_from_host;
 };
 
 runtime::Task update_panes(runtime::PanesState& panes, agent_state::AgentsState& agents,
                            runtime::StatusNoticeState& notice, runtime::WorkspaceState& workspace,
-                           runtime::InputClaimsState& claims, live_share::LiveShareState& live_share,
-                           runtime::FamilyMessage<PaneMessages>& message, const PanesContext& context);
+                           runtime::InputClaimsState& claims, runtime::FamilyMessage<PaneMessages>& message,
+                           const PanesContext& context);
 
 }  // namespace velbrin::panes

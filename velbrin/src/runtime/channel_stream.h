@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "runtime/bounded_queue.h"
+#include "job_threads/bounded_queue.h"
 #include "runtime/subscription.h"
 
 namespace velbrin::runtime {
@@ -18,7 +18,7 @@ namespace velbrin::runtime {
 inline constexpr std::chrono::milliseconds kChannelWaitSlice{100};
 
 template <class T>
-StreamBody channel_item_stream(std::shared_ptr<BoundedQueue<T>> channel,
+StreamBody channel_item_stream(std::shared_ptr<job_threads::BoundedQueue<T>> channel,
                                std::function<AppMessage(T)> mapping) {
   return [channel = std::move(channel), mapping = std::move(mapping)](StreamContext& context) {
     while (!context.stopped()) {

@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "live_share/engine/invite_input.h"
-#include "live_share/engine/joiner_session.h"
-#include "live_share/engine/transfer_flow.h"
 #include "relay/sealed_frame.h"
 #include "relay/snapshot_codec.h"
+#include "share_engine/invite_input.h"
+#include "share_engine/joiner_session.h"
+#include "share_engine/transfer_flow.h"
 #include "support/journey.h"
 #include "support/screen_text.h"
 #include "testing/eventually.h"
@@ -37,26 +37,26 @@ std::string config_for(std::uint16_t port) {
 // The room as the test's joiner is in it: entered with the invite, snapshot acknowledged.
 class TestJoiner {
  public:
-  explicit TestJoiner(live_share::JoinedRoom room) : room_(std::move(room)) {}
+  explicit TestJoiner(share_engine::JoinedRoom room) : room_(std::move(room)) {}
 
   // Offers a file of `size` bytes and sends its first `chunks` chunks once the host grants them.
   ::testing::AssertionResult offer(std::string name, std::size_t size, std::uint32_t chunks) {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
     const auto id = relay::generate_share_id();
-    const auto count = live_share::attachment_chunk_count(size);
+    const auto count = share_engine::attachment_chunk_count(size);
     if (!id || !count) return ::testing::AssertionFailure() << "no transfer id";
-    transfer_ = live_share::OutgoingTransfer{*id, name, bytes, relay::sha256(bytes), *count};
+    transfer_ = share_engine::OutgoingTransfer{*id, name, bytes, relay::sha256(bytes), *count};
     const payload::AttachmentOffer offer{*id, relay::AttachmentKind{}, size, std::move(name), "text/plain"};
-    if (auto sent = live_share::send_transfer(send(), room_.seal.client_id, offer); !sent)
+    if (auto sent = share_engine::send_transfer(send(), room_.seal.client_id, offer); !sent)
       return ::testing::AssertionFailure() << sent.error();
     if (auto granted = await_credit(); !granted) return granted;
     return send_chunks(chunks);
   }
   // The chunks up to `end` that the host's credit allows (and the finish once every chunk is out).
   ::testing::AssertionResult send_chunks(std::uint32_t end) {
-    if (auto sent = live_share::send_granted_chunks(*transfer_, std::min(end, window_end_),
-                                                    room_.seal.client_id, send(), [] {});
+    if (auto sent = share_engine::send_granted_chunks(*transfer_, std::min(end, window_end_),
+                                                      room_.seal.client_id, send(), [] {});
         !sent)
       return ::testing::AssertionFailure() << sent.error();
     return ::testing::AssertionSuccess();
@@ -72,15 +72,16 @@ class TestJoiner {
   }
 
  private:
-  live_share::SendTransferPayload send() {
+  share_engine::SendTransferPayload send() {
     return [this](const relay::RouteMetadata& route, relay::SealedPayload payload) {
-      return live_share::seal_joiner_payload(room_.connection, room_.sent_routes, room_.seal, route, payload);
+      return share_engine::seal_joiner_payload(room_.connection, room_.sent_routes, room_.seal, route,
+                                               payload);
     };
   }
   ::testing::AssertionResult await_credit() {
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (auto message = room_.connection.wait_message(until)) {
-      if (message->kind != live_share::BrokerMessage::Kind::Binary) continue;
+      if (message->kind != share_engine::BrokerMessage::Kind::Binary) continue;
       auto envelope = relay::decode_sealed_frame(message->data);
       if (!envelope) continue;
       auto opened = relay::open_sealed_envelope(room_.seal.room_key, room_.seal.sid,
@@ -88,8 +89,8 @@ class TestJoiner {
                                                 room_.bootstrap.received_routes, *envelope);
       const auto* credit = opened ? std::get_if<payload::TransferCredit>(&*opened) : nullptr;
       if (!credit) continue;
-      auto end = live_share::accept_credit(*transfer_, *credit, live_share::kMaxTransferWindow,
-                                           {"invalid acknowledgement", "invalid window"});
+      auto end = share_engine::accept_credit(*transfer_, *credit, share_engine::kMaxTransferWindow,
+                                             {"invalid acknowledgement", "invalid window"});
       if (!end) return ::testing::AssertionFailure() << end.error();
       window_end_ = *end;
       return ::testing::AssertionSuccess();
@@ -97,8 +98,8 @@ class TestJoiner {
     return ::testing::AssertionFailure() << "the host granted no credit";
   }
 
-  live_share::JoinedRoom room_;
-  std::optional<live_share::OutgoingTransfer> transfer_;
+  share_engine::JoinedRoom room_;
+  std::optional<share_engine::OutgoingTransfer> transfer_;
   std::uint32_t window_end_ = 0;
 };
 
@@ -140,14 +141,14 @@ class SharedPane {
             },
             kHangDeadline))
       return ::testing::AssertionFailure() << "no invite on the clipboard: " << link.value_or("(none)");
-    auto invite = live_share::read_invite_input(*link, true);
+    auto invite = share_engine::read_invite_input(*link, true);
     if (!invite) return ::testing::AssertionFailure() << invite.error();
     invite_ = *invite;
     return ::testing::AssertionSuccess();
   }
 
   std::optional<TestJoiner> join() {
-    auto room = live_share::join_share_room(*invite_);
+    auto room = share_engine::join_share_room(*invite_);
     EXPECT_TRUE(room) << room.error();
     if (!room) return std::nullopt;
     return TestJoiner(std::move(*room));

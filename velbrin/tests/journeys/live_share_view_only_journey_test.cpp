@@ -20,8 +20,8 @@ namespace control = relay::control;
 constexpr Rect kTabBar{297, 36, 600, 30};
 
 // The next message the joiner sends, passing over its own keep-alive pings.
-std::optional<live_share::testing::ScriptedMessage> next_from_joiner(
-    live_share::testing::ScriptedPeer& peer) {
+std::optional<share_engine::testing::ScriptedMessage> next_from_joiner(
+    share_engine::testing::ScriptedPeer& peer) {
   for (;;) {
     auto message = peer.read(60s);
     if (!message || !message->text) return message;
@@ -32,7 +32,7 @@ std::optional<live_share::testing::ScriptedMessage> next_from_joiner(
 
 TEST(LiveShareViewOnlyJourney, ARefusedKeyShowsTheRoomIsViewOnlyAndNothingMoreIsSent) {
   Journey journey(loopback_journey_options());
-  live_share::testing::ScriptedRoom room;
+  share_engine::testing::ScriptedRoom room;
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(join_from_dialog(journey, relay::build_invite(room.invite).view()));
   auto peer = room.broker.accept(60s);

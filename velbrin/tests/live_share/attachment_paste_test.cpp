@@ -6,15 +6,15 @@
 #include <fstream>
 
 #include "base/sigpipe_hold.h"
-#include "live_share/engine/attachment_paste.h"
-#include "live_share/engine/host_transfer_jobs.h"
-#include "live_share/engine/transfer_names.h"
+#include "share_engine/attachment_paste.h"
+#include "share_engine/host_transfer_jobs.h"
+#include "share_engine/transfer_names.h"
 #include "testing/eventually.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
@@ -106,4 +106,4 @@ TEST(AttachmentIngest, FailuresAreIngestFailuresWithTheirTextAndTypeNothing) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "../support/broker_control.h"
-#include "live_share/engine/broker_connection.h"
 #include "relay/sealed_frame.h"
+#include "share_engine/broker_connection.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +125,4 @@ TEST(BrokerTransport, ConnectFailuresAndALostBroker) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

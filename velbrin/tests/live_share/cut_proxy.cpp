@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 namespace {
 
 sockaddr_in loopback(std::uint16_t port) {
@@ -102,4 +102,4 @@ void CutProxy::forward(int client) {
   ::close(client);
 }
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 
 class CutProxy {
  public:
@@ -39,4 +39,4 @@ class CutProxy {
   std::thread acceptor_;
 };
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

@@ -5,14 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "live_share/engine/share_room.h"
-#include "live_share/engine/texts.h"
 #include "os/unique_fd.h"
 #include "scripted_broker.h"
+#include "share_engine/share_room.h"
+#include "share_engine/texts.h"
 #include "testing/eventually.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -199,4 +199,4 @@ TEST(HostBrokerMessages, MessagesOfTheRoomKeepTheShareLive) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

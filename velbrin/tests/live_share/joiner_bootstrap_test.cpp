@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "../support/broker_control.h"
-#include "live_share/engine/broker_connection.h"
-#include "live_share/engine/host_framing.h"
-#include "live_share/engine/joiner_session.h"
-#include "live_share/engine/snapshot_export.h"
 #include "relay/snapshot_codec.h"
+#include "share_engine/broker_connection.h"
+#include "share_engine/host_framing.h"
+#include "share_engine/joiner_session.h"
+#include "share_engine/snapshot_export.h"
 #include "tests/support/broker_client.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,4 +94,4 @@ TEST(JoinerBootstrap, ASnapshotWithoutTheSessionsDescriptionIsRefused) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

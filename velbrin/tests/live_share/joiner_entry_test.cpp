@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/engine/join_answer.h"
-#include "live_share/engine/joiner_session.h"
-#include "live_share/engine/texts.h"
 #include "scripted_room.h"
+#include "share_engine/join_answer.h"
+#include "share_engine/joiner_session.h"
+#include "share_engine/texts.h"
 #include "testing/eventually.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -465,4 +465,4 @@ TEST(ViewerReconnect, AnswersThatMayImproveAreRetriedAndShownWithTheNextAttempt)
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

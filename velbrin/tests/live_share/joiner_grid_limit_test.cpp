@@ -9,17 +9,17 @@
 #include <future>
 #include <thread>
 
-#include "live_share/engine/snapshot_export.h"
-#include "live_share/engine/texts.h"
 #include "relay/snapshot_codec.h"
 #include "scripted_room.h"
 #include "session/terminal.h"
+#include "share_engine/snapshot_export.h"
+#include "share_engine/texts.h"
 #include "testing/eventually.h"
 #include "tests/support/broker_client.h"
 #include "tests/support/heap_usage.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -213,4 +213,4 @@ TEST(JoinerGridLimit, AlternatingResizesHoldNoMoreThanTheirGrid) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -10,7 +10,7 @@
 #include "share_fixture.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -223,4 +223,4 @@ TEST(LiveShareEndToEnd, RoomLabelsAreTrimmedAndCutAtCharacterBoundaries) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -9,13 +9,13 @@
 #include <random>
 
 #include "attachments/upload_batch.h"
-#include "live_share/engine/texts.h"
 #include "relay/snapshot_codec.h"
+#include "share_engine/texts.h"
 #include "share_fixture.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -193,4 +193,4 @@ TEST(LiveShareTransfers, RefusedFetchesAnswerWithTheReasonAndTheSessionGoesOn) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -12,7 +12,7 @@
 #include "tests/support/broker_client.h"
 #include "vt/screen_text.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using broker::testing::RunningBroker;
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OutputBurst,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

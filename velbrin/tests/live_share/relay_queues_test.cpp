@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "live_share/engine/relay_handle.h"
+#include "share_engine/relay_handle.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 constexpr std::string_view kWait = "wait for the current Live Share file transfer to finish";
@@ -228,4 +228,4 @@ TEST(SharedState, PoisonedLocksGiveFixedTexts) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

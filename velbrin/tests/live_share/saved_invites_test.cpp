@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/engine/saved_invites.h"
 #include "secrets/memory_secret_store.h"
+#include "share_engine/saved_invites.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using broker::testing::RunningBroker;
@@ -70,4 +70,4 @@ TEST(SavedInvites, JoinFailuresBecomeShortStatuses) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -211,4 +211,4 @@ std::unique_ptr<ScriptedPeer> ScriptedBroker::accept(std::chrono::milliseconds t
   return peer;
 }
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

@@ -14,7 +14,7 @@
 
 #include "relay/control_message.h"
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 
 using namespace std::chrono_literals;
 
@@ -84,4 +84,4 @@ class ScriptedBroker {
   std::uint16_t port_ = 0;
 };
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

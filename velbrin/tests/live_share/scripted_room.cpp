@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/engine/snapshot_export.h"
 #include "relay/snapshot_codec.h"
 #include "session/terminal.h"
+#include "share_engine/snapshot_export.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 namespace {
 
 namespace control = relay::control;
@@ -74,4 +74,4 @@ std::future<expected<std::unique_ptr<JoinedShare>, std::string>> join_in_backgro
   return std::async(std::launch::async, [invite] { return join_share(invite, {}, [] {}); });
 }
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

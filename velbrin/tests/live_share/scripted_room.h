@@ -7,12 +7,12 @@
 #include <future>
 #include <memory>
 
-#include "live_share/engine/broker_connection.h"
-#include "live_share/engine/joined_share.h"
 #include "relay/invite.h"
 #include "scripted_broker.h"
+#include "share_engine/broker_connection.h"
+#include "share_engine/joined_share.h"
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 
 struct ScriptedRoom {
   ScriptedRoom();
@@ -38,4 +38,4 @@ struct ScriptedRoom {
 std::future<expected<std::unique_ptr<JoinedShare>, std::string>> join_in_background(
     const relay::Invite& invite);
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

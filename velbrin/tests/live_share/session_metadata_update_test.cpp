@@ -5,11 +5,11 @@
 
 #include <thread>
 
-#include "live_share/engine/session_metadata_update.h"
-#include "live_share/engine/share_room.h"
+#include "share_engine/session_metadata_update.h"
+#include "share_engine/share_room.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 relay::payload::SessionMetadata described(std::string folder) {
@@ -25,7 +25,7 @@ relay::payload::SessionMetadata described(std::string folder) {
 
 // A room's handle without an engine: the test reads the command queue the engine would.
 struct Room {
-  SharingCommandQueue commands = std::make_shared<runtime::BoundedQueue<SharingCommand>>(2);
+  SharingCommandQueue commands = std::make_shared<job_threads::BoundedQueue<SharingCommand>>(2);
   SharedSessionMetadata stored =
       std::make_shared<share_state::Guarded<relay::payload::SessionMetadata>>(described("/src/a"));
   ShareHandle handle{commands,
@@ -90,4 +90,4 @@ TEST(SessionMetadataUpdate, InvalidTextsAndAPoisonedCopyAreRefusedWithTheirTexts
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -15,16 +15,16 @@
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
 #include "desktop/desktop_opener.h"
-#include "live_share/engine/host_files.h"
-#include "live_share/engine/joined_share.h"
 #include "redraw/redraw_signal.h"
 #include "secrets/memory_secret_store.h"
+#include "share_engine/host_files.h"
+#include "share_engine/joined_share.h"
 #include "share_fixture.h"
 #include "stores/recent_live_shares.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using broker::testing::RunningBroker;
@@ -74,12 +74,12 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   RecordingClipboard clipboard;
   const app::UpdateContext context{.clipboard = &clipboard};
 
-  (void)app::app_update(app, OpenShareDialog{pane.value}, context);
+  (void)app::app_update(app, live_share::OpenShareDialog{pane.value}, context);
   ASSERT_TRUE(app.share_dialog.has_value());
   EXPECT_EQ(app.share_dialog->label, "project");
   EXPECT_FALSE(app.share_dialog->use_other_server);
 
-  runtime::Task start = app::app_update(app, ShareConnect{}, context);
+  runtime::Task start = app::app_update(app, live_share::ShareConnect{}, context);
   // The room is made on the blocking pool; the session's status is refreshed beside it.
   ASSERT_EQ(start.items.size(), 2u);
   const auto* refresh = std::get_if<runtime::ReadyMessage>(&start.items.back());
@@ -102,13 +102,13 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   EXPECT_TRUE(eventually([&] { return screen_text(*joiner.terminal) == screen_text(*shell.terminal); }))
       << screen_text(*joiner.terminal);
 
-  (void)app::app_update(app, RotateShareInvite{pane.value}, context);
+  (void)app::app_update(app, live_share::RotateShareInvite{pane.value}, context);
   EXPECT_EQ(app.status_notice->text, "invite rotation requested");
   const std::string first_invite = clipboard.copied;
   EXPECT_TRUE(
       eventually([&] { return relay::build_invite(*current_invite(session.share)).view() != first_invite; }));
 
-  (void)app::app_update(app, CopyShareBrowserLink{pane.value}, context);
+  (void)app::app_update(app, live_share::CopyShareBrowserLink{pane.value}, context);
   EXPECT_EQ(app.status_notice->text, "session invite copied");
   EXPECT_EQ(clipboard.copied, relay::build_invite(*current_invite(session.share)).view());
 
@@ -136,8 +136,8 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
                                                  .child = shell.spawn.handle});
   RecordingClipboard clipboard;
   const app::UpdateContext host_context{.clipboard = &clipboard};
-  (void)app::app_update(host, OpenShareDialog{shared.value}, host_context);
-  run_job(host, app::app_update(host, ShareConnect{}, host_context), host_context);
+  (void)app::app_update(host, live_share::OpenShareDialog{shared.value}, host_context);
+  run_job(host, app::app_update(host, live_share::ShareConnect{}, host_context), host_context);
   ASSERT_TRUE(host.panes.find(shared)->share_host);
 
   // The joiner pastes the copied invite into its join dialog.
@@ -149,9 +149,9 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   guest.recent_live_share_store = folder / "recent_live_shares.json";
   std::filesystem::remove(*guest.recent_live_share_store);
   const app::UpdateContext guest_context;
-  (void)app::app_update(guest, OpenJoinDialog{}, guest_context);
-  (void)app::app_update(guest, JoinInviteChanged{clipboard.copied}, guest_context);
-  runtime::Task join = app::app_update(guest, SubmitJoinInvite{}, guest_context);
+  (void)app::app_update(guest, live_share::OpenJoinDialog{}, guest_context);
+  (void)app::app_update(guest, live_share::JoinInviteChanged{clipboard.copied}, guest_context);
+  runtime::Task join = app::app_update(guest, live_share::SubmitJoinInvite{}, guest_context);
   ASSERT_EQ(join.items.size(), 1u);
   runtime::Task persist =
       app::app_update(guest, std::get<runtime::BlockingJob>(join.items.front()).run(), guest_context);
@@ -238,12 +238,12 @@ struct JoinedApps {
                                 .writer = shell.spawn.writer,
                                 .child = shell.spawn.handle});
     const app::UpdateContext host_context{.clipboard = &clipboard};
-    (void)app::app_update(host, OpenShareDialog{shared.value}, host_context);
-    run_job(host, app::app_update(host, ShareConnect{}, host_context), host_context);
+    (void)app::app_update(host, live_share::OpenShareDialog{shared.value}, host_context);
+    run_job(host, app::app_update(host, live_share::ShareConnect{}, host_context), host_context);
 
-    (void)app::app_update(guest, OpenJoinDialog{}, guest_context);
-    (void)app::app_update(guest, JoinInviteChanged{clipboard.copied}, guest_context);
-    run_job(guest, app::app_update(guest, SubmitJoinInvite{}, guest_context), guest_context);
+    (void)app::app_update(guest, live_share::OpenJoinDialog{}, guest_context);
+    (void)app::app_update(guest, live_share::JoinInviteChanged{clipboard.copied}, guest_context);
+    run_job(guest, app::app_update(guest, live_share::SubmitJoinInvite{}, guest_context), guest_context);
     const runtime::WindowState& window = guest.window_states.at(runtime::WindowId{1});
     joined = window.dock.tabs_of(*window.dock.focused)->panes.front();
   }
@@ -340,4 +340,4 @@ TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFe
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

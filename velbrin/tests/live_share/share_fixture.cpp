@@ -7,7 +7,7 @@
 #include "session/session_reader.h"
 #include "vt/screen_text.h"
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 namespace {
 
 // Reader threads may still be finishing when a test returns: their signal lives on.
@@ -93,4 +93,4 @@ Joiner::Joiner(const relay::Invite& invite, std::filesystem::path download_folde
       handle(share->handle()),
       terminal(share->terminal()) {}
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

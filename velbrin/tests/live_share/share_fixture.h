@@ -11,12 +11,12 @@
 #include <string_view>
 #include <thread>
 
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/share_room.h"
 #include "session/session_spawn.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/share_room.h"
 #include "testing/eventually.h"
 
-namespace velbrin::live_share::testing {
+namespace velbrin::share_engine::testing {
 
 struct HostShell {
   session::TerminalSpawn spawn;
@@ -45,4 +45,4 @@ struct Joiner {
   std::shared_ptr<session::Terminal> terminal;
 };
 
-}  // namespace velbrin::live_share::testing
+}  // namespace velbrin::share_engine::testing

@@ -6,15 +6,15 @@
 #include <atomic>
 
 #include "app/shutdown_steps.h"
-#include "live_share/engine/share_room.h"
+#include "share_engine/share_room.h"
 #include "testing/eventually.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 struct StubEngine {
-  SharingCommandQueue commands = std::make_shared<runtime::BoundedQueue<SharingCommand>>(4);
+  SharingCommandQueue commands = std::make_shared<job_threads::BoundedQueue<SharingCommand>>(4);
   std::shared_ptr<std::atomic<bool>> room_closed = std::make_shared<std::atomic<bool>>(false);
 
   // Runs until StopSharing arrives, then "closes the room".
@@ -62,4 +62,4 @@ TEST(ShareHandleStop, AProgramCloseStopsEveryShareFirst) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -1,14 +1,14 @@
 // The host's bootstrap snapshot for a joiner against a terminal's relay in each state it can be
 // in when the job runs: what is queued, what the relay records and the one line on stderr.
 
-#include "live_share/engine/snapshot_export.h"
+#include "share_engine/snapshot_export.h"
 
 #include <gtest/gtest.h>
 
 #include "relay/identifiers.h"
 #include "vt/shared_screen.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,4 +126,4 @@ TEST(HostSnapshotExport, ASnapshotForAnEarlierShareIsNeverQueuedOnANewOne) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

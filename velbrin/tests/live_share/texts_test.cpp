@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "live_share/engine/host_framing.h"
-#include "live_share/engine/host_reconnect.h"
-#include "live_share/engine/texts.h"
 #include "relay_link/route_sequences.h"
+#include "share_engine/host_framing.h"
+#include "share_engine/host_reconnect.h"
+#include "share_engine/texts.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using relay::CloseReason;
@@ -146,4 +146,4 @@ TEST(HostReconnect, PausesGrowToFifteenSeconds) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

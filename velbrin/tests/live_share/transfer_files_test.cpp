@@ -5,13 +5,13 @@
 
 #include <fstream>
 
-#include "live_share/engine/host_files.h"
-#include "live_share/engine/transfer_names.h"
-#include "live_share/engine/transfer_state.h"
 #include "relay/snapshot_codec.h"
+#include "share_engine/host_files.h"
+#include "share_engine/transfer_names.h"
+#include "share_engine/transfer_state.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using relay::AttachmentAbortReason;
@@ -119,4 +119,4 @@ TEST(DownloadStaging, SafeNamesInTheirOwnTransferFolders) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/engine/host_transfers.h"
-#include "live_share/engine/joiner_transfers.h"
-#include "live_share/engine/texts.h"
-#include "live_share/engine/transfer_flow.h"
 #include "relay/snapshot_codec.h"
+#include "share_engine/host_transfers.h"
+#include "share_engine/joiner_transfers.h"
+#include "share_engine/texts.h"
+#include "share_engine/transfer_flow.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 namespace payload = relay::payload;
@@ -230,4 +230,4 @@ TEST(JoinerFetches, AFileStagedForAnEndedSessionIsRemovedAgain) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

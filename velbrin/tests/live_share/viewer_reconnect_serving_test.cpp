@@ -14,7 +14,7 @@
 #include "share_fixture.h"
 #include "tests/support/broker_client.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -115,4 +115,4 @@ TEST(ViewerReconnectServing, ClosingThePaneEndsTheSessionWithoutWaitingForTheCon
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

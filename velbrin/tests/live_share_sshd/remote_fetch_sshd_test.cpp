@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "../support/deployed_helper.h"
-#include "live_share/engine/host_files.h"
 #include "relay/snapshot_codec.h"
+#include "share_engine/host_files.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::live_share {
+namespace velbrin::share_engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,4 +81,4 @@ TEST_F(RemoteFetch, RefusalsCarryTheirReason) {
 }
 
 }  // namespace
-}  // namespace velbrin::live_share
+}  // namespace velbrin::share_engine

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/bounded_queue.h"
+#include "job_threads/bounded_queue.h"
 #include "runtime/subscription.h"
 
 namespace velbrin::agents::testing {
@@ -56,7 +56,7 @@ class StreamChannel final : public runtime::StreamContext {
   std::size_t pending() const { return queue_.size(); }
 
  private:
-  runtime::BoundedQueue<runtime::AppMessage> queue_{1};
+  job_threads::BoundedQueue<runtime::AppMessage> queue_{1};
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopped_ = false;

@@ -56,7 +56,7 @@ JoinedRoom::JoinedRoom(std::uint16_t host_columns, std::uint16_t host_rows)
 ::testing::AssertionResult JoinedRoom::join() {
   if (auto shown = journey_.shown(); !shown) return shown;
   auto url = relay::parse_broker_url(fmt::format("ws://127.0.0.1:{}/ws", broker_.port()), true);
-  auto share = live_share::create_share_room(
+  auto share = share_engine::create_share_room(
       {relay::payload::SessionMetadata{"", "", relay::SessionSummary{"/srv", "box"}},
        "wide host",
        "Terminal",

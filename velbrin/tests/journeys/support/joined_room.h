@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/engine/share_room.h"
 #include "session/terminal.h"
+#include "share_engine/share_room.h"
 #include "tests/support/broker_client.h"
 
 // After the program's headers: X11's macros would rewrite their names.
@@ -48,7 +48,7 @@ class JoinedRoom {
   broker::testing::RunningBroker broker_;
   Journey journey_;
   std::shared_ptr<session::Terminal> terminal_;
-  std::unique_ptr<live_share::ShareHandle> share_;
+  std::unique_ptr<share_engine::ShareHandle> share_;
 };
 
 }  // namespace velbrin::journeys

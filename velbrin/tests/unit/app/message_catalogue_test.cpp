@@ -35,7 +35,7 @@ TEST(MessageCatalogue, PayloadVariantsCarryTheirCatalogueNumbers) {
   };
   const std::vector<Case> cases = {
       {panes::SessionHostRequestArrived{}, "SessionHostRequestArrived"},
-      {live_share::AttachmentUploadDone{}, "AttachmentUploadDone"},
+      {panes::AttachmentUploadDone{}, "AttachmentUploadDone"},
       {live_share::ShareConnectResult{}, "ShareConnectResult"},
       {bridge::AgentBridgeDialogMessage{bridge::agent_bridge_message::CloseDialog{}},
        "AgentBridgeDialogMessage"},

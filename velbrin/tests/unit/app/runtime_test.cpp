@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/message_families.h"
-#include "runtime/bounded_queue.h"
+#include "job_threads/bounded_queue.h"
 #include "runtime/tick_schedule.h"
 
 namespace velbrin::app {
@@ -309,7 +309,7 @@ TEST(TickSchedule, NextTickSkipsMissedGridPoints) {
 }
 
 TEST(BoundedQueue, FullQueueRefusesAndClosedQueueDrains) {
-  runtime::BoundedQueue<int> queue(2);
+  job_threads::BoundedQueue<int> queue(2);
   EXPECT_TRUE(queue.try_send(1));
   EXPECT_TRUE(queue.try_send(2));
   EXPECT_FALSE(queue.try_send(3));
@@ -324,7 +324,7 @@ TEST(BoundedQueue, FullQueueRefusesAndClosedQueueDrains) {
 }
 
 TEST(BoundedQueue, ReceiveGivesUpAtTheDeadline) {
-  runtime::BoundedQueue<int> queue(1);
+  job_threads::BoundedQueue<int> queue(1);
   EXPECT_EQ(queue.receive_until(std::chrono::steady_clock::now() + 20ms), std::nullopt);
 }
 

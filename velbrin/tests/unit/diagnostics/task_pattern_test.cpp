@@ -164,7 +164,7 @@ TEST_F(PatternRuntime, AJobWhoseFailureMessageThrowsLosesOnlyItsMessage) {
 }
 
 TEST_F(PatternRuntime, AChannelStreamDeliversWhatWasSentThenEnds) {
-  auto channel = std::make_shared<runtime::BoundedQueue<std::string>>(8);
+  auto channel = std::make_shared<job_threads::BoundedQueue<std::string>>(8);
   channel->send("one");
   channel->send("two");
   channel->close();
@@ -181,7 +181,7 @@ TEST_F(PatternRuntime, AChannelStreamDeliversWhatWasSentThenEnds) {
   EXPECT_EQ(received[0], runtime::AppMessage(project_catalog::WslDistributionsLoaded{{"one"}}));
   EXPECT_EQ(received[1], runtime::AppMessage(project_catalog::WslDistributionsLoaded{{"two"}}));
   // Stopping a stream that waits on an open channel returns promptly.
-  auto open = std::make_shared<runtime::BoundedQueue<std::string>>(8);
+  auto open = std::make_shared<job_threads::BoundedQueue<std::string>>(8);
   runtime->track({runtime::stream_subscription(
       "open", runtime::channel_item_stream<std::string>(open, [](std::string item) {
         return runtime::AppMessage(project_catalog::WslDistributionsLoaded{{item}});

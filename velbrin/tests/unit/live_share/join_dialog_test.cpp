@@ -5,14 +5,14 @@
 
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
-#include "live_share/engine/invite_input.h"
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/recent_share_job.h"
-#include "live_share/engine/share_link.h"
 #include "live_share/join_dialog.h"
 #include "panes/session_lists.h"
 #include "relay/identifiers.h"
 #include "session/terminal.h"
+#include "share_engine/invite_input.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/recent_share_job.h"
+#include "share_engine/share_link.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::live_share {
@@ -29,18 +29,18 @@ std::string invite_text(const std::string& broker) {
 }
 
 std::string link_to(std::string_view fragment) {
-  return "https://" + std::string(live_share::kShareWebHost) + "/#" + std::string(fragment);
+  return "https://" + std::string(share_engine::kShareWebHost) + "/#" + std::string(fragment);
 }
 
 std::string error_of(std::string_view text, bool allow_loopback = true) {
-  auto read = live_share::read_invite_input(text, allow_loopback);
+  auto read = share_engine::read_invite_input(text, allow_loopback);
   return read ? "" : read.error();
 }
 
 TEST(InviteInput, InvitesAndBrowserLinksAreReadOrRefusedWithTheirText) {
   const std::string remote = invite_text("wss://relay.example.org/ws");
   const std::string loopback = invite_text("ws://127.0.0.1:9/ws");
-  const std::string encoded(live_share::form_urlencode(remote).view());
+  const std::string encoded(share_engine::form_urlencode(remote).view());
   const std::string bad_link = "Live Share browser link is invalid or incomplete.";
   struct Case {
     std::string text;
@@ -51,14 +51,14 @@ TEST(InviteInput, InvitesAndBrowserLinksAreReadOrRefusedWithTheirText) {
       {loopback, ""},
       {link_to("invite=" + encoded), ""},
       {"velbrin://join?broker=nothing", "Live Share invite is invalid: "},
-      {link_to("invite=" + std::string(live_share::form_urlencode(loopback).view())),
+      {link_to("invite=" + std::string(share_engine::form_urlencode(loopback).view())),
        "Live Share browser link contains an invalid invite."},
       {link_to("invite=velbrin%3A%2F%2Fjoin%3Fbroken"),
        "Live Share browser link contains an invalid invite."},
-      {"http://" + std::string(live_share::kShareWebHost) + "/#invite=" + encoded, bad_link},
-      {"https://" + std::string(live_share::kShareWebHost) + ":443/#invite=" + encoded, bad_link},
-      {"https://" + std::string(live_share::kShareWebHost) + "/join#invite=" + encoded, bad_link},
-      {"https://" + std::string(live_share::kShareWebHost) + "/?q=1#invite=" + encoded, bad_link},
+      {"http://" + std::string(share_engine::kShareWebHost) + "/#invite=" + encoded, bad_link},
+      {"https://" + std::string(share_engine::kShareWebHost) + ":443/#invite=" + encoded, bad_link},
+      {"https://" + std::string(share_engine::kShareWebHost) + "/join#invite=" + encoded, bad_link},
+      {"https://" + std::string(share_engine::kShareWebHost) + "/?q=1#invite=" + encoded, bad_link},
       {"https://evil.example/#invite=" + encoded, bad_link},
       {link_to("invite=" + encoded + "&invite=" + encoded), bad_link},
       {link_to("invite=" + encoded + "&other=1"), bad_link},
@@ -77,27 +77,27 @@ TEST(InviteInput, InvitesAndBrowserLinksAreReadOrRefusedWithTheirText) {
 }
 
 TEST(InviteInput, TheLengthLimitIsInclusive) {
-  EXPECT_EQ(error_of(std::string(live_share::kMaxInviteInputBytes + 1, 'a')),
+  EXPECT_EQ(error_of(std::string(share_engine::kMaxInviteInputBytes + 1, 'a')),
             "Live Share invite or browser link is too long.");
-  EXPECT_EQ(error_of(std::string(live_share::kMaxInviteInputBytes, 'a')),
+  EXPECT_EQ(error_of(std::string(share_engine::kMaxInviteInputBytes, 'a')),
             "Live Share browser link is invalid or incomplete.");
 }
 
 TEST(RecentShareRecord, TheBrokerIsNamedByItsHostAndExplicitPort) {
-  EXPECT_EQ(live_share::broker_host_label(invite_text("wss://relay.example.org/ws")), "relay.example.org");
-  EXPECT_EQ(live_share::broker_host_label(invite_text("wss://relay.example.org:8443/ws")),
+  EXPECT_EQ(share_engine::broker_host_label(invite_text("wss://relay.example.org/ws")), "relay.example.org");
+  EXPECT_EQ(share_engine::broker_host_label(invite_text("wss://relay.example.org:8443/ws")),
             "relay.example.org:8443");
-  EXPECT_EQ(live_share::broker_host_label(invite_text("ws://127.0.0.1:9/ws")), "127.0.0.1:9");
-  EXPECT_EQ(live_share::broker_host_label("not an invite"), "Live Share server");
+  EXPECT_EQ(share_engine::broker_host_label(invite_text("ws://127.0.0.1:9/ws")), "127.0.0.1:9");
+  EXPECT_EQ(share_engine::broker_host_label("not an invite"), "Live Share server");
   const auto before_epoch = std::chrono::system_clock::time_point(-5s);
-  EXPECT_EQ(
-      live_share::recent_share_record("room", {"title", "Codex", "host"}, "x", before_epoch).connected_at_ms,
-      0);
+  EXPECT_EQ(share_engine::recent_share_record("room", {"title", "Codex", "host"}, "x", before_epoch)
+                .connected_at_ms,
+            0);
 }
 
 TEST(RecentShareRecord, TheHostsDescriptionGivesTheRowItsTexts) {
-  const auto record = live_share::recent_share_record("room", {"api", "Codex", "build-box", "/srv/api"}, "x",
-                                                      std::chrono::system_clock::now());
+  const auto record = share_engine::recent_share_record("room", {"api", "Codex", "build-box", "/srv/api"},
+                                                        "x", std::chrono::system_clock::now());
   EXPECT_EQ(record.title, "api");
   EXPECT_EQ(record.tool, "Codex");
   EXPECT_EQ(record.host_label, "build-box");
@@ -191,11 +191,11 @@ TEST(JoinDialog, AJoinedPaneTakesTheHostsSessionKind) {
     f.send(OpenJoinDialog{});
     f.send(JoinInviteChanged{invite_text("ws://127.0.0.1:9/ws")});
     f.send(SubmitJoinInvite{});
-    live_share::RelayHandle handle{live_share::make_relay_command_queue(),
-                                   share_state::make_relay_state({"api", c.caption, "host"}, {}),
-                                   live_share::make_file_transfer_state(), *relay::generate_share_id()};
-    auto joined = std::make_shared<live_share::JoinedShare>(
-        handle, live_share::make_relay_input_queue(), std::make_shared<relay_link::Wakeup>(),
+    share_engine::RelayHandle handle{share_engine::make_relay_command_queue(),
+                                     share_state::make_relay_state({"api", c.caption, "host"}, {}),
+                                     share_engine::make_file_transfer_state(), *relay::generate_share_id()};
+    auto joined = std::make_shared<share_engine::JoinedShare>(
+        handle, share_engine::make_relay_input_queue(), std::make_shared<relay_link::Wakeup>(),
         session::new_terminal(vt::make_locked_screen(80, 24)),
         share_state::JoinedSessionMetadata{"api", c.caption, "host", "/srv/api"});
     f.send(JoinResult{JoinedSession{joined}, f.app.join_dialog->generation});

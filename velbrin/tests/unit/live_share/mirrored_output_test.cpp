@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "live_share/engine/mirrored_output.h"
 #include "session/terminal.h"
+#include "share_engine/mirrored_output.h"
 #include "testing/eventually.h"
 #include "vt/shared_screen.h"
 
@@ -81,7 +81,7 @@ std::string numbered_lines(std::size_t length) {
 }
 
 TEST(MirroredOutput, TheScreenAfterAllSlicesIsTheScreenTheChunkLeavesFedAtOnce) {
-  constexpr std::size_t kSlice = kMirroredOutputSlice;
+  constexpr std::size_t kSlice = share_engine::kMirroredOutputSlice;
   // The lead of each, sized so that the next slice's border falls inside what follows it.
   const auto cut_after = [&](std::size_t taken, std::string_view rest) {
     return numbered_lines(kSlice - taken) + std::string(rest) + numbered_lines(kSlice / 2);
@@ -106,8 +106,8 @@ TEST(MirroredOutput, TheScreenAfterAllSlicesIsTheScreenTheChunkLeavesFedAtOnce) 
     SCOPED_TRACE(c.name);
     auto terminal = fresh_terminal();
     std::vector<session::RedrawClass> redraws;
-    feed_mirrored_output(*terminal, bytes_of(c.text),
-                         [&](session::RedrawClass redraw) { redraws.push_back(redraw); });
+    share_engine::feed_mirrored_output(*terminal, bytes_of(c.text),
+                                       [&](session::RedrawClass redraw) { redraws.push_back(redraw); });
     EXPECT_EQ(content_of(*terminal), fed_at_once(c.text));
     // Every slice changed the screen and asked for its redraw.
     EXPECT_EQ(redraws.size(), (c.text.size() + kSlice - 1) / kSlice);
@@ -119,7 +119,7 @@ TEST(MirroredOutput, TheScreenAfterAllSlicesIsTheScreenTheChunkLeavesFedAtOnce) 
 }
 
 TEST(MirroredOutput, AThreadWaitingForTheScreenTakesItBetweenTheSlicesOfOneChunk) {
-  const std::string chunk = numbered_lines(kMirroredOutputSlice * 8);
+  const std::string chunk = numbered_lines(share_engine::kMirroredOutputSlice * 8);
   auto terminal = fresh_terminal();
   vt::ScreenMutex& mutex = terminal->screen()->mutex;
   std::atomic<bool> fed{false};
@@ -131,7 +131,7 @@ TEST(MirroredOutput, AThreadWaitingForTheScreenTakesItBetweenTheSlicesOfOneChunk
     // Held here until both wait: the feeder for its first slice, then the window behind it.
     std::lock_guard hold(mutex);
     feeder = std::thread([&] {
-      feed_mirrored_output(*terminal, bytes_of(chunk), {});
+      share_engine::feed_mirrored_output(*terminal, bytes_of(chunk), {});
       fed = true;
     });
     feeder_waited = eventually([&] { return mutex.holders_and_waiters() == 2; });
@@ -148,7 +148,7 @@ TEST(MirroredOutput, AThreadWaitingForTheScreenTakesItBetweenTheSlicesOfOneChunk
   ASSERT_TRUE(seen);
   EXPECT_FALSE(fed_when_seen) << "the window waited for the whole chunk";
   // The window drew the screen as the first slice left it.
-  EXPECT_EQ(*seen, fed_at_once(std::string_view(chunk).substr(0, kMirroredOutputSlice)));
+  EXPECT_EQ(*seen, fed_at_once(std::string_view(chunk).substr(0, share_engine::kMirroredOutputSlice)));
   EXPECT_EQ(content_of(*terminal), fed_at_once(chunk));
 }
 

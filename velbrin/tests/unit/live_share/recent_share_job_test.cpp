@@ -1,15 +1,15 @@
 // Remembering a joined room: its invite goes to the secret store and the room to the recent list
 // as one unit; a list that cannot be saved leaves the store as it was.
 
-#include "live_share/engine/recent_share_job.h"
+#include "share_engine/recent_share_job.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
 
-#include "live_share/engine/saved_invites.h"
 #include "secrets/memory_secret_store.h"
+#include "share_engine/saved_invites.h"
 #include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 
@@ -33,7 +33,9 @@ class FlakyStore final : public secrets::SecretStore {
     if (fail_delete) return fail(secrets::SecretStoreError{"no delete"});
     return inner.delete_secret(user);
   }
-  std::optional<std::string> held(std::string_view room) { return *inner.get(saved_invite_user(room)); }
+  std::optional<std::string> held(std::string_view room) {
+    return *inner.get(share_engine::saved_invite_user(room));
+  }
 
   secrets::MemorySecretStore inner;
   bool fail_get = false, fail_delete = false;
@@ -56,13 +58,14 @@ struct Fixture {
 
 TEST(RecentShareJob, StoresTheInviteVerbatimUnderTheRoomAndRecordsTheRoom) {
   Fixture f;
-  EXPECT_EQ(persist_recent_share(room("r/1+x", 5), f.invite, f.store, f.list), std::nullopt);
+  EXPECT_EQ(share_engine::persist_recent_share(room("r/1+x", 5), f.invite, f.store, f.list), std::nullopt);
   EXPECT_EQ(*f.store.inner.get("live-share-invite:r/1+x"),
             std::optional<std::string>("  invite text as given  "));
   ASSERT_EQ(stores::load_recent_live_shares(f.list).size(), 1u);
   // The same room again replaces its entry and its invite.
-  EXPECT_EQ(persist_recent_share(room("r/1+x", 6), relay::SecretText("second"), f.store, f.list),
-            std::nullopt);
+  EXPECT_EQ(
+      share_engine::persist_recent_share(room("r/1+x", 6), relay::SecretText("second"), f.store, f.list),
+      std::nullopt);
   EXPECT_EQ(stores::load_recent_live_shares(f.list), std::vector{room("r/1+x", 6)});
   EXPECT_EQ(f.store.held("r/1+x"), std::optional<std::string>("second"));
 }
@@ -70,22 +73,23 @@ TEST(RecentShareJob, StoresTheInviteVerbatimUnderTheRoomAndRecordsTheRoom) {
 TEST(RecentShareJob, AListThatCannotBeSavedPutsTheStoreBackAsItWas) {
   Fixture f;
   const auto path = f.unwritable / "recent_live_shares.json";
-  EXPECT_EQ(persist_recent_share(room("new", 1), f.invite, f.store, path),
+  EXPECT_EQ(share_engine::persist_recent_share(room("new", 1), f.invite, f.store, path),
             std::optional<std::string>("recent Live Share history could not be saved"));
   EXPECT_EQ(f.store.held("new"), std::nullopt);
 
-  ASSERT_TRUE(f.store.inner.set(saved_invite_user("old"), "earlier"));
-  EXPECT_EQ(persist_recent_share(room("old", 1), f.invite, f.store, path),
+  ASSERT_TRUE(f.store.inner.set(share_engine::saved_invite_user("old"), "earlier"));
+  EXPECT_EQ(share_engine::persist_recent_share(room("old", 1), f.invite, f.store, path),
             std::optional<std::string>("recent Live Share history could not be saved"));
   EXPECT_EQ(f.store.held("old"), std::optional<std::string>("earlier"));
 }
 
 TEST(RecentShareJob, AFailedRollbackIsLoggedAndTheSaveFailureReported) {
   Fixture f;
-  ASSERT_TRUE(f.store.inner.set(saved_invite_user("old"), "earlier"));
+  ASSERT_TRUE(f.store.inner.set(share_engine::saved_invite_user("old"), "earlier"));
   f.store.sets_allowed = 1;  // the invite is stored, putting the earlier one back fails
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(persist_recent_share(room("old", 1), f.invite, f.store, f.unwritable / "recent_live_shares.json"),
+  EXPECT_EQ(share_engine::persist_recent_share(room("old", 1), f.invite, f.store,
+                                               f.unwritable / "recent_live_shares.json"),
             std::optional<std::string>("recent Live Share history could not be saved"));
   // The list's own failure lines come first.
   const std::string logged = ::testing::internal::GetCapturedStderr();
@@ -98,11 +102,11 @@ TEST(RecentShareJob, AFailedRollbackIsLoggedAndTheSaveFailureReported) {
 TEST(RecentShareJob, StoreFailuresEndTheJobBeforeAnythingChanges) {
   Fixture f;
   f.store.fail_get = true;
-  EXPECT_EQ(persist_recent_share(room("a", 1), f.invite, f.store, f.list),
+  EXPECT_EQ(share_engine::persist_recent_share(room("a", 1), f.invite, f.store, f.list),
             std::optional<std::string>("secret store backend error: locked"));
   f.store.fail_get = false;
   f.store.sets_allowed = 0;
-  EXPECT_EQ(persist_recent_share(room("a", 1), f.invite, f.store, f.list),
+  EXPECT_EQ(share_engine::persist_recent_share(room("a", 1), f.invite, f.store, f.list),
             std::optional<std::string>("secret store backend error: no set"));
   EXPECT_FALSE(fs::exists(f.list));
 }
@@ -110,20 +114,21 @@ TEST(RecentShareJob, StoreFailuresEndTheJobBeforeAnythingChanges) {
 TEST(RecentShareJob, RoomsThatFallOffTheListLoseTheirInvites) {
   Fixture f;
   for (int i = 1; i <= 8; ++i)
-    ASSERT_EQ(persist_recent_share(room("r" + std::to_string(i), i * 10), f.invite, f.store, f.list),
-              std::nullopt);
+    ASSERT_EQ(
+        share_engine::persist_recent_share(room("r" + std::to_string(i), i * 10), f.invite, f.store, f.list),
+        std::nullopt);
   // Newest: the oldest room goes.
-  ASSERT_EQ(persist_recent_share(room("r9", 90), f.invite, f.store, f.list), std::nullopt);
+  ASSERT_EQ(share_engine::persist_recent_share(room("r9", 90), f.invite, f.store, f.list), std::nullopt);
   EXPECT_EQ(f.store.held("r1"), std::nullopt);
   EXPECT_TRUE(f.store.held("r2"));
   // Older than all eight kept: stored, then removed again, and still a success.
-  ASSERT_EQ(persist_recent_share(room("ancient", 0), f.invite, f.store, f.list), std::nullopt);
+  ASSERT_EQ(share_engine::persist_recent_share(room("ancient", 0), f.invite, f.store, f.list), std::nullopt);
   EXPECT_EQ(f.store.held("ancient"), std::nullopt);
   EXPECT_EQ(stores::load_recent_live_shares(f.list).size(), 8u);
   // A failed removal is logged; the job still succeeds.
   f.store.fail_delete = true;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(persist_recent_share(room("r10", 100), f.invite, f.store, f.list), std::nullopt);
+  EXPECT_EQ(share_engine::persist_recent_share(room("r10", 100), f.invite, f.store, f.list), std::nullopt);
   // Sessions that earlier tests started may still log their end from their own threads.
   EXPECT_EQ(testing_support::count_lines(::testing::internal::GetCapturedStderr(),
                                          "[velbrin] failed to remove evicted Live Share invite credential: "

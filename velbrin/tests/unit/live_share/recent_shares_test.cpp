@@ -5,10 +5,10 @@
 
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
-#include "live_share/engine/saved_invites.h"
 #include "live_share/recent_shares.h"
 #include "relay/identifiers.h"
 #include "secrets/memory_secret_store.h"
+#include "share_engine/saved_invites.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -37,7 +37,7 @@ struct Fixture {
     std::filesystem::create_directories(folder);
     app.recent_live_share_store = folder / "recent_live_shares.json";
     EXPECT_TRUE(
-        store->set(live_share::saved_invite_user(saved.sid.to_text()), relay::build_invite(saved).view()));
+        store->set(share_engine::saved_invite_user(saved.sid.to_text()), relay::build_invite(saved).view()));
     EXPECT_TRUE(stores::save_recent_live_shares(
         app.recent_live_share_store,
         {{.room_id = saved.sid.to_text(), .title = "saved"}, {.room_id = missing, .title = "missing"}}));
@@ -104,7 +104,7 @@ TEST(RecentShares, ForgettingRemovesTheInviteTheFileEntryAndTheRow) {
   const std::string room = f.saved.sid.to_text();
   f.send(ForgetSavedInvite{room});
   EXPECT_EQ(f.app.join_dialog->rows.size(), 1u);
-  EXPECT_FALSE(*f.store->get(live_share::saved_invite_user(room)));
+  EXPECT_FALSE(*f.store->get(share_engine::saved_invite_user(room)));
   EXPECT_EQ(stores::load_recent_live_shares(f.app.recent_live_share_store).size(), 1u);
 }
 

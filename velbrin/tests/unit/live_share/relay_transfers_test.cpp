@@ -18,13 +18,13 @@
 #include "../../support/recording_url_opener.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
-#include "live_share/engine/attachment_staging.h"
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/share_room.h"
-#include "live_share/engine/transfer_names.h"
 #include "pane_table/session_token.h"
 #include "pty_input/session_writer.h"
 #include "session/terminal.h"
+#include "share_engine/attachment_staging.h"
+#include "share_engine/joined_share.h"
+#include "share_engine/share_room.h"
+#include "share_engine/transfer_names.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
@@ -41,11 +41,11 @@ std::filesystem::path write_file(const std::filesystem::path& path, std::string_
 
 struct JoinedPane {
   app::App app;
-  live_share::RelayHandle handle{live_share::make_relay_command_queue(),
-                                 share_state::make_relay_state({"project", "Shell", "host"}, {}),
-                                 live_share::make_file_transfer_state(), *relay::generate_share_id()};
-  live_share::RelayInputQueue typed = live_share::make_relay_input_queue();
-  std::shared_ptr<live_share::JoinedShare> joined = std::make_shared<live_share::JoinedShare>(
+  share_engine::RelayHandle handle{share_engine::make_relay_command_queue(),
+                                   share_state::make_relay_state({"project", "Shell", "host"}, {}),
+                                   share_engine::make_file_transfer_state(), *relay::generate_share_id()};
+  share_engine::RelayInputQueue typed = share_engine::make_relay_input_queue();
+  std::shared_ptr<share_engine::JoinedShare> joined = std::make_shared<share_engine::JoinedShare>(
       handle, typed, std::make_shared<relay_link::Wakeup>(),
       session::new_terminal(vt::make_locked_screen(80, 24)), share_state::JoinedSessionMetadata{});
   dock::PaneId pane;
@@ -72,7 +72,7 @@ struct JoinedPane {
     return send(workspace::WindowEvent{runtime::FileDropped{file}});
   }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
-  std::optional<live_share::RelayCommand> next_command() {
+  std::optional<share_engine::RelayCommand> next_command() {
     if (handle.commands->size() == 0) return std::nullopt;
     return handle.commands->receive();
   }
@@ -107,7 +107,7 @@ TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
   EXPECT_EQ(p.notice(), "queued attachment batch");
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
-  auto& queued = std::get<live_share::relay_command::QueueAttachments>(*command).attachments;
+  auto& queued = std::get<share_engine::relay_command::QueueAttachments>(*command).attachments;
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].upload.name, "alpha.txt");
   EXPECT_EQ(std::string(queued[0].upload.data.begin(), queued[0].upload.data.end()), "alpha");
@@ -117,7 +117,7 @@ TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
   EXPECT_TRUE(p.send(run_job(second)).empty());
   auto later = p.next_command();
   ASSERT_TRUE(later.has_value());
-  EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*later).attachments.at(0).upload.name,
+  EXPECT_EQ(std::get<share_engine::relay_command::QueueAttachments>(*later).attachments.at(0).upload.name,
             "beta.txt");
   EXPECT_TRUE(p.app.attachment_queues.empty());
 }
@@ -135,7 +135,7 @@ TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
   (void)p.send(run_job(read));
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
-  EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*command).attachments.size(), 2u);
+  EXPECT_EQ(std::get<share_engine::relay_command::QueueAttachments>(*command).attachments.size(), 2u);
 }
 
 TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
@@ -151,7 +151,7 @@ TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
     EXPECT_EQ(p.notice(), "queued attachment batch");
     auto command = p.next_command();
     ASSERT_TRUE(command.has_value());
-    const auto& sent = std::get<live_share::relay_command::QueueAttachments>(*command).attachments;
+    const auto& sent = std::get<share_engine::relay_command::QueueAttachments>(*command).attachments;
     ASSERT_EQ(sent.size(), 1u);
     const std::string& name = sent[0].upload.name;
     EXPECT_TRUE(name.starts_with("velbrin-paste-") && name.ends_with("-" + counter + ".png")) << name;
@@ -251,24 +251,24 @@ TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
     LocalPane p;
     const std::string token = pane_table::session_token(*p.app.panes.find(p.pane));
     if (c.gone) p.app.panes.remove(p.pane);
-    (void)app::app_update(p.app, AttachmentUploadDone{false, 0, c.outcome, p.pane.value, token}, {});
+    (void)app::app_update(p.app, panes::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, token}, {});
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
   }
 }
 
 TEST(StageShareAttachments, PastedItemsGetSafeNamesAndTheSameLimit) {
-  using live_share::PastedAttachment;
-  auto staged = live_share::stage_share_attachments(
-      {PastedAttachment{"../shot.png", {1, 2, 3}},
-       PastedAttachment{"", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes)}});
+  using share_engine::PastedAttachment;
+  auto staged = share_engine::stage_share_attachments(
+      {share_engine::PastedAttachment{"../shot.png", {1, 2, 3}},
+       share_engine::PastedAttachment{"", std::vector<std::uint8_t>(share_engine::kMaxTransferFileBytes)}});
   ASSERT_TRUE(staged) << staged.error();
-  EXPECT_EQ(staged->at(0).name, live_share::safe_transfer_file_name("../shot.png"));
+  EXPECT_EQ(staged->at(0).name, share_engine::safe_transfer_file_name("../shot.png"));
   EXPECT_EQ(staged->at(0).data, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(staged->at(1).name, "attachment");
   EXPECT_EQ(staged->at(0).mime_type, std::optional<std::string>("image/png"));
-  auto over = live_share::stage_share_attachments(
-      {PastedAttachment{"big.png", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes + 1)}});
+  auto over = share_engine::stage_share_attachments({share_engine::PastedAttachment{
+      "big.png", std::vector<std::uint8_t>(share_engine::kMaxTransferFileBytes + 1)}});
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error(), "attachment exceeds the 20 MiB limit");
 }
@@ -276,7 +276,7 @@ TEST(StageShareAttachments, PastedItemsGetSafeNamesAndTheSameLimit) {
 TEST(StageShareAttachments, ANameThatIsNotUtf8IsSentAsValidText) {
   testing_support::TempFolder folder;
   const auto file = write_file(folder.path() / "caf\xe9 \xff.txt", "menu");
-  auto staged = live_share::stage_share_attachments({file});
+  auto staged = share_engine::stage_share_attachments({file});
   ASSERT_TRUE(staged) << staged.error();
   EXPECT_EQ(staged->front().name, "caf\xef\xbf\xbd \xef\xbf\xbd.txt");
   EXPECT_EQ(staged->front().data.size(), 4u);
@@ -300,8 +300,8 @@ TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   };
   const Case cases[] = {
       {{path("real.txt")}, ""},
-      {{sized("limit.bin", live_share::kMaxTransferFileBytes)}, ""},
-      {{sized("over.bin", live_share::kMaxTransferFileBytes + 1)}, "attachment exceeds the 20 MiB limit"},
+      {{sized("limit.bin", share_engine::kMaxTransferFileBytes)}, ""},
+      {{sized("over.bin", share_engine::kMaxTransferFileBytes + 1)}, "attachment exceeds the 20 MiB limit"},
       {{path("link.txt")}, path("link.txt").string() + " is not a regular file"},
       {{folder.path()}, folder.path().string() + " is not a regular file"},
       {{path("real.txt"), path("missing.txt")},
@@ -310,7 +310,7 @@ TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.front().string());
-    auto staged = live_share::stage_share_attachments({c.files.begin(), c.files.end()});
+    auto staged = share_engine::stage_share_attachments({c.files.begin(), c.files.end()});
     if (c.error.empty()) {
       ASSERT_TRUE(staged) << staged.error();
       EXPECT_EQ(staged->size(), c.files.size());
@@ -328,7 +328,7 @@ TEST(RelayDownloads, AClickedPathIsAskedOfTheHostAndItsFileOpenedHere) {
   EXPECT_EQ(p.notice(), "downloading notes.txt…");
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
-  auto& fetch = std::get<live_share::relay_command::FetchFile>(*command);
+  auto& fetch = std::get<share_engine::relay_command::FetchFile>(*command);
   EXPECT_EQ(std::string(fetch.path.begin(), fetch.path.end()), "docs/notes.txt");
   EXPECT_EQ(fetch.target_kind, static_cast<std::uint8_t>(pathlink::LinkKind::RelativePath));
 
@@ -461,7 +461,7 @@ TEST(LeaveRelayedSession, AJoinedPaneAsksItsEngineToLeaveAndOtherPanesAreNotRela
   p.send(LeaveRelayedSession{p.pane.value});
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
-  EXPECT_TRUE(std::holds_alternative<live_share::relay_command::Disconnect>(*command));
+  EXPECT_TRUE(std::holds_alternative<share_engine::relay_command::Disconnect>(*command));
   EXPECT_EQ(p.notice(), "");
 
   // The engine's queue is closed once it has ended.
@@ -480,15 +480,15 @@ TEST(LeaveRelayedSession, AJoinedPaneAsksItsEngineToLeaveAndOtherPanesAreNotRela
 TEST(StopSharing, TheRoomEndsAndTheTerminalStays) {
   app::App app;
   auto terminal = session::new_terminal(vt::make_locked_screen(80, 24));
-  auto commands = std::make_shared<runtime::BoundedQueue<live_share::SharingCommand>>(4);
+  auto commands = std::make_shared<job_threads::BoundedQueue<share_engine::SharingCommand>>(4);
   auto sharing = share_state::make_sharing_state(std::nullopt, {});
   const dock::PaneId shared =
       app.panes.insert({.label = "shell",
                         .share = sharing,
-                        .share_host = std::make_shared<live_share::ShareHandle>(
+                        .share_host = std::make_shared<share_engine::ShareHandle>(
                             commands, terminal, sharing,
                             std::make_shared<share_state::Guarded<relay::payload::SessionMetadata>>(), 1,
-                            live_share::EngineThread()),
+                            share_engine::EngineThread()),
                         .terminal = terminal});
   const dock::PaneId plain = app.panes.insert({.label = "plain"});
 

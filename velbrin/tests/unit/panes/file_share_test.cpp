@@ -9,8 +9,8 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
-#include "live_share/engine/joined_share.h"
 #include "session/terminal.h"
+#include "share_engine/joined_share.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 

@@ -7,6 +7,7 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/dialog_layers.h"
+#include "app/pane_menu.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
@@ -85,11 +86,10 @@ TEST(PaneContextMenu, SelectionItemsAreEnabledOnlyWithASelection) {
   const dock::PaneId pane = f.open_tab();
   const auto enabled = [&] {
     std::vector<bool> flags;
-    for (const MenuItem& item : pane_context_menu_items(f.app, f.app, f.app, pane))
-      flags.push_back(item.enabled);
+    for (const MenuItem& item : app::pane_menu_items(f.app, pane)) flags.push_back(item.enabled);
     return flags;
   };
-  EXPECT_EQ(labels_of(pane_context_menu_items(f.app, f.app, f.app, pane)),
+  EXPECT_EQ(labels_of(app::pane_menu_items(f.app, pane)),
             (std::vector<std::string>{"Copy", "Insert selection", "Paste", "Select All", "Reformat",
                                       "Send to test agent", "Find…", "Share current session"}));
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, true, true, true, false, true, true}));
@@ -211,7 +211,7 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
     Fixture f;
     const dock::PaneId pane = f.open_tab();
     c.set_up(*f.app.panes.find(pane));
-    const std::vector<MenuItem> items = pane_context_menu_items(f.app, f.app, f.app, pane);
+    const std::vector<MenuItem> items = app::pane_menu_items(f.app, pane);
     ASSERT_EQ(items.size(), 7 + c.tail.size()) << c.name;
     std::vector<std::string> tail;
     std::vector<std::optional<runtime::AppMessage>> messages;
@@ -290,7 +290,7 @@ TEST(PaneContextMenu, OpensInsideTheScreenTheWindowIsOn) {
                                           element::Rect{0, 0, 1600, 1000}});
   f.send(PaneTerminalEvent{te::ContextMenu{900, 650}, pane});
   ASSERT_TRUE(f.window().context_menu.has_value());
-  const float menu_top = 500 - menu_size(pane_context_menu_items(f.app, f.app, f.app, pane)).height;
+  const float menu_top = 500 - menu_size(app::pane_menu_items(f.app, pane)).height;
   Probe<runtime::AppMessage> probe = f.probe();
   const std::uint32_t paste = probe.find_pressable("Paste").value();
   // The third row, below the card's padding and two rows with their spacing.
@@ -395,8 +395,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
   runtime::WindowState& detached = f.app.window_states.at(kDetached);
   detached.window_size = {800, 500};
   const std::string dock_back = "Dock back to main window";
-  EXPECT_NE(labels_of(pane_context_menu_items(f.app, f.app, f.app, stays)).back(), dock_back)
-      << "not in the main window";
+  EXPECT_NE(labels_of(app::pane_menu_items(f.app, stays)).back(), dock_back) << "not in the main window";
 
   f.send(PaneTerminalEvent{te::ContextMenu{20, 40}, torn});
   ASSERT_TRUE(detached.context_menu.has_value());
@@ -407,7 +406,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
   const Messages pressed = probe.press(*item);
   ASSERT_EQ(pressed, Messages{panes::DockBackRequested{kDetached}});
   // The item sits below the menu's other rows, after a separator.
-  const std::vector<MenuItem> items = pane_context_menu_items(f.app, f.app, f.app, torn);
+  const std::vector<MenuItem> items = app::pane_menu_items(f.app, torn);
   EXPECT_EQ(items.back().label, dock_back);
   EXPECT_TRUE(items[items.size() - 2].separator_after);
   EXPECT_EQ(menu_size(items).height, probe.rect(*item).y + probe.rect(*item).height + 4 - 40);

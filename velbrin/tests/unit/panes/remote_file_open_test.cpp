@@ -240,7 +240,7 @@ TEST(RemoteFileShare, AFetchedCopyGoesToTheShareSheetOfTheWindowAndFailuresSayWh
   Fixture f;
   const fs::path copy = "/staging/notes.txt";
   const runtime::AppMessage prepared = remote_share_message(Staged{"notes.txt", copy}, kWindow);
-  EXPECT_EQ(prepared, runtime::AppMessage(ShareSheetPrepared{live_share::ShareRequest{copy, kWindow}}));
+  EXPECT_EQ(prepared, runtime::AppMessage(ShareSheetPrepared{ShareRequest{copy, kWindow}}));
   runtime::Task sheet = f.send(prepared);
   ASSERT_EQ(sheet.items.size(), 1u);
   EXPECT_EQ(std::get<runtime::WindowActionItem>(sheet.items.front()).action,

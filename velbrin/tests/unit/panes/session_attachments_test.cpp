@@ -164,7 +164,7 @@ TEST(SessionAttachments, ASharedSessionStoresJoinersFilesWhereADropWouldGo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Pane p(c.target, "/data");
-    const live_share::HostSessionPlace place = live_share::host_session_place(*p.app.panes.find(p.pane));
+    const share_engine::HostSessionPlace place = live_share::host_session_place(*p.app.panes.find(p.pane));
     EXPECT_EQ(place.target, c.place);
     EXPECT_EQ(place.local_folder, "/data");
     EXPECT_EQ(place.links(), pane_table::pane_link_context(*p.app.panes.find(p.pane)));

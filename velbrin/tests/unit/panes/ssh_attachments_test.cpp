@@ -108,8 +108,7 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
     if (c.pane == Pane::Gone) p.app.panes.remove(p.pane);
     if (c.pane == Pane::Replaced) p.app.panes.find(p.pane)->created_at += std::chrono::seconds(1);
 
-    EXPECT_TRUE(app::app_update(
-                    p.app, live_share::AttachmentUploadDone{true, first, c.outcome, p.pane.value, token}, {})
+    EXPECT_TRUE(app::app_update(p.app, AttachmentUploadDone{true, first, c.outcome, p.pane.value, token}, {})
                     .empty());
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
@@ -117,8 +116,8 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
     ASSERT_EQ(p.app.upload_jobs.count(p.pane), 1u);
     ASSERT_EQ(p.app.upload_jobs.at(p.pane).size(), 1u);
     EXPECT_EQ(p.app.upload_jobs.at(p.pane)[0].request_id, second);
-    (void)app::app_update(
-        p.app, live_share::AttachmentUploadDone{true, second, fail(std::string("x")), p.pane.value, ""}, {});
+    (void)app::app_update(p.app, AttachmentUploadDone{true, second, fail(std::string("x")), p.pane.value, ""},
+                          {});
     EXPECT_TRUE(p.app.upload_jobs.empty());
   }
 }
