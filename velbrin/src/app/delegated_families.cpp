@@ -132,7 +132,7 @@ runtime::Task update_family(UpdateScope& scope,
   App& app = scope.app;
   const live_share::LiveShareContext sharing{scope.context.isolated, scope.context.clipboard,
                                              scope.context.desktop};
-  return live_share::update_live_share(app, app, app, app, app, app, app, app, app, message, sharing);
+  return live_share::update_live_share(live_share::LiveShareSlices{app}, message, sharing);
 }
 
 runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::FileOpenMessages>& message) {

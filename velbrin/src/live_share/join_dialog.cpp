@@ -112,24 +112,23 @@ Task submit_join_invite(LiveShareState& sharing, const agent_state::AgentsState&
   return join_task(std::move(*invite), dialog.task, dialog.generation, agents.session_views_dirty);
 }
 
-Task open_join_dialog(LiveShareState& sharing, const runtime::WorkspaceState& workspace,
-                      runtime::PanesState& panes, agent_state::AgentsState& agents,
-                      const model_providers::ModelProvidersState& model_providers,
-                      const runtime::SecretsState& secrets, bool isolated) {
-  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
+Task open_join_dialog(const LiveShareSlices& slices, bool isolated) {
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(slices.workspace);
   if (!window) return {};
-  agents.session_history_palette.reset();
-  agents::close_session_palette(agents);
-  close_share_dialog(sharing, panes, agents, model_providers);
-  close_join_dialog(sharing);
+  slices.agents.session_history_palette.reset();
+  agents::close_session_palette(slices.agents);
+  close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers);
+  close_join_dialog(slices.sharing);
   JoinDialog dialog;
   dialog.window = *window;
-  dialog.generation = runtime::next_generation(sharing.join_dialog_counter);
-  dialog.invites_kept_in_memory = secrets.secret_store && !secrets.secret_store->outlives_program();
-  sharing.join_dialog = std::move(dialog);
-  return runtime::batch_two_tasks(runtime::action_task(runtime::ToolkitAction{
-                                      runtime::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
-                                  load_recent_share_rows(sharing, panes, secrets, isolated));
+  dialog.generation = runtime::next_generation(slices.sharing.join_dialog_counter);
+  dialog.invites_kept_in_memory =
+      slices.secrets.secret_store && !slices.secrets.secret_store->outlives_program();
+  slices.sharing.join_dialog = std::move(dialog);
+  return runtime::batch_two_tasks(
+      runtime::action_task(
+          runtime::ToolkitAction{runtime::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
+      load_recent_share_rows(slices.sharing, slices.panes, slices.secrets, isolated));
 }
 
 void edit_join_invite(LiveShareState& sharing, std::string text) {
@@ -152,11 +151,8 @@ Task join_with_invite(LiveShareState& sharing, const agent_state::AgentsState& a
   return submit_join_invite(sharing, agents, text, std::nullopt);
 }
 
-Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, runtime::PanesState& panes,
-                 agent_state::AgentsState& agents, const runtime::LookState& look,
-                 const runtime::SecretsState& secrets, runtime::StatusNoticeState& notice,
-                 JoinResult result) {
-  auto& dialog = sharing.join_dialog;
+Task finish_join(const LiveShareSlices& slices, JoinResult result) {
+  auto& dialog = slices.sharing.join_dialog;
   if (!dialog || !dialog->connecting || dialog->generation != result.attempt) return {};
   abort_join_task(*dialog);
   dialog->connect_started.reset();
@@ -164,8 +160,8 @@ Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, ru
     end_join(*dialog, result.outcome.error());
     return {};
   }
-  const auto window = workspace.window_states.find(dialog->window);
-  if (window == workspace.window_states.end() || !window->second.dock.focused) {
+  const auto window = slices.workspace.window_states.find(dialog->window);
+  if (window == slices.workspace.window_states.end() || !window->second.dock.focused) {
     dialog->joining_room.reset();  // the room itself was joinable
     end_join(*dialog, "The target window is no longer available.");
     return {};
@@ -179,9 +175,9 @@ Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, ru
   session.kind = kind_from_caption(metadata.caption);
   {
     std::lock_guard lock(joined->terminal()->screen()->mutex);
-    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen,
-                                        {panes.scrollback_rows, look.theme, agents.codex_fullscreen},
-                                        session.kind);
+    pane_table::apply_terminal_settings(
+        joined->terminal()->screen()->screen,
+        {slices.panes.scrollback_rows, slices.look.theme, slices.agents.codex_fullscreen}, session.kind);
   }
   // The two enumerations share their numbers.
   if (session.kind != pane_table::SessionKind::Shell)
@@ -197,17 +193,17 @@ Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace, ru
   relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
   const stores::RecentLiveShare record = share_engine::recent_share_record(
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
-  close_join_dialog(sharing);
+  close_join_dialog(slices.sharing);
 
-  const dock::PaneId pane = panes::register_pane(panes, agents, std::move(session));
+  const dock::PaneId pane = panes::register_pane(slices.panes, slices.agents, std::move(session));
   dock::DockTree& dock = window->second.dock;
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
-  panes::resize_tab_to_group_size(panes, workspace, window->first, group);
-  show_status_notice(notice, "joined live session");
-  if (!secrets.secret_store) return {};
-  return recent_invite_persist_task([record, invite = std::move(invite), store = secrets.secret_store,
-                                     path = sharing.recent_live_share_store] {
+  panes::resize_tab_to_group_size(slices.panes, slices.workspace, window->first, group);
+  show_status_notice(slices.notice, "joined live session");
+  if (!slices.secrets.secret_store) return {};
+  return recent_invite_persist_task([record, invite = std::move(invite), store = slices.secrets.secret_store,
+                                     path = slices.sharing.recent_live_share_store] {
     return share_engine::persist_recent_share(record, invite, *store, path);
   });
 }

@@ -12,33 +12,22 @@
 
 #include "agent_state/state.h"
 #include "live_share/messages.h"
+#include "live_share/slices.h"
 #include "live_share/state.h"
-#include "model_providers/state.h"
-#include "runtime/look_state.h"
-#include "runtime/panes_state.h"
-#include "runtime/secrets_state.h"
-#include "runtime/status_notice.h"
 #include "runtime/task.h"
-#include "runtime/workspace_state.h"
 
 namespace velbrin::live_share {
 
 inline constexpr std::chrono::seconds kJoinConnectTimeout{90};
 
-runtime::Task open_join_dialog(LiveShareState& sharing, const runtime::WorkspaceState& workspace,
-                               runtime::PanesState& panes, agent_state::AgentsState& agents,
-                               const model_providers::ModelProvidersState& model_providers,
-                               const runtime::SecretsState& secrets, bool isolated);
+runtime::Task open_join_dialog(const LiveShareSlices& slices, bool isolated);
 // Starts a join with `text` (wiped afterwards); `room` names the recent session it came from.
 runtime::Task submit_join_invite(LiveShareState& sharing, const agent_state::AgentsState& agents,
                                  std::string text, std::optional<std::string> room);
 void edit_join_invite(LiveShareState& sharing, std::string text);
 runtime::Task join_with_invite(LiveShareState& sharing, const agent_state::AgentsState& agents,
                                bool isolated);
-runtime::Task finish_join(LiveShareState& sharing, runtime::WorkspaceState& workspace,
-                          runtime::PanesState& panes, agent_state::AgentsState& agents,
-                          const runtime::LookState& look, const runtime::SecretsState& secrets,
-                          runtime::StatusNoticeState& notice, JoinResult result);
+runtime::Task finish_join(const LiveShareSlices& slices, JoinResult result);
 // Keeps the joined session in the recent list on the blocking pool: the save's error, if any.
 runtime::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist);
 bool join_timed_out(const LiveShareState& sharing, std::chrono::steady_clock::time_point now);

@@ -89,15 +89,12 @@ expected<void, std::string> copy_link(const share_state::SharedSharingState& sta
 
 }  // namespace
 
-Task open_share_dialog(LiveShareState& sharing, runtime::WorkspaceState& workspace,
-                       runtime::InputClaimsState& claims, const runtime::PanesState& panes,
-                       agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
-                       dock::PaneId pane) {
-  const std::optional<runtime::WindowId> window = share_window(workspace, pane);
-  panes::close_pane_context_menus(claims, workspace);
-  const pane_table::PaneSession* session = panes.panes.find(pane);
+Task open_share_dialog(const LiveShareSlices& slices, dock::PaneId pane) {
+  const std::optional<runtime::WindowId> window = share_window(slices.workspace, pane);
+  panes::close_pane_context_menus(slices.claims, slices.workspace);
+  const pane_table::PaneSession* session = slices.panes.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
-    if (!refusal->empty()) show_status_notice(notice, *refusal);
+    if (!refusal->empty()) show_status_notice(slices.notice, *refusal);
     return {};
   }
   if (!window) return {};
@@ -107,7 +104,7 @@ Task open_share_dialog(LiveShareState& sharing, runtime::WorkspaceState& workspa
   dialog.label = panes::share_label(*session);
   dialog.window = *window;
   dialog.use_other_server = true;
-  if (sharing.relay_url) {
+  if (slices.sharing.relay_url) {
     std::visit(
         Overloaded{[&](const relay::BrokerUrl& url) {
                      dialog.servers.push_back({ui_text::localized_text("Configured server"), url.text});
@@ -115,12 +112,12 @@ Task open_share_dialog(LiveShareState& sharing, runtime::WorkspaceState& workspa
                      dialog.use_other_server = false;
                    },
                    [&](const std::string& rejected) { dialog.error = rejected; }},
-        *sharing.relay_url);
+        *slices.sharing.relay_url);
   }
-  agents.session_history_palette.reset();
-  dialog.generation = runtime::next_generation(sharing.share_dialog_counter);
-  sharing.share_dialog = std::move(dialog);
-  if (!sharing.share_dialog->use_other_server) return {};
+  slices.agents.session_history_palette.reset();
+  dialog.generation = runtime::next_generation(slices.sharing.share_dialog_counter);
+  slices.sharing.share_dialog = std::move(dialog);
+  if (!slices.sharing.share_dialog->use_other_server) return {};
   return runtime::action_task(
       runtime::ToolkitAction{runtime::FocusTextInput{"velbrin-live-share-server-input", ""}});
 }
@@ -147,12 +144,9 @@ void edit_share_server_url(LiveShareState& sharing, std::string text) {
   dialog->error.reset();
 }
 
-Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
-                   const model_providers::ModelProvidersState& model_providers,
-                   runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-                   runtime::StatusNoticeState& notice, bool isolated) {
-  if (isolated || !sharing.share_dialog || sharing.share_dialog->connecting) return {};
-  ShareDialog& dialog = *sharing.share_dialog;
+Task start_sharing(const LiveShareSlices& slices, bool isolated) {
+  if (isolated || !slices.sharing.share_dialog || slices.sharing.share_dialog->connecting) return {};
+  ShareDialog& dialog = *slices.sharing.share_dialog;
   std::string_view text;
   if (dialog.use_other_server) {
     text = dialog.custom_url;
@@ -164,26 +158,26 @@ Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agent_st
     dialog.error = "Choose or enter a Live Share server";
     return {};
   }
-  auto url = app_boot::read_broker_url(text, sharing.allow_insecure_loopback);
+  auto url = app_boot::read_broker_url(text, slices.sharing.allow_insecure_loopback);
   if (!url) {
     dialog.error = std::move(url.error());
     return {};
   }
-  dialog.generation = runtime::next_generation(sharing.share_dialog_counter);
+  dialog.generation = runtime::next_generation(slices.sharing.share_dialog_counter);
 
   const dock::PaneId pane{dialog.pane_slot};
-  pane_table::PaneSession* session = panes.panes.find(pane);
+  pane_table::PaneSession* session = slices.panes.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
     if (refusal->empty()) return {};
-    sharing.share_dialog.reset();
-    show_status_notice(notice, *refusal);
+    slices.sharing.share_dialog.reset();
+    show_status_notice(slices.notice, *refusal);
     return {};
   }
-  share_engine::ShareRoomRequest request{panes::session_share_metadata(agents, pane, *session),
+  share_engine::ShareRoomRequest request{panes::session_share_metadata(slices.agents, pane, *session),
                                          panes::share_label(*session),
                                          panes::kind_name(*session),
                                          std::move(*url),
-                                         sharing.allow_insecure_loopback,
+                                         slices.sharing.allow_insecure_loopback,
                                          session->terminal,
                                          session->writer,
                                          [] { redraw::request_state_redraw(); },
@@ -198,8 +192,8 @@ Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes, agent_st
   dialog.connecting = true;
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
-  panes::refresh_session_views(panes, agents, model_providers);
-  panes::close_pane_context_menus(claims, workspace);
+  panes::refresh_session_views(slices.panes, slices.agents, slices.model_providers);
+  panes::close_pane_context_menus(slices.claims, slices.workspace);
   // Shared sessions run here, so their status is this machine's to refresh.
   return runtime::batch_two_tasks(std::move(task), runtime::task_done(agents::PollLocalAgentStatus{}));
 }

@@ -10,6 +10,7 @@
 #include "agent_state/state.h"
 #include "clipboard/clipboard.h"
 #include "live_share/messages.h"
+#include "live_share/slices.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "runtime/input_claims_state.h"
@@ -22,18 +23,11 @@ namespace velbrin::live_share {
 
 inline constexpr std::chrono::seconds kShareConnectTimeout{25};
 
-runtime::Task open_share_dialog(LiveShareState& sharing, runtime::WorkspaceState& workspace,
-                                runtime::InputClaimsState& claims, const runtime::PanesState& panes,
-                                agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
-                                dock::PaneId pane);
+runtime::Task open_share_dialog(const LiveShareSlices& slices, dock::PaneId pane);
 void toggle_share_other_server(LiveShareState& sharing, bool on);
 void choose_share_server(LiveShareState& sharing, const runtime::ServerOption& server);
 void edit_share_server_url(LiveShareState& sharing, std::string text);
-runtime::Task start_sharing(LiveShareState& sharing, runtime::PanesState& panes,
-                            agent_state::AgentsState& agents,
-                            const model_providers::ModelProvidersState& model_providers,
-                            runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-                            runtime::StatusNoticeState& notice, bool isolated);
+runtime::Task start_sharing(const LiveShareSlices& slices, bool isolated);
 void finish_share_start(LiveShareState& sharing, runtime::PanesState& panes, agent_state::AgentsState& agents,
                         const model_providers::ModelProvidersState& model_providers,
                         runtime::StatusNoticeState& notice, ShareConnectResult result,

@@ -16,117 +16,110 @@
 
 namespace velbrin::live_share {
 
-runtime::Task update_live_share(LiveShareState& sharing, runtime::PanesState& panes,
-                                agent_state::AgentsState& agents,
-                                const model_providers::ModelProvidersState& model_providers,
-                                runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
-                                const runtime::LookState& look, const runtime::SecretsState& secrets,
-                                runtime::StatusNoticeState& notice,
+runtime::Task update_live_share(const LiveShareSlices& slices,
                                 runtime::FamilyMessage<LiveShareMessages>& message,
                                 const LiveShareContext& context) {
   return message.visit(Overloaded{
       [&](LiveShareAttachmentBatchStaged& staged) {
-        return finish_attachment_batch(panes, sharing, notice, std::move(staged));
+        return finish_attachment_batch(slices.panes, slices.sharing, slices.notice, std::move(staged));
       },
       [&](LiveShareDownloadStaged& staged) {
-        return finish_relay_download(panes, notice, std::move(staged), context.desktop);
+        return finish_relay_download(slices.panes, slices.notice, std::move(staged), context.desktop);
       },
-      [&](OpenShareDialog& open) {
-        return open_share_dialog(sharing, workspace, claims, panes, agents, notice,
-                                 dock::PaneId{open.pane_slot});
-      },
+      [&](OpenShareDialog& open) { return open_share_dialog(slices, dock::PaneId{open.pane_slot}); },
       [&](ShareUseAnotherServerToggled& toggled) {
-        toggle_share_other_server(sharing, toggled.on);
-        if (!toggled.on || !sharing.share_dialog || !sharing.share_dialog->use_other_server)
+        toggle_share_other_server(slices.sharing, toggled.on);
+        if (!toggled.on || !slices.sharing.share_dialog || !slices.sharing.share_dialog->use_other_server)
           return runtime::Task{};
         return runtime::action_task(
             runtime::ToolkitAction{runtime::FocusTextInput{"velbrin-live-share-server-input", ""}});
       },
       [&](ShareServerChosen& chosen) {
-        choose_share_server(sharing, chosen.server);
+        choose_share_server(slices.sharing, chosen.server);
         return runtime::Task{};
       },
       [&](ShareServerUrlChanged& changed) {
-        edit_share_server_url(sharing, std::move(changed.text));
+        edit_share_server_url(slices.sharing, std::move(changed.text));
         return runtime::Task{};
       },
-      [&](ShareConnect&) {
-        return start_sharing(sharing, panes, agents, model_providers, workspace, claims, notice,
-                             context.isolated);
-      },
+      [&](ShareConnect&) { return start_sharing(slices, context.isolated); },
       [&](CancelShareDialog&) {
-        if (close_share_dialog(sharing, panes, agents, model_providers))
-          runtime::show_status_notice(notice, "Live Share connection canceled; terminal remains active");
+        if (close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers))
+          runtime::show_status_notice(slices.notice,
+                                      "Live Share connection canceled; terminal remains active");
         return runtime::Task{};
       },
       [&](ShareConnectResult& result) {
-        finish_share_start(sharing, panes, agents, model_providers, notice, std::move(result),
-                           context.clipboard);
+        finish_share_start(slices.sharing, slices.panes, slices.agents, slices.model_providers, slices.notice,
+                           std::move(result), context.clipboard);
         return runtime::Task{};
       },
       [&](ShareConnectTimeoutTick&) {
-        if (share_connect_timed_out(sharing, std::chrono::steady_clock::now()))
-          expire_share_connect(sharing, panes, agents, model_providers,
-                               dock::PaneId{sharing.share_dialog->pane_slot},
-                               sharing.share_dialog->generation);
+        if (share_connect_timed_out(slices.sharing, std::chrono::steady_clock::now()))
+          expire_share_connect(slices.sharing, slices.panes, slices.agents, slices.model_providers,
+                               dock::PaneId{slices.sharing.share_dialog->pane_slot},
+                               slices.sharing.share_dialog->generation);
         return runtime::Task{};
       },
       [&](CopyShareBrowserLink& copy) {
-        copy_share_browser_link(workspace, claims, panes, notice, dock::PaneId{copy.pane_slot},
-                                context.clipboard);
+        copy_share_browser_link(slices.workspace, slices.claims, slices.panes, slices.notice,
+                                dock::PaneId{copy.pane_slot}, context.clipboard);
         return runtime::Task{};
       },
       [&](RotateShareInvite& rotate) {
-        rotate_share_invite(workspace, claims, panes, notice, dock::PaneId{rotate.pane_slot});
+        rotate_share_invite(slices.workspace, slices.claims, slices.panes, slices.notice,
+                            dock::PaneId{rotate.pane_slot});
         return runtime::Task{};
       },
       [&](StopSharing& stop) {
-        stop_sharing(panes, agents, model_providers, notice, dock::PaneId{stop.pane_slot});
+        stop_sharing(slices.panes, slices.agents, slices.model_providers, slices.notice,
+                     dock::PaneId{stop.pane_slot});
         return runtime::Task{};
       },
       [&](LeaveRelayedSession& leave) {
-        leave_relayed_session(panes, agents, model_providers, notice, dock::PaneId{leave.pane_slot});
+        leave_relayed_session(slices.panes, slices.agents, slices.model_providers, slices.notice,
+                              dock::PaneId{leave.pane_slot});
         return runtime::Task{};
       },
       [&](OpenJoinDialog&) {
-        agents::close_launcher_overlay(agents, claims, workspace);
-        return open_join_dialog(sharing, workspace, panes, agents, model_providers, secrets,
-                                context.isolated);
+        agents::close_launcher_overlay(slices.agents, slices.claims, slices.workspace);
+        return open_join_dialog(slices, context.isolated);
       },
       [&](JoinInviteChanged& changed) {
-        edit_join_invite(sharing, std::move(changed.text));
+        edit_join_invite(slices.sharing, std::move(changed.text));
         return runtime::Task{};
       },
-      [&](SubmitJoinInvite&) { return join_with_invite(sharing, agents, context.isolated); },
+      [&](SubmitJoinInvite&) { return join_with_invite(slices.sharing, slices.agents, context.isolated); },
       [&](JoinSavedInvite& join) {
-        return join_recent_share(sharing, workspace, panes, agents, secrets, join.room_id, context.isolated);
+        return join_recent_share(slices.sharing, slices.workspace, slices.panes, slices.agents,
+                                 slices.secrets, join.room_id, context.isolated);
       },
       [&](ForgetSavedInvite& forget) {
-        forget_recent_share(sharing, secrets, forget.room_id);
+        forget_recent_share(slices.sharing, slices.secrets, forget.room_id);
         return runtime::Task{};
       },
-      [&](RecheckSavedInvites&) { return refresh_recent_shares(sharing, panes, secrets, context.isolated); },
+      [&](RecheckSavedInvites&) {
+        return refresh_recent_shares(slices.sharing, slices.panes, slices.secrets, context.isolated);
+      },
       [&](SavedInviteProbeResult& probed) {
-        apply_saved_invite_probe(sharing, panes, probed);
+        apply_saved_invite_probe(slices.sharing, slices.panes, probed);
         return runtime::Task{};
       },
       [&](CloseJoinDialog&) {
-        close_join_dialog(sharing);
+        close_join_dialog(slices.sharing);
         return runtime::Task{};
       },
-      [&](JoinResult& result) {
-        return finish_join(sharing, workspace, panes, agents, look, secrets, notice, std::move(result));
-      },
+      [&](JoinResult& result) { return finish_join(slices, std::move(result)); },
       [&](JoinConnectTimeoutTick&) {
-        if (join_timed_out(sharing, std::chrono::steady_clock::now()))
-          expire_join_connect(sharing, sharing.join_dialog->generation);
+        if (join_timed_out(slices.sharing, std::chrono::steady_clock::now()))
+          expire_join_connect(slices.sharing, slices.sharing.join_dialog->generation);
         return runtime::Task{};
       },
       [&](RecentInviteSaved& saved) {
         if (saved.error) {
           std::fprintf(stderr, "[velbrin] joined Live Share but could not save recent invite: %s\n",
                        saved.error->c_str());
-          runtime::show_status_notice(notice, "joined live session; invite was not saved");
+          runtime::show_status_notice(slices.notice, "joined live session; invite was not saved");
         }
         return runtime::Task{};
       },
