@@ -156,6 +156,68 @@ Fragment glyph(const Quad& q, const Vec4& coverage, const cell::Uniforms& u, boo
   return f;
 }
 
+// A tinted glyph's blend for each coverage byte of one colour, worked out the first time the byte
+// is met: a frame of text meets a few colours thousands of times, and its glyphs' edges would
+// otherwise each redo the gamma maths.
+class TintBlends {
+ public:
+  TintBlends(const cell::Uniforms& uniforms, bool dual_source)
+      : uniforms_(uniforms), dual_source_(dual_source) {}
+
+  // The blend for a texel (blue, green, red bytes, as the atlas keeps them) in `color`.
+  PixelBlend at(const Vec4& color, const std::uint8_t* t) {
+    if (color != color_) {
+      color_ = color;
+      for (auto& channel : weight_) channel.fill(kUnknown);
+    }
+    PixelBlend b;
+    if (!dual_source_) {
+      const std::uint32_t a = weight(0, std::max({t[0], t[1], t[2]}));
+      for (std::size_t i = 0; i < 3; ++i) b.source[i] = mul255(unorm(color[i]), a);
+      b.source[3] = a;
+      b.keep.fill(255 - a);
+      return b;
+    }
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::uint32_t w = weight(i, t[2 - i]);
+      b.source[i] = source_[i][t[2 - i]];
+      b.keep[i] = 255 - w;
+      largest = std::max(largest, w);
+    }
+    // The alpha is the largest of the weights, which rounding to a byte keeps largest.
+    b.source[3] = largest;
+    b.keep[3] = 255 - largest;
+    return b;
+  }
+
+ private:
+  static constexpr std::int16_t kUnknown = -1;
+
+  // Channel i's weight for a coverage byte (the grayscale program's alpha in channel 0), its
+  // colour times the weight kept beside it.
+  std::uint32_t weight(std::size_t i, std::uint8_t coverage) {
+    std::int16_t& known = weight_[i][coverage];
+    if (known != kUnknown) return static_cast<std::uint32_t>(known);
+    Vec4 cover{};
+    cover.fill(coverage / 255.0f);
+    const Fragment f = glyph(Quad{.color = color_}, cover, uniforms_, dual_source_);
+    if (dual_source_) {
+      known = static_cast<std::int16_t>(unorm(f.weights[i]));
+      source_[i][coverage] = static_cast<std::uint8_t>(unorm(f.color[i]));
+    } else {
+      known = static_cast<std::int16_t>(unorm(f.color[3]));
+    }
+    return static_cast<std::uint32_t>(known);
+  }
+
+  const cell::Uniforms& uniforms_;
+  bool dual_source_;
+  Vec4 color_{-1.0f, -1.0f, -1.0f, -1.0f};
+  std::array<std::array<std::int16_t, 256>, 3> weight_{};
+  std::array<std::array<std::uint8_t, 256>, 3> source_{};
+};
+
 // The fragment the programs give the quad's pixel (column, line), counted from its top-left.
 Fragment fragment(const Quad& q, std::uint32_t column, std::uint32_t line, const atlas::GlyphAtlas& atlas,
                   const cell::Uniforms& u, bool dual_source) {
@@ -206,6 +268,7 @@ bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
   const std::uint32_t clear = word(background);
   for (std::uint32_t y = rows.first; y < rows.end; ++y) std::fill_n(rows.row(y), rows.width, clear);
   const std::span<const std::uint8_t> texels = atlas.pixels();
+  TintBlends tints(uniforms, dual_source);
   for (const Quad& q : quads) {
     const Span span = reach(q, rows);
     if (span.empty()) continue;
@@ -240,6 +303,8 @@ bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
             put_whole(row[x]);
             continue;
           }
+          row[x] = blend(row[x], tints.at(q.color, t));
+          continue;
         }
         const Fragment f = fragment(q, column, quad_line, atlas, uniforms, dual_source);
         if (!f.drawn) continue;

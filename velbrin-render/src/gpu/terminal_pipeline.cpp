@@ -545,8 +545,7 @@ void TerminalPipeline::drop_retained_surfaces() {
 void TerminalPipeline::forget_pane(uint64_t widget_id) { state_->remove_slot(widget_id); }
 
 bool TerminalPipeline::paint_rows_in_memory(const TerminalPrimitive& p, const CpuRows& rows) {
-  if (!state_->software || rows.first >= rows.end) return false;
-  if (std::uint64_t{rows.end - rows.first} * rows.width > kCpuPaintPixels || !p.raster) return false;
+  if (!state_->software || rows.first >= rows.end || !p.raster) return false;
   auto found = state_->panes.find(p.widget_id);
   if (found == state_->panes.end()) return false;
   const PaneSlot& slot = found->second;

@@ -76,10 +76,6 @@ struct PipelineOptions {
   bool target_keeps_frames = false;
 };
 
-// The most pixels a frame's changed rows may hold to be painted in memory rather than through GL:
-// a few rows of cells, as an echoed key and the cursor's move change.
-inline constexpr std::uint64_t kCpuPaintPixels = 64 * 1024;
-
 class TerminalPipeline {
  public:
   using Clock = std::chrono::steady_clock;
@@ -104,10 +100,11 @@ class TerminalPipeline {
                     const RenderTarget& target, const ClipRect& clip);
 
   // Paints rows `rows` of the pane's prepared frame into memory (the picture placed at the pane's
-  // top-left) instead of through GL, where the driver rasterizes on the processor and the rows
-  // are few (at most kCpuPaintPixels): the same pixels without waking the driver's pipeline. False,
-  // with the rows untouched, when GL is to draw them (a GPU, more rows, a scaled or offset pane,
-  // a retained surface to copy, quads the processor's painter does not cover).
+  // top-left) instead of through GL, where the driver rasterizes on the processor: the same pixels
+  // without waking the driver's pipeline, for a key's few rows and for a flood's whole pane alike,
+  // which costs less than the driver's draw and the read back. False, with the rows untouched,
+  // when GL is to draw them (a GPU, a scaled or offset pane, a retained surface to copy, quads
+  // the processor's painter does not cover).
   bool paint_rows_in_memory(const TerminalPrimitive& primitive, const CpuRows& rows);
 
   bool dual_source() const;

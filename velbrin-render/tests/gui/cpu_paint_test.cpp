@@ -1,5 +1,5 @@
 // Rows of a pane painted in memory against the same rows drawn through GL on Mesa llvmpipe, pixel
-// by pixel: a table of small changes over a shell prompt, in both blend variants.
+// by pixel: a table of changes over a shell prompt, from a key to every row, in both blend variants.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,14 @@ std::vector<Change> changes() {
          for (uint32_t c = 3; c < 7; ++c) s.at(1, c).underline = s.at(1, c).link = true;
        },
        {}},
+      {"every row rewritten, as a flood of output leaves the pane",
+       [](TestScreen& s) {
+         s.write(0, 0, U"int main(void) {", kFg, kBg);
+         s.write(1, 0, U"  return {1, 2};", kGreen, kBg);
+         s.write(2, 0, U"} // gyp|@#%&*!?", kBlue, kBg);
+         s.cursor = TestCursor{2, kCols - 1, cell::FLAG_CURSOR_BLOCK, kOrange};
+       },
+       {}},
       {"underline cursor", [=](TestScreen& s) { s.cursor->shape = cell::FLAG_CURSOR_UNDER; }, {}},
       {"no cursor", [=](TestScreen& s) { s.cursor.reset(); }, {}},
       {"a translucent cursor",
@@ -127,7 +135,6 @@ class CpuPaintTest : public ::testing::TestWithParam<bool> {
     geometry_ = cell_geometry(*raster_);
     width_ = kCols * geometry_.width;
     height_ = kRows * geometry_.height;
-    ASSERT_LE(uint64_t{width_} * height_, gpu::kCpuPaintPixels) << "the whole test pane is small damage";
   }
 
   gpu::TerminalPrimitive frame_after(const Change& change) {
@@ -208,7 +215,7 @@ class CpuPaintTest : public ::testing::TestWithParam<bool> {
   uint32_t width_ = 0, height_ = 0;
 };
 
-TEST_P(CpuPaintTest, SmallChangesPaintTheSamePixelsAsGl) {
+TEST_P(CpuPaintTest, ChangesPaintTheSamePixelsAsGl) {
   for (const Change& change : changes()) {
     expect_same_rows(change, 0, height_);
     // Rows that begin and end inside cells: glyphs and lines cut at the band's edges.
@@ -282,14 +289,20 @@ TEST_P(CpuPaintTest, WhatThePainterDoesNotCoverIsLeftToGl) {
   EXPECT_TRUE(paint(plain, 0, height_));
 }
 
-TEST_P(CpuPaintTest, MoreRowsThanSmallDamageAreLeftToGl) {
+// However many rows a change makes (a flood's frame of a large pane), they are painted in memory:
+// below the pane's cells they are its background.
+TEST_P(CpuPaintTest, ManyRowsArePaintedInMemoryToo) {
   const gpu::TerminalPrimitive frame = build_frame(prompt_screen(), *raster_, kPane);
   prepare(frame);
-  // A picture as wide, with more rows than the pixels painted in memory may hold.
-  const auto rows = static_cast<uint32_t>(gpu::kCpuPaintPixels / width_ + 1);
-  std::vector<uint32_t> words(std::size_t{width_} * rows, 0);
-  EXPECT_FALSE(pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, rows}));
-  EXPECT_TRUE(pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, rows - 1}));
+  const uint32_t rows = 2160;
+  std::vector<uint32_t> words(std::size_t{width_} * rows, 0xdeadbeef);
+  ASSERT_TRUE(pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, rows}));
+  const Rgba background = to_rgba(kBg);
+  const auto below = words.begin() + std::ptrdiff_t{height_} * width_;
+  EXPECT_TRUE(std::all_of(below, words.end(), [&](uint32_t w) {
+    const Rgba p = channels(w);
+    return largest_difference({p.r, p.g, p.b, 255}, {background.r, background.g, background.b, 255}) <= 1;
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(BlendPaths, CpuPaintTest, ::testing::Values(true, false),

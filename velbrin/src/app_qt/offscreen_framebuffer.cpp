@@ -54,13 +54,16 @@ OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, 
 void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
                                          const std::function<void(const Band&)>& take,
                                          const PaintRows& paint) {
-  if (paint && first < end && width_ > 0) {
+  if (paint && width_ > 0) {
     std::uint32_t* memory = band_memory();
-    if (end - first <= band_rows_) {
-      // Bottom-up, as a read leaves them: row `end - 1` first.
-      const gpu::CpuRows rows{memory + std::size_t{end - first - 1} * width_, -std::ptrdiff_t{width_}, width_,
-                              first, end};
-      if (paint(rows)) return take(Band{memory, first, end});
+    // A band at a time through the read memory; what the painter declines is drawn from there on.
+    for (; first < end; first = std::min(end, first + band_rows_)) {
+      const std::uint32_t bottom = std::min(end, first + band_rows_);
+      // Bottom-up, as a read leaves them: row `bottom - 1` first.
+      const gpu::CpuRows rows{memory + std::size_t{bottom - first - 1} * width_, -std::ptrdiff_t{width_},
+                              width_, first, bottom};
+      if (!paint(rows)) break;
+      take(Band{memory, first, bottom});
     }
   }
   for (std::uint32_t top = first; top < end; top += height_) {

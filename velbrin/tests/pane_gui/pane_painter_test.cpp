@@ -13,6 +13,7 @@
 #include <QOpenGLExtraFunctions>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../support/private_x_server.h"
@@ -264,7 +265,7 @@ TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
 
 // Whatever the height of the band the picture is drawn in, it is the pane painted whole, and
 // after more output the rows drawn again leave it the new frame painted whole: drawn through GL,
-// or (the few rows a change makes, on this software GL) painted straight into memory.
+// or (on this software GL) painted straight into memory.
 TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
   const fonts::TerminalFontSettings font = fonts::boot_font_base();
   auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
@@ -319,7 +320,7 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
             banded.draw_rows(*frame, band, band_rows_drawn);
           },
           paint);
-      // This pane is small enough that even its whole picture is painted in memory.
+      // This pane's whole picture fits one band of the memory it is painted into.
       if (in_memory) {
         EXPECT_EQ(painted_bands, 1);
         EXPECT_EQ(drawn_bands, 0);
@@ -343,6 +344,72 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
       EXPECT_LE(off_by_one, kWidth * kHeight / 1000) << "after output " << step;
     }
   }
+}
+
+// A change taller than the memory rows are read back into, as a flood of output makes on a large
+// pane, is still painted in memory, one band of that memory at a time, and shows what GL draws.
+TEST_F(PanePainterTest, AWholeTallPaneIsPaintedInMemoryBandByBand) {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  ASSERT_TRUE(built.has_value());
+  const std::shared_ptr<raster::FontRaster> raster = raster::share_font_raster(std::move(*built));
+  const theme::ThemeTokens theme = theme::default_theme_colors();
+  const auto terminal = session::new_terminal(vt::make_locked_screen(30, 60));
+  std::string output;
+  for (int line = 0; line < 60; ++line)
+    output += "\x1b[3" + std::to_string(line % 8) + "mline " + std::to_string(line) + " gy|@#%&*!?\r\n";
+  session::process_terminal_output(*terminal, output);
+  PaneFrameMemory memory;
+  const std::optional<gpu::TerminalPrimitive> frame =
+      build_pane_frame({terminal->screen(), raster, theme, 1, false}, &memory);
+  ASSERT_TRUE(frame.has_value());
+  // A megabyte of picture: several bands of the memory rows are read back into.
+  const QSize pixels(kWidth, 1024 * 1024 / (4 * kWidth));
+
+  const auto picture_of = [&](bool in_memory, int& painted_bands, int& drawn_bands) {
+    PanePainter painter(gpu::PipelineOptions{.target_keeps_frames = true});
+    auto picture = std::make_unique<PanePicture>();
+    EXPECT_TRUE(picture->resize(pixels));
+    const auto width = static_cast<std::uint32_t>(pixels.width());
+    const auto height = static_cast<std::uint32_t>(pixels.height());
+    EXPECT_TRUE(painter.prepare(*frame, width, height, false).drawn);
+    PaintRows paint;
+    if (in_memory) {
+      paint = [&](const gpu::CpuRows& band) {
+        const bool painted = painter.paint_rows(*frame, band);
+        painted_bands += painted;
+        return painted;
+      };
+    }
+    picture->draw(
+        0, height,
+        [&](const gpu::RenderTarget& band, gpu::ChangedRows rows) {
+          ++drawn_bands;
+          painter.draw_rows(*frame, band, rows);
+        },
+        paint);
+    QImage image = picture->image().copy();
+    picture->release_gl();
+    painter.release();
+    return image;
+  };
+  int gl_painted = 0, gl_drawn = 0, painted = 0, drawn = 0;
+  const QImage through_gl = picture_of(false, gl_painted, gl_drawn);
+  const QImage in_memory = picture_of(true, painted, drawn);
+  EXPECT_GT(gl_drawn, 0);
+  EXPECT_GT(painted, 1) << "band by band";
+  EXPECT_EQ(drawn, 0) << "nothing left to GL";
+  int differing = 0, off_by_one = 0;
+  for (int y = 0; y < pixels.height(); ++y) {
+    for (int x = 0; x < pixels.width(); ++x) {
+      const QRgb a = through_gl.pixel(x, y), b = in_memory.pixel(x, y);
+      const int d = distance({qRed(a), qGreen(a), qBlue(a)}, {qRed(b), qGreen(b), qBlue(b)});
+      differing += d > 1;
+      off_by_one += d == 1;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_LE(off_by_one, pixels.width() * pixels.height() / 1000);
 }
 
 }  // namespace
