@@ -39,8 +39,8 @@ std::string egl_error(std::string_view what) {
 
 class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
  public:
-  X11SurfaceDevice(std::uint32_t parent, std::string display)
-      : parent_(parent), display_name_(std::move(display)) {}
+  X11SurfaceDevice(std::uint32_t parent, std::string display, DrawnFrames drawn)
+      : parent_(parent), display_name_(std::move(display)), drawn_(std::move(drawn)) {}
   ~X11SurfaceDevice() override { release(); }
 
   // Terminal and diagnostic content need the same window and context; the painter starts lazily.
@@ -151,6 +151,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       painted.drawn = painter_.paint(*picture, into);
     }
     if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
+    if (drawn_) drawn_->fetch_add(1, std::memory_order_relaxed);
     drawn_rows_ = painted.rows;
     if (kept && painted.rows) drawn_rows_ = toggle_.rows_to_read(*painted.rows);
     // Only a blink's two pictures come back: keeping those of other draws would copy rows for nothing.
@@ -421,6 +422,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
   const std::uint32_t parent_;
   const std::string display_name_;
+  const DrawnFrames drawn_;
   xcb_connection_t* connection_ = nullptr;
   int screen_number_ = 0;
   xcb_window_t window_ = 0;
@@ -451,8 +453,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 }  // namespace
 
 std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
-                                                                          std::string display) {
-  return std::make_unique<X11SurfaceDevice>(parent, std::move(display));
+                                                                          std::string display,
+                                                                          DrawnFrames drawn) {
+  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(drawn));
 }
 
 }  // namespace velbrin::app_qt

@@ -123,7 +123,7 @@ class NativeSurfaceTest : public ::testing::Test {
 
   std::shared_ptr<native_pane::NativeTerminalSurface> native_surface() {
     auto made = native_pane::create_native_terminal_surface(
-        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name()),
+        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name(), drawn_),
         native_pane::SurfaceContent::Terminal, std::nullopt);
     EXPECT_TRUE(made) << (made ? "" : made.error());
     return made ? *made : nullptr;
@@ -136,6 +136,7 @@ class NativeSurfaceTest : public ::testing::Test {
   std::shared_ptr<raster::FontRaster> raster_;
   std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(30, 4));
   theme::ThemeTokens theme_ = theme::default_theme_colors();
+  DrawnFrames drawn_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
@@ -280,17 +281,22 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
         [] { return testing_support::runnable_threads(::getpid(), "llvmpipe") == 0; },
         testing_support::kHangDeadline));
     const long long runs_before = renderer_runs();
+    const std::uint64_t drawn_before = drawn_->load();
     const auto ticket = native_pane::submit_native_surface_frame(
         *claim, {kLeft, kTop, kWidth, kHeight}, steps[i].frame, steps[i].frame->background, steps[i].blink);
     ASSERT_TRUE(ticket);
     ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
               native_pane::PresentWaitResult::Presented)
         << native_surface_status(*surface).text;
-    // A drawn frame's few changed cells are painted in memory, waking none of the renderer's
-    // threads either: only the whole first picture must wake them, and a kept one never.
+    // A kept picture comes back without the cell renderer; a new one is drawn, and its few
+    // changed cells are painted in memory, waking none of the renderer's threads: only the whole
+    // first picture must wake them.
+    const std::uint64_t draws = drawn_->load() - drawn_before;
+    if (steps[i].drawn) EXPECT_GT(draws, 0u) << "the new picture was not drawn";
+    if (!steps[i].drawn) EXPECT_EQ(draws, 0u) << "the kept picture was drawn again";
     const long long runs = renderer_runs() - runs_before;
     if (i == 0) EXPECT_GT(runs, 0) << "the first picture was not drawn";
-    if (!steps[i].drawn) EXPECT_EQ(runs, 0) << "the kept picture was drawn again";
+    if (i > 0) EXPECT_EQ(runs, 0) << "the renderer's threads woke for a few cells";
     const std::vector<std::array<int, 3>> shown = screen_pixels();
     ASSERT_EQ(shown.size(), expected[i].size());
     int differing = 0;

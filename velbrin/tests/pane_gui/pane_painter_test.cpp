@@ -304,7 +304,8 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
       const gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, kHeight});
       if (step > 0)
         EXPECT_LT(rows.end - rows.first, static_cast<std::uint32_t>(kHeight)) << "only changed rows";
-      int drawn_bands = 0, painted_bands = 0;
+      int painted_bands = 0;
+      std::vector<gpu::ChangedRows> drawn_bands;
       PaintRows paint;
       if (in_memory) {
         paint = [&](const gpu::CpuRows& band) {
@@ -316,17 +317,27 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
       picture.draw(
           rows.first, rows.end,
           [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows_drawn) {
-            ++drawn_bands;
+            drawn_bands.push_back(band_rows_drawn);
             banded.draw_rows(*frame, band, band_rows_drawn);
           },
           paint);
       // This pane's whole picture fits one band of the memory it is painted into.
       if (in_memory) {
         EXPECT_EQ(painted_bands, 1);
-        EXPECT_EQ(drawn_bands, 0);
+        EXPECT_TRUE(drawn_bands.empty());
       } else {
-        EXPECT_EQ(painted_bands, 0);
-        EXPECT_GT(drawn_bands, 0);
+        // Drawn instead: the rows asked for (the whole picture at first), a band at a time, in
+        // order, each no taller than the band.
+        const gpu::ChangedRows asked = step == 0 ? gpu::ChangedRows{0, kHeight} : rows;
+        ASSERT_FALSE(drawn_bands.empty());
+        std::uint32_t next = asked.first;
+        for (const gpu::ChangedRows& band : drawn_bands) {
+          EXPECT_EQ(band.first, next);
+          EXPECT_GT(band.end, band.first);
+          EXPECT_LE(band.end - band.first, band_rows);
+          next = band.end;
+        }
+        EXPECT_EQ(next, asked.end);
       }
       // Painted in memory, the subpixel maths may round the other way from the driver's, which
       // orders its float operations its own way: one step in a channel, in a rare pixel.
