@@ -246,8 +246,8 @@ struct Span {
 };
 
 Span reach(const Quad& q, const CpuRows& rows) {
-  return {std::max<std::int64_t>(q.position[0], 0),
-          std::min<std::int64_t>(std::int64_t{q.position[0]} + q.size[0], rows.width),
+  return {std::max<std::int64_t>(q.position[0], rows.left),
+          std::min<std::int64_t>(std::int64_t{q.position[0]} + q.size[0], std::min(rows.right, rows.width)),
           std::max<std::int64_t>(q.position[1], rows.first),
           std::min<std::int64_t>(std::int64_t{q.position[1]} + q.size[1], rows.end)};
 }
@@ -262,11 +262,13 @@ std::uint32_t word(const std::array<float, 4>& c) {
 bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
                  const std::array<float, 4>& background, const atlas::GlyphAtlas& atlas, bool dual_source,
                  const CpuRows& rows) {
-  if (rows.first >= rows.end || rows.width == 0) return true;
+  const std::uint32_t right = std::min(rows.right, rows.width);
+  if (rows.first >= rows.end || rows.left >= right) return true;
   for (const Quad& q : quads)
     if (!reach(q, rows).empty() && !covered(q)) return false;
   const std::uint32_t clear = word(background);
-  for (std::uint32_t y = rows.first; y < rows.end; ++y) std::fill_n(rows.row(y), rows.width, clear);
+  for (std::uint32_t y = rows.first; y < rows.end; ++y)
+    std::fill(rows.row(y) + rows.left, rows.row(y) + right, clear);
   const std::span<const std::uint8_t> texels = atlas.pixels();
   TintBlends tints(uniforms, dual_source);
   for (const Quad& q : quads) {

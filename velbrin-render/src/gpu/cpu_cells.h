@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "atlas/glyph_atlas.h"
@@ -16,17 +17,19 @@
 namespace velbrin::gpu {
 
 // Rows [first, end) of a picture `width` pixels wide; row `first` at `first_row`, each next row
-// `stride` words on (negative for rows kept bottom-up).
+// `stride` words on (negative for rows kept bottom-up). Only columns [left, right) of them are
+// painted; the others are left as they are.
 struct CpuRows {
   std::uint32_t* first_row = nullptr;
   std::ptrdiff_t stride = 0;
   std::uint32_t width = 0;
   std::uint32_t first = 0, end = 0;
+  std::uint32_t left = 0, right = std::numeric_limits<std::uint32_t>::max();
 
   std::uint32_t* row(std::uint32_t y) const { return first_row + std::ptrdiff_t(y - first) * stride; }
 };
 
-// Clears the rows to `background` and draws over them, in order, what of `quads` reaches them, as
+// Clears the rows' columns to `background` and draws over them, in order, what of `quads` reaches them, as
 // the cell programs draw at content scale 1 over a target placed at the picture's top-left. False,
 // with the rows untouched, when a quad reaching them is one the programs' maths here do not cover
 // (a curly line, a threshold that falls on a pixel's centre): GL draws them then.

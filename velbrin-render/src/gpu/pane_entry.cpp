@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace velbrin::gpu {
 namespace {
@@ -23,6 +24,88 @@ bool same_quads(std::span<const Quad> a, std::span<const Quad> b) {
   if (a.size() != b.size()) return false;
   if (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0) return true;
   return first_difference(a.data(), b.data(), a.size()) == a.size();
+}
+
+namespace {
+
+bool bytes_less(const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof(Quad)) < 0; }
+bool bytes_equal(const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof(Quad)) == 0; }
+
+QuadColumns reach_of(std::span<const Quad> a, std::span<const Quad> b, const std::vector<uint8_t>& skip_a,
+                     const std::vector<uint8_t>& skip_b) {
+  QuadColumns reach{std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+  const auto widen = [&](std::span<const Quad> quads, const std::vector<uint8_t>& skip) {
+    for (size_t i = 0; i < quads.size(); ++i) {
+      if (skip[i]) continue;
+      reach.left = std::min<int64_t>(reach.left, quads[i].position[0]);
+      reach.right = std::max<int64_t>(reach.right, int64_t{quads[i].position[0]} + quads[i].size[0]);
+    }
+  };
+  widen(a, skip_a);
+  widen(b, skip_b);
+  return reach.empty() ? QuadColumns{} : reach;
+}
+
+// Marks the quads both lists hold (as many times as the fewer of them holds each).
+void mark_shared(std::span<const Quad> a, std::span<const Quad> b, std::vector<uint8_t>& in_a,
+                 std::vector<uint8_t>& in_b) {
+  std::vector<uint32_t> order_a(a.size()), order_b(b.size());
+  for (uint32_t i = 0; i < order_a.size(); ++i) order_a[i] = i;
+  for (uint32_t i = 0; i < order_b.size(); ++i) order_b[i] = i;
+  std::stable_sort(order_a.begin(), order_a.end(),
+                   [&](uint32_t x, uint32_t y) { return bytes_less(a[x], a[y]); });
+  std::stable_sort(order_b.begin(), order_b.end(),
+                   [&](uint32_t x, uint32_t y) { return bytes_less(b[x], b[y]); });
+  for (size_t i = 0, j = 0; i < order_a.size() && j < order_b.size();) {
+    if (bytes_less(a[order_a[i]], b[order_b[j]])) {
+      ++i;
+    } else if (bytes_less(b[order_b[j]], a[order_a[i]])) {
+      ++j;
+    } else {
+      in_a[order_a[i++]] = 1;
+      in_b[order_b[j++]] = 1;
+    }
+  }
+}
+
+// True when the marked quads of each list are the same quads in the same order.
+bool same_order(std::span<const Quad> a, std::span<const Quad> b, const std::vector<uint8_t>& in_a,
+                const std::vector<uint8_t>& in_b) {
+  size_t j = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!in_a[i]) continue;
+    while (j < b.size() && !in_b[j]) ++j;
+    if (j == b.size() || !bytes_equal(a[i], b[j])) return false;
+    ++j;
+  }
+  return true;
+}
+
+}  // namespace
+
+QuadColumns differing_columns(std::span<const Quad> a, std::span<const Quad> b) {
+  const size_t common = std::min(a.size(), b.size());
+  const size_t head = first_difference(a.data(), b.data(), common);
+  size_t tail = 0;
+  while (tail < common - head && quad_equal(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) ++tail;
+  a = a.subspan(head, a.size() - head - tail);
+  b = b.subspan(head, b.size() - head - tail);
+  // A key moves the cursor's background, early in the list, and adds a glyph late in it: of what
+  // lies between, only the quads one list has and the other lacks change pixels, as long as the
+  // quads both have are drawn in the same order.
+  std::vector<uint8_t> in_a(a.size(), 0), in_b(b.size(), 0);
+  mark_shared(a, b, in_a, in_b);
+  if (!same_order(a, b, in_a, in_b)) {
+    std::fill(in_a.begin(), in_a.end(), 0);
+    std::fill(in_b.begin(), in_b.end(), 0);
+  }
+  return reach_of(a, b, in_a, in_b);
+}
+
+QuadColumns joined(QuadColumns a, QuadColumns b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::max(a.right, b.right)};
 }
 
 void update_cell_uniforms(PaneGpuEntry& entry, PaneGpuBackend& backend, const Uniforms& uniforms) {

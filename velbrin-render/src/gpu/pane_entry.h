@@ -75,6 +75,19 @@ class PaneGpuBackend {
 // Bit-identical quads are equal; otherwise geometry compares bit for bit and colours as floats.
 bool same_quads(std::span<const Quad> a, std::span<const Quad> b);
 
+// Columns [left, right) of quad positions; empty when left >= right.
+struct QuadColumns {
+  int64_t left = 0, right = 0;
+  bool empty() const { return left >= right; }
+  friend bool operator==(const QuadColumns&, const QuadColumns&) = default;
+};
+// Where two lists of quads, drawn in order, can give different pixels: the reach of the quads
+// between the ones both lists begin and end with. Outside it every pixel is drawn by the same
+// quads in the same order.
+QuadColumns differing_columns(std::span<const Quad> a, std::span<const Quad> b);
+// The columns both reach.
+QuadColumns joined(QuadColumns a, QuadColumns b);
+
 // The instance buffer laid out by rows (see cell/row_quads.h) so a changed row is written in
 // place: one leading quad (the surface background, or an empty quad), then each layer with the
 // same room for every row. Room a row does not fill holds empty quads, which draw nothing.

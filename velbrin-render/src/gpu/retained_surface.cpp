@@ -35,6 +35,13 @@ PaneDrawState draw_state_of(const FrameRequest& r) {
       r.atlas_upload_generation, r.row_height};
 }
 
+// Quad columns as physical pixels, widened to whole pixels.
+QuadColumns scaled(QuadColumns columns, float s) {
+  if (columns.empty()) return {};
+  return {static_cast<int64_t>(std::floor(static_cast<double>(columns.left) * s)),
+          static_cast<int64_t>(std::ceil(static_cast<double>(columns.right) * s))};
+}
+
 bool quad_ends_within(const Quad& q, uint64_t limit) {
   return int64_t{q.position[1]} + int64_t{q.size[1]} <= static_cast<int64_t>(limit);
 }
@@ -330,6 +337,7 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
   std::vector<uint8_t> changed(grid.count, 0);
   uint32_t dirty = 0;
   bool every_nonempty_changed = true, any_nonempty = false;
+  QuadColumns columns;
   std::vector<Quad>& band = entry.scratch_quads;
   for (uint32_t b = 0; b < grid.count; ++b) {
     std::vector<Quad>& before = entry.previous_rows[b];
@@ -344,13 +352,17 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
     dirty += changed[b];
     any_nonempty |= nonempty;
     every_nonempty_changed &= !nonempty || changed[b] != 0;
-    if (changed[b]) before.swap(band);
+    if (changed[b]) {
+      columns = joined(columns, differing_columns(before, band));
+      before.swap(band);
+    }
   }
   RetainedOutcome outcome;
   outcome.surface_size = surface_size;
   outcome.dirty_rows = dirty;
   outcome.changed_bands = changed;
   outcome.band_height = static_cast<float>(grid.height) * s;
+  outcome.changed_columns = scaled(columns, s);
   update_cell_uniforms(entry, backend, r.uniforms);
   if (dirty == 0) {
     entry.blit = true;
@@ -663,10 +675,14 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   std::vector<uint8_t> changed(band_span, 0);
   uint32_t dirty = 0;
   bool any_nonempty = false, every_nonempty_changed = true;
+  std::optional<QuadColumns> columns = QuadColumns{};
   for (size_t i = 0; i < band_span; ++i) {
     const bool in_prev = i < previous.size(), in_new = i < rows.size();
     changed[i] = (!in_prev || !in_new || !same_quads(previous[i], rows[i])) ? 1 : 0;
     dirty += changed[i];
+    if (changed[i] && columns)
+      columns = in_prev && in_new ? std::optional(joined(*columns, differing_columns(previous[i], rows[i])))
+                                  : std::nullopt;
     const bool nonempty = (in_prev && !previous[i].empty()) || (in_new && !rows[i].empty());
     if (nonempty) {
       any_nonempty = true;
@@ -721,6 +737,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   outcome.dirty_rows = dirty;
   outcome.changed_bands = changed;
   outcome.band_height = static_cast<float>(std::max<uint32_t>(r.row_height, 1)) * s;
+  if (columns) outcome.changed_columns = scaled(*columns, s);
   outcome.reused_rows = kind == RetainedFrameKind::UpdateScroll ? reused : 0;
 
   auto draw_directly = [&] {

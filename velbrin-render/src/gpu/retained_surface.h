@@ -70,6 +70,9 @@ struct RetainedOutcome {
   // the pane's previous frame.
   std::vector<uint8_t> changed_bands;
   float band_height = 0;
+  // Physical pixels from the pane's left outside which those bands show what they showed; none
+  // when that is not known (every column).
+  std::optional<QuadColumns> changed_columns;
 };
 
 struct RetainedSettings {

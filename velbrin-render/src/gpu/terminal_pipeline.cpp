@@ -135,6 +135,7 @@ struct PaneSlot {
   bool trimmed = false;
   std::optional<RetainedFrameKind> last_kind;
   std::optional<ChangedRows> changed;
+  std::optional<ChangedColumns> changed_columns;
 };
 
 // The rows of the target the prepared frame changes over the pane's previous frame; none when
@@ -152,6 +153,19 @@ std::optional<ChangedRows> changed_rows_of(const PaneSlot& slot, const RetainedO
   const double height = outcome.band_height;
   return ChangedRows{top_of_pane + static_cast<uint32_t>(std::floor(double(first - bands.begin()) * height)),
                      top_of_pane + static_cast<uint32_t>(std::ceil(double(bands.rend() - last) * height))};
+}
+
+// The columns of the target outside which those rows show what they showed; none when every
+// column may have changed.
+std::optional<ChangedColumns> changed_columns_of(const PaneSlot& slot, const RetainedOutcome& outcome) {
+  if (!slot.changed) return std::nullopt;
+  if (slot.changed->first >= slot.changed->end) return ChangedColumns{};
+  if (!outcome.changed_columns) return std::nullopt;
+  const int64_t left_of_pane = std::max<int64_t>(0, std::llround(slot.physical_origin[0]));
+  const int64_t right_of_pane = left_of_pane + std::max<int64_t>(0, std::llround(slot.physical_size[0]));
+  const int64_t left = std::clamp(left_of_pane + outcome.changed_columns->left, left_of_pane, right_of_pane);
+  const int64_t right = std::clamp(left_of_pane + outcome.changed_columns->right, left, right_of_pane);
+  return ChangedColumns{static_cast<uint32_t>(left), static_cast<uint32_t>(right)};
 }
 
 // The pane keeps its cells and instances; its next frame draws it whole.
@@ -428,6 +442,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
         PaneSlot& slot = found->second;
         slot.entry.pending_update.reset();
         slot.changed.reset();
+        slot.changed_columns.reset();
         if (slot.entry.retained_surface && slot.entry.retained_surface->content_valid) {
           slot.entry.direct = false;
           slot.entry.blit = true;
@@ -441,6 +456,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
           slot.entry.direct = false;
           const auto top = static_cast<uint32_t>(std::max(0.0f, std::round(origin[1])));
           slot.changed = ChangedRows{top, top};
+          slot.changed_columns = ChangedColumns{};
           slot.last_prepared = Clock::now();
           slot.trimmed = false;
         } else {
@@ -483,6 +499,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
   const RetainedOutcome outcome = prepare_retained_surface(slot.entry, *slot.gl, request, s.retained);
   slot.last_kind = outcome.kind;
   slot.changed = changed_rows_of(slot, outcome);
+  slot.changed_columns = changed_columns_of(slot, outcome);
   size_t quads = p.quads.size();
   for (const auto& row : p.rows) quads += row ? row->size() : 0;
   record_surface_frame_stats(outcome.kind, outcome.surface_size[0], outcome.surface_size[1], quads,
@@ -591,6 +608,11 @@ std::optional<uint64_t> TerminalPipeline::frame_token(uint64_t widget_id) const 
 std::optional<ChangedRows> TerminalPipeline::changed_rows(uint64_t widget_id) const {
   auto found = state_->panes.find(widget_id);
   return found == state_->panes.end() ? std::nullopt : found->second.changed;
+}
+
+std::optional<ChangedColumns> TerminalPipeline::changed_columns(uint64_t widget_id) const {
+  auto found = state_->panes.find(widget_id);
+  return found == state_->panes.end() ? std::nullopt : found->second.changed_columns;
 }
 
 size_t TerminalPipeline::pane_count() const { return state_->panes.size(); }

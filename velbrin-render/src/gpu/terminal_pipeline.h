@@ -67,6 +67,12 @@ struct ChangedRows {
   friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
 };
 
+// Columns of a target, physical pixels from its left; `end` excluded.
+struct ChangedColumns {
+  uint32_t first = 0, end = 0;
+  friend bool operator==(const ChangedColumns&, const ChangedColumns&) = default;
+};
+
 struct PipelineOptions {
   // Dual-source blending is core in GL 3.3; this selects the grayscale variant anyway.
   bool force_grayscale = false;
@@ -99,12 +105,12 @@ class TerminalPipeline {
   void render_frame(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,
                     const RenderTarget& target, const ClipRect& clip);
 
-  // Paints rows `rows` of the pane's prepared frame into memory (the picture placed at the pane's
-  // top-left) instead of through GL, where the driver rasterizes on the processor: the same pixels
-  // without waking the driver's pipeline, for a key's few rows and for a flood's whole pane alike,
-  // which costs less than the driver's draw and the read back. False, with the rows untouched,
-  // when GL is to draw them (a GPU, a scaled or offset pane, a retained surface to copy, quads
-  // the processor's painter does not cover).
+  // Paints rows `rows` (of them the columns `rows` names) of the pane's prepared frame into memory
+  // (the picture placed at the pane's top-left) instead of through GL, where the driver rasterizes on the
+  // processor: the same pixels without waking the driver's pipeline, for a key's few rows and for a flood's
+  // whole pane alike, which costs less than the driver's draw and the read back. False, with the rows
+  // untouched, when GL is to draw them (a GPU, a scaled or offset pane, a retained surface to copy, quads the
+  // processor's painter does not cover).
   bool paint_rows_in_memory(const TerminalPrimitive& primitive, const CpuRows& rows);
 
   bool dual_source() const;
@@ -119,6 +125,9 @@ class TerminalPipeline {
   // The rows of the target the pane's prepared frame changes, drawn over its previous frame at
   // the same place; none when the whole pane changes. Empty when nothing does.
   std::optional<ChangedRows> changed_rows(uint64_t widget_id) const;
+  // The columns outside which those rows show what they showed; none when any column may have
+  // changed.
+  std::optional<ChangedColumns> changed_columns(uint64_t widget_id) const;
   size_t pane_count() const;
   // Test hook: pretend the pane was last prepared at this instant.
   void set_last_prepared(uint64_t widget_id, Clock::time_point instant);

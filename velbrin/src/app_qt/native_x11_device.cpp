@@ -153,6 +153,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
     if (drawn_) drawn_->fetch_add(1, std::memory_order_relaxed);
     drawn_rows_ = painted.rows;
+    // Only the columns the frame changed are painted where the shared picture holds the last frame drawn.
+    drawn_columns_ = kept && toggle_.shows_last_drawn() ? painted.columns : std::nullopt;
     if (kept && painted.rows) drawn_rows_ = toggle_.rows_to_read(*painted.rows);
     // Only a blink's two pictures come back: keeping those of other draws would copy rows for nothing.
     keep_ = frame.blink && kept && shared_picture_ && drawn_rows_;
@@ -169,6 +171,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus paint_diagnostic() override {
     forget_shared_picture();
     drawn_rows_.reset();
+    drawn_columns_.reset();
     const auto fill = [](const gpu::RenderTarget& target, gpu::ChangedRows) {
       glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
       glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
@@ -193,8 +196,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return flush_and_repair();
       }
       if (!draw_rows_) return round_trip();
-      if (DeviceStatus sent =
-              shm_->present(std::exchange(drawn_rows_, std::nullopt), draw_rows_, paint_rows_);
+      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt), draw_rows_, paint_rows_,
+                                            std::exchange(drawn_columns_, std::nullopt));
           !sent)
         return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
@@ -435,11 +438,12 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   EGLContext context_ = EGL_NO_CONTEXT;
   GLenum (*reset_status_)() = nullptr;
   PanePainter painter_;
-  std::unique_ptr<ShmPresent> shm_;             // none: the swap presents
-  std::optional<std::uint64_t> kept_widget_;    // the pane whose last frame the shared picture holds
-  std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
-  DrawRows draw_rows_;                          // draws rows of the last picture, for the present
-  PaintRows paint_rows_;                        // or paints them into memory, where that is cheaper
+  std::unique_ptr<ShmPresent> shm_;                   // none: the swap presents
+  std::optional<std::uint64_t> kept_widget_;          // the pane whose last frame the shared picture holds
+  std::optional<gpu::ChangedRows> drawn_rows_;        // what the last draw touched; none: everything
+  std::optional<gpu::ChangedColumns> drawn_columns_;  // the columns of them; none: every one
+  DrawRows draw_rows_;                                // draws rows of the last picture, for the present
+  PaintRows paint_rows_;                              // or paints them into memory, where that is cheaper
   // The frame the shared picture holds, and the one the framebuffer holds until it is presented.
   std::shared_ptr<const gpu::TerminalPrimitive> shared_picture_, drawn_picture_;
   PictureToggle toggle_;            // the two pictures of a blinking cursor, in the shared picture

@@ -39,9 +39,15 @@ PanePainter::Repainted PanePainter::prepare(const gpu::TerminalPrimitive& frame,
   const gpu::Bounds bounds{0, 0, static_cast<float>(width), static_cast<float>(height)};
   pipeline_->prepare(frame, bounds, gpu::Viewport{width, height, 1.0f});
   std::optional<gpu::ChangedRows> rows = kept ? pipeline_->changed_rows(frame.widget_id) : std::nullopt;
-  if (rows) rows = gpu::ChangedRows{std::min(rows->first, height), std::min(rows->end, height)};
+  std::optional<gpu::ChangedColumns> columns;
+  if (rows) {
+    rows = gpu::ChangedRows{std::min(rows->first, height), std::min(rows->end, height)};
+    columns = pipeline_->changed_columns(frame.widget_id);
+    if (columns)
+      columns = gpu::ChangedColumns{std::min(columns->first, width), std::min(columns->end, width)};
+  }
   pipeline_->trim();
-  return {true, rows};
+  return {true, rows, columns};
 }
 
 void PanePainter::draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target,

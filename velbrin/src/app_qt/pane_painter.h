@@ -23,10 +23,12 @@ class PanePainter {
   bool paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
   // Paints over the pane's previous paint, which the target still holds at the same place and
   // size: only the rows the frame changes are drawn. Those rows (empty: none changed; none: the
-  // whole target), or false as `paint` gives it.
+  // whole target) and the columns of them outside which nothing changed (none: any may have), or
+  // false as `paint` gives it.
   struct Repainted {
     bool drawn = false;
     std::optional<gpu::ChangedRows> rows;
+    std::optional<gpu::ChangedColumns> columns;
   };
   Repainted repaint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
   // The two halves of a paint, for a picture drawn a band of rows at a time: `prepare` readies the

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "app_qt/offscreen_framebuffer.h"
 #include "app_qt/opaque_row_copy.h"
@@ -32,8 +33,11 @@ class PanePicture {
   using Columns = RowColumns;
   // Rows [first, end) of the picture (all of them after a resize) drawn by `draw` a band at a time
   // and copied into the image; the context current. The columns in which the image changed (all
-  // of them when the image was drawn whole). Rows few enough are offered to `paint` first.
-  Columns draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw, const PaintRows& paint = {});
+  // of them when the image was drawn whole). Rows few enough are offered to `paint` first. With
+  // `columns`, outside which the rows are as the image shows them, `paint` is offered those
+  // columns of the image itself, and what it paints is the change.
+  Columns draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw, const PaintRows& paint = {},
+               std::optional<gpu::ChangedColumns> columns = std::nullopt);
   const QImage& image() const { return image_; }
   // The image's pixels, to change in place.
   PixelRows rows();

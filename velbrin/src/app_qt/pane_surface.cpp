@@ -278,6 +278,9 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
   if (drawn.drawn) {
     gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
+    // Only the columns the frame changed are painted where the image shows the last frame drawn.
+    std::optional<gpu::ChangedColumns> frame_columns = drawn.columns;
+    if (!over_last || !shown_ || !toggle_.shows_last_drawn()) frame_columns.reset();
     if (over_last && shown_) rows = toggle_.rows_to_read(rows);
     // Only a blink's two pictures come back: keeping those of other draws would copy rows for nothing.
     const bool keep = blink && over_last && shown_ && rows.first < rows.end;
@@ -291,7 +294,7 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
         [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
           painter.draw_rows(frame, band, band_rows);
         },
-        [&](const gpu::CpuRows& band) { return painter.paint_rows(frame, band); });
+        [&](const gpu::CpuRows& band) { return painter.paint_rows(frame, band); }, frame_columns);
     // A blink's read changes the image in the cursor's cell alone.
     const std::optional<QRect> kept = keep ? toggle_.after_read(picture_.rows(), frame) : std::nullopt;
     if (kept) {

@@ -51,7 +51,7 @@ QRect differing_area(const std::vector<std::uint32_t>& a, const std::vector<std:
 
 gpu::ChangedRows PictureToggle::rows_to_read(gpu::ChangedRows drawn) const {
   // The framebuffer holds the picture drawn last, kept_[1].
-  if (!rows_ || !kept_[1] || in_image_ == 1) return drawn;
+  if (shows_last_drawn()) return drawn;
   if (drawn.first >= drawn.end) return *rows_;
   return {std::min(drawn.first, rows_->first), std::max(drawn.end, rows_->end)};
 }

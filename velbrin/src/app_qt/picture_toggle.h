@@ -25,6 +25,8 @@ class PictureToggle {
   // The rows to read back after a draw that changed `drawn`: with them, those where the image shows
   // the kept picture that the framebuffer no longer holds.
   gpu::ChangedRows rows_to_read(gpu::ChangedRows drawn) const;
+  // False while the image shows the kept picture drawn before the last one.
+  bool shows_last_drawn() const { return !rows_ || !kept_[1] || in_image_ == 1; }
   // Before rows `rows` of the framebuffer are read back into `image` for a draw after `shown` (the
   // image shows it).
   void before_read(PixelRows image, const gpu::TerminalPrimitive& shown, gpu::ChangedRows rows);

@@ -106,11 +106,22 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
 }
 
 expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw,
-                                                const PaintRows& paint) {
+                                                const PaintRows& paint,
+                                                std::optional<gpu::ChangedColumns> columns) {
   if (shown_ == nullptr || width_ == 0) return fail(std::string("the surface has no shared picture"));
   if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
   rows->end = std::min(rows->end, height_);
   if (rows->first >= rows->end) return {};
+  if (!whole_next_ && columns && paint) {
+    // A key's few cells are painted where the server reads them: nothing is copied or compared.
+    const std::uint32_t left = std::min(columns->first, width_), right = std::min(columns->end, width_);
+    if (left >= right) return {};
+    if (paint(gpu::CpuRows{shown_ + std::size_t{rows->first} * width_, std::ptrdiff_t{width_}, width_,
+                           rows->first, rows->end, left, right})) {
+      put(left, rows->first, right - left, rows->end - rows->first);
+      return {};
+    }
+  }
   // Only the changed rows are drawn and read back, a few at a time into the framebuffer's small
   // read memory, bottom-up as OpenGL stores rows: the window's whole picture is kept once, in the
   // shared segment, not twice.

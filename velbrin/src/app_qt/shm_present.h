@@ -41,9 +41,12 @@ class ShmPresent {
   void invalidate() { whole_next_ = true; }
   // Draws `rows` of the picture through `draw` (none: all of them), a band at a time into the
   // framebuffer, and sends the changed bands of each; the caller's round trip waits. Rows few
-  // enough are offered to `paint` first.
+  // enough are offered to `paint` first. With `columns`, outside which the rows are as the shared
+  // picture holds them, `paint` is offered those columns of the shared picture itself, and they are
+  // sent as it painted them.
   expected<void, std::string> present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw,
-                                      const PaintRows& paint = {});
+                                      const PaintRows& paint = {},
+                                      std::optional<gpu::ChangedColumns> columns = std::nullopt);
   // The shared picture, top row first: what the window shows once sent.
   PixelRows shown() const { return {shown_, width_, height_}; }
   // Sends `area` of the shared picture, changed in place (all of it when the server lost the

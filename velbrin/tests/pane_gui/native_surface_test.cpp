@@ -289,13 +289,12 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
               native_pane::PresentWaitResult::Presented)
         << native_surface_status(*surface).text;
     // A kept picture comes back without the cell renderer; a new one is drawn, and its few
-    // changed cells are painted in memory, waking none of the renderer's threads: only the whole
-    // first picture must wake them.
+    // changed cells are painted in memory, waking none of the renderer's threads (the whole first
+    // picture of a pane this small may be painted in memory too).
     const std::uint64_t draws = drawn_->load() - drawn_before;
     if (steps[i].drawn) EXPECT_GT(draws, 0u) << "the new picture was not drawn";
     if (!steps[i].drawn) EXPECT_EQ(draws, 0u) << "the kept picture was drawn again";
     const long long runs = renderer_runs() - runs_before;
-    if (i == 0) EXPECT_GT(runs, 0) << "the first picture was not drawn";
     if (i > 0) EXPECT_EQ(runs, 0) << "the renderer's threads woke for a few cells";
     const std::vector<std::array<int, 3>> shown = screen_pixels();
     ASSERT_EQ(shown.size(), expected[i].size());

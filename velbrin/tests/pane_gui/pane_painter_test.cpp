@@ -423,5 +423,79 @@ TEST_F(PanePainterTest, AWholeTallPaneIsPaintedInMemoryBandByBand) {
   EXPECT_LE(off_by_one, pixels.width() * pixels.height() / 1000);
 }
 
+// Typed keys change a cell or two of a row: only their columns are painted, straight into the
+// picture, and after every key the picture is still the pane painted whole.
+TEST_F(PanePainterTest, APicturePaintedOnlyInTheColumnsEachKeyChangedIsThePanePaintedWhole) {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  ASSERT_TRUE(built.has_value());
+  const std::shared_ptr<raster::FontRaster> raster = raster::share_font_raster(std::move(*built));
+  const theme::ThemeTokens theme = theme::default_theme_colors();
+  struct Key {
+    std::string_view output;
+    const char* what;
+    bool near = true;  // the change lies in a few neighbouring cells (a far cursor jump spans more)
+  };
+  const std::vector<Key> keys = {
+      {"$ ", "a prompt"},
+      {"e", "a letter"},
+      {"c", "the next letter"},
+      {"\x1b[31mh\x1b[0m", "a coloured letter"},
+      {"\x1b[4mo\x1b[0m", "an underlined letter"},
+      {"\b \b", "a rub-out"},
+      {"\x1b[7mW\x1b[0m", "an inverse letter"},
+      {"\xe6\x97\xa5", "a wide character"},
+      {"\x1b[1;1H", "the cursor moved to the start", false},
+      {"\x1b[3;20Hfar", "text in another row", false},
+      {"\x1b[2;5H\x1b[44m \x1b[0m", "a coloured background", false},
+      {"\x1b[1;3H\x1b[K", "the row erased from the cursor"},
+  };
+  const auto terminal = session::new_terminal(vt::make_locked_screen(30, 4));
+  PaneFrameMemory memory;
+  PanePainter whole;
+  PanePainter banded(gpu::PipelineOptions{.target_keeps_frames = true});
+  PanePicture picture;
+  ASSERT_TRUE(picture.resize(QSize(kWidth, kHeight)));
+  // The first picture, drawn whole, then one key at a time over it.
+  for (std::size_t step = 0; step <= keys.size(); ++step) {
+    if (step > 0) session::process_terminal_output(*terminal, keys[step - 1].output);
+    SCOPED_TRACE(step > 0 ? keys[step - 1].what : "the first picture");
+    const std::optional<gpu::TerminalPrimitive> frame =
+        build_pane_frame({terminal->screen(), raster, theme, 1, true}, &memory);
+    ASSERT_TRUE(frame.has_value());
+    ASSERT_TRUE(whole.paint(*frame, gpu::RenderTarget{framebuffer_, kWidth, kHeight}));
+    const auto expected = read();
+
+    const PanePainter::Repainted drawn = banded.prepare(*frame, kWidth, kHeight, step > 0);
+    ASSERT_TRUE(drawn.drawn);
+    const gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, kHeight});
+    int drawn_bands = 0;
+    picture.draw(
+        rows.first, rows.end,
+        [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
+          ++drawn_bands;
+          banded.draw_rows(*frame, band, band_rows);
+        },
+        [&](const gpu::CpuRows& band) { return banded.paint_rows(*frame, band); }, drawn.columns);
+    if (step > 0) {
+      ASSERT_TRUE(drawn.columns.has_value()) << "the changed columns are known";
+      if (keys[step - 1].near)
+        EXPECT_LT(drawn.columns->end - drawn.columns->first, static_cast<std::uint32_t>(kWidth / 4))
+            << "only the changed cells' columns";
+      EXPECT_EQ(drawn_bands, 0) << "painted in memory, not drawn";
+    }
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const QRgb shown = picture.image().pixel(x, y);
+        differing += distance({qRed(shown), qGreen(shown), qBlue(shown)},
+                              expected[static_cast<std::size_t>(y) * kWidth + x]) > 1;
+        differing += qAlpha(shown) != 255;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
