@@ -575,9 +575,17 @@ bool TerminalPipeline::paint_rows_in_memory(const TerminalPrimitive& p, const Cp
   // As in prepare: texcoords into an atlas since replaced point at other glyphs.
   if (std::holds_alternative<atlas::Whole>(p.raster->atlas.atlas_updates_since(p.atlas_version)))
     return false;
-  const std::span<const Quad> quads(
-      entry.instance_mirror.data(),
-      std::min<std::size_t>(entry.instance_count, entry.instance_mirror.size()));
+  std::span<const Quad> quads(entry.instance_mirror.data(),
+                              std::min<std::size_t>(entry.instance_count, entry.instance_mirror.size()));
+  // Rows within one band of the frame are painted from the band's own quads, in the same order:
+  // a few hundred where the pane has thousands.
+  const uint32_t band_height = std::max<uint32_t>(p.row_height, 1);
+  const uint32_t band = rows.first / band_height;
+  const auto pane_height = static_cast<uint32_t>(std::ceil(slot.physical_size[1]));
+  if (rows.end <= (band + 1) * band_height &&
+      entry.previous_rows.size() == (pane_height + band_height - 1) / band_height &&
+      band < entry.previous_rows.size())
+    quads = entry.previous_rows[band];
   return paint_cells(quads, *entry.uniforms_cache, p.background, p.raster->atlas, state_->dual_source, rows);
 }
 
