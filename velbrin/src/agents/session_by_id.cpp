@@ -10,7 +10,7 @@ namespace velbrin::agents {
 
 runtime::Task open_agent_session_by_id(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                        const runtime::LookState& look, runtime::WorkspaceState& workspace,
-                                       const project_catalog::ProjectCatalogState& catalog,
+                                       const catalog_state::ProjectCatalogState& catalog,
                                        runtime::StatusNoticeState& notice,
                                        const panes::WindowContentView& content, const std::string& session_id,
                                        std::optional<dock::PaneId> from,

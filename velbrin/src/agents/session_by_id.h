@@ -7,8 +7,8 @@
 #include <string>
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "panes/pane_grids.h"
-#include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -22,7 +22,7 @@ namespace velbrin::agents {
 // answering with the live-status poll for where it now runs.
 runtime::Task open_agent_session_by_id(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                        const runtime::LookState& look, runtime::WorkspaceState& workspace,
-                                       const project_catalog::ProjectCatalogState& catalog,
+                                       const catalog_state::ProjectCatalogState& catalog,
                                        runtime::StatusNoticeState& notice,
                                        const panes::WindowContentView& content, const std::string& session_id,
                                        std::optional<dock::PaneId> from,

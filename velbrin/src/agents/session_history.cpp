@@ -25,7 +25,7 @@ agent_state::SessionGroup* group_of(agent_state::AgentsState& agents, std::uint8
 }  // namespace
 
 runtime::Task open_project_sessions(agent_state::AgentsState& agents,
-                                    const project_catalog::ProjectCatalogState& catalog,
+                                    const catalog_state::ProjectCatalogState& catalog,
                                     runtime::StatusNoticeState& notice, const std::string& project_id,
                                     const AgentStoreFolders& folders) {
   if (folders.isolated) return {};
@@ -78,7 +78,7 @@ void set_project_session_search(agent_state::AgentsState& agents, std::string te
 
 runtime::Task open_project_session(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    const runtime::LookState& look, runtime::WorkspaceState& workspace,
-                                   const project_catalog::ProjectCatalogState& catalog,
+                                   const catalog_state::ProjectCatalogState& catalog,
                                    runtime::StatusNoticeState& notice,
                                    const panes::WindowContentView& content,
                                    const agent_state::AgentSession& session,

@@ -12,8 +12,8 @@
 
 #include "agent_state/state.h"
 #include "agents/history_jobs.h"
+#include "catalog_state/state.h"
 #include "panes/pane_grids.h"
-#include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -25,7 +25,7 @@ namespace velbrin::agents {
 // Replaces any open dialog with one loading the project's sessions; nothing in the isolated GUI,
 // and the notice "Project no longer exists" for a project that left the catalog.
 runtime::Task open_project_sessions(agent_state::AgentsState& agents,
-                                    const project_catalog::ProjectCatalogState& catalog,
+                                    const catalog_state::ProjectCatalogState& catalog,
                                     runtime::StatusNoticeState& notice, const std::string& project_id,
                                     const AgentStoreFolders& folders);
 
@@ -43,7 +43,7 @@ void set_project_session_search(agent_state::AgentsState& agents, std::string te
 // Closes the dialog and opens the session.
 runtime::Task open_project_session(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                    const runtime::LookState& look, runtime::WorkspaceState& workspace,
-                                   const project_catalog::ProjectCatalogState& catalog,
+                                   const catalog_state::ProjectCatalogState& catalog,
                                    runtime::StatusNoticeState& notice,
                                    const panes::WindowContentView& content,
                                    const agent_state::AgentSession& session,

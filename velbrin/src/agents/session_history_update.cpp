@@ -9,7 +9,7 @@ namespace velbrin::agents {
 
 runtime::Task update_session_history(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                      const runtime::LookState& look, runtime::WorkspaceState& workspace,
-                                     const project_catalog::ProjectCatalogState& catalog,
+                                     const catalog_state::ProjectCatalogState& catalog,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionHistoryMessages>& message,
                                      const SessionHistoryContext& context) {

@@ -9,8 +9,8 @@
 
 #include "agent_state/state.h"
 #include "agents/session_history_messages.h"
+#include "catalog_state/state.h"
 #include "panes/pane_grids.h"
-#include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
@@ -30,7 +30,7 @@ struct SessionHistoryContext {
 
 runtime::Task update_session_history(runtime::PanesState& panes, agent_state::AgentsState& agents,
                                      const runtime::LookState& look, runtime::WorkspaceState& workspace,
-                                     const project_catalog::ProjectCatalogState& catalog,
+                                     const catalog_state::ProjectCatalogState& catalog,
                                      runtime::StatusNoticeState& notice,
                                      runtime::FamilyMessage<SessionHistoryMessages>& message,
                                      const SessionHistoryContext& context);

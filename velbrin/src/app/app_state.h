@@ -6,12 +6,12 @@
 
 #include "agent_state/state.h"
 #include "bridge/state.h"
+#include "catalog_state/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "native_surface/state.h"
 #include "orchestrator_state/state.h"
 #include "palette/state.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
@@ -36,7 +36,7 @@ struct App : self_update::SelfUpdateState,
              runtime::PanesState,
              runtime::InputClaimsState,
              runtime::LookState,
-             project_catalog::ProjectCatalogState,
+             catalog_state::ProjectCatalogState,
              scheduled_input::ScheduledInputState,
              model_providers::ModelProvidersState,
              live_share::LiveShareState,

@@ -160,7 +160,8 @@ runtime::Task update_family(UpdateScope& scope,
       scope.config_dir(), agents::current_recent_panel_context(scope.app, scope.context.isolated),
       chain_through(scope), [&scope](const project_catalog::LaunchProjectAgent& launch) {
         App& app = scope.app;
-        return agents::handle_launch_project_agent(agents::LaunchSlices{app}, window_content(app), launch);
+        return agents::handle_launch_project_agent(agents::LaunchSlices{app}, window_content(app),
+                                                   launch.project_id, launch.agent);
       }};
   App& app = scope.app;
   return project_catalog::update_projects(app, app, app, app, app, message, projects);

@@ -20,9 +20,9 @@ runtime::PickerKey closed_by_escape(const runtime::KeyPressed& press, runtime::A
 
 }  // namespace
 
-std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::ProjectCatalogState& catalog,
+std::optional<runtime::AppMessage> project_dialog_close(const catalog_state::ProjectCatalogState& catalog,
                                                         const agent_state::AgentsState& agents) {
-  const project_catalog::ProjectDialogs& dialogs = catalog.project_dialogs;
+  const catalog_state::ProjectDialogs& dialogs = catalog.project_dialogs;
   if (dialogs.add_project_chooser) return project_catalog::CloseAddProjectChooser{};
   if (dialogs.project_editor) return project_catalog::CloseProjectEditor{};
   if (dialogs.ssh_host_editor) return project_catalog::CloseSshHostForm{};
@@ -46,7 +46,7 @@ runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& worksp
 }
 
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
-                               const project_catalog::ProjectCatalogState& catalog,
+                               const catalog_state::ProjectCatalogState& catalog,
                                const agent_state::AgentsState& agents,
                                const runtime::WorkspaceState& workspace, const runtime::KeyPressed& press) {
   if (live_share.share_dialog)

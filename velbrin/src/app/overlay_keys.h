@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "live_share/state.h"
-#include "project_catalog/state.h"
 #include "runtime/app_message.h"
 #include "runtime/dialog_key.h"
 #include "runtime/workspace_state.h"
@@ -24,13 +24,13 @@ runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& worksp
 
 // What Escape sends while a project dialog is open: the first open one of the add-project
 // chooser, the project editor, the SSH host editor and the session history dialog closes.
-std::optional<runtime::AppMessage> project_dialog_close(const project_catalog::ProjectCatalogState& catalog,
+std::optional<runtime::AppMessage> project_dialog_close(const catalog_state::ProjectCatalogState& catalog,
                                                         const agent_state::AgentsState& agents);
 
 // The share and join dialogs, the project dialogs, the keyboard shortcuts overlay and the
 // launcher menu, in that order; then Escape alone for the session actions menu.
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
-                               const project_catalog::ProjectCatalogState& catalog,
+                               const catalog_state::ProjectCatalogState& catalog,
                                const agent_state::AgentsState& agents,
                                const runtime::WorkspaceState& workspace, const runtime::KeyPressed& press);
 

@@ -98,7 +98,7 @@ void deactivate_records_browser(runtime::WorkspaceState& workspace, runtime::Win
 runtime::Task handle_orchestrator_browser_event(runtime::WorkspaceState& workspace,
                                                 runtime::InputClaimsState& claims,
                                                 runtime::StatusNoticeState& notice,
-                                                const project_catalog::ProjectCatalogState& catalog,
+                                                const catalog_state::ProjectCatalogState& catalog,
                                                 const orchestrator_state::OrchestratorState& orchestrator,
                                                 const OrchestratorBrowserEvent& event,
                                                 desktop::DesktopOpener* desktop) {
@@ -133,7 +133,7 @@ runtime::Task handle_orchestrator_directory_opened(runtime::WorkspaceState& work
 runtime::Task handle_browser_action_message(runtime::WorkspaceState& workspace,
                                             runtime::InputClaimsState& claims,
                                             runtime::StatusNoticeState& notice,
-                                            const project_catalog::ProjectCatalogState& catalog,
+                                            const catalog_state::ProjectCatalogState& catalog,
                                             runtime::WindowId window, std::uint64_t generation,
                                             const mb::BrowserAction& action) {
   runtime::WindowState* state = runtime::find_window_state(workspace, window);

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "catalog_state/state.h"
 #include "desktop/desktop_opener.h"
 #include "manager_browser/browser_state.h"
 #include "orchestrator/messages.h"
 #include "orchestrator_state/state.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
@@ -36,7 +36,7 @@ void deactivate_records_browser(runtime::WorkspaceState& workspace, runtime::Win
 runtime::Task handle_orchestrator_browser_event(runtime::WorkspaceState& workspace,
                                                 runtime::InputClaimsState& claims,
                                                 runtime::StatusNoticeState& notice,
-                                                const project_catalog::ProjectCatalogState& catalog,
+                                                const catalog_state::ProjectCatalogState& catalog,
                                                 const orchestrator_state::OrchestratorState& orchestrator,
                                                 const OrchestratorBrowserEvent& event,
                                                 desktop::DesktopOpener* desktop);
@@ -47,7 +47,7 @@ runtime::Task handle_orchestrator_directory_opened(runtime::WorkspaceState& work
 runtime::Task handle_browser_action_message(runtime::WorkspaceState& workspace,
                                             runtime::InputClaimsState& claims,
                                             runtime::StatusNoticeState& notice,
-                                            const project_catalog::ProjectCatalogState& catalog,
+                                            const catalog_state::ProjectCatalogState& catalog,
                                             runtime::WindowId window, std::uint64_t generation,
                                             const manager_browser::BrowserAction& action);
 

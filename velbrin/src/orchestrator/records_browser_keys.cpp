@@ -43,7 +43,7 @@ void move_focus(runtime::WindowState& window, bool backward) {
 std::optional<runtime::Task> handle_manager_browser_key(runtime::WorkspaceState& workspace,
                                                         runtime::InputClaimsState& claims,
                                                         runtime::StatusNoticeState& notice,
-                                                        const project_catalog::ProjectCatalogState& catalog,
+                                                        const catalog_state::ProjectCatalogState& catalog,
                                                         const runtime::KeyPressed& press) {
   const std::optional<runtime::WindowId> target = runtime::target_window_id(workspace);
   if (!target) return std::nullopt;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/runtime_event.h"
 #include "runtime/status_notice.h"
@@ -19,7 +19,7 @@ namespace velbrin::orchestrator {
 std::optional<runtime::Task> handle_manager_browser_key(runtime::WorkspaceState& workspace,
                                                         runtime::InputClaimsState& claims,
                                                         runtime::StatusNoticeState& notice,
-                                                        const project_catalog::ProjectCatalogState& catalog,
+                                                        const catalog_state::ProjectCatalogState& catalog,
                                                         const runtime::KeyPressed& press);
 
 }  // namespace velbrin::orchestrator

@@ -28,7 +28,7 @@ std::size_t live_run_sessions(const orchestrator_state::OrchestratorState& orche
 // The checks before a session opens, in order: the run to open, or the first failure's code.
 expected<CheckedRun, std::string> checked_run(const orchestrator_state::OrchestratorState& orchestrator,
                                               const runtime::PanesState& panes,
-                                              const project_catalog::ProjectCatalogState& catalog,
+                                              const catalog_state::ProjectCatalogState& catalog,
                                               const SessionHostRequest& request) {
   if (live_run_sessions(orchestrator, panes) >= kRunSessionLimit)
     return fail(std::string("velbrin_session_capacity"));
@@ -52,7 +52,7 @@ expected<CheckedRun, std::string> checked_run(const orchestrator_state::Orchestr
 expected<dock::PaneId, std::string> open_run_session(
     const orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
     runtime::WorkspaceState& workspace, agent_state::AgentsState& agents, const runtime::LookState& look,
-    const project_catalog::ProjectCatalogState& catalog, const panes::WindowContentView& content,
+    const catalog_state::ProjectCatalogState& catalog, const panes::WindowContentView& content,
     const SessionHostRequest& request) {
   auto checked = checked_run(orchestrator, panes, catalog, request);
   if (!checked) return fail(std::move(checked.error()));
@@ -72,7 +72,7 @@ std::string run_session_key(const SessionHostRequest& request) {
 void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
                                  runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  agent_state::AgentsState& agents, const runtime::LookState& look,
-                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const catalog_state::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,
                                  const SessionHostReply& reply) {
   // A held session whose program ended still shows the run.

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "orchestrator/session_host_request.h"
 #include "orchestrator_state/state.h"
 #include "panes/pane_grids.h"
-#include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/workspace_state.h"
@@ -26,7 +26,7 @@ std::string run_session_key(const SessionHostRequest& request);
 void handle_session_host_request(orchestrator_state::OrchestratorState& orchestrator,
                                  runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  agent_state::AgentsState& agents, const runtime::LookState& look,
-                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const catalog_state::ProjectCatalogState& catalog,
                                  const panes::WindowContentView& content, const SessionHostRequest& request,
                                  const SessionHostReply& reply);
 

@@ -24,7 +24,7 @@ namespace out = orchestrator_setup::setup_outcome;
 
 // The catalog the form may link from: the application's catalog when it is the default
 // projects.toml of the configuration folder.
-std::optional<std::filesystem::path> default_catalog(const project_catalog::ProjectCatalogState& catalog) {
+std::optional<std::filesystem::path> default_catalog(const catalog_state::ProjectCatalogState& catalog) {
   ensure_app_paths();
   const auto& config = app_paths().config_dir;
   if (!config || !catalog.project_catalog_path) return std::nullopt;
@@ -104,7 +104,7 @@ std::optional<runtime::Task> handle_setup_form_key(runtime::WorkspaceState& work
 
 runtime::Task open_setup_form(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                               runtime::StatusNoticeState& notice,
-                              const project_catalog::ProjectCatalogState& catalog, runtime::WindowId window,
+                              const catalog_state::ProjectCatalogState& catalog, runtime::WindowId window,
                               bool add_projects) {
   runtime::WindowState* state = runtime::find_window_state(workspace, window);
   if (state == nullptr) return {};

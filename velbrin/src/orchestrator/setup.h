@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "catalog_state/state.h"
 #include "orchestrator/messages.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
@@ -25,7 +25,7 @@ inline constexpr char kSetupDirectoryFieldId[] = "manager-setup-workspace";
 // `add_projects`, more linked projects for the selected one; it may link from `catalog`'s projects.
 runtime::Task open_setup_form(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,
                               runtime::StatusNoticeState& notice,
-                              const project_catalog::ProjectCatalogState& catalog, runtime::WindowId window,
+                              const catalog_state::ProjectCatalogState& catalog, runtime::WindowId window,
                               bool add_projects);
 
 runtime::Task activate_setup_element(runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims,

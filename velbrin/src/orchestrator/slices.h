@@ -3,9 +3,9 @@
 // The state slices the Orchestrator's handlers reach, named once so a new one is added here alone.
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
 #include "orchestrator_state/state.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -32,7 +32,7 @@ struct OrchestratorSlices {
   runtime::StatusNoticeState& notice;
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
-  const project_catalog::ProjectCatalogState& catalog;
+  const catalog_state::ProjectCatalogState& catalog;
   const model_providers::ModelProvidersState& model_providers;
 };
 

@@ -140,7 +140,7 @@ runtime::Task toggle_palette(const PaletteSlices& slices, const runtime::Overlay
 runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesState& panes,
                            agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
-                           project_catalog::ProjectCatalogState& catalog,
+                           catalog_state::ProjectCatalogState& catalog,
                            const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context) {
   close_replaced_dialogs(sharing, panes, agents, model_providers);
@@ -149,7 +149,7 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
 
 runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
                            const agent_state::AgentsState& agents,
-                           project_catalog::ProjectCatalogState& catalog,
+                           catalog_state::ProjectCatalogState& catalog,
                            const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context) {
   palette::CommandPalette opened;

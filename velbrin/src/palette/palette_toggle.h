@@ -10,11 +10,11 @@
 
 #include "agent_state/state.h"
 #include "agents/launcher/panel.h"
+#include "catalog_state/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "palette/slices.h"
 #include "palette/state.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/overlay_request.h"
 #include "runtime/panes_state.h"
@@ -32,7 +32,7 @@ runtime::Task toggle_palette(const PaletteSlices& slices, const runtime::Overlay
 runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesState& panes,
                            agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, PaletteState& palette,
-                           project_catalog::ProjectCatalogState& catalog,
+                           catalog_state::ProjectCatalogState& catalog,
                            const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context);
 
@@ -40,7 +40,7 @@ runtime::Task show_palette(live_share::LiveShareState& sharing, runtime::PanesSt
 // Returns the task that focuses the palette's input.
 runtime::Task open_palette(PaletteState& palette, const runtime::PanesState& panes,
                            const agent_state::AgentsState& agents,
-                           project_catalog::ProjectCatalogState& catalog,
+                           catalog_state::ProjectCatalogState& catalog,
                            const runtime::WorkspaceState& workspace, runtime::WindowId window,
                            const agents::RecentPanelContext& context);
 

@@ -3,10 +3,10 @@
 // The state slices the palette's handlers reach, named once so a new one is added here alone.
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "palette/state.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
@@ -42,7 +42,7 @@ struct PaletteSlices {
   scheduled_input::ScheduledInputState& schedule;
   const runtime::LookState& look;
   const model_providers::ModelProvidersState& model_providers;
-  const project_catalog::ProjectCatalogState& catalog;
+  const catalog_state::ProjectCatalogState& catalog;
 };
 
 }  // namespace velbrin::palette

@@ -6,8 +6,8 @@
 
 namespace velbrin::project_catalog {
 
-runtime::Task open_add_project_chooser(ProjectCatalogState& catalog) {
-  ProjectDialogs& dialogs = catalog.project_dialogs;
+runtime::Task open_add_project_chooser(catalog_state::ProjectCatalogState& catalog) {
+  catalog_state::ProjectDialogs& dialogs = catalog.project_dialogs;
   dialogs.ssh_host_editor.reset();
   dialogs.project_editor.reset();
   dialogs.add_project_chooser.emplace();
@@ -20,8 +20,8 @@ runtime::Task open_add_project_chooser(ProjectCatalogState& catalog) {
       runtime::AppMessage(ChooserDistributionsLoaded{}));
 }
 
-void take_chooser_distributions(ProjectCatalogState& catalog, std::vector<std::string> names) {
-  ProjectDialogs& dialogs = catalog.project_dialogs;
+void take_chooser_distributions(catalog_state::ProjectCatalogState& catalog, std::vector<std::string> names) {
+  catalog_state::ProjectDialogs& dialogs = catalog.project_dialogs;
   if (!dialogs.add_project_chooser) return;
   *dialogs.add_project_chooser = std::move(names);
   dialogs.add_project_chooser_loading = false;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/task.h"
 
 namespace velbrin::project_catalog {
 
 // Closes both editors and opens the chooser while the distributions are listed.
-runtime::Task open_add_project_chooser(ProjectCatalogState& catalog);
+runtime::Task open_add_project_chooser(catalog_state::ProjectCatalogState& catalog);
 // A list that arrives after the chooser closed is dropped.
-void take_chooser_distributions(ProjectCatalogState& catalog, std::vector<std::string> names);
+void take_chooser_distributions(catalog_state::ProjectCatalogState& catalog, std::vector<std::string> names);
 
 }  // namespace velbrin::project_catalog

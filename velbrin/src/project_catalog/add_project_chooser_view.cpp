@@ -29,7 +29,7 @@ runtime::AppElement header(const runtime::LookState& look) {
       .align_y(element::Align::center);
 }
 
-std::vector<runtime::AppElement> target_list(const ProjectCatalogState& catalog,
+std::vector<runtime::AppElement> target_list(const catalog_state::ProjectCatalogState& catalog,
                                              const std::vector<std::string>& distributions,
                                              const theme::ThemeTokens& theme) {
   std::vector<runtime::AppElement> list;
@@ -57,7 +57,7 @@ std::vector<runtime::AppElement> target_list(const ProjectCatalogState& catalog,
 
 }  // namespace
 
-std::optional<runtime::AppElement> add_project_chooser_view(const ProjectCatalogState& catalog,
+std::optional<runtime::AppElement> add_project_chooser_view(const catalog_state::ProjectCatalogState& catalog,
                                                             const runtime::LookState& look) {
   const auto& chooser = catalog.project_dialogs.add_project_chooser;
   if (!chooser) return std::nullopt;

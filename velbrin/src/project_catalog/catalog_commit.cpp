@@ -8,7 +8,7 @@
 
 namespace velbrin::project_catalog {
 
-void commit_project_catalog(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+void commit_project_catalog(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                             const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,

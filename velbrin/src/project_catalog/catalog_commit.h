@@ -9,7 +9,7 @@
 
 #include "agent_state/state.h"
 #include "agents/launcher/panel.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "projects/catalog.h"
 #include "runtime/panes_state.h"
 #include "runtime/workspace_state.h"
@@ -17,7 +17,7 @@
 namespace velbrin::project_catalog {
 
 // Every writer validates before saving, so a catalog that does not index is a broken invariant.
-void commit_project_catalog(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+void commit_project_catalog(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                             const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,

@@ -9,7 +9,7 @@
 
 namespace velbrin::project_catalog {
 
-std::optional<runtime::AppMessage> open_project_row(const ProjectCatalogState& catalog,
+std::optional<runtime::AppMessage> open_project_row(const catalog_state::ProjectCatalogState& catalog,
                                                     const agent_state::AgentsState& agents,
                                                     const OpenProjectRow& row) {
   const auto& projects = catalog.project_catalog.projects;
@@ -28,18 +28,19 @@ std::optional<runtime::AppMessage> open_project_row(const ProjectCatalogState& c
   return runtime::AppMessage(LaunchProjectAgent{project->id, agent});
 }
 
-std::optional<runtime::AppMessage> location_picker_escape(const ProjectCatalogState& catalog) {
+std::optional<runtime::AppMessage> location_picker_escape(const catalog_state::ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return std::nullopt;
-  const bool local = catalog.location_picker->target == LocationTargetKind::Local;
+  const bool local = catalog.location_picker->target == catalog_state::LocationTargetKind::Local;
   if (local || !catalog.location_picker->browsing) return runtime::AppMessage(CloseLocationPicker{});
   return runtime::AppMessage(LocationPickerBack{});
 }
 
-PickerBack location_picker_back(ProjectCatalogState& catalog) {
+PickerBack location_picker_back(catalog_state::ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return {};
-  LocationPicker& picker = *catalog.location_picker;
-  if (picker.target == LocationTargetKind::Local) return {runtime::AppMessage(CloseLocationPicker{}), {}};
-  const bool ssh = picker.target == LocationTargetKind::Ssh;
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
+  if (picker.target == catalog_state::LocationTargetKind::Local)
+    return {runtime::AppMessage(CloseLocationPicker{}), {}};
+  const bool ssh = picker.target == catalog_state::LocationTargetKind::Ssh;
   leave_folder_browser(catalog);
   if (!ssh) return {};
   return {std::nullopt, runtime::action_task(runtime::FocusTextInput{kPickerSshDestinationField, ""})};

@@ -13,17 +13,17 @@ struct StateLook {
   std::uint8_t tone = 5;
 };
 
-StateLook state_look(HostConnectionState state) {
+StateLook state_look(catalog_state::HostConnectionState state) {
   switch (state) {
-    case HostConnectionState::Testing:
+    case catalog_state::HostConnectionState::Testing:
       return {"Testing", 1};
-    case HostConnectionState::Connected:
+    case catalog_state::HostConnectionState::Connected:
       return {"Connected", 0};
-    case HostConnectionState::Unreachable:
+    case catalog_state::HostConnectionState::Unreachable:
       return {"Unreachable", 4};
-    case HostConnectionState::AuthRequired:
+    case catalog_state::HostConnectionState::AuthRequired:
       return {"Auth required", 1};
-    case HostConnectionState::Untested:
+    case catalog_state::HostConnectionState::Untested:
       break;
   }
   return {"", 5};
@@ -35,8 +35,10 @@ runtime::AppElement text_in(std::string text, float size) {
 
 }  // namespace
 
-std::string_view host_state_label(HostConnectionState state) { return state_look(state).label; }
-std::uint8_t host_state_tone(HostConnectionState state) { return state_look(state).tone; }
+std::string_view host_state_label(catalog_state::HostConnectionState state) {
+  return state_look(state).label;
+}
+std::uint8_t host_state_tone(catalog_state::HostConnectionState state) { return state_look(state).tone; }
 
 std::string host_status_line(const HostStatus& status) {
   const std::string_view label = host_state_label(status.state);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "project_catalog/dialog_state.h"
+#include "catalog_state/dialog_state.h"
 #include "runtime/view_element.h"
 
 namespace velbrin::project_catalog {
@@ -18,13 +18,13 @@ namespace velbrin::project_catalog {
 // What a host row says about the host's last connection test.
 struct HostStatus {
   std::string address;  // the host's connection text
-  HostConnectionState state = HostConnectionState::Untested;
+  catalog_state::HostConnectionState state = catalog_state::HostConnectionState::Untested;
   std::string failure;  // why the last test did not connect, shown while the row is expanded
 };
 
 // The status label ("" while untested) and the tone of its dot.
-std::string_view host_state_label(HostConnectionState state);
-std::uint8_t host_state_tone(HostConnectionState state);
+std::string_view host_state_label(catalog_state::HostConnectionState state);
+std::uint8_t host_state_tone(catalog_state::HostConnectionState state);
 // The line under a host's name: the address, then the label after "  ·  " when there is one.
 std::string host_status_line(const HostStatus& status);
 

@@ -15,7 +15,7 @@
 namespace velbrin::project_catalog {
 namespace {
 
-std::optional<projects::ProjectForm>& editor_of(ProjectCatalogState& catalog) {
+std::optional<projects::ProjectForm>& editor_of(catalog_state::ProjectCatalogState& catalog) {
   return catalog.project_dialogs.project_editor;
 }
 
@@ -31,7 +31,8 @@ runtime::Task pick_local_folder(const runtime::WorkspaceState& workspace) {
 
 }  // namespace
 
-runtime::Task open_project_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+runtime::Task open_project_editor(catalog_state::ProjectCatalogState& catalog,
+                                  runtime::StatusNoticeState& notice,
                                   const std::optional<std::string>& project_id,
                                   const std::optional<projects::CatalogTarget>& target,
                                   const ConfigFolder& config_dir) {
@@ -63,7 +64,8 @@ runtime::Task open_project_editor(ProjectCatalogState& catalog, runtime::StatusN
   return runtime::action_task(runtime::FocusTextInput{std::string(kProjectNameInputId), ""});
 }
 
-void change_project_editor_text(ProjectCatalogState& catalog, std::string text, bool directory) {
+void change_project_editor_text(catalog_state::ProjectCatalogState& catalog, std::string text,
+                                bool directory) {
   auto& editor = editor_of(catalog);
   if (!editor) return;
   if (directory) {
@@ -73,7 +75,8 @@ void change_project_editor_text(ProjectCatalogState& catalog, std::string text, 
   }
 }
 
-runtime::Task browse_project_folder(ProjectCatalogState& catalog, const runtime::WorkspaceState& workspace) {
+runtime::Task browse_project_folder(catalog_state::ProjectCatalogState& catalog,
+                                    const runtime::WorkspaceState& workspace) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   if (std::holds_alternative<projects::catalog_target::Local>(editor->target))
@@ -93,22 +96,23 @@ runtime::Task browse_project_folder(ProjectCatalogState& catalog, const runtime:
       });
 }
 
-void take_picked_project_folder(ProjectCatalogState& catalog, std::optional<std::string> folder) {
+void take_picked_project_folder(catalog_state::ProjectCatalogState& catalog,
+                                std::optional<std::string> folder) {
   if (auto& editor = editor_of(catalog); editor && folder)
     projects::set_project_form_directory(*editor, std::move(*folder));
 }
 
-void enter_project_subfolder(ProjectCatalogState& catalog, const std::string& name) {
+void enter_project_subfolder(catalog_state::ProjectCatalogState& catalog, const std::string& name) {
   if (auto& editor = editor_of(catalog))
     projects::set_project_form_directory(*editor, projects::join_remote_path(editor->directory, name));
 }
 
-void leave_project_subfolder(ProjectCatalogState& catalog) {
+void leave_project_subfolder(catalog_state::ProjectCatalogState& catalog) {
   if (auto& editor = editor_of(catalog))
     projects::set_project_form_directory(*editor, projects::remote_parent_path(editor->directory));
 }
 
-void apply_project_folder_result(ProjectCatalogState& catalog, ProjectFolderListed listed) {
+void apply_project_folder_result(catalog_state::ProjectCatalogState& catalog, ProjectFolderListed listed) {
   auto& editor = editor_of(catalog);
   if (!editor) return;
   expected<projects::ProjectFolderListingResult, std::string> result =
@@ -119,7 +123,7 @@ void apply_project_folder_result(ProjectCatalogState& catalog, ProjectFolderList
   projects::apply_project_folder_listing(*editor, listed.request_id, std::move(result));
 }
 
-runtime::Task save_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task save_project(catalog_state::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   auto project = projects::validate_project_form(*editor, catalog.project_catalog);
@@ -137,11 +141,12 @@ runtime::Task save_project(ProjectCatalogState& catalog, const ConfigFolder& con
       });
 }
 
-void ask_remove_project(ProjectCatalogState& catalog) {
+void ask_remove_project(catalog_state::ProjectCatalogState& catalog) {
   if (auto& editor = editor_of(catalog)) editor->confirm_remove = true;
 }
 
-runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task confirm_remove_project(catalog_state::ProjectCatalogState& catalog,
+                                     const ConfigFolder& config_dir) {
   auto& editor = editor_of(catalog);
   if (!editor) return {};
   editor->saving = true;
@@ -151,7 +156,7 @@ runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigF
       });
 }
 
-void finish_project_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+void finish_project_write(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                           const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           runtime::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const agents::RecentPanelContext& context) {

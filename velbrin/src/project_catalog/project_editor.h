@@ -10,9 +10,9 @@
 
 #include "agent_state/state.h"
 #include "agents/launcher/panel.h"
+#include "catalog_state/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
-#include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
@@ -23,29 +23,34 @@ namespace velbrin::project_catalog {
 // Closes the target chooser and the SSH host editor, then opens on the project (edit) or on a new
 // one at the target with the keyboard in its name field, or shows why it cannot as the status
 // notice.
-runtime::Task open_project_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+runtime::Task open_project_editor(catalog_state::ProjectCatalogState& catalog,
+                                  runtime::StatusNoticeState& notice,
                                   const std::optional<std::string>& project_id,
                                   const std::optional<projects::CatalogTarget>& target,
                                   const ConfigFolder& config_dir);
 
 // `directory` false: the name field.
-void change_project_editor_text(ProjectCatalogState& catalog, std::string text, bool directory);
+void change_project_editor_text(catalog_state::ProjectCatalogState& catalog, std::string text,
+                                bool directory);
 
-runtime::Task browse_project_folder(ProjectCatalogState& catalog, const runtime::WorkspaceState& workspace);
-void take_picked_project_folder(ProjectCatalogState& catalog, std::optional<std::string> folder);
+runtime::Task browse_project_folder(catalog_state::ProjectCatalogState& catalog,
+                                    const runtime::WorkspaceState& workspace);
+void take_picked_project_folder(catalog_state::ProjectCatalogState& catalog,
+                                std::optional<std::string> folder);
 // Moves the directory into a subfolder or up; the caller then browses again.
-void enter_project_subfolder(ProjectCatalogState& catalog, const std::string& name);
-void leave_project_subfolder(ProjectCatalogState& catalog);
-void apply_project_folder_result(ProjectCatalogState& catalog, ProjectFolderListed listed);
+void enter_project_subfolder(catalog_state::ProjectCatalogState& catalog, const std::string& name);
+void leave_project_subfolder(catalog_state::ProjectCatalogState& catalog);
+void apply_project_folder_result(catalog_state::ProjectCatalogState& catalog, ProjectFolderListed listed);
 
-runtime::Task save_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
-void ask_remove_project(ProjectCatalogState& catalog);
-runtime::Task confirm_remove_project(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+runtime::Task save_project(catalog_state::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+void ask_remove_project(catalog_state::ProjectCatalogState& catalog);
+runtime::Task confirm_remove_project(catalog_state::ProjectCatalogState& catalog,
+                                     const ConfigFolder& config_dir);
 
 // A save or removal result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal
 // takes its question back.
-void finish_project_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+void finish_project_write(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                           const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                           runtime::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const agents::RecentPanelContext& context);

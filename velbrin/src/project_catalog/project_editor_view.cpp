@@ -101,7 +101,7 @@ runtime::AppElement button_row(const projects::ProjectForm& form, const theme::T
 
 }  // namespace
 
-std::optional<runtime::AppElement> project_editor_view(const ProjectCatalogState& catalog,
+std::optional<runtime::AppElement> project_editor_view(const catalog_state::ProjectCatalogState& catalog,
                                                        const runtime::LookState& look) {
   if (!catalog.project_dialogs.project_editor) return std::nullopt;
   const projects::ProjectForm& form = *catalog.project_dialogs.project_editor;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 
@@ -17,7 +17,7 @@ namespace velbrin::project_catalog {
 inline constexpr std::string_view kProjectNameInputId = "velbrin-project-name";
 
 // The card over the window's content while the editor is open; none while it is closed.
-std::optional<runtime::AppElement> project_editor_view(const ProjectCatalogState& catalog,
+std::optional<runtime::AppElement> project_editor_view(const catalog_state::ProjectCatalogState& catalog,
                                                        const runtime::LookState& look);
 
 }  // namespace velbrin::project_catalog

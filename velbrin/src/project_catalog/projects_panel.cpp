@@ -22,13 +22,14 @@ void add_project_rows(std::vector<runtime::AppElement>& column, const std::vecto
   }
 }
 
-HostStatus host_status(const ProjectCatalogState& catalog, const projects::SshHostGroup& host) {
+HostStatus host_status(const catalog_state::ProjectCatalogState& catalog,
+                       const projects::SshHostGroup& host) {
   const auto& states = catalog.project_dialogs.host_states;
   const auto found = states.find(host.host_id);
   if (found == states.end()) return HostStatus{host.label};
-  const HostConnection& last = found->second;
-  const bool failed =
-      last.state == HostConnectionState::Unreachable || last.state == HostConnectionState::AuthRequired;
+  const catalog_state::HostConnection& last = found->second;
+  const bool failed = last.state == catalog_state::HostConnectionState::Unreachable ||
+                      last.state == catalog_state::HostConnectionState::AuthRequired;
   return HostStatus{host.label, last.state, failed ? last.message : std::string()};
 }
 
@@ -56,8 +57,8 @@ runtime::AppElement search_field(const runtime::ProjectsPanelState& panel) {
       .padding(element::Padding{4 * kScale, 8 * kScale, 4 * kScale, 8 * kScale});
 }
 
-runtime::AppElement panel_body(const ProjectCatalogState& catalog, const runtime::ProjectsPanelState& panel,
-                               const theme::ThemeTokens& theme) {
+runtime::AppElement panel_body(const catalog_state::ProjectCatalogState& catalog,
+                               const runtime::ProjectsPanelState& panel, const theme::ThemeTokens& theme) {
   const projects::ProjectGroups& list = panel.project_list;
   std::vector<runtime::AppElement> column;
   if (panel.search_visible) column.push_back(search_field(panel));
@@ -106,8 +107,8 @@ runtime::AppElement panel_body(const ProjectCatalogState& catalog, const runtime
 
 }  // namespace
 
-runtime::AppElement projects_panel(const ProjectCatalogState& catalog, const runtime::LookState& look,
-                                   const runtime::WindowState& window) {
+runtime::AppElement projects_panel(const catalog_state::ProjectCatalogState& catalog,
+                                   const runtime::LookState& look, const runtime::WindowState& window) {
   runtime::AppElement body = runtime::ui::scrollable(panel_body(catalog, window.projects_panel, look.theme))
                                  .height(element::Length::fill());
   return runtime::sidebar_panel("Projects", header_actions(look.theme), std::move(body), look, kScale);

@@ -4,7 +4,7 @@
 // distributions and SSH hosts with their projects), its search field and the actions that add
 // projects and hosts.
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 #include "runtime/workspace_state.h"
@@ -13,7 +13,7 @@ namespace velbrin::project_catalog {
 
 inline constexpr char kProjectSearchInputId[] = "velbrin-project-search";
 
-runtime::AppElement projects_panel(const ProjectCatalogState& catalog, const runtime::LookState& look,
-                                   const runtime::WindowState& window);
+runtime::AppElement projects_panel(const catalog_state::ProjectCatalogState& catalog,
+                                   const runtime::LookState& look, const runtime::WindowState& window);
 
 }  // namespace velbrin::project_catalog

@@ -12,18 +12,20 @@ runtime::ProjectsPanelState* target_panel(runtime::WorkspaceState& workspace) {
 
 }  // namespace
 
-void refresh_window_project_views(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
+void refresh_window_project_views(const catalog_state::ProjectCatalogState& catalog,
+                                  runtime::WorkspaceState& workspace) {
   projects::ProjectPanelState panel;
   panel.expanded_groups = catalog.project_dialogs.expanded_groups;
   for (const auto& [host, connection] : catalog.project_dialogs.host_states)
-    panel.testing_hosts.emplace(host, connection.state == HostConnectionState::Testing);
+    panel.testing_hosts.emplace(host, connection.state == catalog_state::HostConnectionState::Testing);
   for (auto& [id, window] : workspace.window_states) {
     window.projects_panel.project_list =
         projects::build_project_groups(catalog.project_catalog, panel, window.projects_panel.search_text);
   }
 }
 
-void toggle_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
+void toggle_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
+                           runtime::WorkspaceState& workspace) {
   if (runtime::ProjectsPanelState* panel = target_panel(workspace)) {
     if (panel->search_visible) panel->search_text.clear();
     panel->search_visible = !panel->search_visible;
@@ -31,14 +33,14 @@ void toggle_sidebar_search(const ProjectCatalogState& catalog, runtime::Workspac
   refresh_window_project_views(catalog, workspace);
 }
 
-void change_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
-                           std::string text) {
+void change_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
+                           runtime::WorkspaceState& workspace, std::string text) {
   if (runtime::ProjectsPanelState* panel = target_panel(workspace)) panel->search_text = std::move(text);
   refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_sidebar_group(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace, bool ssh,
-                          const std::string& id) {
+void toggle_sidebar_group(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
+                          bool ssh, const std::string& id) {
   projects::ProjectGroupKey key{ssh ? projects::ProjectGroupKind::Ssh : projects::ProjectGroupKind::Wsl, id};
   auto& expanded = catalog.project_dialogs.expanded_groups;
   if (!expanded.erase(key)) expanded.insert(std::move(key));

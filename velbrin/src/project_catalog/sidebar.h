@@ -5,21 +5,23 @@
 
 #include <string>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
 
 // Each window's list from the catalog, the unfolded groups, the host tests running and that
 // window's own search text.
-void refresh_window_project_views(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
+void refresh_window_project_views(const catalog_state::ProjectCatalogState& catalog,
+                                  runtime::WorkspaceState& workspace);
 
 // Hiding the search field also empties it.
-void toggle_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
-void change_sidebar_search(const ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
-                           std::string text);
-void toggle_sidebar_group(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace, bool ssh,
-                          const std::string& id);
+void toggle_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
+                           runtime::WorkspaceState& workspace);
+void change_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
+                           runtime::WorkspaceState& workspace, std::string text);
+void toggle_sidebar_group(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
+                          bool ssh, const std::string& id);
 // The row's agent menu opens, or closes when it is the one open.
 void toggle_project_agent_menu(runtime::WorkspaceState& workspace, const std::string& project_id);
 

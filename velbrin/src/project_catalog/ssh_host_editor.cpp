@@ -15,7 +15,7 @@
 namespace velbrin::project_catalog {
 namespace {
 
-projects::FormGenerations& generations(ProjectCatalogState& catalog) {
+projects::FormGenerations& generations(catalog_state::ProjectCatalogState& catalog) {
   return *catalog.project_dialogs.host_test_generations;
 }
 
@@ -29,7 +29,8 @@ std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const st
 
 }  // namespace
 
-runtime::Task open_ssh_host_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+runtime::Task open_ssh_host_editor(catalog_state::ProjectCatalogState& catalog,
+                                   runtime::StatusNoticeState& notice,
                                    const std::optional<std::string>& host_id,
                                    const ConfigFolder& config_dir) {
   catalog.project_dialogs.add_project_chooser.reset();
@@ -51,7 +52,7 @@ runtime::Task open_ssh_host_editor(ProjectCatalogState& catalog, runtime::Status
   }
   form.error = std::move(snapshot->problem);
   catalog.project_dialogs.ssh_host_editor =
-      SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
+      catalog_state::SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
   return runtime::batch_two_tasks(
       runtime::action_task(runtime::FocusTextInput{std::string(kSshHostNameInputId), ""}),
       ssh_host_aliases_task(read_alias_names));
@@ -70,35 +71,36 @@ std::vector<std::string> read_alias_names() {
   return names;
 }
 
-void take_ssh_host_aliases(ProjectCatalogState& catalog, std::vector<std::string> names) {
+void take_ssh_host_aliases(catalog_state::ProjectCatalogState& catalog, std::vector<std::string> names) {
   if (auto& editor = catalog.project_dialogs.ssh_host_editor) editor->form.alias_choices = std::move(names);
 }
 
-void set_ssh_host_editor_mode(ProjectCatalogState& catalog, bool manual) {
+void set_ssh_host_editor_mode(catalog_state::ProjectCatalogState& catalog, bool manual) {
   if (auto& editor = catalog.project_dialogs.ssh_host_editor)
     projects::set_ssh_host_form_mode(editor->form, manual, generations(catalog));
 }
 
-void choose_ssh_host_editor_alias(ProjectCatalogState& catalog, std::string alias) {
+void choose_ssh_host_editor_alias(catalog_state::ProjectCatalogState& catalog, std::string alias) {
   if (auto& editor = catalog.project_dialogs.ssh_host_editor)
     projects::select_ssh_host_form_alias(editor->form, std::move(alias), generations(catalog));
 }
 
-void change_ssh_host_editor_field(ProjectCatalogState& catalog, std::string text, std::uint8_t field) {
+void change_ssh_host_editor_field(catalog_state::ProjectCatalogState& catalog, std::string text,
+                                  std::uint8_t field) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   const std::optional<projects::SshHostField> which = projects::ssh_host_field_from_byte(field);
   if (editor && which)
     projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(catalog));
 }
 
-runtime::Task test_ssh_host(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
+runtime::Task test_ssh_host(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   std::optional<projects::SshHostTestStart> start =
       projects::begin_ssh_host_test(editor->form, generations(catalog));
   if (!start) return {};
-  catalog.project_dialogs.host_states.insert_or_assign(start->host.id,
-                                                       HostConnection{HostConnectionState::Testing, {}});
+  catalog.project_dialogs.host_states.insert_or_assign(
+      start->host.id, catalog_state::HostConnection{catalog_state::HostConnectionState::Testing, {}});
   refresh_window_project_views(catalog, workspace);
   std::string host_id = start->host.id;
   const std::uint64_t generation = start->generation;
@@ -110,28 +112,30 @@ runtime::Task test_ssh_host(ProjectCatalogState& catalog, runtime::WorkspaceStat
 
 runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                                  std::function<SshHostTestFinished()> test) {
-  return runtime::job_task([test = std::move(test)] { return runtime::AppMessage(test()); },
-                           [host_id = std::move(host_id), generation](const runtime::JoinFailure& failure) {
-                             return runtime::AppMessage(SshHostTestFinished{
-                                 host_id, runtime::join_failure_text(failure),
-                                 static_cast<std::uint8_t>(HostConnectionState::Unreachable), generation});
-                           });
+  return runtime::job_task(
+      [test = std::move(test)] { return runtime::AppMessage(test()); },
+      [host_id = std::move(host_id), generation](const runtime::JoinFailure& failure) {
+        return runtime::AppMessage(SshHostTestFinished{
+            host_id, runtime::join_failure_text(failure),
+            static_cast<std::uint8_t>(catalog_state::HostConnectionState::Unreachable), generation});
+      });
 }
 
-void finish_ssh_host_test(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
+void finish_ssh_host_test(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                           SshHostTestFinished finished) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
     return;
-  const std::uint8_t state =
-      std::min<std::uint8_t>(finished.state, static_cast<std::uint8_t>(HostConnectionState::AuthRequired));
+  const std::uint8_t state = std::min<std::uint8_t>(
+      finished.state, static_cast<std::uint8_t>(catalog_state::HostConnectionState::AuthRequired));
   catalog.project_dialogs.host_states.insert_or_assign(
       std::move(finished.host_id),
-      HostConnection{static_cast<HostConnectionState>(state), std::move(finished.message)});
+      catalog_state::HostConnection{static_cast<catalog_state::HostConnectionState>(state),
+                                    std::move(finished.message)});
   refresh_window_project_views(catalog, workspace);
 }
 
-runtime::Task save_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task save_ssh_host(catalog_state::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   auto host = projects::validate_ssh_host_form(editor->form);
@@ -149,13 +153,14 @@ runtime::Task save_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& co
       });
 }
 
-void ask_delete_ssh_host(ProjectCatalogState& catalog) {
+void ask_delete_ssh_host(catalog_state::ProjectCatalogState& catalog) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return;
   editor->delete_confirmation = projects_on_host(catalog.project_catalog, *editor->form.existing_id);
 }
 
-runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+runtime::Task confirm_delete_ssh_host(catalog_state::ProjectCatalogState& catalog,
+                                      const ConfigFolder& config_dir) {
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return {};
   editor->form.saving = true;
@@ -165,7 +170,7 @@ runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const Config
       });
 }
 
-void finish_ssh_host_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+void finish_ssh_host_write(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                            const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                            runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
                            const agents::RecentPanelContext& context) {

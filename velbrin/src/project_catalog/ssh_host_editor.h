@@ -13,8 +13,8 @@
 
 #include "agent_state/state.h"
 #include "agents/launcher/panel.h"
+#include "catalog_state/state.h"
 #include "project_catalog/messages.h"
-#include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
@@ -27,35 +27,38 @@ using ConfigFolder = std::optional<std::filesystem::path>;
 // Closes the target chooser and the project editor, then opens on the host (none: a new one) with
 // the keyboard in its first field, or shows why it cannot as the status notice. The aliases of
 // the SSH configuration come later from a job: a large or slow configuration never holds the window.
-runtime::Task open_ssh_host_editor(ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+runtime::Task open_ssh_host_editor(catalog_state::ProjectCatalogState& catalog,
+                                   runtime::StatusNoticeState& notice,
                                    const std::optional<std::string>& host_id, const ConfigFolder& config_dir);
 // Runs `read` on the blocking pool and answers with its names (none when the job fails).
 runtime::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read);
 // The Host aliases of ~/.ssh/config by name; reads files, so never on the window's thread.
 std::vector<std::string> read_alias_names();
 // Fills the open editor's alias list; nothing when the editor has closed meanwhile.
-void take_ssh_host_aliases(ProjectCatalogState& catalog, std::vector<std::string> names);
+void take_ssh_host_aliases(catalog_state::ProjectCatalogState& catalog, std::vector<std::string> names);
 
-void set_ssh_host_editor_mode(ProjectCatalogState& catalog, bool manual);
-void choose_ssh_host_editor_alias(ProjectCatalogState& catalog, std::string alias);
-void change_ssh_host_editor_field(ProjectCatalogState& catalog, std::string text, std::uint8_t field);
+void set_ssh_host_editor_mode(catalog_state::ProjectCatalogState& catalog, bool manual);
+void choose_ssh_host_editor_alias(catalog_state::ProjectCatalogState& catalog, std::string alias);
+void change_ssh_host_editor_field(catalog_state::ProjectCatalogState& catalog, std::string text,
+                                  std::uint8_t field);
 
-runtime::Task test_ssh_host(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
+runtime::Task test_ssh_host(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
 // Runs the connection test on the blocking pool; a failed job makes the host unreachable with
 // the failure's text.
 runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                                  std::function<SshHostTestFinished()> test);
-void finish_ssh_host_test(ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
+void finish_ssh_host_test(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                           SshHostTestFinished finished);
 
-runtime::Task save_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+runtime::Task save_ssh_host(catalog_state::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 // Asks before deleting a catalog host, naming how many projects go with it.
-void ask_delete_ssh_host(ProjectCatalogState& catalog);
-runtime::Task confirm_delete_ssh_host(ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+void ask_delete_ssh_host(catalog_state::ProjectCatalogState& catalog);
+runtime::Task confirm_delete_ssh_host(catalog_state::ProjectCatalogState& catalog,
+                                      const ConfigFolder& config_dir);
 
 // A save or delete result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor.
-void finish_ssh_host_write(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+void finish_ssh_host_write(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                            const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                            runtime::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
                            const agents::RecentPanelContext& context);

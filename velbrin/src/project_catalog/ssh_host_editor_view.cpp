@@ -79,17 +79,17 @@ runtime::AppElement target_fields(const projects::SshHostForm& form, const Probl
 }
 
 // The status line tells the last test's answer: a host it could not reach or sign in to is an error.
-bool test_failed(const ProjectDialogs& dialogs, const projects::SshHostForm& form) {
+bool test_failed(const catalog_state::ProjectDialogs& dialogs, const projects::SshHostForm& form) {
   const std::optional<std::string>& id = form.existing_id ? form.existing_id : form.tested_id;
   if (form.testing || !id) return false;
   const auto tested = dialogs.host_states.find(*id);
   if (tested == dialogs.host_states.end()) return false;
-  return tested->second.state == HostConnectionState::Unreachable ||
-         tested->second.state == HostConnectionState::AuthRequired;
+  return tested->second.state == catalog_state::HostConnectionState::Unreachable ||
+         tested->second.state == catalog_state::HostConnectionState::AuthRequired;
 }
 
 // What the last test and the last save said, the status over the error.
-std::optional<runtime::AppElement> outcome_lines(const ProjectDialogs& dialogs,
+std::optional<runtime::AppElement> outcome_lines(const catalog_state::ProjectDialogs& dialogs,
                                                  const projects::SshHostForm& form,
                                                  const runtime::LookState& look) {
   std::vector<runtime::AppElement> lines;
@@ -104,7 +104,8 @@ std::optional<runtime::AppElement> outcome_lines(const ProjectDialogs& dialogs,
   return runtime::ui::column(std::move(lines)).spacing(8);
 }
 
-runtime::AppElement button_row(const SshHostEditor& editor, bool valid, const theme::ThemeTokens& palette) {
+runtime::AppElement button_row(const catalog_state::SshHostEditor& editor, bool valid,
+                               const theme::ThemeTokens& palette) {
   const projects::SshHostForm& form = editor.form;
   std::vector<runtime::AppElement> row;
   row.push_back(form.existing_id ? runtime::secondary_dialog_button("Delete", AskDeleteSshHost{}, palette)
@@ -127,10 +128,10 @@ runtime::AppElement button_row(const SshHostEditor& editor, bool valid, const th
 
 }  // namespace
 
-std::optional<runtime::AppElement> ssh_host_editor_view(const ProjectCatalogState& catalog,
+std::optional<runtime::AppElement> ssh_host_editor_view(const catalog_state::ProjectCatalogState& catalog,
                                                         const runtime::LookState& look) {
   if (!catalog.project_dialogs.ssh_host_editor) return std::nullopt;
-  const SshHostEditor& editor = *catalog.project_dialogs.ssh_host_editor;
+  const catalog_state::SshHostEditor& editor = *catalog.project_dialogs.ssh_host_editor;
   const projects::SshHostForm& form = editor.form;
   const Problems problems = projects::ssh_host_form_problems(form);
   std::vector<runtime::AppElement> column;

@@ -22,16 +22,16 @@ remote_browse::SshHostTarget test_target(const projects::SshConnection& connecti
       connection);
 }
 
-HostConnectionState state_of(remote_browse::SshTestState state) {
+catalog_state::HostConnectionState state_of(remote_browse::SshTestState state) {
   switch (state) {
     case remote_browse::SshTestState::Connected:
-      return HostConnectionState::Connected;
+      return catalog_state::HostConnectionState::Connected;
     case remote_browse::SshTestState::NeedsAuthentication:
-      return HostConnectionState::AuthRequired;
+      return catalog_state::HostConnectionState::AuthRequired;
     case remote_browse::SshTestState::Failed:
       break;
   }
-  return HostConnectionState::Unreachable;
+  return catalog_state::HostConnectionState::Unreachable;
 }
 
 }  // namespace

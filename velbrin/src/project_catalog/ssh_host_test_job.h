@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "project_catalog/dialog_state.h"
+#include "catalog_state/dialog_state.h"
 #include "project_catalog/messages.h"
 #include "projects/catalog.h"
 #include "runtime/app_message.h"

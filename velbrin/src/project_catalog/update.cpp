@@ -9,7 +9,7 @@
 
 namespace velbrin::project_catalog {
 
-runtime::Task update_projects(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+runtime::Task update_projects(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                               const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                               runtime::StatusNoticeState& notice,
                               runtime::FamilyMessage<ProjectMessages>& message,

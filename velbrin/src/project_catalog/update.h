@@ -8,9 +8,9 @@
 
 #include "agent_state/state.h"
 #include "agents/launcher/panel.h"
+#include "catalog_state/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
-#include "project_catalog/state.h"
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -28,7 +28,7 @@ struct ProjectsContext {
   std::function<runtime::Task(const LaunchProjectAgent&)> launch_project_agent;
 };
 
-runtime::Task update_projects(ProjectCatalogState& catalog, agent_state::AgentsState& agents,
+runtime::Task update_projects(catalog_state::ProjectCatalogState& catalog, agent_state::AgentsState& agents,
                               const runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                               runtime::StatusNoticeState& notice,
                               runtime::FamilyMessage<ProjectMessages>& message,

@@ -161,8 +161,7 @@ TargetMatch scheduled_target_ready(const runtime::PanesState& panes, const runti
 }
 
 std::optional<stores::ScheduledProject> scheduled_project_for_session(
-    const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog,
-    dock::PaneId pane) {
+    const runtime::PanesState& panes, const catalog_state::ProjectCatalogState& catalog, dock::PaneId pane) {
   const PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   auto location = launch_location(*session);
@@ -203,7 +202,7 @@ std::optional<std::string> session_project_id(const runtime::PanesState& panes,
 }
 
 bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                                const project_catalog::ProjectCatalogState& catalog,
+                                const catalog_state::ProjectCatalogState& catalog,
                                 const agent_state::AgentsState& agents, const TargetIndex& targets) {
   bool changed = false;
   for (stores::ScheduledInput& record : schedule.scheduled_inputs) {
@@ -227,7 +226,7 @@ bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::Pa
 
 void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
                               const runtime::WorkspaceState& workspace,
-                              const project_catalog::ProjectCatalogState& catalog,
+                              const catalog_state::ProjectCatalogState& catalog,
                               const agent_state::AgentsState& agents) {
   if (refresh_scheduled_bindings(schedule, panes, catalog, agents,
                                  TargetIndex(panes, workspace, schedule.scheduled_inputs)))

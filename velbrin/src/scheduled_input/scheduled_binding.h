@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "agent_state/state.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/workspace_state.h"
 #include "scheduled_input/state.h"
@@ -66,7 +66,7 @@ TargetMatch scheduled_target_ready(const runtime::PanesState& panes, const runti
                                    const stores::ScheduledInput& record);
 
 std::optional<stores::ScheduledProject> scheduled_project_for_session(
-    const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog, dock::PaneId pane);
+    const runtime::PanesState& panes, const catalog_state::ProjectCatalogState& catalog, dock::PaneId pane);
 // The agent's own session identifier for the pane, when it is a well-formed one.
 std::optional<std::string> session_project_id(const runtime::PanesState& panes,
                                               const agent_state::AgentsState& agents, dock::PaneId pane);
@@ -75,12 +75,12 @@ bool valid_agent_session_id(std::string_view id);
 
 // Fills in `project` and `session_id` from live panes; true when anything changed.
 bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                                const project_catalog::ProjectCatalogState& catalog,
+                                const catalog_state::ProjectCatalogState& catalog,
                                 const agent_state::AgentsState& agents, const TargetIndex& targets);
 // The same, saving the list when anything changed (a failed save is only logged).
 void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
                               const runtime::WorkspaceState& workspace,
-                              const project_catalog::ProjectCatalogState& catalog,
+                              const catalog_state::ProjectCatalogState& catalog,
                               const agent_state::AgentsState& agents);
 
 // Panes whose agent activity pending records wait on, ascending, each once.

@@ -31,7 +31,7 @@ bool pane_takes_input_as(const runtime::PanesState& panes, dock::PaneId pane, co
 }
 
 // Binds the record to the pane's current session and project.
-void bind_to_pane(const runtime::PanesState& panes, const project_catalog::ProjectCatalogState& catalog,
+void bind_to_pane(const runtime::PanesState& panes, const catalog_state::ProjectCatalogState& catalog,
                   const agent_state::AgentsState& agents, ScheduledInput& record, dock::PaneId pane,
                   std::string token) {
   const pane_table::PaneSession& session = *panes.panes.find(pane);
@@ -44,7 +44,7 @@ void bind_to_pane(const runtime::PanesState& panes, const project_catalog::Proje
 }
 
 std::optional<std::string> editor_failure(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const catalog_state::ProjectCatalogState& catalog,
                                           const agent_state::AgentsState& agents, ScheduledInput& record,
                                           std::int64_t now_ms) {
   const ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
@@ -74,7 +74,7 @@ std::optional<std::string> editor_failure(ScheduledInputState& schedule, const r
 }  // namespace
 
 void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                            const project_catalog::ProjectCatalogState& catalog,
+                            const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                             std::int64_t now_ms) {
   if (!schedule.scheduled_input_editor) return;
@@ -127,7 +127,7 @@ void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNotic
 
 void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const runtime::WorkspaceState& workspace,
-                            const project_catalog::ProjectCatalogState& catalog,
+                            const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, std::string_view id,
                             const SessionChoice& choice, std::int64_t now_ms) {
   if (!pane_takes_input_as(panes, choice.pane, choice.session_token)) {

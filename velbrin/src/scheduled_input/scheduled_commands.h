@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "agent_state/state.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
@@ -21,7 +21,7 @@ inline constexpr std::size_t kTopLevelRecordLimit = 128;
 
 // Validates the editor, appends the record and saves; closes the editor when that worked.
 void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                            const project_catalog::ProjectCatalogState& catalog,
+                            const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                             std::int64_t now_ms);
 void cancel_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
@@ -31,7 +31,7 @@ void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNotic
                              std::string_view id);
 void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const runtime::WorkspaceState& workspace,
-                            const project_catalog::ProjectCatalogState& catalog,
+                            const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, std::string_view id,
                             const SessionChoice& choice, std::int64_t now_ms);
 // A one-off that needs attention goes back to Scheduled, due now, without deadline or error; the

@@ -285,7 +285,7 @@ runtime::AppElement footer(const ScheduledInputEditor& editor, const ScheduleEdi
 
 ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
                                           const runtime::PanesState& panes,
-                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const catalog_state::ProjectCatalogState& catalog,
                                           std::int64_t now_ms) {
   ScheduleEditorModel model{"Agent", "Session unavailable"};
   if (!schedule.scheduled_input_editor) return model;
@@ -313,7 +313,7 @@ ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
 
 std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
-                                                         const project_catalog::ProjectCatalogState& catalog,
+                                                         const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
                                                          runtime::WindowId window) {
   return scheduled_editor_view(schedule, panes, catalog, look, window, scheduled_input::unix_now_ms());
@@ -321,7 +321,7 @@ std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputSta
 
 std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
-                                                         const project_catalog::ProjectCatalogState& catalog,
+                                                         const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
                                                          runtime::WindowId window, std::int64_t now_ms) {
   if (!schedule.scheduled_input_editor || schedule.scheduled_input_editor->window != window)

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
@@ -31,18 +31,18 @@ struct ScheduleEditorModel {
 
 ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
                                           const runtime::PanesState& panes,
-                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const catalog_state::ProjectCatalogState& catalog,
                                           std::int64_t now_ms);
 
 // The dialog for the window that shows the editor; none elsewhere.
 std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
-                                                         const project_catalog::ProjectCatalogState& catalog,
+                                                         const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
                                                          runtime::WindowId window);
 std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
-                                                         const project_catalog::ProjectCatalogState& catalog,
+                                                         const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
                                                          runtime::WindowId window, std::int64_t now_ms);
 

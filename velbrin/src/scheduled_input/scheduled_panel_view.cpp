@@ -265,7 +265,7 @@ runtime::AppElement card(const ScheduledPanelRow& row, const std::vector<Session
 
 runtime::AppElement body(const ScheduledInputState& schedule, const runtime::PanesState& panes,
                          const runtime::WorkspaceState& workspace,
-                         const project_catalog::ProjectCatalogState& catalog,
+                         const catalog_state::ProjectCatalogState& catalog,
                          const agent_state::AgentsState& agents, const std::vector<SessionChoice>& choices,
                          const Palette& p) {
   if (schedule.scheduled_inputs.empty()) {
@@ -323,7 +323,7 @@ std::string preview_text(std::string_view text, std::size_t n) {
 
 ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
                                       const runtime::WorkspaceState& workspace,
-                                      const project_catalog::ProjectCatalogState& catalog,
+                                      const catalog_state::ProjectCatalogState& catalog,
                                       const agent_state::AgentsState& agents,
                                       const scheduled_input::TargetIndex& targets,
                                       const ScheduledInput& record) {
@@ -343,7 +343,7 @@ ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
 
 std::optional<runtime::AppElement> scheduled_panel_view(
     const ScheduledInputState& schedule, const runtime::PanesState& panes,
-    const runtime::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    const runtime::WorkspaceState& workspace, const catalog_state::ProjectCatalogState& catalog,
     const agent_state::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window) {
   if (schedule.scheduled_panel_window != window) return std::nullopt;
   const Palette& p = look.theme;

@@ -28,7 +28,7 @@ struct ScheduledPanelRow {
 // `targets` holds the record's pane.
 ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
                                       const runtime::WorkspaceState& workspace,
-                                      const project_catalog::ProjectCatalogState& catalog,
+                                      const catalog_state::ProjectCatalogState& catalog,
                                       const agent_state::AgentsState& agents,
                                       const scheduled_input::TargetIndex& targets,
                                       const stores::ScheduledInput& record);
@@ -39,7 +39,7 @@ std::string preview_text(std::string_view text, std::size_t n);
 // The panel for the window it is open in; none elsewhere.
 std::optional<runtime::AppElement> scheduled_panel_view(
     const ScheduledInputState& schedule, const runtime::PanesState& panes,
-    const runtime::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    const runtime::WorkspaceState& workspace, const catalog_state::ProjectCatalogState& catalog,
     const agent_state::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window);
 
 }  // namespace velbrin::scheduled_input

@@ -199,7 +199,7 @@ bool save_or_report(ScheduledInputState& schedule, const std::vector<ScheduledIn
 
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
                                agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
-                               const project_catalog::ProjectCatalogState& catalog,
+                               const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms) {
   agent_state::detect_agent_attention(agents, panes, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
@@ -225,7 +225,7 @@ void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::Pan
 
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
                                agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
-                               const project_catalog::ProjectCatalogState& catalog,
+                               const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice) {
   run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice, unix_now_ms());
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "agent_state/state.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
@@ -43,11 +43,11 @@ bool save_or_report(ScheduledInputState& schedule, const std::vector<stores::Sch
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
                                agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
-                               const project_catalog::ProjectCatalogState& catalog,
+                               const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms);
 void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
                                agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
-                               const project_catalog::ProjectCatalogState& catalog,
+                               const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice);
 
 // The bytes that type `text` into the pane the way a paste would, with Enter after it when

@@ -28,7 +28,7 @@ bool usable_pane(const runtime::PanesState& panes, const runtime::WorkspaceState
 // when one is asked for.
 std::optional<dock::PaneId> find_project_pane(const runtime::PanesState& panes,
                                               const runtime::WorkspaceState& workspace,
-                                              const project_catalog::ProjectCatalogState& catalog,
+                                              const catalog_state::ProjectCatalogState& catalog,
                                               const agent_state::AgentsState& agents, std::string_view tool,
                                               const stores::ScheduledProject& project,
                                               const std::optional<std::string>& session_id) {
@@ -86,7 +86,7 @@ agent_state::LaunchProject launch_project(const stores::ProjectLocation& locatio
 }  // namespace
 
 TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
-                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const catalog_state::ProjectCatalogState& catalog,
                                  const agent_state::AgentsState& agents, const TargetIndex& targets,
                                  const ScheduledInput& record) {
   const TargetMatch target = targets.ready(record);
@@ -110,7 +110,7 @@ runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::Win
   runtime::PanesState& panes = slices.panes;
   runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
-  const project_catalog::ProjectCatalogState& catalog = slices.catalog;
+  const catalog_state::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   if (!record) return {};
@@ -141,7 +141,7 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
   runtime::PanesState& panes = slices.panes;
   runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
-  const project_catalog::ProjectCatalogState& catalog = slices.catalog;
+  const catalog_state::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   std::optional<stores::ScheduledProject> context;

@@ -42,7 +42,7 @@ inline constexpr std::string_view kNoTaskContext = "This task did not record its
 
 // `targets` holds the record's pane.
 TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
-                                 const project_catalog::ProjectCatalogState& catalog,
+                                 const catalog_state::ProjectCatalogState& catalog,
                                  const agent_state::AgentsState& agents, const TargetIndex& targets,
                                  const stores::ScheduledInput& record);
 

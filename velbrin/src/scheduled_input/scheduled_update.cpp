@@ -47,7 +47,7 @@ Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage
   agent_state::AgentsState& agents = slices.agents;
   runtime::WorkspaceState& workspace = slices.workspace;
   runtime::StatusNoticeState& notice = slices.notice;
-  const project_catalog::ProjectCatalogState& catalog = slices.catalog;
+  const catalog_state::ProjectCatalogState& catalog = slices.catalog;
   const auto done = [](auto&& step) {
     step();
     return Task{};

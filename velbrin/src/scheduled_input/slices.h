@@ -3,8 +3,8 @@
 // The state slices the scheduled-input handlers reach, named once so a new one is added here alone.
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
@@ -31,7 +31,7 @@ struct ScheduleSlices {
   agent_state::AgentsState& agents;
   runtime::WorkspaceState& workspace;
   runtime::StatusNoticeState& notice;
-  const project_catalog::ProjectCatalogState& catalog;
+  const catalog_state::ProjectCatalogState& catalog;
   const model_providers::ModelProvidersState& model_providers;
   const runtime::LookState& look;
 };

@@ -3,9 +3,9 @@
 // The state slices the settings editor's handlers reach, named once so a new one is added here alone.
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/shortcuts_state.h"
@@ -41,7 +41,7 @@ struct SettingsSlices {
   live_share::LiveShareState& sharing;
   runtime::StatusNoticeState& notice;
   runtime::ShortcutsState& shortcuts;
-  project_catalog::ProjectCatalogState& catalog;
+  catalog_state::ProjectCatalogState& catalog;
   const model_providers::ModelProvidersState& model_providers;
 };
 

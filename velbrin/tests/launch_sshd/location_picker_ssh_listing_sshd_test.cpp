@@ -20,7 +20,7 @@ namespace velbrin::panes {
 namespace {
 
 namespace fs = std::filesystem;
-using project_catalog::PickerStatus;
+using catalog_state::PickerStatus;
 
 class PickerSshListing : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ class PickerSshListing : public ::testing::Test {
   void send(runtime::AppMessage message) {
     test_support::settle(app_, app::app_update(app_, std::move(message), context_), context_);
   }
-  const project_catalog::LocationPicker& picker() const { return *app_.location_picker; }
+  const catalog_state::LocationPicker& picker() const { return *app_.location_picker; }
 
   static std::string server_home() {
     const passwd* entry = ::getpwuid(::geteuid());

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace browse = projects::folder_browse;
-using project_catalog::HostConnectionState;
+using catalog_state::HostConnectionState;
 
 // Nothing listens on the loopback tcpmux port.
 constexpr std::uint16_t kClosedPort = 1;
@@ -88,12 +88,12 @@ TEST_F(ProjectHostSshd, TheConnectionTestReportsWhatTheServerSaid) {
   const std::string refused = tested("h-closed");
   EXPECT_FALSE(refused.empty());
   EXPECT_EQ(app_.project_dialogs.host_states.at("h-closed"),
-            (project_catalog::HostConnection{HostConnectionState::Unreachable, refused}));
+            (catalog_state::HostConnection{HostConnectionState::Unreachable, refused}));
 
   std::ofstream(sshd_->folder() / "authorized_keys", std::ios::trunc).flush();
   EXPECT_EQ(tested("h-config"), "Authentication required");
   EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"),
-            (project_catalog::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
+            (catalog_state::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
 
   sshd_->distrust_host_key();
   EXPECT_FALSE(tested("h-config").empty());

@@ -143,7 +143,7 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 
 expected<dock::PaneId, std::string> launch_agent_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    runtime::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    runtime::WorkspaceState& workspace, const catalog_state::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& listed,
     const std::optional<agent_state::LaunchProject>& project, const agent_launch::HostEnvironment& host) {
   const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);

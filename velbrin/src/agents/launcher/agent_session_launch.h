@@ -14,10 +14,10 @@
 #include "agent_state/agent_launch_spec.h"
 #include "agent_state/state.h"
 #include "base/expected.h"
+#include "catalog_state/state.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
 #include "panes/pane_grids.h"
-#include "project_catalog/state.h"
 #include "project_view/agent_kind.h"
 #include "remote_hosts/dock_stats_params.h"
 #include "runtime/look_state.h"
@@ -71,7 +71,7 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 // in the catalog, as a recent launch. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
-    runtime::WorkspaceState& workspace, const project_catalog::ProjectCatalogState& catalog,
+    runtime::WorkspaceState& workspace, const catalog_state::ProjectCatalogState& catalog,
     const panes::WindowContentView& content, const ListedSession& session,
     const std::optional<agent_state::LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

@@ -43,8 +43,7 @@ std::optional<std::filesystem::path> claude_transcript_path(const pane_table::Pa
 }
 
 void record_recent_launches(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                            const project_catalog::ProjectCatalogState& catalog,
-                            const ClaudeFolders& folders) {
+                            const catalog_state::ProjectCatalogState& catalog, const ClaudeFolders& folders) {
   std::erase_if(agents.pending_recent_launches, [&](dock::PaneId pane) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session == nullptr || !session->agent || !session->project) return true;
@@ -56,7 +55,7 @@ void record_recent_launches(agent_state::AgentsState& agents, const runtime::Pan
 }
 
 void record_closing_launch(agent_state::AgentsState& agents,
-                           const project_catalog::ProjectCatalogState& catalog, dock::PaneId pane,
+                           const catalog_state::ProjectCatalogState& catalog, dock::PaneId pane,
                            const pane_table::PaneSession& session, const ClaudeFolders& folders) {
   if (!session.agent || !session.project) return;
   const std::vector<std::string> ids = pane_session_ids(agents, pane, session, folders.claude_config_dir);

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "agents/launcher/running_sessions.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 
 namespace velbrin::agents {
 
@@ -22,14 +22,13 @@ std::optional<std::filesystem::path> claude_transcript_path(const pane_table::Pa
 // none), one over SSH only when its id is the polled or the resumed one. The session is the
 // first of the ids the pane is known by; its task is the session's task title.
 void record_closing_launch(agent_state::AgentsState& agents,
-                           const project_catalog::ProjectCatalogState& catalog, dock::PaneId pane,
+                           const catalog_state::ProjectCatalogState& catalog, dock::PaneId pane,
                            const pane_table::PaneSession& session, const ClaudeFolders& folders);
 
 // Each pending launch whose session can now be resumed by the same rules becomes a recent launch
 // stamped now and leaves the list; one whose pane has gone leaves it too, the others wait for a
 // later poll.
 void record_recent_launches(agent_state::AgentsState& agents, const runtime::PanesState& panes,
-                            const project_catalog::ProjectCatalogState& catalog,
-                            const ClaudeFolders& folders);
+                            const catalog_state::ProjectCatalogState& catalog, const ClaudeFolders& folders);
 
 }  // namespace velbrin::agents

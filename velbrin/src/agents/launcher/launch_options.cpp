@@ -43,7 +43,7 @@ void show_env(agent_state::LaunchOptionsDialog& dialog) {
 
 void open_launch_options(agent_state::AgentsState& agents, runtime::InputClaimsState& claims,
                          const runtime::WorkspaceState& workspace,
-                         const project_catalog::ProjectCatalogState& catalog, const OpenLaunchOptions& open) {
+                         const catalog_state::ProjectCatalogState& catalog, const OpenLaunchOptions& open) {
   close_launcher_for_launch(agents, claims, workspace);
   agent_state::LaunchOptionsDialog dialog;
   dialog.subject = open.subject;

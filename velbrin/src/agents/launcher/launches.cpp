@@ -16,7 +16,6 @@
 #include "agents/status/messages.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"
-#include "project_catalog/messages.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
 #include "runtime/status_notice.h"
@@ -28,15 +27,15 @@ namespace {
 
 // The first catalog project the test accepts.
 std::optional<agent_state::LaunchProject> catalog_project(
-    const project_catalog::ProjectCatalogState& catalog,
+    const catalog_state::ProjectCatalogState& catalog,
     const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
   const auto found = std::ranges::find_if(catalog.project_entries, matches);
   if (found == catalog.project_entries.end()) return std::nullopt;
   return agent_state::LaunchProject{found->name, found->path, found->target};
 }
 
-std::optional<agent_state::LaunchProject> project_of_launch(
-    const project_catalog::ProjectCatalogState& catalog, const stores::RecentLaunch& launch) {
+std::optional<agent_state::LaunchProject> project_of_launch(const catalog_state::ProjectCatalogState& catalog,
+                                                            const stores::RecentLaunch& launch) {
   const std::vector<projects::CatalogProjectEntry>& entries = catalog.project_entries;
   const projects::CatalogProjectEntry* entry =
       launch_catalog_entry(entries, launch.project_id, launch.project_name);
@@ -126,7 +125,7 @@ runtime::Task handle_resume_recent_launch(const LaunchSlices& slices, const pane
 }
 
 std::optional<agent_state::LaunchProject> catalog_project_by_id(
-    const project_catalog::ProjectCatalogState& catalog, const std::string& id) {
+    const catalog_state::ProjectCatalogState& catalog, const std::string& id) {
   return catalog_project(catalog, [&](const auto& entry) { return entry.id == id; });
 }
 
@@ -170,11 +169,11 @@ runtime::Task handle_launch_agent_in_project(const LaunchSlices& slices,
 }
 
 runtime::Task handle_launch_project_agent(const LaunchSlices& slices, const panes::WindowContentView& content,
-                                          const project_catalog::LaunchProjectAgent& launch) {
-  if (!catalog_project_by_id(slices.catalog, launch.project_id)) return {};
+                                          const std::string& project_id, session::AgentKind agent) {
+  if (!catalog_project_by_id(slices.catalog, project_id)) return {};
   if (const std::optional<runtime::WindowId> window = runtime::target_window_id(slices.workspace))
     slices.workspace.window_states[*window].projects_panel.agent_menu.reset();
-  return launch_in_catalog_project(slices, content, launch.project_id, launch.agent, std::nullopt);
+  return launch_in_catalog_project(slices, content, project_id, agent, std::nullopt);
 }
 
 runtime::Task handle_launch_agent_in_folder(const LaunchSlices& slices,

@@ -13,10 +13,9 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/messages.h"
 #include "agents/launcher/slices.h"
+#include "catalog_state/state.h"
 #include "pane_table/launch_target.h"
 #include "panes/pane_grids.h"
-#include "project_catalog/messages.h"
-#include "project_catalog/state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
@@ -33,7 +32,7 @@ runtime::Task dock_refresh_task(const runtime::WorkspaceState& workspace,
 
 // The catalog project with that id; none when it is not there (or the catalog does not hold together).
 std::optional<agent_state::LaunchProject> catalog_project_by_id(
-    const project_catalog::ProjectCatalogState& catalog, const std::string& id);
+    const catalog_state::ProjectCatalogState& catalog, const std::string& id);
 
 // An agent started in the catalog project with that id (this machine when it has left the catalog)
 // becomes the project's last agent and its pane remembers the project, under `shown_name` when
@@ -64,7 +63,7 @@ runtime::Task handle_launch_agent_in_project(const LaunchSlices& slices,
 // A project row's agent: an unknown project changes nothing; otherwise the row's agent menu closes
 // before the launch is tried.
 runtime::Task handle_launch_project_agent(const LaunchSlices& slices, const panes::WindowContentView& content,
-                                          const project_catalog::LaunchProjectAgent& launch);
+                                          const std::string& project_id, session::AgentKind agent);
 runtime::Task handle_launch_agent_in_folder(const LaunchSlices& slices,
                                             const panes::WindowContentView& content,
                                             const LaunchAgentInFolder& launch);

@@ -36,7 +36,7 @@ runtime::Task toggle_launcher_overlay(agent_state::AgentsState& agents, runtime:
 }
 
 runtime::Task show_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                    project_catalog::ProjectCatalogState& catalog,
+                                    catalog_state::ProjectCatalogState& catalog,
                                     agent_state::LauncherKind kind, const RecentPanelContext& context) {
   close_session_palette(agents);
   agents.launcher.expanded_project.reset();
@@ -60,7 +60,7 @@ void close_launcher_for_launch(agent_state::AgentsState& agents, runtime::InputC
 }
 
 void open_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                           project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
+                           catalog_state::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                            const RecentPanelContext& context) {
   agents.launcher.visible = kind;
   agents.launcher.failure.reset();
@@ -85,7 +85,7 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
 }
 
 void forget_launcher_location(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                              project_catalog::ProjectCatalogState& catalog, const std::string& path,
+                              catalog_state::ProjectCatalogState& catalog, const std::string& path,
                               const agent_state::AgentLocation& location, const RecentPanelContext& context) {
   stores::forget_recent_location(catalog.recent_location_store, location, path);
   if (agents.launcher.visible)
@@ -93,9 +93,8 @@ void forget_launcher_location(const runtime::PanesState& panes, agent_state::Age
 }
 
 void forget_launcher_session(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             project_catalog::ProjectCatalogState& catalog,
-                             runtime::StatusNoticeState& notice, const ForgetRecentSession& forget,
-                             const RecentPanelContext& context) {
+                             catalog_state::ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+                             const ForgetRecentSession& forget, const RecentPanelContext& context) {
   const bool saved =
       stores::forget_recent_launches(agents.recent_launch_store, [&](const stores::RecentLaunch& e) {
         return e.session_id == forget.session_id && e.project_id == forget.project_id &&

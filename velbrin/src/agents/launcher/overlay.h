@@ -26,7 +26,7 @@ runtime::Task toggle_launcher_overlay(agent_state::AgentsState& agents, runtime:
 
 // Shows the launcher of the kind with its project rows folded.
 runtime::Task show_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                    project_catalog::ProjectCatalogState& catalog,
+                                    catalog_state::ProjectCatalogState& catalog,
                                     agent_state::LauncherKind kind, const RecentPanelContext& context);
 
 // Closes a launcher that is shown with its rows built; anything else is left alone.
@@ -39,7 +39,7 @@ void close_launcher_for_launch(agent_state::AgentsState& agents, runtime::InputC
 
 // The open step: the kind becomes shown and its rows are built.
 void open_launcher_overlay(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                           project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
+                           catalog_state::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                            const RecentPanelContext& context);
 
 // Gives up the launcher's focus target: the claims of the launcher kind end and a launcher still
@@ -52,14 +52,13 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
 
 // Forgets a recent location and rebuilds the rows of a shown launcher.
 void forget_launcher_location(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                              project_catalog::ProjectCatalogState& catalog, const std::string& path,
+                              catalog_state::ProjectCatalogState& catalog, const std::string& path,
                               const agent_state::AgentLocation& location, const RecentPanelContext& context);
 
 // Forgets the stored launches a recent-session row stands for and rebuilds the rows of a shown
 // launcher. When the store cannot be written the row stays and the status bar says so.
 void forget_launcher_session(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             project_catalog::ProjectCatalogState& catalog,
-                             runtime::StatusNoticeState& notice, const ForgetRecentSession& forget,
-                             const RecentPanelContext& context);
+                             catalog_state::ProjectCatalogState& catalog, runtime::StatusNoticeState& notice,
+                             const ForgetRecentSession& forget, const RecentPanelContext& context);
 
 }  // namespace velbrin::agents

@@ -31,7 +31,7 @@ bool plain_file_name(std::string_view id) {
 }
 
 // The launch's catalog project when it lies on this machine.
-const projects::CatalogProjectEntry* local_project(const project_catalog::ProjectCatalogState& catalog,
+const projects::CatalogProjectEntry* local_project(const catalog_state::ProjectCatalogState& catalog,
                                                    const stores::RecentLaunch& launch) {
   const projects::CatalogProjectEntry* project =
       launch_catalog_entry(catalog.project_entries, launch.project_id, launch.project_name);
@@ -40,7 +40,7 @@ const projects::CatalogProjectEntry* local_project(const project_catalog::Projec
 }
 
 // The Claude Code transcript of a launch in a local catalog project, when it can have one.
-std::optional<fs::path> launch_transcript_path(const project_catalog::ProjectCatalogState& catalog,
+std::optional<fs::path> launch_transcript_path(const catalog_state::ProjectCatalogState& catalog,
                                                const stores::RecentLaunch& launch,
                                                const std::optional<fs::path>& claude_dir) {
   if (launch.agent != "claude" || !claude_dir || !plain_file_name(launch.session_id)) return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<fs::path> launch_transcript_path(const project_catalog::ProjectCat
 }
 
 // The Codex rollout of a launch in a local catalog project, found by its session id.
-std::optional<fs::path> launch_rollout_path(const project_catalog::ProjectCatalogState& catalog,
+std::optional<fs::path> launch_rollout_path(const catalog_state::ProjectCatalogState& catalog,
                                             const stores::RecentLaunch& launch,
                                             const RecentPanelContext& context) {
   if (launch.agent != "codex" || !context.codex_home || context.codex_rollouts == nullptr)
@@ -67,7 +67,7 @@ bool transcript_deleted(const fs::path& transcript) {
 }
 
 // Drops the launches whose sessions were deleted; true when one was dropped.
-bool prune_deleted_launches(const project_catalog::ProjectCatalogState& catalog,
+bool prune_deleted_launches(const catalog_state::ProjectCatalogState& catalog,
                             std::vector<stores::RecentLaunch>& launches,
                             const std::optional<fs::path>& claude_dir) {
   const auto removed = std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
@@ -103,7 +103,7 @@ void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& regist
 // transcript when it has one, else from its Codex rollout, else its task is the session's prompt
 // title and the rest what the status polls last said.
 FreshValues fresh_values(const agent_state::AgentsState& agents,
-                         const project_catalog::ProjectCatalogState& catalog,
+                         const catalog_state::ProjectCatalogState& catalog,
                          std::optional<dock::PaneId> running, const stores::RecentLaunch& launch,
                          const RecentPanelContext& context) {
   FreshValues fresh;
@@ -211,7 +211,7 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
 }
 
 std::vector<agent_state::RecentLocationRow> recent_location_rows(
-    project_catalog::ProjectCatalogState& catalog) {
+    catalog_state::ProjectCatalogState& catalog) {
   catalog.recent_locations = stores::load_recent_locations(catalog.recent_location_store);
   std::vector<agent_state::RecentLocationRow> rows;
   for (const stores::RecentLocation& location : catalog.recent_locations) {
@@ -267,7 +267,7 @@ agent_state::LauncherPanel build_recent_view(const std::vector<SessionSummary>& 
 
 std::optional<agent_state::LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
                                                                 const agent_state::AgentsState& agents,
-                                                                project_catalog::ProjectCatalogState& catalog,
+                                                                catalog_state::ProjectCatalogState& catalog,
                                                                 const RecentPanelContext& context) {
   if (context.isolated) return std::nullopt;
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
@@ -289,14 +289,13 @@ std::optional<agent_state::LauncherPanel> recent_sessions_panel(const runtime::P
 }
 
 void refresh_recent_sessions(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             project_catalog::ProjectCatalogState& catalog,
-                             const RecentPanelContext& context) {
+                             catalog_state::ProjectCatalogState& catalog, const RecentPanelContext& context) {
   if (std::optional<agent_state::LauncherPanel> rows = recent_sessions_panel(panes, agents, catalog, context))
     agents.launcher.rows = std::move(rows);
 }
 
 void refresh_recent_panel(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                          project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
+                          catalog_state::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                           const RecentPanelContext& context) {
   if (kind == agent_state::LauncherKind::Recent) {
     refresh_recent_sessions(panes, agents, catalog, context);

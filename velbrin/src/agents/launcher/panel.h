@@ -14,7 +14,7 @@
 
 #include "agent_state/launcher_state.h"
 #include "agent_state/state.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "project_view/codex/codex_rollout_index.h"
 #include "projects/project_groups.h"
 #include "runtime/panes_state.h"
@@ -59,8 +59,7 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
 
 // Reloads recent_locations.json into the project catalog's slice and returns its rows (without
 // labels yet).
-std::vector<agent_state::RecentLocationRow> recent_location_rows(
-    project_catalog::ProjectCatalogState& catalog);
+std::vector<agent_state::RecentLocationRow> recent_location_rows(catalog_state::ProjectCatalogState& catalog);
 
 agent_state::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
                                              const std::vector<agent_state::RecentLocationRow>& locations,
@@ -72,17 +71,16 @@ agent_state::LauncherPanel build_recent_view(const std::vector<SessionSummary>& 
 // recent-sessions launcher without keeping them; none in the isolated GUI, which leaves the stores.
 std::optional<agent_state::LauncherPanel> recent_sessions_panel(const runtime::PanesState& panes,
                                                                 const agent_state::AgentsState& agents,
-                                                                project_catalog::ProjectCatalogState& catalog,
+                                                                catalog_state::ProjectCatalogState& catalog,
                                                                 const RecentPanelContext& context);
 
 // The same rows, kept as the launcher's.
 void refresh_recent_sessions(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             project_catalog::ProjectCatalogState& catalog,
-                             const RecentPanelContext& context);
+                             catalog_state::ProjectCatalogState& catalog, const RecentPanelContext& context);
 
 // Rebuilds the rows for the launcher of that kind.
 void refresh_recent_panel(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                          project_catalog::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
+                          catalog_state::ProjectCatalogState& catalog, agent_state::LauncherKind kind,
                           const RecentPanelContext& context);
 
 }  // namespace velbrin::agents

@@ -8,8 +8,7 @@
 
 namespace velbrin::agents {
 
-void record_recent_launch(agent_state::AgentsState& agents,
-                          const project_catalog::ProjectCatalogState& catalog,
+void record_recent_launch(agent_state::AgentsState& agents, const catalog_state::ProjectCatalogState& catalog,
                           const pane_table::PaneProject& project, session::AgentKind agent,
                           const std::string& session_id, std::optional<std::string> task) {
   if (session_id.empty()) return;

@@ -4,8 +4,8 @@
 // new one is added here alone.
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
@@ -32,7 +32,7 @@ struct LaunchSlices {
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
   runtime::WorkspaceState& workspace;
-  project_catalog::ProjectCatalogState& catalog;
+  catalog_state::ProjectCatalogState& catalog;
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;
   const runtime::LookState& look;

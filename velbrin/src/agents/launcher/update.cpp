@@ -13,7 +13,7 @@ runtime::Task update_launcher(const LaunchSlices& slices, runtime::FamilyMessage
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
   runtime::WorkspaceState& workspace = slices.workspace;
-  project_catalog::ProjectCatalogState& catalog = slices.catalog;
+  catalog_state::ProjectCatalogState& catalog = slices.catalog;
   runtime::InputClaimsState& claims = slices.claims;
   return message.visit(Overloaded{
       [&](ToggleLauncherOverlay& toggle) {

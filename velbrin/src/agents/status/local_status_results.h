@@ -11,8 +11,8 @@
 #include "agents/status/local_status_target.h"
 #include "agents/status/messages.h"
 #include "agents/status/usage_cache.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "project_view/codex/codex_rollout_index.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -41,7 +41,7 @@ agent_state::AgentLiveStatus merge_local_reading(
 runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                          const runtime::WorkspaceState& workspace,
                                          const scheduled_input::ScheduledInputState& schedule,
-                                         const project_catalog::ProjectCatalogState& catalog,
+                                         const catalog_state::ProjectCatalogState& catalog,
                                          const model_providers::ModelProvidersState& model_providers,
                                          const LocalAgentStatusLoaded& loaded, UsageCache& cache);
 

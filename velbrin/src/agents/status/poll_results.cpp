@@ -40,7 +40,7 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 
 void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                          const runtime::WorkspaceState& workspace,
-                         const project_catalog::ProjectCatalogState& catalog,
+                         const catalog_state::ProjectCatalogState& catalog,
                          const model_providers::ModelProvidersState& model_providers) {
   record_recent_launches(agents, panes, catalog, claude_folders_from_environment());
   if (panes::agent_dock_shown(workspace)) {

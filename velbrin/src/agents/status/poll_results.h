@@ -11,8 +11,8 @@
 #include "agent_state/state.h"
 #include "agent_state/status_records.h"
 #include "agents/status/messages.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
@@ -23,7 +23,7 @@ namespace velbrin::agents {
 // session views follow (only the shared metadata while the Agent Dock is hidden).
 void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                          const runtime::WorkspaceState& workspace,
-                         const project_catalog::ProjectCatalogState& catalog,
+                         const catalog_state::ProjectCatalogState& catalog,
                          const model_providers::ModelProvidersState& model_providers);
 
 // Statuses of live OpenCode panes that found a session are merged; others are dropped.

@@ -29,7 +29,7 @@ std::optional<remote_hosts::RemotePlace> remote_claude_place(
 }  // namespace
 
 RemoteClaudeScan remote_claude_scan(const agent_state::AgentsState& agents,
-                                    const project_catalog::ProjectCatalogState& project_catalog) {
+                                    const catalog_state::ProjectCatalogState& project_catalog) {
   const std::vector<projects::CatalogProjectEntry>& entries = project_catalog.project_entries;
   RemoteClaudeScan scan;
   for (const stores::RecentLaunch& launch : stores::load_recent_launches(agents.recent_launch_store)) {
@@ -42,7 +42,7 @@ RemoteClaudeScan remote_claude_scan(const agent_state::AgentsState& agents,
 }
 
 runtime::Task start_remote_claude_scan(agent_state::AgentsState& agents,
-                                       const project_catalog::ProjectCatalogState& project_catalog,
+                                       const catalog_state::ProjectCatalogState& project_catalog,
                                        bool isolated) {
   ensure_app_paths();
   if (isolated || agents.remote_claude_scan) return {};
@@ -58,7 +58,7 @@ runtime::Task start_remote_claude_scan(agent_state::AgentsState& agents,
 }
 
 void prune_recent_claude_launches(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                  project_catalog::ProjectCatalogState& catalog,
+                                  catalog_state::ProjectCatalogState& catalog,
                                   const RemoteTranscriptListing& listing, const RecentPanelContext& context) {
   std::map<std::string, std::string> gone;  // session id to the folder that lacks its transcript
   if (agents.remote_claude_scan) gone = std::move(*agents.remote_claude_scan);

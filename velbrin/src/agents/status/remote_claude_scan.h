@@ -25,18 +25,18 @@ struct RemoteClaudeScan {
   std::map<std::string, std::string> folders;
 };
 RemoteClaudeScan remote_claude_scan(const agent_state::AgentsState& agents,
-                                    const project_catalog::ProjectCatalogState& project_catalog);
+                                    const catalog_state::ProjectCatalogState& project_catalog);
 
 // One listing at a time; none in an isolated session or when no such place exists.
 runtime::Task start_remote_claude_scan(agent_state::AgentsState& agents,
-                                       const project_catalog::ProjectCatalogState& project_catalog,
+                                       const catalog_state::ProjectCatalogState& project_catalog,
                                        bool isolated);
 
 // Ends the scan: drops the Claude Code launches it checked whose listed folder lacks their
 // transcript; a folder the listing does not name keeps its launches. The store is read only when
 // a transcript is missing, and written, and a shown launcher refreshed, only when something goes.
 void prune_recent_claude_launches(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                                  project_catalog::ProjectCatalogState& catalog,
+                                  catalog_state::ProjectCatalogState& catalog,
                                   const RemoteTranscriptListing& listing, const RecentPanelContext& context);
 
 }  // namespace velbrin::agents

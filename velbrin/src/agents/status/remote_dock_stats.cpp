@@ -215,7 +215,7 @@ runtime::Task refresh_remote_dock_stats(agent_state::AgentsState& agents, const 
 
 runtime::Task apply_remote_dock_stats_poll(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                            const runtime::WorkspaceState& workspace,
-                                           const project_catalog::ProjectCatalogState& catalog,
+                                           const catalog_state::ProjectCatalogState& catalog,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const RemoteDockStatsLoaded& loaded) {
   const bool dock_shown = panes::agent_dock_shown(workspace);
@@ -269,7 +269,7 @@ runtime::Task poll_codex_dock_stats(agent_state::AgentsState& agents, const runt
 
 runtime::Task apply_codex_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      const runtime::WorkspaceState& workspace,
-                                     const project_catalog::ProjectCatalogState& catalog,
+                                     const catalog_state::ProjectCatalogState& catalog,
                                      const model_providers::ModelProvidersState& model_providers,
                                      const CodexDockStatsLoaded& loaded) {
   agents.codex_dock_stats_in_flight = false;

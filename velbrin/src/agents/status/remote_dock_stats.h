@@ -9,8 +9,8 @@
 #include "agent_state/state.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/messages.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "remote/remote_dock_stats.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -57,7 +57,7 @@ runtime::Task poll_codex_dock_stats(agent_state::AgentsState& agents, const runt
 // Ends the request and merges the answers for targets that are still current.
 runtime::Task apply_codex_dock_stats(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                      const runtime::WorkspaceState& workspace,
-                                     const project_catalog::ProjectCatalogState& catalog,
+                                     const catalog_state::ProjectCatalogState& catalog,
                                      const model_providers::ModelProvidersState& model_providers,
                                      const CodexDockStatsLoaded& loaded);
 
@@ -68,7 +68,7 @@ runtime::Task refresh_remote_dock_stats(agent_state::AgentsState& agents, const 
 // Accepts a poll made for the current watch with a newer sequence number, then merges it.
 runtime::Task apply_remote_dock_stats_poll(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                            const runtime::WorkspaceState& workspace,
-                                           const project_catalog::ProjectCatalogState& catalog,
+                                           const catalog_state::ProjectCatalogState& catalog,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const RemoteDockStatsLoaded& loaded);
 

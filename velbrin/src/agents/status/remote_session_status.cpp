@@ -248,7 +248,7 @@ runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
                                           const scheduled_input::ScheduledInputState& schedule,
-                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const catalog_state::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded) {
   const remote_hosts::RemoteStatusPolled& polled = loaded.polled;

@@ -5,8 +5,8 @@
 
 #include "agent_state/state.h"
 #include "agents/status/messages.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "remote_hosts/session_status_records.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -47,7 +47,7 @@ runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
                                           const scheduled_input::ScheduledInputState& schedule,
-                                          const project_catalog::ProjectCatalogState& catalog,
+                                          const catalog_state::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded);
 

@@ -5,8 +5,8 @@
 
 #include "agent_state/state.h"
 #include "agents/status/messages.h"
+#include "catalog_state/state.h"
 #include "model_providers/state.h"
-#include "project_catalog/state.h"
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
@@ -18,7 +18,7 @@ namespace velbrin::agents {
 runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                   const runtime::WorkspaceState& workspace,
                                   const scheduled_input::ScheduledInputState& schedule,
-                                  const project_catalog::ProjectCatalogState& catalog,
+                                  const catalog_state::ProjectCatalogState& catalog,
                                   const model_providers::ModelProvidersState& model_providers,
                                   runtime::FamilyMessage<AgentStatusMessages>& message, bool isolated);
 

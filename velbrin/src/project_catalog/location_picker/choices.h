@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 
 namespace velbrin::project_catalog {
 
 // Selects the first distribution of that name; an unknown name clears the selection.
-void select_wsl_distribution(ProjectCatalogState& catalog, const std::string& name);
+void select_wsl_distribution(catalog_state::ProjectCatalogState& catalog, const std::string& name);
 
 // Takes the agent (1 Codex, 2 OpenCode, anything else Claude Code) only in the folder step.
-void set_launch_agent(ProjectCatalogState& catalog, std::uint8_t agent);
+void set_launch_agent(catalog_state::ProjectCatalogState& catalog, std::uint8_t agent);
 
-void toggle_hidden_folders(ProjectCatalogState& catalog);
+void toggle_hidden_folders(catalog_state::ProjectCatalogState& catalog);
 
 }  // namespace velbrin::project_catalog

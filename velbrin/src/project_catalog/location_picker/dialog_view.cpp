@@ -25,22 +25,22 @@ struct Heading {
   std::string_view subtitle;
 };
 
-Heading heading_of(const LocationPicker& picker) {
+Heading heading_of(const catalog_state::LocationPicker& picker) {
   constexpr std::string_view kPickFolder = "Pick the working directory for the new agent session.";
   switch (picker.target) {
-    case LocationTargetKind::Wsl:
+    case catalog_state::LocationTargetKind::Wsl:
       if (picker.browsing) return {"Choose WSL Folder", kPickFolder};
       return {"Open a WSL Folder", "Choose the Linux distribution that contains your project."};
-    case LocationTargetKind::Ssh:
+    case catalog_state::LocationTargetKind::Ssh:
       if (picker.browsing) return {"Choose Remote Folder", kPickFolder};
       return {"Connect to SSH Host", "Choose a configured host or enter a new SSH destination."};
-    case LocationTargetKind::Local:
+    case catalog_state::LocationTargetKind::Local:
       break;
   }
   return {"Choose Local Folder", "Type or browse to the working directory for the new agent session."};
 }
 
-runtime::AppElement header(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement header(const catalog_state::LocationPicker& picker, const Palette& p) {
   const Heading heading = heading_of(picker);
   // Rounded as the card around it is.
   runtime::AppElement icon =
@@ -69,8 +69,9 @@ runtime::AppElement header(const LocationPicker& picker, const Palette& p) {
       .padding(element::Padding::symmetric(12, 16));
 }
 
-runtime::AppElement step_indicator(const LocationPicker& picker, const Palette& p) {
-  const std::string_view first = picker.target == LocationTargetKind::Wsl ? "Distribution" : "Host";
+runtime::AppElement step_indicator(const catalog_state::LocationPicker& picker, const Palette& p) {
+  const std::string_view first =
+      picker.target == catalog_state::LocationTargetKind::Wsl ? "Distribution" : "Host";
   runtime::AppElement line = runtime::ui::container(runtime::ui::space())
                                  .width(52)
                                  .height(1)
@@ -88,7 +89,7 @@ runtime::AppElement muted_note(std::string_view english, float size, const Palet
   return runtime::fixed_label(english, size, p.color(theme::ThemeSlot::text_muted));
 }
 
-runtime::AppElement distribution_list(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement distribution_list(const catalog_state::LocationPicker& picker, const Palette& p) {
   if (!picker.wsl_distributions_loaded) return muted_note("Loading WSL distributions…", 11, p);
   if (picker.wsl_distributions.empty()) return muted_note("No WSL distributions found", 11, p);
   std::vector<runtime::AppElement> rows;
@@ -113,14 +114,14 @@ runtime::AppElement distribution_list(const LocationPicker& picker, const Palett
       .spacing(6);
 }
 
-runtime::AppElement body(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement body(const catalog_state::LocationPicker& picker, const Palette& p) {
   if (picker.browsing) return location_folder_view(picker, p);
   switch (picker.target) {
-    case LocationTargetKind::Local:
+    case catalog_state::LocationTargetKind::Local:
       return muted_note("Loading local folders…", 11, p);
-    case LocationTargetKind::Wsl:
+    case catalog_state::LocationTargetKind::Wsl:
       return distribution_list(picker, p);
-    case LocationTargetKind::Ssh:
+    case catalog_state::LocationTargetKind::Ssh:
       break;
   }
   return ssh_destination_view(picker, p);
@@ -137,9 +138,9 @@ std::string start_label(session::AgentKind agent) {
   return ui_text::localized_text("Start " + std::string(project_view::agent_display_name(kind)));
 }
 
-runtime::AppElement footer(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement footer(const catalog_state::LocationPicker& picker, const Palette& p) {
   const auto translated = [](std::string_view english) { return ui_text::fixed_text(english); };
-  const bool remote = picker.target != LocationTargetKind::Local;
+  const bool remote = picker.target != catalog_state::LocationTargetKind::Local;
   std::string_view hint;
   std::vector<FooterButton> buttons;
   if (picker.browsing) {
@@ -150,7 +151,7 @@ runtime::AppElement footer(const LocationPicker& picker, const Palette& p) {
         {start_label(picker.launch_agent), location_picker_can_start(picker)
                                                ? std::optional<runtime::AppMessage>(StartAtLocation{})
                                                : std::nullopt});
-  } else if (picker.target == LocationTargetKind::Ssh) {
+  } else if (picker.target == catalog_state::LocationTargetKind::Ssh) {
     hint = "↑↓ Select  ·  Enter Connect  ·  Esc Close";
     buttons.push_back({translated("Cancel"), CloseLocationPicker{}});
     const bool valid = picker_destination_valid(picker);
@@ -175,14 +176,14 @@ runtime::AppElement footer(const LocationPicker& picker, const Palette& p) {
 
 }  // namespace
 
-std::optional<runtime::AppElement> location_picker_dialog_view(const ProjectCatalogState& catalog,
-                                                               const runtime::LookState& look) {
+std::optional<runtime::AppElement> location_picker_dialog_view(
+    const catalog_state::ProjectCatalogState& catalog, const runtime::LookState& look) {
   if (!catalog.location_picker) return std::nullopt;
-  const LocationPicker& picker = *catalog.location_picker;
+  const catalog_state::LocationPicker& picker = *catalog.location_picker;
   const Palette& p = look.theme;
   std::vector<runtime::AppElement> parts;
   parts.push_back(header(picker, p));
-  if (picker.target != LocationTargetKind::Local) parts.push_back(step_indicator(picker, p));
+  if (picker.target != catalog_state::LocationTargetKind::Local) parts.push_back(step_indicator(picker, p));
   parts.push_back(runtime::ui::container(body(picker, p))
                       .padding(element::Padding::symmetric(8, 16))
                       .width(element::Length::fill()));
@@ -194,7 +195,7 @@ std::optional<runtime::AppElement> location_picker_dialog_view(const ProjectCata
   parts.push_back(footer(picker, p));
   // The card's own lengths stop the fill of the folder and host lists from spreading over the
   // backdrop.
-  const bool fills = picker.browsing || picker.target == LocationTargetKind::Ssh;
+  const bool fills = picker.browsing || picker.target == catalog_state::LocationTargetKind::Ssh;
   runtime::AppElement card =
       runtime::ui::container(runtime::ui::column(std::move(parts)))
           .width(620)

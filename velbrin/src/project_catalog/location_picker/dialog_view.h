@@ -6,14 +6,14 @@
 
 #include <optional>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 
 namespace velbrin::project_catalog {
 
 // The dialog over the window while a picker is open; none without one.
-std::optional<runtime::AppElement> location_picker_dialog_view(const ProjectCatalogState& catalog,
-                                                               const runtime::LookState& look);
+std::optional<runtime::AppElement> location_picker_dialog_view(
+    const catalog_state::ProjectCatalogState& catalog, const runtime::LookState& look);
 
 }  // namespace velbrin::project_catalog

@@ -25,7 +25,8 @@ std::optional<std::uint16_t> typed_port(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-expected<agent_state::AgentLocation, std::string> typed_destination(const LocationPicker& picker) {
+expected<agent_state::AgentLocation, std::string> typed_destination(
+    const catalog_state::LocationPicker& picker) {
   const std::string_view host = trimmed(picker.ssh_host);
   if (host.empty()) return fail(std::string("Host is required"));
   const std::string_view port_text = trimmed(picker.ssh_port);
@@ -39,16 +40,17 @@ expected<agent_state::AgentLocation, std::string> typed_destination(const Locati
 
 }  // namespace
 
-expected<agent_state::AgentLocation, std::string> validate_new_agent_location(const LocationPicker& picker) {
+expected<agent_state::AgentLocation, std::string> validate_new_agent_location(
+    const catalog_state::LocationPicker& picker) {
   switch (picker.target) {
-    case LocationTargetKind::Local:
+    case catalog_state::LocationTargetKind::Local:
       return target::Local{};
-    case LocationTargetKind::Wsl:
+    case catalog_state::LocationTargetKind::Wsl:
       if (!picker.wsl_selection) return fail(std::string("No WSL distro selected"));
       if (*picker.wsl_selection >= picker.wsl_distributions.size())
         return fail(std::string("Selected WSL distro is out of range"));
       return target::Wsl{picker.wsl_distributions[*picker.wsl_selection]};
-    case LocationTargetKind::Ssh:
+    case catalog_state::LocationTargetKind::Ssh:
       break;
   }
   if (picker.custom_destination) return typed_destination(picker);
@@ -56,20 +58,20 @@ expected<agent_state::AgentLocation, std::string> validate_new_agent_location(co
   if (*picker.ssh_alias_selection >= picker.ssh_aliases.size())
     return fail(std::string("Selected host out of range"));
   // The SSH client resolves the alias itself.
-  const SshAlias& alias = picker.ssh_aliases[*picker.ssh_alias_selection];
+  const catalog_state::SshAlias& alias = picker.ssh_aliases[*picker.ssh_alias_selection];
   return target::Ssh{alias.name, alias.user.value_or(""), alias.port};
 }
 
-std::optional<runtime::AppMessage> finish_location_picker(ProjectCatalogState& catalog) {
+std::optional<runtime::AppMessage> finish_location_picker(catalog_state::ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return std::nullopt;
   expected<agent_state::AgentLocation, std::string> location =
       validate_new_agent_location(*catalog.location_picker);
   if (!location) {
-    catalog.location_picker->status = PickerStatus::Failed;
+    catalog.location_picker->status = catalog_state::PickerStatus::Failed;
     catalog.location_picker->failure = std::move(location.error());
     return std::nullopt;
   }
-  LocationPicker picker = std::move(*catalog.location_picker);
+  catalog_state::LocationPicker picker = std::move(*catalog.location_picker);
   catalog.location_picker.reset();
   return runtime::AppMessage(
       agents::LaunchAgentInFolder{std::move(picker.path), std::move(*location), picker.launch_agent});

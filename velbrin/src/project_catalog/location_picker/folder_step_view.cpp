@@ -36,14 +36,14 @@ constexpr std::string_view kParentSvg =
     R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M12 19V6"/><path d="m7 11 5-5 5 5"/></svg>)";
 
-ui_text::ConnectionPickerState connection_of(const LocationPicker& picker) {
+ui_text::ConnectionPickerState connection_of(const catalog_state::LocationPicker& picker) {
   ui_text::ConnectionPickerState state;
-  state.target = picker.target == LocationTargetKind::Wsl   ? ui_text::PickerTarget::wsl
-                 : picker.target == LocationTargetKind::Ssh ? ui_text::PickerTarget::ssh
-                                                            : ui_text::PickerTarget::local;
+  state.target = picker.target == catalog_state::LocationTargetKind::Wsl   ? ui_text::PickerTarget::wsl
+                 : picker.target == catalog_state::LocationTargetKind::Ssh ? ui_text::PickerTarget::ssh
+                                                                           : ui_text::PickerTarget::local;
   state.wsl_distributions = picker.wsl_distributions;
   state.selected_distribution = picker.wsl_selection;
-  for (const SshAlias& alias : picker.ssh_aliases)
+  for (const catalog_state::SshAlias& alias : picker.ssh_aliases)
     state.ssh_entries.push_back({alias.name, alias.host_name, alias.user, alias.port});
   state.selected_ssh_entry = picker.ssh_alias_selection;
   state.entering_new_connection = picker.custom_destination;
@@ -54,10 +54,10 @@ ui_text::ConnectionPickerState connection_of(const LocationPicker& picker) {
 }
 
 // Where the folders lie: this computer, the distribution or the SSH host.
-runtime::AppElement header(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement header(const catalog_state::LocationPicker& picker, const Palette& p) {
   const ui_text::LabelPair where = ui_text::connection_picker_labels(connection_of(picker));
   const element::Color accent = p.color(theme::ThemeSlot::accent);
-  runtime::AppElement icon = picker.target == LocationTargetKind::Local
+  runtime::AppElement icon = picker.target == catalog_state::LocationTargetKind::Local
                                  ? icons::icon<runtime::AppMessage>(kFolderSvg, accent, 16)
                                  : icons::server_icon<runtime::AppMessage>(accent, 16);
   return runtime::ui::row(std::move(icon),
@@ -98,7 +98,7 @@ runtime::AppElement agent_chip(session::AgentKind agent, bool selected, const Pa
       .on_press(SetLaunchAgent{static_cast<std::uint8_t>(agent)});
 }
 
-runtime::AppElement agent_choice(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement agent_choice(const catalog_state::LocationPicker& picker, const Palette& p) {
   std::vector<runtime::AppElement> chips;
   for (const session::AgentKind agent :
        {session::AgentKind::ClaudeCode, session::AgentKind::Codex, session::AgentKind::OpenCode})
@@ -109,8 +109,8 @@ runtime::AppElement agent_choice(const LocationPicker& picker, const Palette& p)
       .spacing(2);
 }
 
-runtime::AppElement path_section(const LocationPicker& picker, const Palette& p) {
-  const bool local = picker.target == LocationTargetKind::Local;
+runtime::AppElement path_section(const catalog_state::LocationPicker& picker, const Palette& p) {
+  const bool local = picker.target == catalog_state::LocationTargetKind::Local;
   runtime::AppElement input =
       shared_widgets::text_input_field<runtime::AppMessage>(
           ui_text::fixed_text(local ? "C:\\folder or D:/folder" : "/remote/path"), picker.path)
@@ -154,7 +154,7 @@ runtime::AppElement folder_entry_row(std::string name, std::optional<std::string
       .on_press(OpenFolderEntry{std::move(entry)});
 }
 
-runtime::AppElement folder_list(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement folder_list(const catalog_state::LocationPicker& picker, const Palette& p) {
   std::vector<runtime::AppElement> rows;
   rows.push_back(folder_entry_row(ui_text::fixed_text("Parent directory"), "..", kParentSvg, "..", p));
   const std::vector<std::string> entries = visible_folder_entries(picker);
@@ -217,7 +217,7 @@ runtime::AppElement sign_in_field(std::string_view placeholder, std::string valu
 }
 
 // The server wants a user name and password; both go only into this picker's listings.
-runtime::AppElement sign_in_form(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement sign_in_form(const catalog_state::LocationPicker& picker, const Palette& p) {
   runtime::AppElement password =
       sign_in_field("SSH password", std::string(picker.ssh_password.view()), 3).secure();
   return listing_panel(
@@ -237,16 +237,18 @@ runtime::AppElement sign_in_form(const LocationPicker& picker, const Palette& p)
 }
 
 // The folders of the last listing, or where the listing in flight or the failed one stands.
-runtime::AppElement listing_body(const LocationPicker& picker, const Palette& p) {
-  if (picker.status == PickerStatus::Loading) return picker_loading_panel("Loading folders…", p);
-  if (picker.status == PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
-  if (picker.status == PickerStatus::AuthNeeded) return sign_in_form(picker, p);
+runtime::AppElement listing_body(const catalog_state::LocationPicker& picker, const Palette& p) {
+  if (picker.status == catalog_state::PickerStatus::Loading)
+    return picker_loading_panel("Loading folders…", p);
+  if (picker.status == catalog_state::PickerStatus::Failed)
+    return listing_failure(picker.failure.value_or(""), p);
+  if (picker.status == catalog_state::PickerStatus::AuthNeeded) return sign_in_form(picker, p);
   return folder_list(picker, p);
 }
 
 }  // namespace
 
-std::vector<std::string> visible_folder_entries(const LocationPicker& picker) {
+std::vector<std::string> visible_folder_entries(const catalog_state::LocationPicker& picker) {
   std::vector<std::string> shown;
   const std::optional<std::string> filter =
       picker.unmatched ? std::optional(projects::lowercase(*picker.unmatched)) : std::nullopt;
@@ -258,7 +260,8 @@ std::vector<std::string> visible_folder_entries(const LocationPicker& picker) {
   return shown;
 }
 
-runtime::AppElement location_folder_view(const LocationPicker& picker, const theme::ThemeTokens& palette) {
+runtime::AppElement location_folder_view(const catalog_state::LocationPicker& picker,
+                                         const theme::ThemeTokens& palette) {
   return runtime::ui::column(header(picker, palette), agent_choice(picker, palette),
                              path_section(picker, palette), listing_body(picker, palette))
       .spacing(8)

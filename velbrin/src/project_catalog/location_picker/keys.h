@@ -6,12 +6,13 @@
 
 #include <optional>
 
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/app_message.h"
 #include "runtime/dialog_key.h"
 
 namespace velbrin::project_catalog {
 
-runtime::PickerKey location_picker_key(const ProjectCatalogState& catalog, const runtime::KeyPressed& press);
+runtime::PickerKey location_picker_key(const catalog_state::ProjectCatalogState& catalog,
+                                       const runtime::KeyPressed& press);
 
 }  // namespace velbrin::project_catalog

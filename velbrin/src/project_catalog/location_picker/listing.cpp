@@ -13,9 +13,9 @@
 
 namespace velbrin::project_catalog {
 
-runtime::Task picker_listing_task(std::function<runtime::Outcome<PickerFolderListing>()> list,
+runtime::Task picker_listing_task(std::function<runtime::Outcome<catalog_state::PickerFolderListing>()> list,
                                   std::uint64_t serial) {
-  using Listing = runtime::Outcome<PickerFolderListing>;
+  using Listing = runtime::Outcome<catalog_state::PickerFolderListing>;
   return runtime::task_from_job<Listing>(std::move(list), [serial](runtime::JobOutcome<Listing> outcome) {
     return runtime::AppMessage(
         FolderListingLoaded{runtime::outcome_or_failure_text(std::move(outcome), ""), serial});
@@ -25,10 +25,10 @@ runtime::Task picker_listing_task(std::function<runtime::Outcome<PickerFolderLis
 namespace {
 
 // A new listing is awaited: what the last one said no longer applies.
-void await_listing(ProjectCatalogState& catalog, std::string path) {
-  LocationPicker& picker = *catalog.location_picker;
+void await_listing(catalog_state::ProjectCatalogState& catalog, std::string path) {
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   picker.path = std::move(path);
-  picker.status = PickerStatus::Loading;
+  picker.status = catalog_state::PickerStatus::Loading;
   picker.failure.reset();
   picker.last_listed.reset();
   picker.listed_path.reset();
@@ -71,8 +71,11 @@ std::uint16_t typed_port_or_default(std::string_view text) {
 }
 
 // The picker tells a missing and a refused sign-in apart from every other failure.
-runtime::Outcome<PickerFolderListing> picker_listing_of(remote_hosts::RemoteFolderResult result) {
-  if (result) return PickerFolderListing{std::move(result->path), std::nullopt, std::move(result->folders)};
+runtime::Outcome<catalog_state::PickerFolderListing> picker_listing_of(
+    remote_hosts::RemoteFolderResult result) {
+  if (result)
+    return catalog_state::PickerFolderListing{std::move(result->path), std::nullopt,
+                                              std::move(result->folders)};
   if (std::holds_alternative<remote_browse::AuthenticationRequired>(result.error()))
     return fail(std::string(kAuthRequired));
   if (std::holds_alternative<remote_browse::IncorrectPassword>(result.error()))
@@ -86,12 +89,12 @@ runtime::Task listing_job(std::function<remote_hosts::RemoteFolderResult()> list
 
 }  // namespace
 
-std::uint64_t take_listing_serial(ProjectCatalogState& catalog) {
+std::uint64_t take_listing_serial(catalog_state::ProjectCatalogState& catalog) {
   if (++catalog.picker_listing_counter == 0) ++catalog.picker_listing_counter;
   return catalog.picker_listing_counter;
 }
 
-std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const LocationPicker& picker) {
+std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const catalog_state::LocationPicker& picker) {
   const std::string_view typed_user = trim_unicode_white_space(picker.ssh_user);
   if (picker.custom_destination)
     return sftp_browse::SshBrowseTarget{picker.ssh_host, std::string(typed_user),
@@ -105,12 +108,12 @@ std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const LocationPick
   return target;
 }
 
-runtime::Task start_picker_folder_listing(const LocationPicker& picker, std::string path,
+runtime::Task start_picker_folder_listing(const catalog_state::LocationPicker& picker, std::string path,
                                           std::uint64_t serial) {
   switch (picker.target) {
-    case LocationTargetKind::Local:
+    case catalog_state::LocationTargetKind::Local:
       return picker_listing_task([path = std::move(path)] { return list_local_picker_folder(path); }, serial);
-    case LocationTargetKind::Wsl: {
+    case catalog_state::LocationTargetKind::Wsl: {
       if (!picker.wsl_selection || *picker.wsl_selection >= picker.wsl_distributions.size()) return {};
       return listing_job(
           [distribution = picker.wsl_distributions[*picker.wsl_selection], path = std::move(path)] {
@@ -118,7 +121,7 @@ runtime::Task start_picker_folder_listing(const LocationPicker& picker, std::str
           },
           serial);
     }
-    case LocationTargetKind::Ssh:
+    case catalog_state::LocationTargetKind::Ssh:
       break;
   }
   std::optional<sftp_browse::SshBrowseTarget> target = picker_ssh_target(picker);
@@ -130,76 +133,76 @@ runtime::Task start_picker_folder_listing(const LocationPicker& picker, std::str
       serial);
 }
 
-runtime::Task browse_from_home(ProjectCatalogState& catalog) {
+runtime::Task browse_from_home(catalog_state::ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return {};
   catalog.location_picker->browsing = true;
   return browse_picker_folder(catalog, "~");
 }
 
-void leave_folder_browser(ProjectCatalogState& catalog) {
+void leave_folder_browser(catalog_state::ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return;
-  LocationPicker& picker = *catalog.location_picker;
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   picker.ssh_password.clear();
   await_listing(catalog, "");
   picker.browsing = false;
   picker.entries.clear();
   picker.entry_links.clear();
-  picker.status = PickerStatus::Ready;
+  picker.status = catalog_state::PickerStatus::Ready;
 }
 
-runtime::Task browse_picker_folder(ProjectCatalogState& catalog, std::string folder) {
+runtime::Task browse_picker_folder(catalog_state::ProjectCatalogState& catalog, std::string folder) {
   await_listing(catalog, std::move(folder));
-  const LocationPicker& picker = *catalog.location_picker;
+  const catalog_state::LocationPicker& picker = *catalog.location_picker;
   return start_picker_folder_listing(picker, picker.path, picker.listing_serial);
 }
 
-runtime::Task change_picker_path(ProjectCatalogState& catalog, std::string text) {
+runtime::Task change_picker_path(catalog_state::ProjectCatalogState& catalog, std::string text) {
   if (!catalog.location_picker) return {};
-  LocationPicker& picker = *catalog.location_picker;
-  if (picker.target == LocationTargetKind::Local && !trim_unicode_white_space(text).empty())
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
+  if (picker.target == catalog_state::LocationTargetKind::Local && !trim_unicode_white_space(text).empty())
     return browse_picker_folder(catalog, std::move(text));
   // Remote folders are listed on Enter only; a listing in flight no longer matches the path.
   await_listing(catalog, std::move(text));
-  picker.status = PickerStatus::Ready;
+  picker.status = catalog_state::PickerStatus::Ready;
   return {};
 }
 
-runtime::Task open_typed_path(ProjectCatalogState& catalog) {
+runtime::Task open_typed_path(catalog_state::ProjectCatalogState& catalog) {
   if (!catalog.location_picker) return {};
   return browse_picker_folder(catalog, catalog.location_picker->path);
 }
 
-runtime::Task open_folder_entry(ProjectCatalogState& catalog, const std::string& name) {
+runtime::Task open_folder_entry(catalog_state::ProjectCatalogState& catalog, const std::string& name) {
   if (!catalog.location_picker) return {};
-  const LocationPicker& picker = *catalog.location_picker;
-  std::string next = picker.target == LocationTargetKind::Local
+  const catalog_state::LocationPicker& picker = *catalog.location_picker;
+  std::string next = picker.target == catalog_state::LocationTargetKind::Local
                          ? local_entry_path(picker.last_listed.value_or(picker.path), name)
                          : remote_entry_path(picker.path, name);
   return browse_picker_folder(catalog, std::move(next));
 }
 
-void apply_picker_listing(ProjectCatalogState& catalog, FolderListingLoaded loaded) {
+void apply_picker_listing(catalog_state::ProjectCatalogState& catalog, FolderListingLoaded loaded) {
   if (!catalog.location_picker || loaded.serial != catalog.location_picker->listing_serial) return;
-  LocationPicker& picker = *catalog.location_picker;
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   if (!loaded.result) {
     const std::string& error = loaded.result.error();
     if (error == kAuthFailed) {
       picker.ssh_password.clear();
-      picker.status = PickerStatus::AuthNeeded;
+      picker.status = catalog_state::PickerStatus::AuthNeeded;
       picker.failure = "Authentication failed — check the username and password";
     } else if (error == kAuthRequired) {
-      picker.status = PickerStatus::AuthNeeded;
+      picker.status = catalog_state::PickerStatus::AuthNeeded;
       picker.failure = "Enter a username and password to retry";
     } else {
-      picker.status = PickerStatus::Failed;
+      picker.status = catalog_state::PickerStatus::Failed;
       picker.failure = std::move(loaded.result.error());
     }
     return;
   }
-  PickerFolderListing& listing = *loaded.result;
+  catalog_state::PickerFolderListing& listing = *loaded.result;
   picker.entries = std::move(listing.names);
   picker.entry_links = std::move(listing.links);
-  picker.status = PickerStatus::Ready;
+  picker.status = catalog_state::PickerStatus::Ready;
   picker.failure.reset();
   picker.last_listed = listing.folder;
   // With an unmatched last component the typed path stays as the user wrote it.
@@ -210,8 +213,8 @@ void apply_picker_listing(ProjectCatalogState& catalog, FolderListingLoaded load
   picker.unmatched = std::move(listing.unmatched);
 }
 
-bool location_picker_can_start(const LocationPicker& picker) {
-  return picker.browsing && picker.status == PickerStatus::Ready &&
+bool location_picker_can_start(const catalog_state::LocationPicker& picker) {
+  return picker.browsing && picker.status == catalog_state::PickerStatus::Ready &&
          !trim_unicode_white_space(picker.path).empty() && picker.listed_path == picker.path;
 }
 

@@ -80,18 +80,18 @@ std::optional<runtime::Outcome<FolderNames>> list_if_folder(std::string_view tex
   return listing;
 }
 
-runtime::Outcome<PickerFolderListing> listed(runtime::Outcome<FolderNames> listing,
-                                             std::optional<std::string> unmatched) {
+runtime::Outcome<catalog_state::PickerFolderListing> listed(runtime::Outcome<FolderNames> listing,
+                                                            std::optional<std::string> unmatched) {
   if (!listing) return fail(std::move(listing.error()));
-  return PickerFolderListing{listing->folder.string(), std::move(unmatched), std::move(listing->names),
-                             std::move(listing->links)};
+  return catalog_state::PickerFolderListing{listing->folder.string(), std::move(unmatched),
+                                            std::move(listing->names), std::move(listing->links)};
 }
 
 const std::string kPathNotFound = "Path not found";
 
 }  // namespace
 
-runtime::Outcome<PickerFolderListing> list_local_picker_folder(const std::string& typed) {
+runtime::Outcome<catalog_state::PickerFolderListing> list_local_picker_folder(const std::string& typed) {
   if (auto listing = list_if_folder(typed)) return listed(std::move(*listing), std::nullopt);
   const std::string_view text = trim_unicode_white_space(typed);
   if (text.empty() || text.ends_with('/') || text.ends_with('\\')) return fail(kPathNotFound);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "project_catalog/location_picker/picker_listing.h"
+#include "catalog_state/picker_listing.h"
 #include "runtime/outcome.h"
 
 namespace velbrin::project_catalog {
@@ -13,6 +13,6 @@ namespace velbrin::project_catalog {
 // relative texts taken from the current folder; links to folders are listed and entered like folders.
 // A text naming no folder lists its parent instead, with the last component returned as unmatched;
 // failures come back as the text shown to the user ("Path not found", "Permission denied", ...).
-runtime::Outcome<PickerFolderListing> list_local_picker_folder(const std::string& text);
+runtime::Outcome<catalog_state::PickerFolderListing> list_local_picker_folder(const std::string& text);
 
 }  // namespace velbrin::project_catalog

@@ -3,7 +3,7 @@
 // The location picker: local folders, SSH destinations and WSL distributions. Each variant keeps
 // its catalogue number (message_catalogue.h).
 
-#include "project_catalog/location_picker/picker_listing.h"
+#include "catalog_state/picker_listing.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
@@ -80,7 +80,7 @@ struct OpenFolderEntry {
 };
 struct FolderListingLoaded {
   static constexpr std::uint16_t kNumber = 275;
-  runtime::Outcome<PickerFolderListing> result;
+  runtime::Outcome<catalog_state::PickerFolderListing> result;
   std::uint64_t serial = 0;
   friend bool operator==(const FolderListingLoaded&, const FolderListingLoaded&) = default;
 };
@@ -99,7 +99,7 @@ struct StartAtLocation {
 };
 struct SshAliasesLoaded {
   static constexpr std::uint16_t kNumber = 279;
-  std::vector<SshAlias> aliases;
+  std::vector<catalog_state::SshAlias> aliases;
   friend bool operator==(const SshAliasesLoaded&, const SshAliasesLoaded&) = default;
 };
 struct WslDistributionsLoaded {

@@ -21,13 +21,13 @@ bool is_folder(const std::filesystem::path& path) {
   return !path.empty() && std::filesystem::is_directory(path, ignored);
 }
 
-LocationTargetKind target_of_byte(std::uint8_t kind) {
-  if (kind == 1) return LocationTargetKind::Wsl;
-  if (kind == 2) return LocationTargetKind::Ssh;
-  return LocationTargetKind::Local;
+catalog_state::LocationTargetKind target_of_byte(std::uint8_t kind) {
+  if (kind == 1) return catalog_state::LocationTargetKind::Wsl;
+  if (kind == 2) return catalog_state::LocationTargetKind::Ssh;
+  return catalog_state::LocationTargetKind::Local;
 }
 
-std::optional<std::filesystem::path> recent_local_folder(const ProjectCatalogState& catalog) {
+std::optional<std::filesystem::path> recent_local_folder(const catalog_state::ProjectCatalogState& catalog) {
   for (const stores::RecentLocation& recent : catalog.recent_locations)
     if (std::holds_alternative<projects::target::Local>(recent.target)) return recent.path;
   return std::nullopt;
@@ -62,7 +62,7 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
   return ".";
 }
 
-session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
+session::AgentKind default_launch_agent(const catalog_state::ProjectCatalogState& catalog,
                                         const agent_state::AgentsState& agents) {
   if (!catalog.recent_locations.empty())
     return agent_state::launched_agent_kind(catalog.recent_locations.front().agent);
@@ -71,34 +71,35 @@ session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
   return session::AgentKind::ClaudeCode;
 }
 
-runtime::Task open_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
-                                   std::uint8_t target_kind) {
-  LocationPicker picker;
+runtime::Task open_location_picker(catalog_state::ProjectCatalogState& catalog,
+                                   const agent_state::AgentsState& agents, std::uint8_t target_kind) {
+  catalog_state::LocationPicker picker;
   picker.target = target_of_byte(target_kind);
   picker.launch_agent = default_launch_agent(catalog, agents);
   runtime::Task task;
   switch (picker.target) {
-    case LocationTargetKind::Ssh:
+    case catalog_state::LocationTargetKind::Ssh:
       task = runtime::batch_two_tasks(ssh_alias_job(), focus(kPickerSshDestinationField));
       break;
-    case LocationTargetKind::Wsl:
+    case catalog_state::LocationTargetKind::Wsl:
       task = wsl_distribution_job();
       break;
-    case LocationTargetKind::Local:
+    case catalog_state::LocationTargetKind::Local:
       picker.browsing = true;
       break;
   }
   catalog.location_picker = std::move(picker);
-  if (catalog.location_picker->target == LocationTargetKind::Local)
+  if (catalog.location_picker->target == catalog_state::LocationTargetKind::Local)
     task = runtime::batch_two_tasks(
         browse_picker_folder(catalog, picker_start_folder(recent_local_folder(catalog)).string()),
         focus(kPickerPathField));
   return task;
 }
 
-void set_wsl_distributions(ProjectCatalogState& catalog, std::vector<std::string> distributions) {
+void set_wsl_distributions(catalog_state::ProjectCatalogState& catalog,
+                           std::vector<std::string> distributions) {
   if (!catalog.location_picker) return;
-  LocationPicker& picker = *catalog.location_picker;
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   picker.wsl_distributions = std::move(distributions);
   picker.wsl_distributions_loaded = true;
   if (picker.wsl_selection && *picker.wsl_selection >= picker.wsl_distributions.size())

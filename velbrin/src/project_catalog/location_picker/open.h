@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "agent_state/state.h"
-#include "project_catalog/state.h"
+#include "catalog_state/state.h"
 #include "runtime/task.h"
 
 namespace velbrin::project_catalog {
@@ -23,16 +23,17 @@ inline constexpr const char* kPickerSshAliasList = "velbrin-location-picker-ssh-
 std::filesystem::path picker_start_folder(const std::optional<std::filesystem::path>& given);
 
 // The agent of the newest recent location, else of the newest recent launch, else Claude Code.
-session::AgentKind default_launch_agent(const ProjectCatalogState& catalog,
+session::AgentKind default_launch_agent(const catalog_state::ProjectCatalogState& catalog,
                                         const agent_state::AgentsState& agents);
 
 // Opens a fresh picker of the kind (1 WSL, 2 SSH, anything else this machine) in place of any
 // open one; the caller closes the launcher first. The task loads what the target step lists and
 // focuses the picker's first field.
-runtime::Task open_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
-                                   std::uint8_t target_kind);
+runtime::Task open_location_picker(catalog_state::ProjectCatalogState& catalog,
+                                   const agent_state::AgentsState& agents, std::uint8_t target_kind);
 
 // Installs the loaded distributions; a selection past their end is dropped.
-void set_wsl_distributions(ProjectCatalogState& catalog, std::vector<std::string> distributions);
+void set_wsl_distributions(catalog_state::ProjectCatalogState& catalog,
+                           std::vector<std::string> distributions);
 
 }  // namespace velbrin::project_catalog

@@ -13,9 +13,9 @@
 namespace velbrin::project_catalog {
 namespace {
 
-bool on_ssh_target_step(const ProjectCatalogState& catalog) {
+bool on_ssh_target_step(const catalog_state::ProjectCatalogState& catalog) {
   return catalog.location_picker && !catalog.location_picker->browsing &&
-         catalog.location_picker->target == LocationTargetKind::Ssh;
+         catalog.location_picker->target == catalog_state::LocationTargetKind::Ssh;
 }
 
 // y is relative: 0 the top, 1 the bottom of the list.
@@ -23,7 +23,7 @@ runtime::Task scroll_alias_list(float y) {
   return runtime::action_task(runtime::SnapTo{kPickerSshAliasList, {0, y}});
 }
 
-std::optional<std::size_t> position_of_selection(const LocationPicker& picker,
+std::optional<std::size_t> position_of_selection(const catalog_state::LocationPicker& picker,
                                                  const std::vector<std::size_t>& shown) {
   if (!picker.ssh_alias_selection) return std::nullopt;
   const auto found = std::ranges::find(shown, *picker.ssh_alias_selection);
@@ -31,13 +31,13 @@ std::optional<std::size_t> position_of_selection(const LocationPicker& picker,
   return static_cast<std::size_t>(found - shown.begin());
 }
 
-void select_first_shown(LocationPicker& picker) {
+void select_first_shown(catalog_state::LocationPicker& picker) {
   const std::vector<std::size_t> shown = filter_ssh_aliases(picker);
   picker.ssh_alias_selection = shown.empty() ? std::nullopt : std::optional<std::size_t>(shown.front());
 }
 
 // Only a typed destination that nothing selected stands for is checked.
-void refresh_destination_error(LocationPicker& picker) {
+void refresh_destination_error(catalog_state::LocationPicker& picker) {
   picker.destination_error.reset();
   if (picker.ssh_alias_selection || trim_unicode_white_space(picker.ssh_destination).empty()) return;
   auto parsed = ssh_config::parse_ssh_destination(picker.ssh_destination);
@@ -46,7 +46,7 @@ void refresh_destination_error(LocationPicker& picker) {
 
 enum class Rank { Exact, Prefix, Contains };
 
-std::optional<Rank> rank_of(const SshAlias& alias, const std::string& query) {
+std::optional<Rank> rank_of(const catalog_state::SshAlias& alias, const std::string& query) {
   if (query.empty()) return Rank::Exact;
   const std::string name = projects::lowercase(alias.name);
   if (name == query) return Rank::Exact;
@@ -61,8 +61,8 @@ std::optional<Rank> rank_of(const SshAlias& alias, const std::string& query) {
 }
 
 // An alias is connected to under its own name; a sign-in user typed for another host goes.
-runtime::Task browse_alias_home(ProjectCatalogState& catalog) {
-  LocationPicker& picker = *catalog.location_picker;
+runtime::Task browse_alias_home(catalog_state::ProjectCatalogState& catalog) {
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   picker.custom_destination = false;
   picker.destination_error.reset();
   picker.ssh_user.clear();
@@ -71,7 +71,7 @@ runtime::Task browse_alias_home(ProjectCatalogState& catalog) {
 
 }  // namespace
 
-std::vector<std::size_t> filter_ssh_aliases(const LocationPicker& picker) {
+std::vector<std::size_t> filter_ssh_aliases(const catalog_state::LocationPicker& picker) {
   const std::string query = projects::lowercase(trim_unicode_white_space(picker.ssh_destination));
   std::vector<std::pair<Rank, std::size_t>> ranked;
   for (std::size_t i = 0; i < picker.ssh_aliases.size(); ++i)
@@ -82,15 +82,16 @@ std::vector<std::size_t> filter_ssh_aliases(const LocationPicker& picker) {
   return shown;
 }
 
-bool picker_destination_valid(const LocationPicker& picker) {
+bool picker_destination_valid(const catalog_state::LocationPicker& picker) {
   if (!picker.ssh_aliases_loaded) return false;
   if (position_of_selection(picker, filter_ssh_aliases(picker))) return true;
   return ssh_config::parse_ssh_destination(picker.ssh_destination).has_value();
 }
 
-runtime::Task set_ssh_aliases(ProjectCatalogState& catalog, std::vector<SshAlias> aliases) {
+runtime::Task set_ssh_aliases(catalog_state::ProjectCatalogState& catalog,
+                              std::vector<catalog_state::SshAlias> aliases) {
   if (catalog.location_picker) {
-    LocationPicker& picker = *catalog.location_picker;
+    catalog_state::LocationPicker& picker = *catalog.location_picker;
     picker.ssh_aliases = std::move(aliases);
     picker.ssh_aliases_loaded = true;
     select_first_shown(picker);
@@ -99,9 +100,9 @@ runtime::Task set_ssh_aliases(ProjectCatalogState& catalog, std::vector<SshAlias
   return scroll_alias_list(0);
 }
 
-runtime::Task change_ssh_destination(ProjectCatalogState& catalog, std::string text) {
+runtime::Task change_ssh_destination(catalog_state::ProjectCatalogState& catalog, std::string text) {
   if (catalog.location_picker) {
-    LocationPicker& picker = *catalog.location_picker;
+    catalog_state::LocationPicker& picker = *catalog.location_picker;
     picker.ssh_destination = std::move(text);
     picker.custom_destination = false;
     select_first_shown(picker);
@@ -110,9 +111,9 @@ runtime::Task change_ssh_destination(ProjectCatalogState& catalog, std::string t
   return scroll_alias_list(0);
 }
 
-runtime::Task move_ssh_alias_selection(ProjectCatalogState& catalog, bool down) {
+runtime::Task move_ssh_alias_selection(catalog_state::ProjectCatalogState& catalog, bool down) {
   if (!on_ssh_target_step(catalog)) return {};
-  LocationPicker& picker = *catalog.location_picker;
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   const std::vector<std::size_t> shown = filter_ssh_aliases(picker);
   if (shown.empty()) {
     picker.ssh_alias_selection.reset();
@@ -127,9 +128,9 @@ runtime::Task move_ssh_alias_selection(ProjectCatalogState& catalog, bool down) 
   return scroll_alias_list(static_cast<float>(row) / static_cast<float>(last));
 }
 
-runtime::Task connect_ssh_destination(ProjectCatalogState& catalog) {
+runtime::Task connect_ssh_destination(catalog_state::ProjectCatalogState& catalog) {
   if (!on_ssh_target_step(catalog)) return {};
-  LocationPicker& picker = *catalog.location_picker;
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
   // Nothing to connect to is known yet; the loading list says so already.
   if (!picker.ssh_aliases_loaded) return {};
   if (position_of_selection(picker, filter_ssh_aliases(picker))) return browse_alias_home(catalog);
@@ -146,18 +147,18 @@ runtime::Task connect_ssh_destination(ProjectCatalogState& catalog) {
   return browse_from_home(catalog);
 }
 
-runtime::Task pick_ssh_alias(ProjectCatalogState& catalog, const std::string& name) {
+runtime::Task pick_ssh_alias(catalog_state::ProjectCatalogState& catalog, const std::string& name) {
   if (!catalog.location_picker) return {};
-  LocationPicker& picker = *catalog.location_picker;
-  const auto found = std::ranges::find(picker.ssh_aliases, name, &SshAlias::name);
+  catalog_state::LocationPicker& picker = *catalog.location_picker;
+  const auto found = std::ranges::find(picker.ssh_aliases, name, &catalog_state::SshAlias::name);
   if (found == picker.ssh_aliases.end()) return {};
   picker.ssh_alias_selection = static_cast<std::size_t>(found - picker.ssh_aliases.begin());
   return browse_alias_home(catalog);
 }
 
-void change_ssh_field(ProjectCatalogState& catalog, std::string& text, std::uint8_t field) {
+void change_ssh_field(catalog_state::ProjectCatalogState& catalog, std::string& text, std::uint8_t field) {
   if (catalog.location_picker) {
-    LocationPicker& picker = *catalog.location_picker;
+    catalog_state::LocationPicker& picker = *catalog.location_picker;
     switch (field) {
       case 0:
         picker.ssh_host = text;

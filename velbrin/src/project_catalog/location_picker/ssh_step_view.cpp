@@ -19,7 +19,7 @@ using Palette = theme::ThemeTokens;
 
 constexpr std::size_t kShownDestinationLength = 68;
 
-runtime::AppElement destination_section(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement destination_section(const catalog_state::LocationPicker& picker, const Palette& p) {
   const bool error = picker.destination_error.has_value();
   runtime::AppElement input =
       shared_widgets::text_input_field<runtime::AppMessage>(
@@ -71,7 +71,7 @@ runtime::AppElement list_row(runtime::AppElement content, bool selected, const P
                                                       p.color(theme::ThemeSlot::hover), text, 1, selected));
 }
 
-runtime::AppElement host_row(const SshAlias& alias, bool selected, const Palette& p) {
+runtime::AppElement host_row(const catalog_state::SshAlias& alias, bool selected, const Palette& p) {
   const ui_text::LabelPair shown =
       ui_text::connection_target_label({alias.name, alias.host_name, alias.user, alias.port});
   const element::Color on_selection = widget_style::contrast_text(p.color(theme::ThemeSlot::selection));
@@ -92,8 +92,8 @@ runtime::AppElement host_row(const SshAlias& alias, bool selected, const Palette
   return list_row(std::move(content), selected, p).on_press(PickSshAlias{alias.name});
 }
 
-runtime::AppElement host_list(const LocationPicker& picker, const std::vector<std::size_t>& shown,
-                              const Palette& p) {
+runtime::AppElement host_list(const catalog_state::LocationPicker& picker,
+                              const std::vector<std::size_t>& shown, const Palette& p) {
   std::vector<runtime::AppElement> rows;
   for (const std::size_t index : shown)
     rows.push_back(host_row(picker.ssh_aliases[index], picker.ssh_alias_selection == index, p));
@@ -106,7 +106,7 @@ runtime::AppElement host_list(const LocationPicker& picker, const std::vector<st
       .style(picker_panel_style(p));
 }
 
-runtime::AppElement new_connection_row(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement new_connection_row(const catalog_state::LocationPicker& picker, const Palette& p) {
   std::string title = ui_text::fixed_text("Connect to {}");
   const std::string destination = ui_text::truncate_middle_with_ellipsis(
       trim_unicode_white_space(picker.ssh_destination), kShownDestinationLength);
@@ -129,7 +129,7 @@ runtime::AppElement centred_note(std::vector<runtime::AppElement> lines, const P
   return panel(runtime::ui::column(std::move(lines)).spacing(4).align_x(element::Align::center), 0, p);
 }
 
-runtime::AppElement body(const LocationPicker& picker, const Palette& p) {
+runtime::AppElement body(const catalog_state::LocationPicker& picker, const Palette& p) {
   if (!picker.ssh_aliases_loaded) return picker_loading_panel("Loading SSH hosts…", p);
   const std::vector<std::size_t> shown = filter_ssh_aliases(picker);
   if (!shown.empty()) return host_list(picker, shown, p);
@@ -153,7 +153,8 @@ runtime::AppElement body(const LocationPicker& picker, const Palette& p) {
 
 }  // namespace
 
-runtime::AppElement ssh_destination_view(const LocationPicker& picker, const theme::ThemeTokens& palette) {
+runtime::AppElement ssh_destination_view(const catalog_state::LocationPicker& picker,
+                                         const theme::ThemeTokens& palette) {
   return runtime::ui::column(destination_section(picker, palette), config_header(palette),
                              body(picker, palette))
       .spacing(8)

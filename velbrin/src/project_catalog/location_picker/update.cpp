@@ -14,7 +14,8 @@
 
 namespace velbrin::project_catalog {
 
-runtime::Task update_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
+runtime::Task update_location_picker(catalog_state::ProjectCatalogState& catalog,
+                                     const agent_state::AgentsState& agents,
                                      runtime::FamilyMessage<LocationPickerMessages>& message,
                                      const LocationPickerContext& context) {
   return message.visit(Overloaded{

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "agent_state/state.h"
+#include "catalog_state/state.h"
 #include "project_catalog/location_picker/messages.h"
-#include "project_catalog/state.h"
 #include "runtime/app_message.h"
 #include "runtime/message_family.h"
 #include "runtime/task.h"
@@ -21,7 +21,8 @@ struct LocationPickerContext {
   std::function<void()> close_launcher;
 };
 
-runtime::Task update_location_picker(ProjectCatalogState& catalog, const agent_state::AgentsState& agents,
+runtime::Task update_location_picker(catalog_state::ProjectCatalogState& catalog,
+                                     const agent_state::AgentsState& agents,
                                      runtime::FamilyMessage<LocationPickerMessages>& message,
                                      const LocationPickerContext& context);
 

@@ -93,7 +93,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        {"timer/250ms/1"}},
       {"location picker",
        [](App& app) {
-         app.location_picker = project_catalog::LocationPicker{project_catalog::LocationTargetKind::Ssh};
+         app.location_picker = catalog_state::LocationPicker{catalog_state::LocationTargetKind::Ssh};
        },
        false,
        {"dialog-escape/location-picker"}},
@@ -265,7 +265,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
       {"everything at once in isolation",
        [](App& app) {
          app.session_exit_watches["task-1"] = std::make_shared<std::atomic<bool>>(true);
-         app.location_picker = project_catalog::LocationPicker{};
+         app.location_picker = catalog_state::LocationPicker{};
          app.overlay_input_claim = runtime::OverlayInputClaim{1, {1}, 1};
          app.share_dialog = live_share::ShareDialog{1, true};
          app.join_dialog = live_share::JoinDialog{true};
@@ -300,7 +300,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
 
 TEST(BuildSubscriptions, DialogEscapeFiltersPostTheirDialogsMessage) {
   App app;
-  app.location_picker = project_catalog::LocationPicker{};
+  app.location_picker = catalog_state::LocationPicker{};
   app.share_dialog = live_share::ShareDialog{};
   app.join_dialog = live_share::JoinDialog{};
   app.agent_bridge_dialog = bridge::AgentBridgeDialog{};

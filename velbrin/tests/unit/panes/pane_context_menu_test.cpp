@@ -437,7 +437,7 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   app::handle_window_opened(f.app,
                             workspace::WindowOpened{std::nullopt, other, runtime::WindowKind::Detached});
   f.app.shortcut_help_visible = true;
-  f.app.location_picker = project_catalog::LocationPicker{};
+  f.app.location_picker = catalog_state::LocationPicker{};
   f.app.scheduled_panel_window = other;
   f.app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{kWindow, dock::PaneId{0}};
   f.app.join_dialog = live_share::JoinDialog{};

@@ -46,12 +46,12 @@ TEST(ChainedMessages, AProjectRowStartsTheProjectsLastAgent) {
 
 TEST(ChainedMessages, EscapeAndBackOfTheLocationPicker) {
   struct Case {
-    std::optional<LocationTargetKind> target;  // none: no picker
+    std::optional<catalog_state::LocationTargetKind> target;  // none: no picker
     bool browsing;
     runtime::AppMessage message;
     std::vector<std::uint16_t> dispatched;
   };
-  using L = LocationTargetKind;
+  using L = catalog_state::LocationTargetKind;
   const Case cases[] = {
       {std::nullopt, false, LocationPickerEscape{}, {263}},
       {L::Local, true, LocationPickerEscape{}, {263, 262}},
@@ -64,7 +64,7 @@ TEST(ChainedMessages, EscapeAndBackOfTheLocationPicker) {
   };
   for (const Case& c : cases) {
     Dispatches d;
-    if (c.target) d.app.location_picker = LocationPicker{*c.target, c.browsing};
+    if (c.target) d.app.location_picker = catalog_state::LocationPicker{*c.target, c.browsing};
     d.send(c.message);
     EXPECT_EQ(d.numbers, c.dispatched) << static_cast<int>(c.target.value_or(L::Local)) << c.browsing;
     if (c.dispatched.back() == 262) {
@@ -75,7 +75,7 @@ TEST(ChainedMessages, EscapeAndBackOfTheLocationPicker) {
   }
   // Back in an SSH browser leaves it and gives the destination field the focus.
   Dispatches d;
-  d.app.location_picker = LocationPicker{L::Ssh, true};
+  d.app.location_picker = catalog_state::LocationPicker{L::Ssh, true};
   const runtime::Task task = d.send(LocationPickerEscape{});
   ASSERT_EQ(task.items.size(), 1u);
   EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
@@ -84,16 +84,17 @@ TEST(ChainedMessages, EscapeAndBackOfTheLocationPicker) {
 }
 
 TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) {
-  using L = LocationTargetKind;
+  using L = catalog_state::LocationTargetKind;
   namespace target = projects::target;
-  const std::vector<SshAlias> aliases = {{"box", "10.0.0.2", "ann", 2200}, {"bare", {}, {}, {}}};
+  const std::vector<catalog_state::SshAlias> aliases = {{"box", "10.0.0.2", "ann", 2200},
+                                                        {"bare", {}, {}, {}}};
   struct Case {
     const char* name;
-    LocationPicker picker;
+    catalog_state::LocationPicker picker;
     std::variant<agent_state::AgentLocation, std::string> expected;
   };
   const auto ssh_typed = [](std::string host, std::string user, std::string port) {
-    LocationPicker picker{L::Ssh, true};
+    catalog_state::LocationPicker picker{L::Ssh, true};
     picker.custom_destination = true;
     picker.ssh_host = std::move(host);
     picker.ssh_user = std::move(user);
@@ -101,19 +102,19 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
     return picker;
   };
   const auto ssh_alias = [&](std::optional<std::size_t> selection) {
-    LocationPicker picker{L::Ssh, true};
+    catalog_state::LocationPicker picker{L::Ssh, true};
     picker.ssh_aliases = aliases;
     picker.ssh_alias_selection = selection;
     return picker;
   };
   const auto wsl = [](std::optional<std::size_t> selection) {
-    LocationPicker picker{L::Wsl, true};
+    catalog_state::LocationPicker picker{L::Wsl, true};
     picker.wsl_distributions = {"Debian"};
     picker.wsl_selection = selection;
     return picker;
   };
   const Case cases[] = {
-      {"local", LocationPicker{L::Local, true}, agent_state::AgentLocation(target::Local{})},
+      {"local", catalog_state::LocationPicker{L::Local, true}, agent_state::AgentLocation(target::Local{})},
       {"wsl", wsl(0), agent_state::AgentLocation(target::Wsl{"Debian"})},
       {"wsl without a choice", wsl(std::nullopt), std::string("No WSL distro selected")},
       {"wsl past the list", wsl(1), std::string("Selected WSL distro is out of range")},
@@ -142,7 +143,7 @@ TEST(ChainedMessages, FinishingThePickerStartsTheAgentThereOrSaysWhatIsMissing) 
       EXPECT_FALSE(d.app.location_picker) << c.name;
       const std::optional<runtime::AppMessage> launch = finish_location_picker(d.app);
       EXPECT_FALSE(launch) << "no picker any more";
-      LocationPicker again = c.picker;
+      catalog_state::LocationPicker again = c.picker;
       again.path = "/srv/app";
       again.launch_agent = session::AgentKind::Codex;
       d.app.location_picker = again;

@@ -144,7 +144,10 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
        },
        "deepseek error " + failed},
       {"location picker folder listing",
-       [] { return picker_listing_task([]() -> runtime::Outcome<PickerFolderListing> { explode(); }, 7); },
+       [] {
+         return picker_listing_task(
+             []() -> runtime::Outcome<catalog_state::PickerFolderListing> { explode(); }, 7);
+       },
        [](const runtime::AppMessage& message) {
          const auto* loaded = message.get_if<FolderListingLoaded>();
          return loaded ? fmt::format("{} {}", loaded->serial, outcome_text(loaded->result))
@@ -197,7 +200,8 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
 TEST(JobFailure, AnAnswerFromAJobThatDidNotThrowPassesThrough) {
   JobRuntime jobs;
   const std::optional<runtime::AppMessage> listed = jobs.answer(picker_listing_task(
-      [] { return runtime::Outcome<PickerFolderListing>(fail(std::string("AuthRequired"))); }, 3));
+      [] { return runtime::Outcome<catalog_state::PickerFolderListing>(fail(std::string("AuthRequired"))); },
+      3));
   ASSERT_TRUE(listed);
   EXPECT_EQ(*listed, runtime::AppMessage(FolderListingLoaded{fail(std::string("AuthRequired")), 3}));
   const std::optional<runtime::AppMessage> fonts = jobs.answer(settings_dialog::font_family_list_task([] {

@@ -18,9 +18,9 @@ namespace {
 using element::Probe;
 using Messages = std::vector<runtime::AppMessage>;
 
-LocationPicker browsing(LocationTargetKind target, std::vector<std::string> entries,
-                        bool show_hidden = false) {
-  LocationPicker picker{.target = target, .browsing = true, .path = "/src"};
+catalog_state::LocationPicker browsing(catalog_state::LocationTargetKind target,
+                                       std::vector<std::string> entries, bool show_hidden = false) {
+  catalog_state::LocationPicker picker{.target = target, .browsing = true, .path = "/src"};
   picker.entries = std::move(entries);
   picker.show_hidden = show_hidden;
   return picker;
@@ -28,7 +28,8 @@ LocationPicker browsing(LocationTargetKind target, std::vector<std::string> entr
 
 TEST(LocationFolderView, RowsOpenTheirFullNamesBelowTheParentRow) {
   const std::string long_name(70, 'x');
-  const LocationPicker picker = browsing(LocationTargetKind::Local, {"alpha", ".git", long_name});
+  const catalog_state::LocationPicker picker =
+      browsing(catalog_state::LocationTargetKind::Local, {"alpha", ".git", long_name});
   const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
   Probe<runtime::AppMessage> probe(view);
   EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{OpenFolderEntry{".."}});
@@ -48,7 +49,8 @@ TEST(LocationFolderView, RowsOpenTheirFullNamesBelowTheParentRow) {
 TEST(LocationFolderView, TheScrollBarCoversNoRowsOpenLabel) {
   std::vector<std::string> entries;
   for (int i = 0; i < 30; ++i) entries.push_back("folder" + std::to_string(i));
-  const LocationPicker picker = browsing(LocationTargetKind::Local, std::move(entries));
+  const catalog_state::LocationPicker picker =
+      browsing(catalog_state::LocationTargetKind::Local, std::move(entries));
   const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
   Probe<runtime::AppMessage> probe(view, {620, 500});
   const std::vector<std::uint32_t> scrollables = probe.find_role(element::Role::scrollable);
@@ -67,7 +69,8 @@ TEST(LocationFolderView, TheScrollBarCoversNoRowsOpenLabel) {
 }
 
 TEST(LocationFolderView, HiddenFoldersRemoteLabelsAndAnEmptyFolder) {
-  const LocationPicker shown = browsing(LocationTargetKind::Ssh, {".config"}, true);
+  const catalog_state::LocationPicker shown =
+      browsing(catalog_state::LocationTargetKind::Ssh, {".config"}, true);
   const runtime::AppElement view = location_folder_view(shown, theme::default_theme_colors());
   Probe<runtime::AppMessage> probe(view);
   EXPECT_EQ(probe.find_text(".config").size(), 1u);
@@ -75,7 +78,7 @@ TEST(LocationFolderView, HiddenFoldersRemoteLabelsAndAnEmptyFolder) {
   EXPECT_EQ(probe.find_text("Remote path").size(), 1u);
   EXPECT_EQ(probe.find_text("/remote/path").size(), 1u);
 
-  const LocationPicker hidden = browsing(LocationTargetKind::Wsl, {".config"});
+  const catalog_state::LocationPicker hidden = browsing(catalog_state::LocationTargetKind::Wsl, {".config"});
   const runtime::AppElement empty_view = location_folder_view(hidden, theme::default_theme_colors());
   Probe<runtime::AppMessage> empty(empty_view);
   EXPECT_EQ(empty.find_text("No subfolders \u2014 you can start in this folder.").size(), 1u);
@@ -83,7 +86,7 @@ TEST(LocationFolderView, HiddenFoldersRemoteLabelsAndAnEmptyFolder) {
 }
 
 TEST(LocationFolderView, ExactlyTheChosenAgentIsMarked) {
-  LocationPicker picker = browsing(LocationTargetKind::Local, {});
+  catalog_state::LocationPicker picker = browsing(catalog_state::LocationTargetKind::Local, {});
   picker.launch_agent = session::AgentKind::OpenCode;
   const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
   Probe<runtime::AppMessage> probe(view);
@@ -92,7 +95,7 @@ TEST(LocationFolderView, ExactlyTheChosenAgentIsMarked) {
 }
 
 TEST(LocationFolderView, TheToggleChipsFillAndOutlineByTheirSelection) {
-  LocationPicker picker = browsing(LocationTargetKind::Local, {}, true);
+  catalog_state::LocationPicker picker = browsing(catalog_state::LocationTargetKind::Local, {}, true);
   picker.launch_agent = session::AgentKind::Codex;
   const theme::ThemeTokens p = theme::default_theme_colors();
   const runtime::AppElement view = location_folder_view(picker, p);
@@ -125,8 +128,8 @@ TEST(LocationPickerChoices, DistributionAgentAndHiddenFolders) {
   send(app, SetLaunchAgent{1});
   EXPECT_FALSE(app.location_picker);
 
-  app.location_picker =
-      LocationPicker{.target = LocationTargetKind::Wsl, .wsl_distributions = {"A", "B", "B"}};
+  app.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Wsl,
+                                                      .wsl_distributions = {"A", "B", "B"}};
   send(app, SelectWslDistribution{"B"});
   EXPECT_EQ(app.location_picker->wsl_selection, 1u);
   send(app, SelectWslDistribution{"C"});
@@ -153,14 +156,17 @@ TEST(LocationPickerChoices, DistributionAgentAndHiddenFolders) {
 }
 
 TEST(LocationFolderView, ALoadingOrFailedListingReplacesTheFolderList) {
-  const LocationPicker loading{.browsing = true, .entries = {"alpha"}, .status = PickerStatus::Loading};
+  const catalog_state::LocationPicker loading{
+      .browsing = true, .entries = {"alpha"}, .status = catalog_state::PickerStatus::Loading};
   const runtime::AppElement loading_view = location_folder_view(loading, theme::default_theme_colors());
   Probe<runtime::AppMessage> loading_probe(loading_view);
   EXPECT_EQ(loading_probe.find_text("Loading folders…").size(), 1u);
   EXPECT_TRUE(loading_probe.find_text("alpha").empty());
 
-  const LocationPicker failed{
-      .browsing = true, .failure = "Permission denied", .entries = {"alpha"}, .status = PickerStatus::Failed};
+  const catalog_state::LocationPicker failed{.browsing = true,
+                                             .failure = "Permission denied",
+                                             .entries = {"alpha"},
+                                             .status = catalog_state::PickerStatus::Failed};
   const runtime::AppElement failed_view = location_folder_view(failed, theme::default_theme_colors());
   Probe<runtime::AppMessage> failed_probe(failed_view);
   EXPECT_EQ(failed_probe.find_text("Couldn’t open this folder").size(), 1u);
@@ -171,19 +177,19 @@ TEST(LocationFolderView, ALoadingOrFailedListingReplacesTheFolderList) {
 
 TEST(LocationFolderView, TheHeaderNamesWhereTheFoldersLie) {
   struct Case {
-    LocationPicker picker;
+    catalog_state::LocationPicker picker;
     std::string title;
     std::string subtitle;
   };
   const Case cases[] = {
-      {browsing(LocationTargetKind::Local, {}), "This computer", "Local filesystem"},
-      {{.target = LocationTargetKind::Wsl,
+      {browsing(catalog_state::LocationTargetKind::Local, {}), "This computer", "Local filesystem"},
+      {{.target = catalog_state::LocationTargetKind::Wsl,
         .browsing = true,
         .wsl_distributions = {"Debian"},
         .wsl_selection = 0},
        "Debian",
        "WSL distribution"},
-      {{.target = LocationTargetKind::Ssh,
+      {{.target = catalog_state::LocationTargetKind::Ssh,
         .browsing = true,
         .ssh_aliases = {{.name = "db", .host_name = "10.0.0.5", .user = "admin"}},
         .ssh_alias_selection = 0},
@@ -199,7 +205,8 @@ TEST(LocationFolderView, TheHeaderNamesWhereTheFoldersLie) {
 }
 
 TEST(LocationFolderView, ATypedNameThatMatchedNoFolderFiltersTheListIgnoringCase) {
-  LocationPicker picker = browsing(LocationTargetKind::Local, {"Alpha", "alps", "beta", ".alt"});
+  catalog_state::LocationPicker picker =
+      browsing(catalog_state::LocationTargetKind::Local, {"Alpha", "alps", "beta", ".alt"});
   picker.unmatched = "AL";
   EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps"}));
   picker.show_hidden = true;
@@ -214,13 +221,14 @@ TEST(LocationFolderView, ATypedNameThatMatchedNoFolderFiltersTheListIgnoringCase
 }
 
 TEST(LocationFolderView, AnSshHostAskingForCredentialsShowsTheSignInFormWithAMaskedPassword) {
-  LocationPicker picker{.target = LocationTargetKind::Ssh,
-                        .browsing = true,
-                        .path = "~",
-                        .ssh_user = "deploy",
-                        .failure = "Authentication failed \u2014 check the username and password",
-                        .entries = {"alpha"},
-                        .status = PickerStatus::AuthNeeded};
+  catalog_state::LocationPicker picker{
+      .target = catalog_state::LocationTargetKind::Ssh,
+      .browsing = true,
+      .path = "~",
+      .ssh_user = "deploy",
+      .failure = "Authentication failed \u2014 check the username and password",
+      .entries = {"alpha"},
+      .status = catalog_state::PickerStatus::AuthNeeded};
   picker.ssh_password.append("s3cret");
   const runtime::AppElement view = location_folder_view(picker, theme::default_theme_colors());
   Probe<runtime::AppMessage> probe(view);

@@ -33,14 +33,14 @@ struct Dialog {
 
 using test_support::button_messages;
 
-app::App with_picker(LocationPicker picker) {
+app::App with_picker(catalog_state::LocationPicker picker) {
   app::App app;
   app.location_picker = std::move(picker);
   return app;
 }
 
 TEST(LocationPickerDialogView, TheHeaderIconSitsOnABorderlessRoundedCard) {
-  const app::App app = with_picker({.target = LocationTargetKind::Ssh});
+  const app::App app = with_picker({.target = catalog_state::LocationTargetKind::Ssh});
   Dialog dialog;
   Probe<runtime::AppMessage> probe = dialog.show(app);
   const std::uint32_t icon = probe.find_id("velbrin-location-picker-icon").value();
@@ -52,9 +52,9 @@ TEST(LocationPickerDialogView, TheHeaderIconSitsOnABorderlessRoundedCard) {
 }
 
 TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons) {
-  using L = LocationTargetKind;
+  using L = catalog_state::LocationTargetKind;
   struct Case {
-    LocationPicker picker;
+    catalog_state::LocationPicker picker;
     std::string title;
     std::string hint;
     bool steps;
@@ -125,15 +125,17 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
 
 TEST(LocationPickerDialogView, TheWslStepListsDistributionsOrSaysThereAreNone) {
   Dialog dialog;
-  Probe<runtime::AppMessage> loading = dialog.show(with_picker({.target = LocationTargetKind::Wsl}));
+  Probe<runtime::AppMessage> loading =
+      dialog.show(with_picker({.target = catalog_state::LocationTargetKind::Wsl}));
   EXPECT_EQ(loading.find_text("Loading WSL distributions\u2026").size(), 1u);
   EXPECT_TRUE(loading.find_text("No WSL distributions found").empty());
-  Probe<runtime::AppMessage> none =
-      dialog.show(with_picker({.target = LocationTargetKind::Wsl, .wsl_distributions_loaded = true}));
+  Probe<runtime::AppMessage> none = dialog.show(
+      with_picker({.target = catalog_state::LocationTargetKind::Wsl, .wsl_distributions_loaded = true}));
   EXPECT_EQ(none.find_text("No WSL distributions found").size(), 1u);
-  Probe<runtime::AppMessage> hosts_loading = dialog.show(with_picker({.target = LocationTargetKind::Ssh}));
+  Probe<runtime::AppMessage> hosts_loading =
+      dialog.show(with_picker({.target = catalog_state::LocationTargetKind::Ssh}));
   EXPECT_EQ(hosts_loading.find_text("Loading SSH hosts\u2026").size(), 1u);
-  Probe<runtime::AppMessage> two = dialog.show(with_picker({.target = LocationTargetKind::Wsl,
+  Probe<runtime::AppMessage> two = dialog.show(with_picker({.target = catalog_state::LocationTargetKind::Wsl,
                                                             .wsl_distributions = {"Debian", "Alpine"},
                                                             .wsl_selection = 0,
                                                             .wsl_distributions_loaded = true}));
@@ -145,10 +147,11 @@ TEST(LocationPickerDialogView, TheWslStepListsDistributionsOrSaysThereAreNone) {
 
 TEST(LocationPickerDialogView, TheFolderStepEditsThePathAndNamesTheAgentToStart) {
   Dialog dialog;
-  Probe<runtime::AppMessage> probe = dialog.show(with_picker({.target = LocationTargetKind::Local,
-                                                              .browsing = true,
-                                                              .path = "/src",
-                                                              .launch_agent = session::AgentKind::Codex}));
+  Probe<runtime::AppMessage> probe =
+      dialog.show(with_picker({.target = catalog_state::LocationTargetKind::Local,
+                               .browsing = true,
+                               .path = "/src",
+                               .launch_agent = session::AgentKind::Codex}));
   const std::uint32_t input = probe.find_id("velbrin-location-picker-path").value();
   const auto* handlers = probe.element(input).input_handlers();
   ASSERT_NE(handlers, nullptr);
@@ -160,10 +163,10 @@ TEST(LocationPickerDialogView, TheFolderStepEditsThePathAndNamesTheAgentToStart)
 }
 
 TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
-  app::App app = with_picker({.target = LocationTargetKind::Local,
+  app::App app = with_picker({.target = catalog_state::LocationTargetKind::Local,
                               .browsing = true,
                               .failure = "Host is required",
-                              .status = PickerStatus::Failed});
+                              .status = catalog_state::PickerStatus::Failed});
   Dialog dialog;
   Probe<runtime::AppMessage> probe = dialog.show(app);
   EXPECT_EQ(probe.find_text("Host is required").size(), 1u);
@@ -171,7 +174,8 @@ TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
   const element::Rect card = probe.rect(probe.find_id("velbrin-location-picker").value());
   EXPECT_FLOAT_EQ(card.width, 620);
   EXPECT_FLOAT_EQ(card.height, 600);
-  Probe<runtime::AppMessage> first_step = dialog.show(with_picker({.target = LocationTargetKind::Wsl}));
+  Probe<runtime::AppMessage> first_step =
+      dialog.show(with_picker({.target = catalog_state::LocationTargetKind::Wsl}));
   EXPECT_EQ(first_step.press_at({2, 2}), Messages{CloseLocationPicker{}});
   EXPECT_LT(first_step.rect(first_step.find_id("velbrin-location-picker").value()).height, 600);
   const runtime::AppElement layer =
@@ -183,23 +187,24 @@ TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
 TEST(LocationPickerDialogView, StartIsOfferedOnlyForTheListedFolder) {
   struct Case {
     std::string name;
-    LocationPicker picker;
+    catalog_state::LocationPicker picker;
     bool start;
   };
-  const auto listed = [](std::string path, PickerStatus status, std::optional<std::string> listed_path) {
-    return LocationPicker{.target = LocationTargetKind::Local,
-                          .browsing = true,
-                          .path = std::move(path),
-                          .status = status,
-                          .listed_path = std::move(listed_path)};
+  const auto listed = [](std::string path, catalog_state::PickerStatus status,
+                         std::optional<std::string> listed_path) {
+    return catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Local,
+                                         .browsing = true,
+                                         .path = std::move(path),
+                                         .status = status,
+                                         .listed_path = std::move(listed_path)};
   };
   const Case cases[] = {
-      {"listed", listed("/srv", PickerStatus::Ready, "/srv"), true},
-      {"loading", listed("/srv", PickerStatus::Loading, "/srv"), false},
-      {"failed", listed("/srv", PickerStatus::Failed, "/srv"), false},
-      {"typed past it", listed("/srv/x", PickerStatus::Ready, "/srv"), false},
-      {"trailing space", listed("/srv ", PickerStatus::Ready, "/srv"), false},
-      {"never listed", listed("/srv", PickerStatus::Ready, std::nullopt), false},
+      {"listed", listed("/srv", catalog_state::PickerStatus::Ready, "/srv"), true},
+      {"loading", listed("/srv", catalog_state::PickerStatus::Loading, "/srv"), false},
+      {"failed", listed("/srv", catalog_state::PickerStatus::Failed, "/srv"), false},
+      {"typed past it", listed("/srv/x", catalog_state::PickerStatus::Ready, "/srv"), false},
+      {"trailing space", listed("/srv ", catalog_state::PickerStatus::Ready, "/srv"), false},
+      {"never listed", listed("/srv", catalog_state::PickerStatus::Ready, std::nullopt), false},
   };
   for (const Case& c : cases) {
     Dialog dialog;
@@ -222,7 +227,8 @@ TEST(LocationPickerDialogView, ConnectIsOfferedForAShownHostOrADestinationThatPa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    app::App app = with_picker({.target = LocationTargetKind::Ssh, .ssh_aliases_loaded = c.loaded});
+    app::App app =
+        with_picker({.target = catalog_state::LocationTargetKind::Ssh, .ssh_aliases_loaded = c.loaded});
     if (c.loaded) app::app_update(app, SshAliasesLoaded{{{.name = "build"}}}, {});
     app::app_update(app, SshDestinationChanged{c.typed}, {});
     Dialog dialog;

@@ -16,12 +16,12 @@ runtime::KeyPressed key(runtime::LogicalKey logical) { return runtime::KeyPresse
 
 TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects) {
   struct Case {
-    std::optional<LocationTargetKind> target;  // none: no picker
+    std::optional<catalog_state::LocationTargetKind> target;  // none: no picker
     bool browsing;
     runtime::LogicalKey pressed;
     runtime::PickerKey expected;
   };
-  using L = LocationTargetKind;
+  using L = catalog_state::LocationTargetKind;
   const runtime::PickerKey nothing{true, std::nullopt};
   const Case cases[] = {
       {std::nullopt, false, NamedKey::Escape, {}},
@@ -44,7 +44,8 @@ TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects)
   };
   for (const Case& c : cases) {
     app::App app;
-    if (c.target) app.location_picker = LocationPicker{.target = *c.target, .browsing = c.browsing};
+    if (c.target)
+      app.location_picker = catalog_state::LocationPicker{.target = *c.target, .browsing = c.browsing};
     const runtime::PickerKey routed = location_picker_key(app, key(c.pressed));
     EXPECT_EQ(routed.taken, c.expected.taken);
     EXPECT_EQ(routed.message, c.expected.message);
@@ -54,7 +55,7 @@ TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects)
 
 TEST(LocationPickerKeys, ArrowsOnTheHostStepMoveTheSelectionInsteadOfReachingThePane) {
   app::App app;
-  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh};
+  app.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Ssh};
   app::UpdateContext context;
   app::app_update(app, SshAliasesLoaded{{{.name = "a"}, {.name = "b"}}}, context);
   const runtime::Task task = app::app_update(app, workspace::WindowEvent{key(NamedKey::ArrowDown)}, context);

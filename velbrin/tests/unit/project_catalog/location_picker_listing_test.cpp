@@ -77,21 +77,24 @@ TEST(LocalFolderListing, ListsSubfoldersOrTheParentOfWhatNamesNoFolder) {
   const std::vector<std::string> root_names{".hidden", "alpha", "beta"};
   struct Case {
     std::string text;
-    runtime::Outcome<PickerFolderListing> expected;
+    runtime::Outcome<catalog_state::PickerFolderListing> expected;
   };
   const Case cases[] = {
-      {tree.at(""), PickerFolderListing{tree.at(""), std::nullopt, root_names}},
-      {tree.root().string(), PickerFolderListing{tree.root().string(), std::nullopt, root_names}},
-      {tree.at("alpha"), PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}},
-      {tree.at("alpha/inner"), PickerFolderListing{tree.at("alpha/inner"), std::nullopt, {}}},
+      {tree.at(""), catalog_state::PickerFolderListing{tree.at(""), std::nullopt, root_names}},
+      {tree.root().string(),
+       catalog_state::PickerFolderListing{tree.root().string(), std::nullopt, root_names}},
+      {tree.at("alpha"), catalog_state::PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}},
+      {tree.at("alpha/inner"), catalog_state::PickerFolderListing{tree.at("alpha/inner"), std::nullopt, {}}},
       // A file or a missing last component: its folder, with the name kept as unmatched.
-      {tree.at("notes.txt"), PickerFolderListing{tree.root().string(), "notes.txt", root_names}},
-      {tree.at("al"), PickerFolderListing{tree.root().string(), "al", root_names}},
+      {tree.at("notes.txt"),
+       catalog_state::PickerFolderListing{tree.root().string(), "notes.txt", root_names}},
+      {tree.at("al"), catalog_state::PickerFolderListing{tree.root().string(), "al", root_names}},
       {tree.at("missing/deeper"), fail(std::string("Path not found"))},
       {tree.at("missing/"), fail(std::string("Path not found"))},
       {"", fail(std::string("Path not found"))},
       {" \u3000", fail(std::string("Path not found"))},
-      {"  " + tree.at("alpha") + "\t", PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}},
+      {"  " + tree.at("alpha") + "\t",
+       catalog_state::PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(list_local_picker_folder(c.text), c.expected) << c.text;
 }
@@ -103,10 +106,11 @@ TEST(LocalFolderListing, RelativeTextsStartAtTheCurrentFolder) {
   const auto named = list_local_picker_folder("alpha");
   const auto unfinished = list_local_picker_folder("al");
   fs::current_path(before);
-  EXPECT_EQ(named, runtime::Outcome<PickerFolderListing>(
-                       PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}));
-  EXPECT_EQ(unfinished, runtime::Outcome<PickerFolderListing>(
-                            PickerFolderListing{tree.root().string(), "al", {".hidden", "alpha", "beta"}}));
+  EXPECT_EQ(named, runtime::Outcome<catalog_state::PickerFolderListing>(
+                       catalog_state::PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}));
+  EXPECT_EQ(unfinished,
+            runtime::Outcome<catalog_state::PickerFolderListing>(catalog_state::PickerFolderListing{
+                tree.root().string(), "al", {".hidden", "alpha", "beta"}}));
 }
 
 TEST(LocalFolderListing, OrdersByLowerCaseAndSkipsUndecodableNames) {
@@ -192,10 +196,12 @@ TEST(LocalFolderListing, AnUnreadableFolderFailsWithPermissionDenied) {
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::none);
   const bool readable = ::access(locked.c_str(), R_OK) == 0;  // the superuser reads it anyway
-  const runtime::Outcome<PickerFolderListing> listing = list_local_picker_folder(locked.string());
+  const runtime::Outcome<catalog_state::PickerFolderListing> listing =
+      list_local_picker_folder(locked.string());
   fs::permissions(locked, fs::perms::owner_all);
   if (readable) GTEST_SKIP() << "permissions are not enforced for this user";
-  EXPECT_EQ(listing, runtime::Outcome<PickerFolderListing>(fail(std::string("Permission denied"))));
+  EXPECT_EQ(listing,
+            runtime::Outcome<catalog_state::PickerFolderListing>(fail(std::string("Permission denied"))));
 }
 
 TEST(LocationPickerListing, TheLocalPickerListsItsStartFolderWhenItOpens) {
@@ -204,14 +210,14 @@ TEST(LocationPickerListing, TheLocalPickerListsItsStartFolderWhenItOpens) {
   desk.app.recent_locations = {{projects::target::Local{}, tree.root(), "codex", 1}};
   const std::vector<FolderListingLoaded> listings = listings_of(desk.send(OpenLocationPicker{0}));
   ASSERT_TRUE(desk.app.location_picker);
-  const LocationPicker& picker = *desk.app.location_picker;
-  EXPECT_EQ(picker.status, PickerStatus::Loading);
+  const catalog_state::LocationPicker& picker = *desk.app.location_picker;
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Loading);
   EXPECT_FALSE(location_picker_can_start(picker));
   ASSERT_EQ(listings.size(), 1u);
   EXPECT_EQ(listings[0].serial, picker.listing_serial);
   EXPECT_NE(listings[0].serial, 0u);
   desk.send(listings[0]);
-  EXPECT_EQ(picker.status, PickerStatus::Ready);
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Ready);
   EXPECT_EQ(picker.entries, (std::vector<std::string>{".hidden", "alpha", "beta"}));
   EXPECT_TRUE(location_picker_can_start(picker));
 }
@@ -219,8 +225,8 @@ TEST(LocationPickerListing, TheLocalPickerListsItsStartFolderWhenItOpens) {
 TEST(LocationPickerListing, TheFolderStepMarksLinksAndEntersThem) {
   const LinkedTree tree;
   Desk desk = local_picker_at(tree.root() / "projects");
-  const LocationPicker& picker = *desk.app.location_picker;
-  ASSERT_EQ(picker.status, PickerStatus::Ready);
+  const catalog_state::LocationPicker& picker = *desk.app.location_picker;
+  ASSERT_EQ(picker.status, catalog_state::PickerStatus::Ready);
   EXPECT_EQ(picker.entries, (std::vector<std::string>{"again", "self", "work"}));
 
   const runtime::AppElement folder_step = location_folder_view(picker, theme::default_theme_colors());
@@ -242,52 +248,64 @@ TEST(LocationPickerListing, PathEditsAndEntriesListTheFolderTheyName) {
     std::string name;
     runtime::AppMessage message;
     std::string path;
-    PickerStatus status;
+    catalog_state::PickerStatus status;
     std::vector<std::string> entries;
     bool can_start;
     std::optional<std::string> failure;
   };
   const std::vector<std::string> root_names{".hidden", "alpha", "beta"};
   const Case cases[] = {
-      {"entry", OpenFolderEntry{"alpha"}, tree.at("alpha"), PickerStatus::Ready, {"inner"}, true, {}},
-      {"hidden entry", OpenFolderEntry{".hidden"}, tree.at(".hidden"), PickerStatus::Ready, {}, true, {}},
+      {"entry",
+       OpenFolderEntry{"alpha"},
+       tree.at("alpha"),
+       catalog_state::PickerStatus::Ready,
+       {"inner"},
+       true,
+       {}},
+      {"hidden entry",
+       OpenFolderEntry{".hidden"},
+       tree.at(".hidden"),
+       catalog_state::PickerStatus::Ready,
+       {},
+       true,
+       {}},
       {"parent",
        OpenFolderEntry{".."},
        tree.root().parent_path().string(),
-       PickerStatus::Ready,
+       catalog_state::PickerStatus::Ready,
        {},
        true,
        {}},
       {"typed folder",
        PickerPathChanged{tree.at("beta")},
        tree.at("beta"),
-       PickerStatus::Ready,
+       catalog_state::PickerStatus::Ready,
        {},
        true,
        {}},
       {"typed file",
        PickerPathChanged{tree.at("notes.txt")},
        tree.at("notes.txt"),
-       PickerStatus::Ready,
+       catalog_state::PickerStatus::Ready,
        root_names,
        false,
        {}},
       {"typed prefix",
        PickerPathChanged{tree.at("al")},
        tree.at("al"),
-       PickerStatus::Ready,
+       catalog_state::PickerStatus::Ready,
        root_names,
        false,
        {}},
       {"typed missing", PickerPathChanged{tree.at("missing/deeper")}, tree.at("missing/deeper"),
-       PickerStatus::Failed, root_names, false, "Path not found"},
-      {"blank", PickerPathChanged{"  "}, "  ", PickerStatus::Ready, root_names, false, {}},
+       catalog_state::PickerStatus::Failed, root_names, false, "Path not found"},
+      {"blank", PickerPathChanged{"  "}, "  ", catalog_state::PickerStatus::Ready, root_names, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Desk desk = local_picker_at(tree.root());
     send_and_list(desk, c.message);
-    const LocationPicker& picker = *desk.app.location_picker;
+    const catalog_state::LocationPicker& picker = *desk.app.location_picker;
     EXPECT_EQ(picker.path, c.path);
     EXPECT_EQ(picker.status, c.status);
     if (c.name != "parent") {
@@ -323,7 +341,7 @@ TEST(LocationPickerListing, OnlyTheNewestListingIsApplied) {
   ASSERT_EQ(second.size(), 1u);
   desk.send(second[0]);
   desk.send(first[0]);  // the slower, older listing arrives last
-  const LocationPicker& picker = *desk.app.location_picker;
+  const catalog_state::LocationPicker& picker = *desk.app.location_picker;
   EXPECT_EQ(picker.path, tree.at("beta"));
   EXPECT_TRUE(picker.entries.empty());
   EXPECT_TRUE(location_picker_can_start(picker));
@@ -331,7 +349,7 @@ TEST(LocationPickerListing, OnlyTheNewestListingIsApplied) {
   // A new listing in flight: the previous result no longer counts and Start waits.
   std::vector<FolderListingLoaded> third = listings_of(desk.send(OpenTypedPath{}));
   desk.send(second[0]);
-  EXPECT_EQ(picker.status, PickerStatus::Loading);
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Loading);
   EXPECT_FALSE(location_picker_can_start(picker));
 
   // A reopened picker drops what the old one asked for; a closed one drops everything.
@@ -346,9 +364,10 @@ TEST(LocationPickerListing, OnlyTheNewestListingIsApplied) {
 
 TEST(LocationPickerListing, RemotePathsAreListedOnlyOnEnterAndNotHere) {
   Desk desk;
-  desk.app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh, .browsing = true};
+  desk.app.location_picker =
+      catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Ssh, .browsing = true};
   EXPECT_TRUE(desk.send(PickerPathChanged{"/srv"}).items.empty());
-  EXPECT_EQ(desk.app.location_picker->status, PickerStatus::Ready);
+  EXPECT_EQ(desk.app.location_picker->status, catalog_state::PickerStatus::Ready);
   const std::uint64_t serial = desk.app.location_picker->listing_serial;
   EXPECT_NE(serial, 0u);
   desk.send(OpenFolderEntry{"app"});
@@ -380,8 +399,8 @@ TEST(LocationPickerListing, RemoteEntriesJoinWithOneSlashAndGoUpToTheRoot) {
   };
   for (const Case& c : cases) {
     Desk desk;
-    desk.app.location_picker =
-        LocationPicker{.target = LocationTargetKind::Wsl, .browsing = true, .path = c.path};
+    desk.app.location_picker = catalog_state::LocationPicker{
+        .target = catalog_state::LocationTargetKind::Wsl, .browsing = true, .path = c.path};
     desk.send(OpenFolderEntry{c.entry});
     EXPECT_EQ(desk.app.location_picker->path, c.next) << c.path << " + " << c.entry;
   }

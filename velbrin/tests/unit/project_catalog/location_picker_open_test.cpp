@@ -37,17 +37,17 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
   const testing_support::ScopedVariable no_programs("PATH", home.path().string());
   struct Case {
     std::uint8_t kind;
-    LocationTargetKind target;
+    catalog_state::LocationTargetKind target;
     bool browsing;
     std::string path;
     std::vector<std::string> entries;
-    std::vector<SshAlias> aliases;
+    std::vector<catalog_state::SshAlias> aliases;
     bool lists_loaded;  // the target step's list has arrived
     std::vector<runtime::ToolkitAction> actions;
   };
   const Case cases[] = {
       {0,
-       LocationTargetKind::Local,
+       catalog_state::LocationTargetKind::Local,
        true,
        home.path().string(),
        {".ssh"},
@@ -55,16 +55,16 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
        false,
        {runtime::FocusTextInput{kPickerPathField, ""}}},
       {7,
-       LocationTargetKind::Local,
+       catalog_state::LocationTargetKind::Local,
        true,
        home.path().string(),
        {".ssh"},
        {},
        false,
        {runtime::FocusTextInput{kPickerPathField, ""}}},
-      {1, LocationTargetKind::Wsl, false, "", {}, {}, true, {}},
+      {1, catalog_state::LocationTargetKind::Wsl, false, "", {}, {}, true, {}},
       {2,
-       LocationTargetKind::Ssh,
+       catalog_state::LocationTargetKind::Ssh,
        false,
        "",
        {},
@@ -80,7 +80,7 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsFiel
     EXPECT_EQ(actions_of(task), c.actions);
     test_support::settle(app, std::move(task), context);
     ASSERT_TRUE(app.location_picker);
-    const LocationPicker& picker = *app.location_picker;
+    const catalog_state::LocationPicker& picker = *app.location_picker;
     EXPECT_EQ(picker.target, c.target);
     EXPECT_EQ(picker.browsing, c.browsing);
     EXPECT_EQ(picker.path, c.path);
@@ -96,16 +96,16 @@ TEST(LocationPickerOpen, OpeningClosesTheLauncherAndReplacesAnOpenPicker) {
   app.launcher.rows = agent_state::LauncherPanel{};
   app.launcher.visible = agent_state::LauncherKind::New;
   app.launcher.expanded_project = "p1";
-  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh,
-                                       .ssh_aliases = {{.name = "old"}},
-                                       .ssh_alias_selection = 0,
-                                       .ssh_host = "typed",
-                                       .failure = "Host is required",
-                                       .ssh_aliases_loaded = true};
+  app.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Ssh,
+                                                      .ssh_aliases = {{.name = "old"}},
+                                                      .ssh_alias_selection = 0,
+                                                      .ssh_host = "typed",
+                                                      .failure = "Host is required",
+                                                      .ssh_aliases_loaded = true};
   send(app, OpenLocalLocationPicker{});
   EXPECT_EQ(app.launcher, agent_state::LauncherOverlay{});
   ASSERT_TRUE(app.location_picker);
-  EXPECT_EQ(app.location_picker->target, LocationTargetKind::Local);
+  EXPECT_EQ(app.location_picker->target, catalog_state::LocationTargetKind::Local);
   EXPECT_TRUE(app.location_picker->ssh_aliases.empty());
   EXPECT_FALSE(app.location_picker->ssh_alias_selection);
   EXPECT_TRUE(app.location_picker->ssh_host.empty());
@@ -152,10 +152,11 @@ TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
   EXPECT_TRUE(send(app, WslDistributionsLoaded{{"Debian"}}).empty());
   EXPECT_FALSE(app.location_picker);
 
-  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh};
+  app.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Ssh};
   EXPECT_EQ(actions_of(send(app, SshAliasesLoaded{{{.name = "alpha"}, {.name = "beta"}}})),
             std::vector{scroll_up});
-  EXPECT_EQ(app.location_picker->ssh_aliases, (std::vector<SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
+  EXPECT_EQ(app.location_picker->ssh_aliases,
+            (std::vector<catalog_state::SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 0u);
   EXPECT_TRUE(app.location_picker->ssh_aliases_loaded);
   EXPECT_FALSE(app.location_picker->wsl_distributions_loaded);

@@ -29,7 +29,7 @@ std::size_t jobs_of(const runtime::Task& task) {
 
 runtime::ToolkitAction snap(float y) { return runtime::SnapTo{kPickerSshAliasList, {0, y}}; }
 
-const std::vector<SshAlias> kAliases{
+const std::vector<catalog_state::SshAlias> kAliases{
     {.name = "db", .host_name = "10.0.0.5", .user = "webadmin"},
     {.name = "WEB", .host_name = "web.example.org"},
     {.name = "staging-web", .host_name = "10.0.0.9"},
@@ -37,9 +37,9 @@ const std::vector<SshAlias> kAliases{
     {.name = "webmail"},
 };
 
-app::App ssh_picker(std::vector<SshAlias> aliases = kAliases) {
+app::App ssh_picker(std::vector<catalog_state::SshAlias> aliases = kAliases) {
   app::App app;
-  app.location_picker = LocationPicker{.target = LocationTargetKind::Ssh};
+  app.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Ssh};
   send(app, SshAliasesLoaded{std::move(aliases)});
   return app;
 }
@@ -57,7 +57,7 @@ TEST(LocationPickerSsh, AliasesAreFilteredExactThenPrefixThenContainedIgnoringCa
       {"nothing", {}},
   };
   for (const Case& c : cases) {
-    LocationPicker picker{.ssh_aliases = kAliases, .ssh_destination = c.typed};
+    catalog_state::LocationPicker picker{.ssh_aliases = kAliases, .ssh_destination = c.typed};
     EXPECT_EQ(filter_ssh_aliases(picker), c.shown) << c.typed;
   }
 }
@@ -80,7 +80,7 @@ TEST(LocationPickerSsh, TypingFiltersSelectsTheFirstMatchAndShowsWhyAnUnmatchedT
     app::App app = ssh_picker();
     app.location_picker->custom_destination = true;
     EXPECT_EQ(actions_of(send(app, SshDestinationChanged{c.typed})), std::vector{snap(0)});
-    const LocationPicker& picker = *app.location_picker;
+    const catalog_state::LocationPicker& picker = *app.location_picker;
     EXPECT_EQ(picker.ssh_destination, c.typed);
     EXPECT_FALSE(picker.custom_destination);
     EXPECT_EQ(picker.ssh_alias_selection, c.selection);
@@ -92,7 +92,7 @@ TEST(LocationPickerSsh, TypingFiltersSelectsTheFirstMatchAndShowsWhyAnUnmatchedT
   EXPECT_EQ(actions_of(send(closed, SshDestinationChanged{"web"})), std::vector{snap(0)});
   EXPECT_FALSE(closed.location_picker);
   // Nothing can be connected to before the aliases are known.
-  EXPECT_FALSE(picker_destination_valid(LocationPicker{.ssh_destination = "host"}));
+  EXPECT_FALSE(picker_destination_valid(catalog_state::LocationPicker{.ssh_destination = "host"}));
 }
 
 TEST(LocationPickerSsh, ArrowsMoveWithinTheShownAliasesAndScrollTheSelectionIntoView) {
@@ -134,7 +134,8 @@ TEST(LocationPickerSsh, ArrowsMoveWithinTheShownAliasesAndScrollTheSelectionInto
 TEST(LocationPickerSsh, ConnectBrowsesTheHomeOfTheSelectedAliasOrTheParsedDestination) {
   // Before the aliases arrive nothing happens, not even an error.
   app::App loading;
-  loading.location_picker = LocationPicker{.target = LocationTargetKind::Ssh, .ssh_destination = "host"};
+  loading.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Ssh,
+                                                          .ssh_destination = "host"};
   EXPECT_TRUE(send(loading, ConnectSshDestination{}).empty());
   EXPECT_FALSE(loading.location_picker->browsing);
   EXPECT_FALSE(loading.location_picker->destination_error);
@@ -143,17 +144,17 @@ TEST(LocationPickerSsh, ConnectBrowsesTheHomeOfTheSelectedAliasOrTheParsedDestin
   send(alias, SshDestinationChanged{"build"});
   const runtime::Task listing = send(alias, ConnectSshDestination{});
   EXPECT_EQ(jobs_of(listing), 1u);
-  const LocationPicker& chosen = *alias.location_picker;
+  const catalog_state::LocationPicker& chosen = *alias.location_picker;
   EXPECT_TRUE(chosen.browsing);
   EXPECT_EQ(chosen.path, "~");
-  EXPECT_EQ(chosen.status, PickerStatus::Loading);
+  EXPECT_EQ(chosen.status, catalog_state::PickerStatus::Loading);
   EXPECT_FALSE(chosen.custom_destination);
   EXPECT_EQ(picker_ssh_target(chosen), (sftp_browse::SshBrowseTarget{"ci.example.org", "ci", 2200}));
 
   app::App typed = ssh_picker();
   send(typed, SshDestinationChanged{"ssh -p 2222 admin@far.example.org"});
   EXPECT_EQ(jobs_of(send(typed, ConnectSshDestination{})), 1u);
-  const LocationPicker& custom = *typed.location_picker;
+  const catalog_state::LocationPicker& custom = *typed.location_picker;
   EXPECT_TRUE(custom.custom_destination);
   EXPECT_EQ(custom.ssh_host, "far.example.org");
   EXPECT_EQ(custom.ssh_user, "admin");
@@ -182,10 +183,10 @@ TEST(LocationPickerSsh, APickedAliasIsBrowsedWhateverTheStepAndStartRemoteBrowsi
 
   // A WSL picker without a chosen distribution waits without a listing.
   app::App wsl;
-  wsl.location_picker = LocationPicker{.target = LocationTargetKind::Wsl};
+  wsl.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Wsl};
   EXPECT_EQ(jobs_of(send(wsl, StartRemoteBrowsing{})), 0u);
   EXPECT_TRUE(wsl.location_picker->browsing);
-  EXPECT_EQ(wsl.location_picker->status, PickerStatus::Loading);
+  EXPECT_EQ(wsl.location_picker->status, catalog_state::PickerStatus::Loading);
   wsl.location_picker->wsl_distributions = {"Debian"};
   wsl.location_picker->wsl_selection = 0;
   EXPECT_EQ(jobs_of(send(wsl, StartRemoteBrowsing{})), 1u);
@@ -198,13 +199,13 @@ TEST(LocationPickerSsh, TypedHostsAreListedOnTheirPortOr22) {
   };
   const Case cases[] = {{"2222 ", 2222}, {"+2200", 2200}, {"", 22}, {"ssh", 22}, {"70000", 22}, {"0", 0}};
   for (const Case& c : cases) {
-    const LocationPicker picker{
+    const catalog_state::LocationPicker picker{
         .custom_destination = true, .ssh_host = " far ", .ssh_user = " admin ", .ssh_port = c.port};
     EXPECT_EQ(picker_ssh_target(picker), (sftp_browse::SshBrowseTarget{" far ", "admin", c.listed}))
         << c.port;
   }
   // The sign-in form's user stands in for the alias's own.
-  LocationPicker alias{.ssh_aliases = kAliases, .ssh_alias_selection = 0, .ssh_user = "root"};
+  catalog_state::LocationPicker alias{.ssh_aliases = kAliases, .ssh_alias_selection = 0, .ssh_user = "root"};
   EXPECT_EQ(picker_ssh_target(alias), (sftp_browse::SshBrowseTarget{"10.0.0.5", "root", 22}));
   alias.ssh_alias_selection = 9;
   EXPECT_FALSE(picker_ssh_target(alias));
@@ -214,7 +215,7 @@ TEST(LocationPickerSsh, FieldEditsReplaceOneTextAndThePasswordLeavesNoCopyInTheM
   app::App app = ssh_picker();
   for (std::uint8_t field = 0; field < 5; ++field)
     send(app, SshFieldChanged{"text" + std::to_string(field), field});
-  const LocationPicker& picker = *app.location_picker;
+  const catalog_state::LocationPicker& picker = *app.location_picker;
   EXPECT_EQ(picker.ssh_host, "text0");
   EXPECT_EQ(picker.ssh_user, "text1");
   EXPECT_EQ(picker.ssh_port, "text2");
@@ -230,14 +231,16 @@ TEST(LocationPickerSsh, FieldEditsReplaceOneTextAndThePasswordLeavesNoCopyInTheM
 TEST(LocationPickerSsh, ASignInThatIsRefusedWipesThePasswordAndOneThatIsMissingKeepsIt) {
   struct Case {
     std::string error;
-    PickerStatus status;
+    catalog_state::PickerStatus status;
     std::string shown;
     std::string password_after;
   };
   const Case cases[] = {
-      {"AuthRequired", PickerStatus::AuthNeeded, "Enter a username and password to retry", "pw"},
-      {"AuthFailed", PickerStatus::AuthNeeded, "Authentication failed — check the username and password", ""},
-      {"Path not found", PickerStatus::Failed, "Path not found", "pw"},
+      {"AuthRequired", catalog_state::PickerStatus::AuthNeeded, "Enter a username and password to retry",
+       "pw"},
+      {"AuthFailed", catalog_state::PickerStatus::AuthNeeded,
+       "Authentication failed — check the username and password", ""},
+      {"Path not found", catalog_state::PickerStatus::Failed, "Path not found", "pw"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -258,12 +261,13 @@ TEST(LocationPickerSsh, BackToTheHostStepWipesThePasswordAndDropsTheListingInFli
   const std::uint64_t in_flight = app.location_picker->listing_serial;
   EXPECT_EQ(actions_of(send(app, LocationPickerBack{})),
             (std::vector<runtime::ToolkitAction>{runtime::FocusTextInput{kPickerSshDestinationField, ""}}));
-  const LocationPicker& picker = *app.location_picker;
+  const catalog_state::LocationPicker& picker = *app.location_picker;
   EXPECT_FALSE(picker.browsing);
   EXPECT_TRUE(picker.ssh_password.empty());
   EXPECT_TRUE(picker.path.empty());
-  EXPECT_EQ(picker.status, PickerStatus::Ready);
-  send(app, FolderListingLoaded{PickerFolderListing{"/home/db", std::nullopt, {"src"}}, in_flight});
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Ready);
+  send(app,
+       FolderListingLoaded{catalog_state::PickerFolderListing{"/home/db", std::nullopt, {"src"}}, in_flight});
   EXPECT_TRUE(picker.entries.empty());
   EXPECT_TRUE(picker.path.empty());
 }

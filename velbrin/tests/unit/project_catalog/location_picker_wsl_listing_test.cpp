@@ -39,8 +39,9 @@ class WslPickerListing : public ::testing::Test {
     fs::create_directories(home_folder_.path() / "alpha" / "inner");
     fs::create_directories(home_folder_.path() / "$(touch pwned)");
     std::ofstream(home_folder_.path() / "notes.txt") << "not a folder";
-    app_.location_picker = LocationPicker{
-        .target = LocationTargetKind::Wsl, .wsl_distributions = {"Gone", "Debian"}, .wsl_selection = 1};
+    app_.location_picker = catalog_state::LocationPicker{.target = catalog_state::LocationTargetKind::Wsl,
+                                                         .wsl_distributions = {"Gone", "Debian"},
+                                                         .wsl_selection = 1};
   }
 
   void send(runtime::AppMessage message) {
@@ -57,8 +58,8 @@ class WslPickerListing : public ::testing::Test {
 
 TEST_F(WslPickerListing, TheHomeFolderAndItsEntriesAreListedInsideTheDistribution) {
   send(StartRemoteBrowsing{});
-  const LocationPicker& picker = *app_.location_picker;
-  EXPECT_EQ(picker.status, PickerStatus::Ready);
+  const catalog_state::LocationPicker& picker = *app_.location_picker;
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Ready);
   EXPECT_EQ(picker.path, "~");
   EXPECT_EQ(picker.entries, (std::vector<std::string>{"$(touch pwned)", "alpha"}));
   EXPECT_TRUE(location_picker_can_start(picker));
@@ -71,12 +72,12 @@ TEST_F(WslPickerListing, TheHomeFolderAndItsEntriesAreListedInsideTheDistributio
   // A folder name reaches ls as one argument, never read by a shell.
   send(OpenFolderEntry{"$(touch pwned)"});
   EXPECT_EQ(picker.path, "~/$(touch pwned)");
-  EXPECT_EQ(picker.status, PickerStatus::Ready);
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Ready);
   EXPECT_TRUE(picker.entries.empty());
 
   const std::string typed = (home_folder_.path() / "alpha").string();
   send(PickerPathChanged{typed});
-  EXPECT_EQ(picker.status, PickerStatus::Ready);  // typed remote paths wait for Enter
+  EXPECT_EQ(picker.status, catalog_state::PickerStatus::Ready);  // typed remote paths wait for Enter
   EXPECT_TRUE(picker.entries.empty());
   send(OpenTypedPath{});
   EXPECT_EQ(picker.path, typed);
@@ -87,13 +88,13 @@ TEST_F(WslPickerListing, TheHomeFolderAndItsEntriesAreListedInsideTheDistributio
 TEST_F(WslPickerListing, FailuresOfTheDistributionAreShownAsTheyCome) {
   app_.location_picker->wsl_selection = 0;
   send(StartRemoteBrowsing{});
-  EXPECT_EQ(app_.location_picker->status, PickerStatus::Failed);
+  EXPECT_EQ(app_.location_picker->status, catalog_state::PickerStatus::Failed);
   EXPECT_EQ(app_.location_picker->failure, "WSL distro 'Gone' is not available");
 
   app_.location_picker->wsl_selection = 1;
   send(PickerPathChanged{(home_folder_.path() / "missing").string()});
   send(OpenTypedPath{});
-  EXPECT_EQ(app_.location_picker->status, PickerStatus::Failed);
+  EXPECT_EQ(app_.location_picker->status, catalog_state::PickerStatus::Failed);
   EXPECT_EQ(app_.location_picker->failure, "Path not found");
 }
 

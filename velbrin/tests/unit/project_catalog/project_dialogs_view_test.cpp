@@ -79,7 +79,7 @@ TEST(SshHostEditorView, ButtonsFollowTheFormAndItsRunningWork) {
   };
   for (const Case& c : cases) {
     app::App app;
-    app.project_dialogs.ssh_host_editor = SshHostEditor{c.form, std::nullopt, {}};
+    app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{c.form, std::nullopt, {}};
     Shown shown;
     Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     EXPECT_TRUE(shows(probe, c.title));
@@ -96,7 +96,7 @@ TEST(SshHostEditorView, StatusErrorAndTheDeleteQuestionStackInOrder) {
   projects::SshHostForm form = manual_host(true);
   form.status = "Connected";
   form.error = "projects.toml changed on disk; reload before saving";
-  app.project_dialogs.ssh_host_editor = SshHostEditor{form, 0, {}};
+  app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{form, 0, {}};
   Shown shown;
   Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
   const std::uint32_t status = probe.find_text("Connected").front();
@@ -158,7 +158,7 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::App app;
-    app.project_dialogs.ssh_host_editor = SshHostEditor{c.form, std::nullopt, {}};
+    app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{c.form, std::nullopt, {}};
     Shown shown;
     Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     std::size_t told = 0;
@@ -187,7 +187,7 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
 
 TEST(SshHostEditorView, TheNameFieldCarriesTheIdTheOpeningFocuses) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = SshHostEditor{manual_host(true), std::nullopt, {}};
+  app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{manual_host(true), std::nullopt, {}};
   Shown shown;
   Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
   const std::optional<std::uint32_t> name = probe.find_id(kSshHostNameInputId);
@@ -316,11 +316,12 @@ TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
 // The fields write in the interface's own text size and face, as the dialog's other texts do.
 TEST(ProjectDialogFields, EveryFieldAndButtonOfBothEditorsUsesTheInterfaceText) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = SshHostEditor{projects::SshHostForm{}, std::nullopt, {}};
+  app.project_dialogs.ssh_host_editor =
+      catalog_state::SshHostEditor{projects::SshHostForm{}, std::nullopt, {}};
   app.project_dialogs.project_editor = project_form(false, browse::Idle{});
   projects::SshHostForm manual = manual_host(false);
   app::App manual_app;
-  manual_app.project_dialogs.ssh_host_editor = SshHostEditor{manual, std::nullopt, {}};
+  manual_app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{manual, std::nullopt, {}};
   Shown shown;
   const auto expect_interface_text = [](const Probe<runtime::AppMessage>& probe) {
     std::vector<element::TextFont> fonts;
@@ -391,7 +392,7 @@ TEST(AddProjectChooserView, TheCloseCrossFillsOnlyUnderThePointer) {
 
 TEST(ProjectDialogLayers, EachOpenDialogIsALayerOfEveryWindow) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = SshHostEditor{};
+  app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{};
   app.project_dialogs.add_project_chooser.emplace();
   app.project_dialogs.project_editor.emplace();
   EXPECT_EQ(
@@ -416,7 +417,9 @@ TEST(ProjectDialogFields, EnterInAnyFieldOfBothEditorsSaves) {
     Messages enter;
   };
   const auto host = [](projects::SshHostForm form) {
-    return [form](app::App& a) { a.project_dialogs.ssh_host_editor = SshHostEditor{form, std::nullopt, {}}; };
+    return [form](app::App& a) {
+      a.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{form, std::nullopt, {}};
+    };
   };
   const auto project = [](projects::ProjectForm form) {
     return [form](app::App& a) { a.project_dialogs.project_editor = form; };
@@ -464,7 +467,8 @@ TEST(ProjectDialogFields, AReasonOrAnErrorThatComesOrGoesMovesNothing) {
   const std::vector<Case> cases = {
       {"SSH host editor",
        [&](app::App& a, bool reasons) {
-         a.project_dialogs.ssh_host_editor = SshHostEditor{reasons ? unnamed : named, std::nullopt, {}};
+         a.project_dialogs.ssh_host_editor =
+             catalog_state::SshHostEditor{reasons ? unnamed : named, std::nullopt, {}};
        },
        [](const app::App& a) { return ssh_host_editor_view(a, a); }, "velbrin-ssh-host-editor"},
       {"project editor",
@@ -493,7 +497,7 @@ TEST(ProjectDialogFields, AReasonOrAnErrorThatComesOrGoesMovesNothing) {
 // one is filled.
 TEST(ProjectDialogFields, OnlyTheSaveButtonAndTheChosenModeAreFilled) {
   app::App app;
-  app.project_dialogs.ssh_host_editor = SshHostEditor{manual_host(true), std::nullopt, {}};
+  app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{manual_host(true), std::nullopt, {}};
   app.project_dialogs.project_editor = project_form(true, browse::Idle{});
   Shown shown;
   const element::ButtonStyleFn primary = runtime::primary_button_style(app.theme);
@@ -512,12 +516,12 @@ TEST(ProjectDialogFields, OnlyTheSaveButtonAndTheChosenModeAreFilled) {
 // A connection test that could not reach or sign in to the host says so in the error colour.
 TEST(SshHostEditorView, AFailedConnectionTestIsAnError) {
   const struct {
-    HostConnectionState state;
+    catalog_state::HostConnectionState state;
     theme::ThemeSlot tone;
   } cases[] = {
-      {HostConnectionState::Connected, theme::ThemeSlot::text_secondary},
-      {HostConnectionState::Unreachable, theme::ThemeSlot::error},
-      {HostConnectionState::AuthRequired, theme::ThemeSlot::error},
+      {catalog_state::HostConnectionState::Connected, theme::ThemeSlot::text_secondary},
+      {catalog_state::HostConnectionState::Unreachable, theme::ThemeSlot::error},
+      {catalog_state::HostConnectionState::AuthRequired, theme::ThemeSlot::error},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
@@ -525,8 +529,8 @@ TEST(SshHostEditorView, AFailedConnectionTestIsAnError) {
     projects::SshHostForm form = manual_host(false);
     form.tested_id = "h9";
     form.status = "what the test said";
-    app.project_dialogs.ssh_host_editor = SshHostEditor{form, std::nullopt, {}};
-    app.project_dialogs.host_states["h9"] = HostConnection{c.state, "what the test said"};
+    app.project_dialogs.ssh_host_editor = catalog_state::SshHostEditor{form, std::nullopt, {}};
+    app.project_dialogs.host_states["h9"] = catalog_state::HostConnection{c.state, "what the test said"};
     Shown shown;
     const Probe<runtime::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     EXPECT_EQ(colour_of(probe, probe.find_text("what the test said").at(0)), app.theme.color(c.tone));

@@ -159,7 +159,7 @@ TEST(ProjectsPanelView, TheAgentChooserSitsUnderTheRowWithTheOpenKeyOnly) {
 }
 
 TEST(ProjectsPanelView, AnExpandedHostRowSaysWhyItsLastTestFailed) {
-  using S = HostConnectionState;
+  using S = catalog_state::HostConnectionState;
   const std::string said = "ssh: connect to host box1 port 22: Connection refused";
   struct Case {
     S state;
@@ -175,7 +175,7 @@ TEST(ProjectsPanelView, AnExpandedHostRowSaysWhyItsLastTestFailed) {
     Panel panel;
     panel.app.project_catalog.ssh_hosts = {
         {"h1", "Box", projects::connection::Direct{"box1", "dev", std::nullopt}}};
-    panel.app.project_dialogs.host_states["h1"] = HostConnection{c.state, said};
+    panel.app.project_dialogs.host_states["h1"] = catalog_state::HostConnection{c.state, said};
     if (c.expanded) panel.app.project_dialogs.expanded_groups.insert({projects::ProjectGroupKind::Ssh, "h1"});
     Probe<runtime::AppMessage> probe = panel.show();
     const std::vector<std::uint32_t> found = probe.find_text(said);
@@ -191,7 +191,7 @@ TEST(ProjectsPanelView, AnExpandedHostRowSaysWhyItsLastTestFailed) {
 }
 
 TEST(ProjectPanelRows, AHostStatusLineNamesTheStateAfterTheAddress) {
-  using S = HostConnectionState;
+  using S = catalog_state::HostConnectionState;
   const std::vector<std::tuple<S, std::string, std::uint8_t>> cases = {
       {S::Untested, "box1", 5},
       {S::Testing, "box1  \u00b7  Testing", 1},

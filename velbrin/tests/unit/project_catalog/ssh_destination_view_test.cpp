@@ -20,9 +20,9 @@ using Messages = std::vector<runtime::AppMessage>;
 
 const std::string kLongAlias = "a-very-long-alias-for-the-build-machine-in-the-basement";
 
-LocationPicker ssh_step(std::string typed, bool loaded = true) {
-  LocationPicker picker{
-      .target = LocationTargetKind::Ssh,
+catalog_state::LocationPicker ssh_step(std::string typed, bool loaded = true) {
+  catalog_state::LocationPicker picker{
+      .target = catalog_state::LocationTargetKind::Ssh,
       .ssh_aliases = {{.name = "db", .host_name = "10.0.0.5", .user = "admin", .port = 2200},
                       {.name = kLongAlias}},
       .ssh_aliases_loaded = loaded,
@@ -34,7 +34,7 @@ LocationPicker ssh_step(std::string typed, bool loaded = true) {
 struct Shown {
   runtime::AppElement view;
   Probe<runtime::AppMessage> probe;
-  explicit Shown(const LocationPicker& picker)
+  explicit Shown(const catalog_state::LocationPicker& picker)
       : view(ssh_destination_view(picker, theme::default_theme_colors())), probe(view) {}
 };
 
@@ -98,7 +98,7 @@ TEST(SshDestinationView, TheBodyFollowsWhatWasTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    LocationPicker picker = ssh_step(c.typed, c.loaded);
+    catalog_state::LocationPicker picker = ssh_step(c.typed, c.loaded);
     picker.ssh_alias_selection.reset();
     if (c.typed == "far host") picker.destination_error = "Enter one SSH destination";
     Shown shown(picker);
@@ -106,14 +106,15 @@ TEST(SshDestinationView, TheBodyFollowsWhatWasTyped) {
     for (const std::string& text : c.absent) EXPECT_TRUE(shown.probe.find_text(text).empty()) << text;
   }
   // The new connection row connects.
-  LocationPicker typed = ssh_step("admin@far.example.org:2222");
+  catalog_state::LocationPicker typed = ssh_step("admin@far.example.org:2222");
   typed.ssh_alias_selection.reset();
   Shown shown(typed);
   EXPECT_EQ(shown.probe.press(shown.probe.find_text("New SSH connection").front()),
             Messages{ConnectSshDestination{}});
 
   // No configured hosts and nothing typed.
-  LocationPicker empty{.target = LocationTargetKind::Ssh, .ssh_aliases_loaded = true};
+  catalog_state::LocationPicker empty{.target = catalog_state::LocationTargetKind::Ssh,
+                                      .ssh_aliases_loaded = true};
   Shown none(empty);
   EXPECT_EQ(none.probe.find_text("No SSH hosts found").size(), 1u);
   EXPECT_EQ(

@@ -32,7 +32,9 @@ class SshHostEditorTest : public test_support::CatalogAppTest {
  protected:
   SshHostEditorTest() : CatalogAppTest(kCatalog) {}
 
-  const std::optional<SshHostEditor>& editor() const { return app_.project_dialogs.ssh_host_editor; }
+  const std::optional<catalog_state::SshHostEditor>& editor() const {
+    return app_.project_dialogs.ssh_host_editor;
+  }
   void fill_manual(std::string name, std::string host, std::string user, std::string port) {
     send(SetSshHostFormMode{true});
     send(SshHostFieldChanged{std::move(name), 0});
@@ -226,7 +228,8 @@ TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
   ASSERT_FALSE(send(TestSshHost{}).empty());
   EXPECT_TRUE(editor()->form.testing);
   EXPECT_EQ(editor()->form.status, "Testing connection...");
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"), (HostConnection{HostConnectionState::Testing, ""}));
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
+            (catalog_state::HostConnection{catalog_state::HostConnectionState::Testing, ""}));
   EXPECT_TRUE(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.front().testing);
   const std::uint64_t first = editor()->form.generation;
   EXPECT_GE(first, 1u);
@@ -236,14 +239,15 @@ TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
   EXPECT_FALSE(editor()->form.status);
   send(SshHostTestFinished{"h1", "Connected", 2, first});
   EXPECT_FALSE(editor()->form.status);
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h1").state, HostConnectionState::Testing);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1").state, catalog_state::HostConnectionState::Testing);
 
   send(TestSshHost{});
   send(SshHostTestFinished{"h1", "Authentication required", 4, editor()->form.generation});
   EXPECT_FALSE(editor()->form.testing);
   EXPECT_EQ(editor()->form.status, "Authentication required");
   EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
-            (HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
+            (catalog_state::HostConnection{catalog_state::HostConnectionState::AuthRequired,
+                                           "Authentication required"}));
   EXPECT_FALSE(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.front().testing);
 
   // No generation ever handed out is 0.

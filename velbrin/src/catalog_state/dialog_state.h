@@ -17,7 +17,7 @@
 #include "projects/ssh_host_form.h"
 #include "ssh_config/ssh_config_aliases.h"
 
-namespace velbrin::project_catalog {
+namespace velbrin::catalog_state {
 
 // What the last connection test of a host said; the sidebar shows it beside the host.
 enum class HostConnectionState : std::uint8_t {
@@ -59,4 +59,4 @@ struct ProjectDialogs {
       std::make_shared<ssh_config::SshConfigReadOnce>();
 };
 
-}  // namespace velbrin::project_catalog
+}  // namespace velbrin::catalog_state

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "project_catalog/dialog_state.h"
-#include "project_catalog/location_picker/picker_listing.h"
+#include "catalog_state/dialog_state.h"
+#include "catalog_state/picker_listing.h"
 #include "projects/catalog.h"
 #include "relay/secure_memory.h"
 #include "session/agent_kind.h"
 #include "stores/recent_locations.h"
 
-namespace velbrin::project_catalog {
+namespace velbrin::catalog_state {
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
@@ -75,4 +75,4 @@ struct ProjectCatalogState {
   std::vector<stores::RecentLocation> recent_locations;
 };
 
-}  // namespace velbrin::project_catalog
+}  // namespace velbrin::catalog_state

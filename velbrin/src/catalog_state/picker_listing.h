@@ -10,7 +10,7 @@
 
 #include "ssh_config/ssh_config_aliases.h"
 
-namespace velbrin::project_catalog {
+namespace velbrin::catalog_state {
 
 // An alias of the user's SSH configuration with what the configuration gives for it.
 using SshAlias = ssh_config::SshConfigAlias;
@@ -25,4 +25,4 @@ struct PickerFolderListing {
   friend bool operator==(const PickerFolderListing&, const PickerFolderListing&) = default;
 };
 
-}  // namespace velbrin::project_catalog
+}  // namespace velbrin::catalog_state
