@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "agents/launcher/messages.h"
-#include "scheduled_input/messages.h"
+#include "agents/schedule_requests.h"
 #include "stores/repeat_plan_rules.h"
 #include "widget_style/button_styles.h"
 
@@ -37,14 +37,13 @@ std::size_t pending_scheduled_inputs(const std::vector<stores::ScheduledInput>& 
 }  // namespace
 
 runtime::AppElement agent_dock_header(const runtime::LookState& look,
-                                      const scheduled_input::ScheduledInputState& scheduled_input,
+                                      const schedule_state::ScheduledInputState& scheduled_input,
                                       runtime::WindowId window) {
   std::vector<runtime::AppElement> buttons;
   buttons.push_back(launcher_button(look, "Recent \u25be", false));
   buttons.push_back(launcher_button(look, "+ New \u25be", true));
   if (const std::size_t pending = pending_scheduled_inputs(scheduled_input.scheduled_inputs); pending > 0)
-    buttons.push_back(
-        header_button(look, "\u23f1 " + std::to_string(pending), scheduled_input::OpenSchedulePanel{window}));
+    buttons.push_back(header_button(look, "\u23f1 " + std::to_string(pending), OpenSchedulePanel{window}));
   return runtime::ui::row(std::move(buttons)).spacing(4).align_y(element::Align::center);
 }
 

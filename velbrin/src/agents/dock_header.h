@@ -5,12 +5,12 @@
 
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
 runtime::AppElement agent_dock_header(const runtime::LookState& look,
-                                      const scheduled_input::ScheduledInputState& scheduled_input,
+                                      const schedule_state::ScheduledInputState& scheduled_input,
                                       runtime::WindowId window);
 
 }  // namespace velbrin::agents

@@ -30,7 +30,7 @@ runtime::AppElement no_agents_note(const runtime::LookState& look) {
 }  // namespace
 
 runtime::AppElement agent_dock_panel(const agent_state::AgentsState& agents, const runtime::LookState& look,
-                                     const scheduled_input::ScheduledInputState& scheduled_input,
+                                     const schedule_state::ScheduledInputState& scheduled_input,
                                      runtime::WindowId id, const runtime::WindowState& window, float width,
                                      std::int64_t now_ms) {
   const AgentCardContext context{

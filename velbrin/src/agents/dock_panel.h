@@ -9,13 +9,13 @@
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
 // `now_ms`: the current time in Unix milliseconds (running times, resets, scheduled inputs).
 runtime::AppElement agent_dock_panel(const agent_state::AgentsState& agents, const runtime::LookState& look,
-                                     const scheduled_input::ScheduledInputState& scheduled_input,
+                                     const schedule_state::ScheduledInputState& scheduled_input,
                                      runtime::WindowId id, const runtime::WindowState& window, float width,
                                      std::int64_t now_ms);
 

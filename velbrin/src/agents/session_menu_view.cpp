@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "agents/schedule_requests.h"
 #include "agents/session_palette_messages.h"
 #include "panes/context_menu_view.h"
-#include "scheduled_input/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -53,7 +53,7 @@ runtime::AppElement schedule_row(const agent_state::SessionPalette& open, const 
       .width(element::Length::fill())
       .padding(element::Padding{2, 4, 2, 4})
       .style(item_style(c))
-      .on_press(scheduled_input::OpenScheduleEditor{open.window, open.session})
+      .on_press(OpenScheduleEditor{open.window, open.session})
       .id("session-menu-schedule");
 }
 

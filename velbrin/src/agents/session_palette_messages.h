@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "agent_state/launch_records.h"
+#include "agents/codex/memory_transfer_option.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
-#include "scheduled_input/schedule_records.h"
 
 namespace velbrin::agents {
 
@@ -51,7 +51,7 @@ struct OpenMemoryTransfer {
 struct SetMemoryTransferOption {
   static constexpr std::uint16_t kNumber = 145;
   bool on = false;
-  scheduled_input::MemoryTransferOption option = scheduled_input::MemoryTransferOption::AgentsRules;
+  MemoryTransferOption option = MemoryTransferOption::AgentsRules;
   friend bool operator==(const SetMemoryTransferOption&, const SetMemoryTransferOption&) = default;
 };
 struct InsertMemoryTransfer {

@@ -19,7 +19,7 @@
 #include "runtime/shortcuts_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 #include "self_update/state.h"
 #include "settings_dialog/state.h"
 #include "test_loop/state.h"
@@ -37,7 +37,7 @@ struct App : self_update::SelfUpdateState,
              runtime::InputClaimsState,
              runtime::LookState,
              catalog_state::ProjectCatalogState,
-             scheduled_input::ScheduledInputState,
+             schedule_state::ScheduledInputState,
              model_providers::ModelProvidersState,
              live_share::LiveShareState,
              orchestrator_state::OrchestratorState,

@@ -1,5 +1,6 @@
 #include "palette/schedule_palette_entry.h"
 
+#include "agents/scheduled_targets.h"
 #include "panes/session_lists.h"
 #include "scheduled_input/scheduled_binding.h"
 
@@ -7,7 +8,7 @@ namespace velbrin::palette {
 
 std::optional<PaletteEntry> schedule_input_palette_entry(const runtime::PanesState& panes,
                                                          std::optional<dock::PaneId> target) {
-  if (!target || !scheduled_input::pane_can_receive_input(panes, *target)) return std::nullopt;
+  if (!target || !agents::pane_can_receive_input(panes, *target)) return std::nullopt;
   const pane_table::PaneSession& session = *panes.panes.find(*target);
   return PaletteEntry{
       .title = "Schedule input in current session",

@@ -12,7 +12,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::palette {
 
@@ -39,7 +39,7 @@ struct PaletteSlices {
   runtime::WorkspaceState& workspace;
   runtime::InputClaimsState& claims;
   runtime::StatusNoticeState& notice;
-  scheduled_input::ScheduledInputState& schedule;
+  schedule_state::ScheduledInputState& schedule;
   const runtime::LookState& look;
   const model_providers::ModelProvidersState& model_providers;
   const catalog_state::ProjectCatalogState& catalog;

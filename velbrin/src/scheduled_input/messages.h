@@ -1,20 +1,15 @@
 #pragma once
 
 // Scheduled input: the editor, the panel and the timer. Each variant keeps its catalogue number
-// (message_catalogue.h).
+// (message_catalogue.h); the two that open the editor and the panel are the Agent Dock's requests.
 
+#include "agents/schedule_requests.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 #include "scheduled_input/schedule_records.h"
 
 namespace velbrin::scheduled_input {
 
-struct OpenScheduleEditor {
-  static constexpr std::uint16_t kNumber = 125;
-  runtime::WindowId window;
-  dock::PaneId pane;
-  friend bool operator==(const OpenScheduleEditor&, const OpenScheduleEditor&) = default;
-};
 struct ScheduleTextAction {
   static constexpr std::uint16_t kNumber = 126;
   runtime::TextEditorAction action;
@@ -46,11 +41,6 @@ struct SaveScheduledInput {
 struct CloseScheduleEditor {
   static constexpr std::uint16_t kNumber = 132;
   friend bool operator==(const CloseScheduleEditor&, const CloseScheduleEditor&) = default;
-};
-struct OpenSchedulePanel {
-  static constexpr std::uint16_t kNumber = 133;
-  runtime::WindowId window;
-  friend bool operator==(const OpenSchedulePanel&, const OpenSchedulePanel&) = default;
 };
 struct CloseSchedulePanel {
   static constexpr std::uint16_t kNumber = 134;
@@ -111,11 +101,11 @@ struct ScheduleWindowKey {
 
 // The family's variants, in catalogue order.
 using ScheduleMessages =
-    runtime::MessageTypeList<OpenScheduleEditor, ScheduleTextAction, ScheduleFormEvent, UseContinuePreset,
-                             SetScheduleSubmit, SetScheduleWaitForReady, SaveScheduledInput,
-                             CloseScheduleEditor, OpenSchedulePanel, CloseSchedulePanel, ResumeTaskSession,
-                             OpenTaskInProject, CancelScheduledInput, RemoveScheduledRecord,
-                             ClearFinishedScheduledInputs, RetryScheduledInput, PauseSchedulePlan,
-                             ResumePlanOnSession, ScheduledInputsTick, ScheduleWindowKey>;
+    runtime::MessageTypeList<agents::OpenScheduleEditor, ScheduleTextAction, ScheduleFormEvent,
+                             UseContinuePreset, SetScheduleSubmit, SetScheduleWaitForReady,
+                             SaveScheduledInput, CloseScheduleEditor, agents::OpenSchedulePanel,
+                             CloseSchedulePanel, ResumeTaskSession, OpenTaskInProject, CancelScheduledInput,
+                             RemoveScheduledRecord, ClearFinishedScheduledInputs, RetryScheduledInput,
+                             PauseSchedulePlan, ResumePlanOnSession, ScheduledInputsTick, ScheduleWindowKey>;
 
 }  // namespace velbrin::scheduled_input

@@ -36,7 +36,7 @@ FieldRange field_range(ScheduleField field) {
   return {0, 0, 0};
 }
 
-std::string& field_text(ScheduleForm& form, ScheduleField field) {
+std::string& field_text(schedule_state::ScheduleForm& form, ScheduleField field) {
   switch (field) {
     case ScheduleField::Delay:
       return form.delay_text;
@@ -62,7 +62,7 @@ std::optional<std::int32_t> read_step_base(std::string_view text) {
   return value;
 }
 
-void step_field(ScheduleForm& form, const event::Step& step) {
+void step_field(schedule_state::ScheduleForm& form, const event::Step& step) {
   const FieldRange range = field_range(step.field);
   std::string& text = field_text(form, step.field);
   const std::int64_t base = read_step_base(text).value_or(range.base);
@@ -71,14 +71,14 @@ void step_field(ScheduleForm& form, const event::Step& step) {
   text = clock ? fmt::format("{:02}", value) : fmt::format("{}", value);
 }
 
-void set_date(ScheduleForm& form, LocalDate date) {
+void set_date(schedule_state::ScheduleForm& form, LocalDate date) {
   form.date = date;
   form.calendar_month = date.year() / date.month() / day{1};
 }
 
 LocalDate tomorrow_of(LocalDate today) { return year_month_day{sys_days{today} + days{1}}; }
 
-ui_rules::PresetChipForm chip_form(const ScheduleForm& form) {
+ui_rules::PresetChipForm chip_form(const schedule_state::ScheduleForm& form) {
   return {.interval_text = form.interval_text,
           .delay_text = form.delay_text,
           .hour_text = form.hour_text,
@@ -96,13 +96,14 @@ std::array<std::uint32_t, 3> date_numbers(LocalDate date) {
 
 }  // namespace
 
-ScheduleForm new_schedule_form(LocalDate today) {
-  ScheduleForm form;
+schedule_state::ScheduleForm new_schedule_form(LocalDate today) {
+  schedule_state::ScheduleForm form;
   set_date(form, tomorrow_of(today));
   return form;
 }
 
-void apply_schedule_form_event(ScheduleForm& form, const ScheduleFormEditEvent& edit, LocalDate today) {
+void apply_schedule_form_event(schedule_state::ScheduleForm& form, const ScheduleFormEditEvent& edit,
+                               LocalDate today) {
   std::visit(Overloaded{
                  [&](const event::SetRepeatSwitch& set) {
                    if (set.which == RepeatSwitch::SendImmediately) {
@@ -165,16 +166,16 @@ void apply_schedule_form_event(ScheduleForm& form, const ScheduleFormEditEvent& 
              edit);
 }
 
-bool delay_preset_selected(const ScheduleForm& form, std::uint32_t minutes) {
+bool delay_preset_selected(const schedule_state::ScheduleForm& form, std::uint32_t minutes) {
   return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::delay, minutes}, chip_form(form));
 }
 
-bool repeat_preset_selected(const ScheduleForm& form, std::uint32_t minutes) {
+bool repeat_preset_selected(const schedule_state::ScheduleForm& form, std::uint32_t minutes) {
   return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::repeat_interval, minutes},
                                         chip_form(form));
 }
 
-bool tomorrow_preset_selected(const ScheduleForm& form, LocalDate today) {
+bool tomorrow_preset_selected(const schedule_state::ScheduleForm& form, LocalDate today) {
   ui_rules::PresetChipForm chip = chip_form(form);
   chip.date = date_numbers(form.date);
   chip.tomorrow = date_numbers(tomorrow_of(today));

@@ -1,7 +1,6 @@
 #pragma once
 
-// Edits of the scheduled-input form, the session a paused plan resumes on, and the options of
-// the Codex memory transfer checklist.
+// Edits of the scheduled-input form and the session a paused plan resumes on.
 
 #include <cstdint>
 #include <string>
@@ -91,17 +90,6 @@ struct SessionChoice {
   std::string label;
   dock::PaneId pane;
   friend bool operator==(const SessionChoice&, const SessionChoice&) = default;
-};
-
-// The seven sections of the Codex memory transfer checklist, in display order.
-enum class MemoryTransferOption : std::uint8_t {
-  AgentsRules,
-  MemoryFile,
-  ImportedArchive,
-  Workflows,
-  HooksGates,
-  PromptHistory,
-  DryRunFirst,
 };
 
 }  // namespace velbrin::scheduled_input

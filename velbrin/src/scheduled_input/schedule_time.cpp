@@ -53,7 +53,8 @@ expected<std::int64_t, std::string> later_by(std::int64_t now_ms, std::int64_t d
   return now_ms + delta_ms;
 }
 
-expected<std::int64_t, std::string> at_specific_time(const ScheduleForm& form, std::int64_t now_ms) {
+expected<std::int64_t, std::string> at_specific_time(const schedule_state::ScheduleForm& form,
+                                                     std::int64_t now_ms) {
   const auto hour = read_clock_part(form.hour_text, 24);
   if (!hour) return fail(std::string("Enter an hour from 0 to 23"));
   const auto minute = read_clock_part(form.minute_text, 60);
@@ -70,14 +71,16 @@ expected<std::int64_t, std::string> at_specific_time(const ScheduleForm& form, s
 
 }  // namespace
 
-expected<std::optional<std::int64_t>, std::string> parse_repeat_interval(const ScheduleForm& form) {
+expected<std::optional<std::int64_t>, std::string> parse_repeat_interval(
+    const schedule_state::ScheduleForm& form) {
   if (!form.repeat) return std::optional<std::int64_t>{};
   const auto count = read_count(form.interval_text);
   if (!count) return fail(std::string(kIntervalRange));
   return std::optional<std::int64_t>(*count * (form.interval_in_hours ? kHourMs : kMinuteMs));
 }
 
-expected<std::int64_t, std::string> validate_schedule_time(const ScheduleForm& form, std::int64_t now_ms) {
+expected<std::int64_t, std::string> validate_schedule_time(const schedule_state::ScheduleForm& form,
+                                                           std::int64_t now_ms) {
   const auto interval = parse_repeat_interval(form);
   if (!interval) return fail(interval.error());
   if (*interval) return form.send_now ? now_ms : later_by(now_ms, **interval);

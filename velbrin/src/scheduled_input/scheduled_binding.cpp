@@ -1,19 +1,14 @@
 #include "scheduled_input/scheduled_binding.h"
 
 #include <algorithm>
-#include <chrono>
-#include <unordered_set>
 
 #include "agent_state/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "base/overloaded.h"
 #include "pane_table/agent_session_id.h"
-#include "pane_table/session_token.h"
 #include "panes/session_lists.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
-#include "runtime/dock_actions.h"
-#include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/scheduled_project.h"
 #include "textutil/user_at_host.h"
@@ -30,15 +25,6 @@ bool pending(const stores::ScheduledInput& record) {
   return record.state == State::Scheduled || record.state == State::WaitingForAgent ||
          record.state == State::Sending;
 }
-
-std::optional<std::int64_t> created_ms(const PaneSession& session) {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(session.created_at.time_since_epoch()).count();
-  if (ms < 0) return std::nullopt;
-  return ms;
-}
-
-bool joined_through_relay(const PaneSession& session) { return session.relay || session.joined; }
 
 // The project target of an SSH launch: its destination as "user@host" or the host alone.
 projects::target::Ssh ssh_project_target(const pane_table::launch_target::Ssh& ssh) {
@@ -103,63 +89,6 @@ std::string session_project_label(const PaneSession& session) {
   return name + " · Local";
 }
 
-bool pane_can_receive_input(const runtime::PanesState& panes, dock::PaneId pane) {
-  const PaneSession* session = panes.panes.find(pane);
-  return session && session->kind != SessionKind::Shell && session->writer && session->child &&
-         !session->end_state && !session->exited->load() && !joined_through_relay(*session);
-}
-
-bool pane_in_tab_group(const runtime::WorkspaceState& workspace, dock::PaneId pane) {
-  return runtime::locate_pane(workspace, pane).has_value();
-}
-
-TargetIndex::TargetIndex(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
-                         std::span<const stores::ScheduledInput> records) {
-  std::unordered_set<dock::PaneId> tabbed;
-  for (const auto& [id, window] : workspace.window_states) {
-    for (const dock::PaneId pane : runtime::dock_pane_ids(window.dock)) tabbed.insert(pane);
-  }
-  for (const stores::ScheduledInput& record : records) {
-    const dock::PaneId pane{record.session_idx};
-    if (panes_.contains(pane)) continue;
-    const PaneSession* session = panes.panes.find(pane);
-    if (!session) continue;
-    panes_.emplace(pane,
-                   LivePane{.created_ms = created_ms(*session),
-                            .bindable = session->writer && !joined_through_relay(*session),
-                            .tool = pane_table::session_kind_word(session->kind),
-                            .token = pane_table::session_token(*session),
-                            .deliverable = pane_can_receive_input(panes, pane) && tabbed.contains(pane)});
-  }
-}
-
-TargetMatch TargetIndex::session(const stores::ScheduledInput& record) const {
-  const dock::PaneId pane{record.session_idx};
-  const auto found = panes_.find(pane);
-  if (found == panes_.end()) return {false, pane};
-  const LivePane& live = found->second;
-  const std::int64_t bound = stores::is_plan(record) ? record.repeat->bound_at_ms : record.created_at_ms;
-  return {live.created_ms && live.bindable && live.tool == record.tool &&
-              live.token == record.session_token && *live.created_ms <= bound,
-          pane};
-}
-
-TargetMatch TargetIndex::ready(const stores::ScheduledInput& record) const {
-  const TargetMatch match = session(record);
-  return {match.found && panes_.at(match.pane).deliverable, match.pane};
-}
-
-TargetMatch scheduled_target_session(const runtime::PanesState& panes,
-                                     const runtime::WorkspaceState& workspace,
-                                     const stores::ScheduledInput& record) {
-  return TargetIndex(panes, workspace, {&record, 1}).session(record);
-}
-
-TargetMatch scheduled_target_ready(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
-                                   const stores::ScheduledInput& record) {
-  return TargetIndex(panes, workspace, {&record, 1}).ready(record);
-}
-
 std::optional<stores::ScheduledProject> scheduled_project_for_session(
     const runtime::PanesState& panes, const catalog_state::ProjectCatalogState& catalog, dock::PaneId pane) {
   const PaneSession* session = panes.panes.find(pane);
@@ -201,13 +130,14 @@ std::optional<std::string> session_project_id(const runtime::PanesState& panes,
   return id;
 }
 
-bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::PanesState& panes,
+bool refresh_scheduled_bindings(schedule_state::ScheduledInputState& schedule,
+                                const runtime::PanesState& panes,
                                 const catalog_state::ProjectCatalogState& catalog,
-                                const agent_state::AgentsState& agents, const TargetIndex& targets) {
+                                const agent_state::AgentsState& agents, const agents::TargetIndex& targets) {
   bool changed = false;
   for (stores::ScheduledInput& record : schedule.scheduled_inputs) {
     if (record.project && record.session_id && !pending(record)) continue;
-    const TargetMatch match = targets.session(record);
+    const agents::TargetMatch match = targets.session(record);
     if (!match.found) continue;
     if (!record.project) {
       if (auto project = scheduled_project_for_session(panes, catalog, match.pane)) {
@@ -224,29 +154,13 @@ bool refresh_scheduled_bindings(ScheduledInputState& schedule, const runtime::Pa
   return changed;
 }
 
-void persist_scheduled_inputs(ScheduledInputState& schedule, const runtime::PanesState& panes,
+void persist_scheduled_inputs(schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
                               const runtime::WorkspaceState& workspace,
                               const catalog_state::ProjectCatalogState& catalog,
                               const agent_state::AgentsState& agents) {
   if (refresh_scheduled_bindings(schedule, panes, catalog, agents,
-                                 TargetIndex(panes, workspace, schedule.scheduled_inputs)))
+                                 agents::TargetIndex(panes, workspace, schedule.scheduled_inputs)))
     stores::save_scheduled_inputs(schedule.scheduled_input_store, schedule.scheduled_inputs);
-}
-
-std::vector<dock::PaneId> readiness_watch_sessions(const ScheduledInputState& schedule,
-                                                   const runtime::PanesState& panes,
-                                                   const runtime::WorkspaceState& workspace) {
-  const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
-  std::vector<dock::PaneId> watched;
-  for (const stores::ScheduledInput& record : schedule.scheduled_inputs) {
-    if (!stores::is_top_level(record) || !record.wait_for_ready) continue;
-    if (record.state != State::Scheduled && record.state != State::WaitingForAgent) continue;
-    const TargetMatch match = targets.ready(record);
-    if (match.found) watched.push_back(match.pane);
-  }
-  std::ranges::sort(watched);
-  watched.erase(std::unique(watched.begin(), watched.end()), watched.end());
-  return watched;
 }
 
 }  // namespace velbrin::scheduled_input

@@ -27,7 +27,8 @@ constexpr std::string_view kChooseAnotherSession =
 // The input checks and the same session as `token`.
 bool pane_takes_input_as(const runtime::PanesState& panes, dock::PaneId pane, const std::string& token) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
-  return session && pane_can_receive_input(panes, pane) && pane_table::session_token(*session) == token;
+  return session && agents::pane_can_receive_input(panes, pane) &&
+         pane_table::session_token(*session) == token;
 }
 
 // Binds the record to the pane's current session and project.
@@ -43,11 +44,12 @@ void bind_to_pane(const runtime::PanesState& panes, const catalog_state::Project
   record.session_id = session_project_id(panes, agents, pane);
 }
 
-std::optional<std::string> editor_failure(ScheduledInputState& schedule, const runtime::PanesState& panes,
+std::optional<std::string> editor_failure(schedule_state::ScheduledInputState& schedule,
+                                          const runtime::PanesState& panes,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           const agent_state::AgentsState& agents, ScheduledInput& record,
                                           std::int64_t now_ms) {
-  const ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
+  const schedule_state::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
   if (trim_unicode_white_space(editor.instruction.text).empty()) return "Input cannot be empty";
   const auto due = validate_schedule_time(editor.form, now_ms);
   if (!due) return due.error();
@@ -73,7 +75,7 @@ std::optional<std::string> editor_failure(ScheduledInputState& schedule, const r
 
 }  // namespace
 
-void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesState& panes,
+void create_scheduled_input(schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                             std::int64_t now_ms) {
@@ -93,7 +95,7 @@ void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesS
   runtime::show_status_notice(notice, "scheduled input created");
 }
 
-void cancel_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
+void cancel_scheduled_input(schedule_state::ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                             std::string_view id, std::int64_t now_ms) {
   const auto found = std::ranges::find_if(schedule.scheduled_inputs, [&](const ScheduledInput& r) {
     return r.id == id && stores::is_top_level(r) &&
@@ -109,7 +111,7 @@ void cancel_scheduled_input(ScheduledInputState& schedule, runtime::StatusNotice
   runtime::show_status_notice(notice, "scheduled input cancelled");
 }
 
-void pause_scheduled_plan(ScheduledInputState& schedule, std::string_view id) {
+void pause_scheduled_plan(schedule_state::ScheduledInputState& schedule, std::string_view id) {
   const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
   if (found == schedule.scheduled_inputs.end() || !stores::is_plan(*found) ||
       (found->state != State::Scheduled && found->state != State::WaitingForAgent))
@@ -118,14 +120,14 @@ void pause_scheduled_plan(ScheduledInputState& schedule, std::string_view id) {
   save_or_report(schedule, schedule.scheduled_inputs);
 }
 
-void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
-                             std::string_view id) {
+void remove_scheduled_record(schedule_state::ScheduledInputState& schedule,
+                             runtime::StatusNoticeState& notice, std::string_view id) {
   if (!stores::remove_finished_record(schedule.scheduled_inputs, id)) return;
   if (save_or_report(schedule, schedule.scheduled_inputs)) schedule.schedule_error.reset();
   runtime::show_status_notice(notice, "scheduled input record removed");
 }
 
-void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
+void resume_plan_on_session(schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const runtime::WorkspaceState& workspace,
                             const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, std::string_view id,
@@ -134,7 +136,7 @@ void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesS
     schedule.schedule_error = std::string(kChooseAnotherSession);
     return;
   }
-  if (!pane_in_tab_group(workspace, choice.pane)) return;
+  if (!agents::pane_in_tab_group(workspace, choice.pane)) return;
   const auto found = std::ranges::find_if(schedule.scheduled_inputs, [&](const ScheduledInput& r) {
     return r.id == id && stores::is_plan(r) && r.state == State::Paused;
   });
@@ -156,7 +158,7 @@ void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesS
   schedule.schedule_error.reset();
 }
 
-void retry_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
+void retry_scheduled_input(schedule_state::ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                            std::string_view id, std::int64_t now_ms) {
   // Only a one-off that stopped: anything else could send a delivered text again, or leave a
   // round record pending with nothing that would ever deliver it.
@@ -172,7 +174,8 @@ void retry_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeS
   runtime::show_status_notice(notice, "scheduled input queued for retry");
 }
 
-void clear_finished_scheduled_inputs(ScheduledInputState& schedule, runtime::StatusNoticeState& notice) {
+void clear_finished_scheduled_inputs(schedule_state::ScheduledInputState& schedule,
+                                     runtime::StatusNoticeState& notice) {
   if (std::erase_if(schedule.scheduled_inputs, stores::is_finished) == 0) return;
   if (save_or_report(schedule, schedule.scheduled_inputs)) schedule.schedule_error.reset();
   runtime::show_status_notice(notice, "finished scheduled inputs cleared");

@@ -12,33 +12,34 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
+#include "schedule_state/state.h"
 #include "scheduled_input/schedule_records.h"
-#include "scheduled_input/state.h"
 
 namespace velbrin::scheduled_input {
 
 inline constexpr std::size_t kTopLevelRecordLimit = 128;
 
 // Validates the editor, appends the record and saves; closes the editor when that worked.
-void create_scheduled_input(ScheduledInputState& schedule, const runtime::PanesState& panes,
+void create_scheduled_input(schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, runtime::StatusNoticeState& notice,
                             std::int64_t now_ms);
-void cancel_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
+void cancel_scheduled_input(schedule_state::ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                             std::string_view id, std::int64_t now_ms);
-void pause_scheduled_plan(ScheduledInputState& schedule, std::string_view id);
-void remove_scheduled_record(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
-                             std::string_view id);
-void resume_plan_on_session(ScheduledInputState& schedule, const runtime::PanesState& panes,
+void pause_scheduled_plan(schedule_state::ScheduledInputState& schedule, std::string_view id);
+void remove_scheduled_record(schedule_state::ScheduledInputState& schedule,
+                             runtime::StatusNoticeState& notice, std::string_view id);
+void resume_plan_on_session(schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
                             const runtime::WorkspaceState& workspace,
                             const catalog_state::ProjectCatalogState& catalog,
                             const agent_state::AgentsState& agents, std::string_view id,
                             const SessionChoice& choice, std::int64_t now_ms);
 // A one-off that needs attention goes back to Scheduled, due now, without deadline or error; the
 // next tick delivers it.
-void retry_scheduled_input(ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
+void retry_scheduled_input(schedule_state::ScheduledInputState& schedule, runtime::StatusNoticeState& notice,
                            std::string_view id, std::int64_t now_ms);
 // Removes every finished record (a plan only when Cancelled).
-void clear_finished_scheduled_inputs(ScheduledInputState& schedule, runtime::StatusNoticeState& notice);
+void clear_finished_scheduled_inputs(schedule_state::ScheduledInputState& schedule,
+                                     runtime::StatusNoticeState& notice);
 
 }  // namespace velbrin::scheduled_input

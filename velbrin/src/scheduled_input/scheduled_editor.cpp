@@ -20,8 +20,8 @@ runtime::EditorContent continue_selected() { return runtime::EditorContent{"cont
 
 }  // namespace
 
-runtime::Task open_scheduled_input_editor(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                                          agent_state::AgentsState& agents,
+runtime::Task open_scheduled_input_editor(schedule_state::ScheduledInputState& schedule,
+                                          const runtime::PanesState& panes, agent_state::AgentsState& agents,
                                           runtime::StatusNoticeState& notice, runtime::WindowId window,
                                           dock::PaneId pane, LocalDate today,
                                           const std::function<void()>& close_palette) {
@@ -32,26 +32,26 @@ runtime::Task open_scheduled_input_editor(ScheduledInputState& schedule, const r
     runtime::show_status_notice(notice, "session not available");
     return {};
   }
-  if (!pane_can_receive_input(panes, pane)) {
+  if (!agents::pane_can_receive_input(panes, pane)) {
     runtime::show_status_notice(notice, "this session cannot receive scheduled input");
     return {};
   }
   close_palette();
   schedule.scheduled_panel_window.reset();
-  ScheduledInputEditor editor{window, pane, continue_selected()};
+  schedule_state::ScheduledInputEditor editor{window, pane, continue_selected()};
   editor.session_token = pane_table::session_token(*session);
   editor.form = new_schedule_form(today);
   schedule.scheduled_input_editor = std::move(editor);
   return runtime::action_task(runtime::FocusTextInput{std::string(kEditorTextId), ""});
 }
 
-void use_continue_preset(ScheduledInputState& schedule) {
+void use_continue_preset(schedule_state::ScheduledInputState& schedule) {
   if (!schedule.scheduled_input_editor) return;
   schedule.scheduled_input_editor->instruction = continue_selected();
   schedule.scheduled_input_editor->error.reset();
 }
 
-std::optional<runtime::AppMessage> dialog_key_message(const ScheduledInputState& schedule,
+std::optional<runtime::AppMessage> dialog_key_message(const schedule_state::ScheduledInputState& schedule,
                                                       runtime::WindowId window,
                                                       const runtime::LogicalKey& key,
                                                       runtime::Modifiers modifiers) {
@@ -68,7 +68,7 @@ std::optional<runtime::AppMessage> dialog_key_message(const ScheduledInputState&
   return std::nullopt;
 }
 
-runtime::PickerKey scheduled_window_key(const ScheduledInputState& schedule,
+runtime::PickerKey scheduled_window_key(const schedule_state::ScheduledInputState& schedule,
                                         const runtime::WorkspaceState& workspace,
                                         const runtime::KeyPressed& press) {
   const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);

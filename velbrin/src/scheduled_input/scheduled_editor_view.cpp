@@ -80,7 +80,8 @@ runtime::AppElement target_card(const ScheduleEditorModel& model, const Palette&
                                             p.color(theme::ThemeSlot::border_subtle), 1));
 }
 
-runtime::AppElement calendar_card(const ScheduleForm& form, LocalDate today, const Palette& p) {
+runtime::AppElement calendar_card(const schedule_state::ScheduleForm& form, LocalDate today,
+                                  const Palette& p) {
   std::vector<runtime::AppElement> rows;
   rows.push_back(runtime::ui::row(runtime::ui::button(runtime::ui::text("\u2039").size(11))
                                       .on_press(form_message(form_event::MoveCalendar{-1}))
@@ -137,9 +138,9 @@ runtime::AppElement calendar_card(const ScheduleForm& form, LocalDate today, con
                                             p.color(theme::ThemeSlot::border_subtle), 1));
 }
 
-runtime::AppElement when_section(const ScheduledInputEditor& editor, const ScheduleEditorModel& model,
-                                 LocalDate today, const Palette& p) {
-  const ScheduleForm& form = editor.form;
+runtime::AppElement when_section(const schedule_state::ScheduledInputEditor& editor,
+                                 const ScheduleEditorModel& model, LocalDate today, const Palette& p) {
+  const schedule_state::ScheduleForm& form = editor.form;
   std::vector<runtime::AppElement> items;
   runtime::AppElement mode =
       runtime::ui::row(shared_widgets::schedule_choice_chip<runtime::AppMessage>(
@@ -220,7 +221,7 @@ runtime::AppElement when_section(const ScheduledInputEditor& editor, const Sched
   return runtime::ui::column(std::move(items)).spacing(8);
 }
 
-runtime::AppElement behaviour_section(const ScheduledInputEditor& editor, const Palette& p) {
+runtime::AppElement behaviour_section(const schedule_state::ScheduledInputEditor& editor, const Palette& p) {
   const auto set_submit = [](bool on) { return runtime::AppMessage(SetScheduleSubmit{on}); };
   runtime::AppElement cards =
       runtime::ui::row(
@@ -245,8 +246,8 @@ runtime::AppElement behaviour_section(const ScheduledInputEditor& editor, const 
       .spacing(8);
 }
 
-runtime::AppElement footer(const ScheduledInputEditor& editor, const ScheduleEditorModel& model,
-                           const Palette& p) {
+runtime::AppElement footer(const schedule_state::ScheduledInputEditor& editor,
+                           const ScheduleEditorModel& model, const Palette& p) {
   runtime::AppElement value =
       model.preview ? runtime::label(*model.preview, 13, p.color(theme::ThemeSlot::accent))
                     : text_line("Choose a valid date and time", 13, p.color(theme::ThemeSlot::text_muted));
@@ -283,13 +284,13 @@ runtime::AppElement footer(const ScheduledInputEditor& editor, const ScheduleEdi
 
 }  // namespace
 
-ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
+ScheduleEditorModel schedule_editor_model(const schedule_state::ScheduledInputState& schedule,
                                           const runtime::PanesState& panes,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           std::int64_t now_ms) {
   ScheduleEditorModel model{"Agent", "Session unavailable"};
   if (!schedule.scheduled_input_editor) return model;
-  const ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
+  const schedule_state::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
   const pane_table::PaneSession* session = panes.panes.find(editor.pane);
   const bool matches = session && pane_table::session_token(*session) == editor.session_token;
   if (matches) {
@@ -307,11 +308,11 @@ ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
     model.validation_error = due.error();
   }
   model.can_create = !trim_unicode_white_space(editor.instruction.text).empty() && due && matches &&
-                     scheduled_input::pane_can_receive_input(panes, editor.pane);
+                     agents::pane_can_receive_input(panes, editor.pane);
   return model;
 }
 
-std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
+std::optional<runtime::AppElement> scheduled_editor_view(const schedule_state::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
                                                          const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
@@ -319,14 +320,14 @@ std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputSta
   return scheduled_editor_view(schedule, panes, catalog, look, window, scheduled_input::unix_now_ms());
 }
 
-std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
+std::optional<runtime::AppElement> scheduled_editor_view(const schedule_state::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
                                                          const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
                                                          runtime::WindowId window, std::int64_t now_ms) {
   if (!schedule.scheduled_input_editor || schedule.scheduled_input_editor->window != window)
     return std::nullopt;
-  const ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
+  const schedule_state::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
   const Palette& p = look.theme;
   const ScheduleEditorModel model = schedule_editor_model(schedule, panes, catalog, now_ms);
   const LocalDate today = scheduled_input::local_today(now_ms);

@@ -12,7 +12,7 @@
 #include "runtime/look_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/view_element.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 #include "stores/scheduled_input.h"
 
 namespace velbrin::scheduled_input {
@@ -29,18 +29,18 @@ struct ScheduleEditorModel {
   bool can_create = false;
 };
 
-ScheduleEditorModel schedule_editor_model(const ScheduledInputState& schedule,
+ScheduleEditorModel schedule_editor_model(const schedule_state::ScheduledInputState& schedule,
                                           const runtime::PanesState& panes,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           std::int64_t now_ms);
 
 // The dialog for the window that shows the editor; none elsewhere.
-std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
+std::optional<runtime::AppElement> scheduled_editor_view(const schedule_state::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
                                                          const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,
                                                          runtime::WindowId window);
-std::optional<runtime::AppElement> scheduled_editor_view(const ScheduledInputState& schedule,
+std::optional<runtime::AppElement> scheduled_editor_view(const schedule_state::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
                                                          const catalog_state::ProjectCatalogState& catalog,
                                                          const runtime::LookState& look,

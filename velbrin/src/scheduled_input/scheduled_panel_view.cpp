@@ -263,8 +263,8 @@ runtime::AppElement card(const ScheduledPanelRow& row, const std::vector<Session
       .id("scheduled-card-" + r.id);
 }
 
-runtime::AppElement body(const ScheduledInputState& schedule, const runtime::PanesState& panes,
-                         const runtime::WorkspaceState& workspace,
+runtime::AppElement body(const schedule_state::ScheduledInputState& schedule,
+                         const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                          const catalog_state::ProjectCatalogState& catalog,
                          const agent_state::AgentsState& agents, const std::vector<SessionChoice>& choices,
                          const Palette& p) {
@@ -281,7 +281,7 @@ runtime::AppElement body(const ScheduledInputState& schedule, const runtime::Pan
         .center();
   }
   // Each record's pane is looked up once for all the cards.
-  const scheduled_input::TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
+  const agents::TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   std::vector<runtime::AppElement> groups;
   for (int group = 0; group < 4; ++group) {
     const std::vector<const ScheduledInput*> members =
@@ -325,10 +325,9 @@ ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
                                       const runtime::WorkspaceState& workspace,
                                       const catalog_state::ProjectCatalogState& catalog,
                                       const agent_state::AgentsState& agents,
-                                      const scheduled_input::TargetIndex& targets,
-                                      const ScheduledInput& record) {
+                                      const agents::TargetIndex& targets, const ScheduledInput& record) {
   ScheduledPanelRow row{record, time_text(record)};
-  const scheduled_input::TargetMatch target = targets.ready(record);
+  const agents::TargetMatch target = targets.ready(record);
   row.project_context = record.project;
   if (!row.project_context && target.found)
     row.project_context = scheduled_input::scheduled_project_for_session(panes, catalog, target.pane);
@@ -342,7 +341,7 @@ ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
 }
 
 std::optional<runtime::AppElement> scheduled_panel_view(
-    const ScheduledInputState& schedule, const runtime::PanesState& panes,
+    const schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
     const runtime::WorkspaceState& workspace, const catalog_state::ProjectCatalogState& catalog,
     const agent_state::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window) {
   if (schedule.scheduled_panel_window != window) return std::nullopt;

@@ -30,7 +30,7 @@ ScheduledPanelRow scheduled_panel_row(const runtime::PanesState& panes,
                                       const runtime::WorkspaceState& workspace,
                                       const catalog_state::ProjectCatalogState& catalog,
                                       const agent_state::AgentsState& agents,
-                                      const scheduled_input::TargetIndex& targets,
+                                      const agents::TargetIndex& targets,
                                       const stores::ScheduledInput& record);
 
 // Whitespace runs collapsed to single spaces, at most `n` characters, "…" when cut.
@@ -38,7 +38,7 @@ std::string preview_text(std::string_view text, std::size_t n);
 
 // The panel for the window it is open in; none elsewhere.
 std::optional<runtime::AppElement> scheduled_panel_view(
-    const ScheduledInputState& schedule, const runtime::PanesState& panes,
+    const schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
     const runtime::WorkspaceState& workspace, const catalog_state::ProjectCatalogState& catalog,
     const agent_state::AgentsState& agents, const runtime::LookState& look, runtime::WindowId window);
 

@@ -89,12 +89,13 @@ IoResult<void> write_to_pane(const Delivery& to, dock::PaneId pane, std::string_
     pane_state::clear_selection(*session->view);
     session->view->find.reset();
   }
-  if (!pane_can_receive_input(to.panes, pane))
+  if (!agents::pane_can_receive_input(to.panes, pane))
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
   return panes::write_to_session(to.panes, to.agents, to.notice, pane, bytes);
 }
 
-void deliver(ScheduledInputState& schedule, const Delivery& to, std::size_t index, std::int64_t now_ms) {
+void deliver(schedule_state::ScheduledInputState& schedule, const Delivery& to, std::size_t index,
+             std::int64_t now_ms) {
   std::vector<ScheduledInput>& list = schedule.scheduled_inputs;
   list[index].state = State::Sending;
   const std::string text = list[index].text;
@@ -126,14 +127,14 @@ void deliver(ScheduledInputState& schedule, const Delivery& to, std::size_t inde
 }
 
 // One record's turn; true when it changed.
-bool visit_record(ScheduledInputState& schedule, const Delivery& to, const TargetIndex& targets,
-                  std::size_t index, std::int64_t now_ms) {
+bool visit_record(schedule_state::ScheduledInputState& schedule, const Delivery& to,
+                  const agents::TargetIndex& targets, std::size_t index, std::int64_t now_ms) {
   ScheduledInput& record = schedule.scheduled_inputs[index];
   if (!stores::is_top_level(record)) return false;
   if (record.state != State::Scheduled && record.state != State::WaitingForAgent &&
       record.state != State::Sending)
     return false;
-  const TargetMatch target = targets.ready(record);
+  const agents::TargetMatch target = targets.ready(record);
   const bool plan = record.repeat.has_value();
   if (plan && !target.found) return stores::pause_scheduled_input(record, std::string(kTargetClosed));
   if (record.state == State::Sending || now_ms < record.due_at_ms) return false;
@@ -191,19 +192,20 @@ std::string scheduled_input_bytes(const pane_table::PaneSession& session, std::s
   return bytes;
 }
 
-bool save_or_report(ScheduledInputState& schedule, const std::vector<ScheduledInput>& list) {
+bool save_or_report(schedule_state::ScheduledInputState& schedule, const std::vector<ScheduledInput>& list) {
   if (stores::write_scheduled_inputs_json(schedule.scheduled_input_store, list)) return true;
   schedule.schedule_error = std::string(kTasksNotSaved);
   return false;
 }
 
-void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
+void run_scheduled_inputs_tick(schedule_state::ScheduledInputState& schedule,
+                               const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                               const runtime::WorkspaceState& workspace,
                                const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms) {
   agent_state::detect_agent_attention(agents, panes, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
-  const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
+  const agents::TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   const bool rebound = refresh_scheduled_bindings(schedule, panes, catalog, agents, targets);
   const Delivery to{panes, agents, notice};
   bool changed = false;
@@ -223,8 +225,9 @@ void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::Pan
   }
 }
 
-void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
+void run_scheduled_inputs_tick(schedule_state::ScheduledInputState& schedule,
+                               const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                               const runtime::WorkspaceState& workspace,
                                const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice) {
   run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice, unix_now_ms());

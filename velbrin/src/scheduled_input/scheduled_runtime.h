@@ -14,7 +14,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -38,15 +38,18 @@ inline constexpr std::string_view kBadStoredInterval =
 
 // Saves `list` as the stored schedule; when that fails, the panel's error line says so. True when
 // saved.
-bool save_or_report(ScheduledInputState& schedule, const std::vector<stores::ScheduledInput>& list);
+bool save_or_report(schedule_state::ScheduledInputState& schedule,
+                    const std::vector<stores::ScheduledInput>& list);
 
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
-void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
+void run_scheduled_inputs_tick(schedule_state::ScheduledInputState& schedule,
+                               const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                               const runtime::WorkspaceState& workspace,
                                const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice, std::int64_t now_ms);
-void run_scheduled_inputs_tick(ScheduledInputState& schedule, const runtime::PanesState& panes,
-                               agent_state::AgentsState& agents, const runtime::WorkspaceState& workspace,
+void run_scheduled_inputs_tick(schedule_state::ScheduledInputState& schedule,
+                               const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                               const runtime::WorkspaceState& workspace,
                                const catalog_state::ProjectCatalogState& catalog,
                                runtime::StatusNoticeState& notice);
 

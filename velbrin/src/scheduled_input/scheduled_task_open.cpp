@@ -21,7 +21,7 @@ constexpr std::string_view kWindowGone = "Window is no longer available";
 
 bool usable_pane(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                  dock::PaneId pane) {
-  return pane_can_receive_input(panes, pane) && pane_in_tab_group(workspace, pane);
+  return agents::pane_can_receive_input(panes, pane) && agents::pane_in_tab_group(workspace, pane);
 }
 
 // The first usable pane of the agent whose project matches, and whose session is `session_id`
@@ -44,20 +44,20 @@ std::optional<dock::PaneId> find_project_pane(const runtime::PanesState& panes,
   return std::nullopt;
 }
 
-const ScheduledInput* find_record(const ScheduledInputState& schedule, std::string_view id) {
+const ScheduledInput* find_record(const schedule_state::ScheduledInputState& schedule, std::string_view id) {
   const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
   return found == schedule.scheduled_inputs.end() ? nullptr : &*found;
 }
 
-runtime::Task reveal_and_close(ScheduledInputState& schedule, runtime::WorkspaceState& workspace,
-                               dock::PaneId pane) {
+runtime::Task reveal_and_close(schedule_state::ScheduledInputState& schedule,
+                               runtime::WorkspaceState& workspace, dock::PaneId pane) {
   schedule.scheduled_panel_window.reset();
   schedule.schedule_error.reset();
   return panes::reveal_pane(workspace, pane).value_or(runtime::Task{});
 }
 
 // The panel's window becomes the one new panes go to; false (with the error set) when it is gone.
-bool target_panel_window(ScheduledInputState& schedule, runtime::WorkspaceState& workspace) {
+bool target_panel_window(schedule_state::ScheduledInputState& schedule, runtime::WorkspaceState& workspace) {
   if (!schedule.scheduled_panel_window ||
       !workspace.window_states.contains(*schedule.scheduled_panel_window)) {
     schedule.schedule_error = std::string(kWindowGone);
@@ -67,7 +67,7 @@ bool target_panel_window(ScheduledInputState& schedule, runtime::WorkspaceState&
   return true;
 }
 
-runtime::Task after_launch(ScheduledInputState& schedule, const runtime::PanesState& panes,
+runtime::Task after_launch(schedule_state::ScheduledInputState& schedule, const runtime::PanesState& panes,
                            runtime::WorkspaceState& workspace, agent_state::AgentsState& agents,
                            const model_providers::ModelProvidersState& model_providers, dock::PaneId pane,
                            const agent_state::LaunchProject& project) {
@@ -87,9 +87,9 @@ agent_state::LaunchProject launch_project(const stores::ProjectLocation& locatio
 
 TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                  const catalog_state::ProjectCatalogState& catalog,
-                                 const agent_state::AgentsState& agents, const TargetIndex& targets,
+                                 const agent_state::AgentsState& agents, const agents::TargetIndex& targets,
                                  const ScheduledInput& record) {
-  const TargetMatch target = targets.ready(record);
+  const agents::TargetMatch target = targets.ready(record);
   if (target.found &&
       (!record.session_id || session_project_id(panes, agents, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
@@ -106,7 +106,7 @@ TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime
 
 runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::WindowContentView& content,
                                   std::string_view id) {
-  ScheduledInputState& schedule = slices.schedule;
+  schedule_state::ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
   runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
@@ -115,7 +115,7 @@ runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::Win
   const ScheduledInput* record = find_record(schedule, id);
   if (!record) return {};
   const TaskSession found = resolve_task_session(panes, workspace, catalog, agents,
-                                                 TargetIndex(panes, workspace, {record, 1}), *record);
+                                                 agents::TargetIndex(panes, workspace, {record, 1}), *record);
   if (const auto* live = std::get_if<task_session::LivePane>(&found))
     return reveal_and_close(schedule, workspace, live->pane);
   const auto* resume = std::get_if<task_session::Resume>(&found);
@@ -137,7 +137,7 @@ runtime::Task resume_task_session(const ScheduleSlices& slices, const panes::Win
 
 runtime::Task open_task_session(const ScheduleSlices& slices, const panes::WindowContentView& content,
                                 std::string_view id, session::AgentKind agent) {
-  ScheduledInputState& schedule = slices.schedule;
+  schedule_state::ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
   runtime::WorkspaceState& workspace = slices.workspace;
   agent_state::AgentsState& agents = slices.agents;
@@ -148,7 +148,7 @@ runtime::Task open_task_session(const ScheduleSlices& slices, const panes::Windo
   if (record) {
     context = record->project;
     if (!context) {
-      const TargetMatch target = scheduled_target_ready(panes, workspace, *record);
+      const agents::TargetMatch target = agents::scheduled_target_ready(panes, workspace, *record);
       if (target.found) context = scheduled_project_for_session(panes, catalog, target.pane);
     }
   }

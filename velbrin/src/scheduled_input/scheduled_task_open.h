@@ -43,7 +43,7 @@ inline constexpr std::string_view kNoTaskContext = "This task did not record its
 // `targets` holds the record's pane.
 TaskSession resolve_task_session(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace,
                                  const catalog_state::ProjectCatalogState& catalog,
-                                 const agent_state::AgentsState& agents, const TargetIndex& targets,
+                                 const agent_state::AgentsState& agents, const agents::TargetIndex& targets,
                                  const stores::ScheduledInput& record);
 
 // A session resumed or an agent started for the record comes up in a new pane of the panel's

@@ -18,7 +18,7 @@ using runtime::Task;
 
 // Runs an edit of the open editor; the editor's error goes with every edit but the two toggles.
 template <class Edit>
-Task edit_editor(ScheduledInputState& schedule, bool clears_error, Edit edit) {
+Task edit_editor(schedule_state::ScheduledInputState& schedule, bool clears_error, Edit edit) {
   if (!schedule.scheduled_input_editor) return {};
   edit(*schedule.scheduled_input_editor);
   if (clears_error) schedule.scheduled_input_editor->error.reset();
@@ -27,7 +27,7 @@ Task edit_editor(ScheduledInputState& schedule, bool clears_error, Edit edit) {
 
 Task open_panel(const ScheduleSlices& slices, runtime::WindowId window,
                 const std::function<void()>& close_palette) {
-  ScheduledInputState& schedule = slices.schedule;
+  schedule_state::ScheduledInputState& schedule = slices.schedule;
   close_palette();
   agents::close_session_palette(slices.agents);
   schedule.scheduled_input_editor.reset();
@@ -42,7 +42,7 @@ Task open_panel(const ScheduleSlices& slices, runtime::WindowId window,
 Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage<ScheduleMessages>& message,
                             const panes::WindowContentView& content,
                             const std::function<void()>& close_palette) {
-  ScheduledInputState& schedule = slices.schedule;
+  schedule_state::ScheduledInputState& schedule = slices.schedule;
   runtime::PanesState& panes = slices.panes;
   agent_state::AgentsState& agents = slices.agents;
   runtime::WorkspaceState& workspace = slices.workspace;
@@ -53,18 +53,18 @@ Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage
     return Task{};
   };
   return message.visit(Overloaded{
-      [&](OpenScheduleEditor& open) {
+      [&](agents::OpenScheduleEditor& open) {
         return open_scheduled_input_editor(schedule, panes, agents, notice, open.window, open.pane,
                                            local_today(unix_now_ms()), close_palette);
       },
       [&](ScheduleTextAction& edited) {
-        return edit_editor(schedule, true, [&](ScheduledInputEditor& editor) {
+        return edit_editor(schedule, true, [&](schedule_state::ScheduledInputEditor& editor) {
           apply_text_editor_action(editor.instruction, std::move(edited.action));
         });
       },
       [&](ScheduleFormEvent& changed) {
         const LocalDate today = local_today(unix_now_ms());
-        return edit_editor(schedule, true, [&](ScheduledInputEditor& editor) {
+        return edit_editor(schedule, true, [&](schedule_state::ScheduledInputEditor& editor) {
           apply_schedule_form_event(editor.form, changed.event, today);
         });
       },
@@ -74,17 +74,18 @@ Task update_scheduled_input(const ScheduleSlices& slices, runtime::FamilyMessage
       },
       [&](SetScheduleSubmit& set) {
         return edit_editor(schedule, false,
-                           [&](ScheduledInputEditor& editor) { editor.submit = set.submit; });
+                           [&](schedule_state::ScheduledInputEditor& editor) { editor.submit = set.submit; });
       },
       [&](SetScheduleWaitForReady& set) {
-        return edit_editor(schedule, false,
-                           [&](ScheduledInputEditor& editor) { editor.wait_for_ready = set.wait_for_ready; });
+        return edit_editor(schedule, false, [&](schedule_state::ScheduledInputEditor& editor) {
+          editor.wait_for_ready = set.wait_for_ready;
+        });
       },
       [&](SaveScheduledInput&) {
         return done([&] { create_scheduled_input(schedule, panes, catalog, agents, notice, unix_now_ms()); });
       },
       [&](CloseScheduleEditor&) { return done([&] { schedule.scheduled_input_editor.reset(); }); },
-      [&](OpenSchedulePanel& open) { return open_panel(slices, open.window, close_palette); },
+      [&](agents::OpenSchedulePanel& open) { return open_panel(slices, open.window, close_palette); },
       [&](CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
       [&](ResumeTaskSession& resume) { return resume_task_session(slices, content, resume.id); },
       [&](OpenTaskInProject& open) { return open_task_session(slices, content, open.id, open.agent); },

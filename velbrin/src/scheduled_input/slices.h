@@ -9,7 +9,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -26,7 +26,7 @@ struct ScheduleSlices {
         model_providers(root),
         look(root) {}
 
-  ScheduledInputState& schedule;
+  schedule_state::ScheduledInputState& schedule;
   runtime::PanesState& panes;
   agent_state::AgentsState& agents;
   runtime::WorkspaceState& workspace;

@@ -23,7 +23,7 @@ const pane_table::PaneSession* codex_session(const runtime::PanesState& panes,
   return session;
 }
 
-bool chosen(const agent_state::MemoryTransferOptions& options, scheduled_input::MemoryTransferOption option) {
+bool chosen(const agent_state::MemoryTransferOptions& options, MemoryTransferOption option) {
   return options[static_cast<std::size_t>(option)];
 }
 
@@ -49,8 +49,7 @@ void open_memory_transfer(agent_state::AgentsState& agents, const runtime::Panes
     agents.memory_transfer = agent_state::MemoryTransfer{taken.window, taken.session};
 }
 
-void set_memory_transfer_option(agent_state::AgentsState& agents, bool on,
-                                scheduled_input::MemoryTransferOption option) {
+void set_memory_transfer_option(agent_state::AgentsState& agents, bool on, MemoryTransferOption option) {
   const auto index = static_cast<std::size_t>(option);
   if (agents.memory_transfer && index < agent_state::kMemoryTransferOptions)
     agents.memory_transfer->options[index] = on;
@@ -64,7 +63,7 @@ runtime::Task insert_memory_transfer(agent_state::AgentsState& agents, const run
   agents.memory_transfer.reset();
   const pane_table::PaneSession* session = codex_session(panes, notice, taken.session);
   if (!session) return {};
-  using Option = scheduled_input::MemoryTransferOption;
+  using Option = MemoryTransferOption;
   const MemoryMigrationScope scope{
       .project_path = pane_table::working_directory(*session).value_or(""),
       .archive_path = imported_memory_archive(home),

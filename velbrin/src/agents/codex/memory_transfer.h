@@ -8,11 +8,11 @@
 #include <string>
 
 #include "agent_state/state.h"
+#include "agents/codex/memory_transfer_option.h"
 #include "runtime/panes_state.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/schedule_records.h"
 
 namespace velbrin::agents {
 
@@ -24,8 +24,7 @@ std::string imported_memory_archive(const std::optional<std::filesystem::path>& 
 void open_memory_transfer(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                           runtime::StatusNoticeState& notice);
 
-void set_memory_transfer_option(agent_state::AgentsState& agents, bool on,
-                                scheduled_input::MemoryTransferOption option);
+void set_memory_transfer_option(agent_state::AgentsState& agents, bool on, MemoryTransferOption option);
 
 // Closes the checklist; for a session still live and still Codex, brings its pane forward and
 // pastes the instruction (no Enter).

@@ -26,7 +26,7 @@ std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state
   column.push_back(
       runtime::ui::text(ui_text::fixed_text("Codex migration checklist")).size(11).line_height(1.3f));
   for (std::size_t i = 0; i < agent_state::kMemoryTransferOptions; ++i) {
-    const auto option = static_cast<scheduled_input::MemoryTransferOption>(i);
+    const auto option = static_cast<MemoryTransferOption>(i);
     column.push_back(shared_widgets::checklist_item<runtime::AppMessage>(
                          std::string(kMemoryTransferLabels[i]), agents.memory_transfer->options[i], 10, 1.0f,
                          memory_transfer_toggle_message(option))
@@ -52,7 +52,7 @@ std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state
   return runtime::ui::stack(std::move(outside), std::move(centred));
 }
 
-runtime::SwitchMapper memory_transfer_toggle_message(scheduled_input::MemoryTransferOption option) {
+runtime::SwitchMapper memory_transfer_toggle_message(MemoryTransferOption option) {
   return [option](bool on) -> runtime::AppMessage { return SetMemoryTransferOption{on, option}; };
 }
 

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "agent_state/state.h"
+#include "agents/codex/memory_transfer_option.h"
 #include "runtime/input_mappers.h"
 #include "runtime/look_state.h"
 #include "runtime/view_element.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/schedule_records.h"
 
 namespace velbrin::agents {
 
@@ -34,6 +34,6 @@ std::optional<runtime::AppElement> memory_transfer_dialog_view(const agent_state
                                                                runtime::WindowId window);
 
 // One row of the checklist.
-runtime::SwitchMapper memory_transfer_toggle_message(scheduled_input::MemoryTransferOption option);
+runtime::SwitchMapper memory_transfer_toggle_message(MemoryTransferOption option);
 
 }  // namespace velbrin::agents

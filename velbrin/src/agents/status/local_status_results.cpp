@@ -82,7 +82,7 @@ agent_state::AgentLiveStatus merge_local_reading(
 
 runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                          const runtime::WorkspaceState& workspace,
-                                         const scheduled_input::ScheduledInputState& schedule,
+                                         const schedule_state::ScheduledInputState& schedule,
                                          const catalog_state::ProjectCatalogState& catalog,
                                          const model_providers::ModelProvidersState& model_providers,
                                          const LocalAgentStatusLoaded& loaded, UsageCache& cache) {

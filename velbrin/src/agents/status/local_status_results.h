@@ -18,7 +18,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
@@ -40,7 +40,7 @@ agent_state::AgentLiveStatus merge_local_reading(
 
 runtime::Task apply_local_agent_statuses(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                          const runtime::WorkspaceState& workspace,
-                                         const scheduled_input::ScheduledInputState& schedule,
+                                         const schedule_state::ScheduledInputState& schedule,
                                          const catalog_state::ProjectCatalogState& catalog,
                                          const model_providers::ModelProvidersState& model_providers,
                                          const LocalAgentStatusLoaded& loaded, UsageCache& cache);

@@ -154,7 +154,7 @@ bool merge_helper_answers(agent_state::AgentsState& agents, const runtime::Panes
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
                                                  const runtime::PanesState& panes,
                                                  const runtime::WorkspaceState& workspace,
-                                                 const scheduled_input::ScheduledInputState& schedule) {
+                                                 const schedule_state::ScheduledInputState& schedule) {
   remote_hosts::RemoteStatusJob job;
   const bool everyone = panes::agent_dock_shown(workspace) || any_pane_shared(panes);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
@@ -198,7 +198,7 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
 remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const runtime::WorkspaceState& workspace,
-                                                     const scheduled_input::ScheduledInputState& schedule) {
+                                                     const schedule_state::ScheduledInputState& schedule) {
   return {session_status_job(agents, panes, workspace, schedule),
           std::max<std::uint64_t>(agents.remote_status_secs, 1)};
 }
@@ -225,7 +225,7 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
                                               const runtime::PanesState& panes,
                                               const runtime::WorkspaceState& workspace,
-                                              const scheduled_input::ScheduledInputState& schedule,
+                                              const schedule_state::ScheduledInputState& schedule,
                                               bool isolated) {
   ensure_app_paths();
   if (isolated || agents.remote_status_in_flight) return {};
@@ -247,7 +247,7 @@ runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
 
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
-                                          const scheduled_input::ScheduledInputState& schedule,
+                                          const schedule_state::ScheduledInputState& schedule,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded) {

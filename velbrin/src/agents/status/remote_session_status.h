@@ -12,7 +12,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
@@ -23,13 +23,13 @@ namespace velbrin::agents {
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
                                                  const runtime::PanesState& panes,
                                                  const runtime::WorkspaceState& workspace,
-                                                 const scheduled_input::ScheduledInputState& schedule);
+                                                 const schedule_state::ScheduledInputState& schedule);
 
 // The loop: that job every remote status period.
 remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const runtime::WorkspaceState& workspace,
-                                                     const scheduled_input::ScheduledInputState& schedule);
+                                                     const schedule_state::ScheduledInputState& schedule);
 
 // What a status script reading says, in the form the dock keeps.
 agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status);
@@ -39,14 +39,14 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
                                               const runtime::PanesState& panes,
                                               const runtime::WorkspaceState& workspace,
-                                              const scheduled_input::ScheduledInputState& schedule,
+                                              const schedule_state::ScheduledInputState& schedule,
                                               bool isolated);
 
 // Takes a batch only when it is later than the last one taken and answers the job as it is
 // now. A pane seen running another session than before restarts the remote helper's poll.
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
-                                          const scheduled_input::ScheduledInputState& schedule,
+                                          const schedule_state::ScheduledInputState& schedule,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded);

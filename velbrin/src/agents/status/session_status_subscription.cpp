@@ -9,7 +9,7 @@ namespace velbrin::agents {
 std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
                                                         const runtime::PanesState& panes,
                                                         const runtime::WorkspaceState& workspace,
-                                                        const scheduled_input::ScheduledInputState& schedule,
+                                                        const schedule_state::ScheduledInputState& schedule,
                                                         bool isolated) {
   if (isolated) return std::nullopt;
   remote_hosts::RemoteStatusWatch watch = session_status_watch(agents, panes, workspace, schedule);

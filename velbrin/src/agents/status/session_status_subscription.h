@@ -10,7 +10,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/subscription.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
@@ -18,7 +18,7 @@ namespace velbrin::agents {
 std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
                                                         const runtime::PanesState& panes,
                                                         const runtime::WorkspaceState& workspace,
-                                                        const scheduled_input::ScheduledInputState& schedule,
+                                                        const schedule_state::ScheduledInputState& schedule,
                                                         bool isolated);
 
 }  // namespace velbrin::agents

@@ -14,7 +14,7 @@ namespace velbrin::agents {
 std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState& agents,
                                                   const runtime::PanesState& panes,
                                                   const runtime::WorkspaceState& workspace,
-                                                  const scheduled_input::ScheduledInputState& schedule,
+                                                  const schedule_state::ScheduledInputState& schedule,
                                                   bool isolated) {
   if (isolated) return {};
   return watched_local_targets(agents, panes, workspace, schedule);
@@ -22,7 +22,7 @@ std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState
 
 std::optional<runtime::Subscription> local_agent_status_row(
     const agent_state::AgentsState& agents, const runtime::PanesState& panes,
-    const runtime::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
+    const runtime::WorkspaceState& workspace, const schedule_state::ScheduledInputState& schedule,
     bool isolated) {
   std::vector<LocalStatusTarget> targets = local_status_watch(agents, panes, workspace, schedule, isolated);
   if (targets.empty()) return std::nullopt;

@@ -13,7 +13,7 @@
 #include "runtime/panes_state.h"
 #include "runtime/subscription.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
@@ -21,12 +21,12 @@ namespace velbrin::agents {
 std::vector<LocalStatusTarget> local_status_watch(const agent_state::AgentsState& agents,
                                                   const runtime::PanesState& panes,
                                                   const runtime::WorkspaceState& workspace,
-                                                  const scheduled_input::ScheduledInputState& schedule,
+                                                  const schedule_state::ScheduledInputState& schedule,
                                                   bool isolated);
 
 std::optional<runtime::Subscription> local_agent_status_row(
     const agent_state::AgentsState& agents, const runtime::PanesState& panes,
-    const runtime::WorkspaceState& workspace, const scheduled_input::ScheduledInputState& schedule,
+    const runtime::WorkspaceState& workspace, const schedule_state::ScheduledInputState& schedule,
     bool isolated);
 std::optional<runtime::Subscription> remote_agent_status_row(const agent_state::AgentsState& agents,
                                                              const runtime::PanesState& panes,

@@ -11,13 +11,13 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
 runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                   const runtime::WorkspaceState& workspace,
-                                  const scheduled_input::ScheduledInputState& schedule,
+                                  const schedule_state::ScheduledInputState& schedule,
                                   const catalog_state::ProjectCatalogState& catalog,
                                   const model_providers::ModelProvidersState& model_providers,
                                   runtime::FamilyMessage<AgentStatusMessages>& message, bool isolated);

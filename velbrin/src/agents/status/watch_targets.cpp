@@ -5,9 +5,9 @@
 
 #include "agent_launch/preset_launch.h"
 #include "agents/codex/binding.h"
+#include "agents/scheduled_targets.h"
 #include "panes/session_refresh.h"
 #include "project_view/codex/codex_store.h"
-#include "scheduled_input/scheduled_binding.h"
 #include "share_state/state.h"
 
 namespace velbrin::agents {
@@ -104,11 +104,10 @@ bool any_pane_shared(const runtime::PanesState& panes) {
                              [&](dock::PaneId pane) { return pane_shared(*panes.panes.find(pane)); });
 }
 
-std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::ScheduledInputState& schedule,
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const schedule_state::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
                                                          const runtime::WorkspaceState& workspace) {
-  const std::vector<dock::PaneId> awaited =
-      scheduled_input::readiness_watch_sessions(schedule, panes, workspace);
+  const std::vector<dock::PaneId> awaited = readiness_watch_sessions(schedule, panes, workspace);
   return {awaited.begin(), awaited.end()};
 }
 
@@ -150,7 +149,7 @@ std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState&
 std::vector<LocalStatusTarget> watched_local_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const runtime::WorkspaceState& workspace,
-                                                     const scheduled_input::ScheduledInputState& schedule) {
+                                                     const schedule_state::ScheduledInputState& schedule) {
   const bool dock_shown = panes::agent_dock_shown(workspace);
   const bool wanted = dock_shown || any_pane_shared(panes);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);

@@ -15,7 +15,7 @@
 #include "agents/status/opencode_sessions_stream.h"
 #include "runtime/panes_state.h"
 #include "runtime/workspace_state.h"
-#include "scheduled_input/state.h"
+#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
@@ -38,7 +38,7 @@ bool pane_shared(const pane_table::PaneSession& session);
 bool any_pane_shared(const runtime::PanesState& panes);
 
 // Panes that a scheduled input waits on until their agent is ready.
-std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const scheduled_input::ScheduledInputState& schedule,
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const schedule_state::ScheduledInputState& schedule,
                                                          const runtime::PanesState& panes,
                                                          const runtime::WorkspaceState& workspace);
 
@@ -51,7 +51,7 @@ std::vector<LocalStatusTarget> agent_watch_targets(const agent_state::AgentsStat
 std::vector<LocalStatusTarget> watched_local_targets(const agent_state::AgentsState& agents,
                                                      const runtime::PanesState& panes,
                                                      const runtime::WorkspaceState& workspace,
-                                                     const scheduled_input::ScheduledInputState& schedule);
+                                                     const schedule_state::ScheduledInputState& schedule);
 
 // While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.
 std::vector<LocalStatusTarget> relevant_local_targets(const runtime::PanesState& panes,

@@ -111,8 +111,7 @@ TEST(AgentDockPanel, TheStopwatchCountsPendingInputsAndOpensTheirList) {
     }
     const std::vector<std::uint32_t> stopwatch = probe.find_text(*c.label);
     ASSERT_EQ(stopwatch.size(), 1u) << c.name;
-    EXPECT_EQ(probe.press(stopwatch[0]), Messages{scheduled_input::OpenSchedulePanel{runtime::WindowId{1}}})
-        << c.name;
+    EXPECT_EQ(probe.press(stopwatch[0]), Messages{OpenSchedulePanel{runtime::WindowId{1}}}) << c.name;
   }
 }
 

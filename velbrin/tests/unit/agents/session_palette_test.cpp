@@ -241,14 +241,14 @@ TEST(MemoryTransfer, OpensOnlyForALiveCodexSession) {
   EXPECT_EQ(*fresh.app.memory_transfer,
             (agent_state::MemoryTransfer{runtime::WindowId{1}, fresh.codex,
                                          agent_state::kInitialMemoryTransferOptions}));
-  fresh.run(SetMemoryTransferOption{false, scheduled_input::MemoryTransferOption::AgentsRules});
-  fresh.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::Workflows});
+  fresh.run(SetMemoryTransferOption{false, MemoryTransferOption::AgentsRules});
+  fresh.run(SetMemoryTransferOption{true, MemoryTransferOption::Workflows});
   ASSERT_TRUE(fresh.app.memory_transfer) << "turning the first option off keeps the checklist";
   EXPECT_EQ(fresh.app.memory_transfer->options,
             (agent_state::MemoryTransferOptions{false, true, true, true, false, false, true}));
   fresh.run(CancelMemoryTransfer{});
   EXPECT_FALSE(fresh.app.memory_transfer);
-  fresh.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::AgentsRules});
+  fresh.run(SetMemoryTransferOption{true, MemoryTransferOption::AgentsRules});
   EXPECT_FALSE(fresh.app.memory_transfer) << "no checklist to change";
 }
 
@@ -256,7 +256,7 @@ TEST(MemoryTransfer, InsertPastesTheInstructionForTheUsersArchiveOnce) {
   PaletteDesk d;
   d.open_with(d.codex, {});
   d.run(OpenMemoryTransfer{});
-  d.run(SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::PromptHistory});
+  d.run(SetMemoryTransferOption{true, MemoryTransferOption::PromptHistory});
   const runtime::Task task =
       insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana"));
   EXPECT_FALSE(d.app.memory_transfer);

@@ -58,9 +58,9 @@ TEST(SessionMenuView, ShowsThreePromptsAndAMoreRowUntilAllAreShown) {
   EXPECT_TRUE(probe.find_text("p3").empty());
   EXPECT_EQ(probe.press(probe.find_text("More (2)").front()), Messages{ShowAllPalettePrompts{}});
   EXPECT_EQ(test_support::button_messages(probe),
-            (Messages{scheduled_input::OpenScheduleEditor{kWindow, dock::PaneId{4}}, UsePalettePrompt{0},
-                      HidePalettePrompt{0}, UsePalettePrompt{1}, HidePalettePrompt{1}, UsePalettePrompt{2},
-                      HidePalettePrompt{2}, ShowAllPalettePrompts{}}))
+            (Messages{OpenScheduleEditor{kWindow, dock::PaneId{4}}, UsePalettePrompt{0}, HidePalettePrompt{0},
+                      UsePalettePrompt{1}, HidePalettePrompt{1}, UsePalettePrompt{2}, HidePalettePrompt{2},
+                      ShowAllPalettePrompts{}}))
       << "no transfer row for a session that is not Codex";
 
   v.app.session_palette->show_all = true;
@@ -126,7 +126,7 @@ TEST(MemoryTransferView, TogglesOptionsAndCancelsOnAPressOutside) {
   Probe<runtime::AppMessage> probe = v.probe(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
   EXPECT_EQ(probe.find_text("Codex migration checklist").size(), 1u);
   EXPECT_EQ(probe.toggle(probe.find_text("Workflows -> Codex skills").front()),
-            (Messages{SetMemoryTransferOption{true, scheduled_input::MemoryTransferOption::Workflows}}));
+            (Messages{SetMemoryTransferOption{true, MemoryTransferOption::Workflows}}));
   EXPECT_EQ(probe.press(probe.find_id("memory-transfer-insert").value()), Messages{InsertMemoryTransfer{}})
       << "Insert stays enabled with nothing chosen";
   EXPECT_EQ(probe.press(probe.find_id("memory-transfer-cancel").value()), Messages{CancelMemoryTransfer{}});

@@ -51,7 +51,7 @@ TEST(EditorContent, ActionsApplied) {
 
 TEST(EditorBridge, TheScheduledInstructionFollowsItsEditor) {
   app::App state;
-  state.scheduled_input_editor = scheduled_input::ScheduledInputEditor{{2}, {4}, {"continue", 8, 0}};
+  state.scheduled_input_editor = schedule_state::ScheduledInputEditor{{2}, {4}, {"continue", 8, 0}};
   const runtime::AppElement root = runtime::content_editor(state.scheduled_input_editor->instruction)
                                        .on_edit(scheduled_input::schedule_text_action_message());
   element::Probe<runtime::AppMessage> probe(root);

@@ -149,9 +149,8 @@ TEST(ChoiceMappers, SwitchesAndChips) {
                 form::SetRepeatSwitch{scheduled_input::RepeatSwitch::Repeat, false}}));
   EXPECT_EQ(scheduled_input::schedule_timing_chip_message(true),
             AppMessage(scheduled_input::ScheduleFormEvent{form::SetAtTime{true}}));
-  EXPECT_EQ(
-      agents::memory_transfer_toggle_message(scheduled_input::MemoryTransferOption::Workflows)(false),
-      AppMessage(agents::SetMemoryTransferOption{false, scheduled_input::MemoryTransferOption::Workflows}));
+  EXPECT_EQ(agents::memory_transfer_toggle_message(agents::MemoryTransferOption::Workflows)(false),
+            AppMessage(agents::SetMemoryTransferOption{false, agents::MemoryTransferOption::Workflows}));
   EXPECT_EQ(project_catalog::agent_launch_chip_message("proj", session::AgentKind::Codex),
             AppMessage(project_catalog::LaunchProjectAgent{"proj", session::AgentKind::Codex}));
 }

@@ -119,7 +119,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        {"dialog-escape/join", "timer/250ms/38"}},
       {"scheduled-input editor",
        [](App& app) {
-         app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{{2}, {4}};
+         app.scheduled_input_editor = schedule_state::ScheduledInputEditor{{2}, {4}};
        },
        false,
        {"editor-keys"}},
@@ -130,7 +130,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
       {"both editors give one filter",
        [](App& app) {
          app.scheduled_panel_window = runtime::WindowId{2};
-         app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{{2}, {4}};
+         app.scheduled_input_editor = schedule_state::ScheduledInputEditor{{2}, {4}};
        },
        false,
        {"editor-keys"}},

@@ -439,7 +439,7 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   f.app.shortcut_help_visible = true;
   f.app.location_picker = catalog_state::LocationPicker{};
   f.app.scheduled_panel_window = other;
-  f.app.scheduled_input_editor = scheduled_input::ScheduledInputEditor{kWindow, dock::PaneId{0}};
+  f.app.scheduled_input_editor = schedule_state::ScheduledInputEditor{kWindow, dock::PaneId{0}};
   f.app.join_dialog = live_share::JoinDialog{};
   f.app.join_dialog->window = kWindow;
   f.app.session_history_palette = agent_state::SessionHistoryPalette{"project", true};

@@ -38,18 +38,18 @@ TEST(ScheduledEditor, OpensOnlyForPanesThatTakeInput) {
   const dock::PaneId shell = w.start_recorder("shell", session::AgentKind::Codex);
   w.app.panes.find(shell)->kind = pane_table::SessionKind::Shell;
 
-  w.send(OpenScheduleEditor{w.window, dock::PaneId{99}});
+  w.send(agents::OpenScheduleEditor{w.window, dock::PaneId{99}});
   EXPECT_FALSE(w.app.scheduled_input_editor);
   EXPECT_EQ(w.app.status_notice->text, "session not available");
-  w.send(OpenScheduleEditor{w.window, shell});
+  w.send(agents::OpenScheduleEditor{w.window, shell});
   EXPECT_FALSE(w.app.scheduled_input_editor);
   EXPECT_EQ(w.app.status_notice->text, "this session cannot receive scheduled input");
 
   w.app.scheduled_panel_window = w.window;
-  const auto focus = w.send(OpenScheduleEditor{w.window, agent});
+  const auto focus = w.send(agents::OpenScheduleEditor{w.window, agent});
   ASSERT_TRUE(w.app.scheduled_input_editor);
   EXPECT_FALSE(w.app.scheduled_panel_window);
-  const ScheduledInputEditor& editor = *w.app.scheduled_input_editor;
+  const schedule_state::ScheduledInputEditor& editor = *w.app.scheduled_input_editor;
   EXPECT_EQ(editor.instruction, (runtime::EditorContent{"continue", 8, 0}));
   EXPECT_EQ(editor.session_token, pane_table::session_token(*w.app.panes.find(agent)));
   EXPECT_TRUE(editor.submit);
@@ -69,7 +69,7 @@ TEST(ScheduledEditor, OpeningFromTheSessionMenuClosesTheMenu) {
   for (const dock::PaneId pane : {dock::PaneId{99}, agent}) {
     w.send(agents::OpenSessionPalette{w.window, agent});
     ASSERT_TRUE(w.app.session_palette);
-    w.send(OpenScheduleEditor{w.window, pane});
+    w.send(agents::OpenScheduleEditor{w.window, pane});
     EXPECT_FALSE(w.app.session_palette) << pane.value;
   }
   ASSERT_TRUE(w.app.scheduled_input_editor);
@@ -80,7 +80,7 @@ TEST(ScheduledEditor, OpeningFromTheSessionMenuClosesTheMenu) {
 TEST(ScheduledEditor, CreatesARecordThatTheTickTypesIntoThePane) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(OpenScheduleEditor{w.window, agent});
+  w.send(agents::OpenScheduleEditor{w.window, agent});
   w.app.scheduled_input_editor->instruction.text = " \n\t ";
   w.send(SaveScheduledInput{});
   EXPECT_EQ(w.app.scheduled_input_editor->error, "Input cannot be empty");
@@ -114,7 +114,7 @@ TEST(ScheduledEditor, RefusesAReplacedSessionAFullListAndAFailedSave) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
   const auto open = [&] {
-    w.send(OpenScheduleEditor{w.window, agent});
+    w.send(agents::OpenScheduleEditor{w.window, agent});
     w.send(ScheduleFormEvent{schedule_form_event::RepeatPreset{60}});
   };
   open();
@@ -146,7 +146,7 @@ TEST(ScheduledEditor, RefusesAReplacedSessionAFullListAndAFailedSave) {
 TEST(ScheduledKeys, EditorAndPanelWindows) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(OpenScheduleEditor{w.window, agent});
+  w.send(agents::OpenScheduleEditor{w.window, agent});
   const runtime::WindowId other{2};
   w.app.scheduled_panel_window = other;  // the panel shown elsewhere
   struct Case {
@@ -300,26 +300,26 @@ TEST(ScheduledPanelCommands, ResumeBindsAPausedPlanToTheChosenSession) {
   EXPECT_EQ(w.app.scheduled_inputs[1].state, State::Skipped);
   EXPECT_EQ(w.app.scheduled_inputs[1].skipped_rounds, 4u);
   EXPECT_EQ(w.app.scheduled_inputs[1].last_error, stores::kMissedRoundsSkipped);
-  EXPECT_TRUE(scheduled_target_ready(w.app, w.app, resumed).found);
+  EXPECT_TRUE(agents::scheduled_target_ready(w.app, w.app, resumed).found);
 }
 
 TEST(ScheduledPanelCommands, OpeningTheTaskRevealsItsLivePane) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
   w.app.scheduled_inputs = {w.bound(agent, "one", "x", 0)};
-  w.send(OpenSchedulePanel{w.window});
+  w.send(agents::OpenSchedulePanel{w.window});
   EXPECT_EQ(w.app.scheduled_panel_window, w.window);
   ASSERT_TRUE(w.app.scheduled_inputs[0].project) << "opening the panel records the project context";
-  EXPECT_EQ(
-      resolve_task_session(w.app, w.app, w.app, w.app, TargetIndex(w.app, w.app, w.app.scheduled_inputs),
-                           w.app.scheduled_inputs[0]),
-      TaskSession(task_session::LivePane{agent}));
+  EXPECT_EQ(resolve_task_session(w.app, w.app, w.app, w.app,
+                                 agents::TargetIndex(w.app, w.app, w.app.scheduled_inputs),
+                                 w.app.scheduled_inputs[0]),
+            TaskSession(task_session::LivePane{agent}));
   w.send(ResumeTaskSession{"one"});
   EXPECT_FALSE(w.app.scheduled_panel_window);
 
   stores::ScheduledInput orphan = record_in(State::NeedsAttention, "orphan", false);
   w.app.scheduled_inputs.push_back(orphan);
-  w.send(OpenSchedulePanel{w.window});
+  w.send(agents::OpenSchedulePanel{w.window});
   w.send(ResumeTaskSession{"orphan"});
   EXPECT_EQ(w.app.schedule_error, kNoTaskContext);
   w.send(OpenTaskInProject{"orphan", session::AgentKind::Codex});
@@ -346,7 +346,7 @@ TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsPr
     return dock.tabs_of(*dock.focused)->panes.back();
   };
 
-  w.send(OpenSchedulePanel{w.window});
+  w.send(agents::OpenSchedulePanel{w.window});
   w.send(ResumeTaskSession{"gone"});
   EXPECT_FALSE(w.app.schedule_error);
   EXPECT_FALSE(w.app.scheduled_panel_window) << "the panel closes on the new pane";
@@ -356,7 +356,7 @@ TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsPr
   EXPECT_EQ(resumed->kind, pane_table::SessionKind::ClaudeCode);
   EXPECT_EQ(resumed->launch_session_id, "s-7");
 
-  w.send(OpenSchedulePanel{w.window});
+  w.send(agents::OpenSchedulePanel{w.window});
   w.send(OpenTaskInProject{"gone", session::AgentKind::Codex});
   EXPECT_FALSE(w.app.schedule_error);
   EXPECT_FALSE(w.app.scheduled_panel_window);

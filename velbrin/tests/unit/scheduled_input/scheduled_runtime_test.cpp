@@ -186,7 +186,7 @@ TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
   EXPECT_EQ(w.app.scheduled_inputs[0].ready_deadline_ms, due + kReadyWaitMs);
   EXPECT_EQ(w.app.scheduled_inputs[1].state, State::WaitingForAgent);
   EXPECT_EQ(w.app.scheduled_inputs[1].ready_deadline_ms, due + 600'000);
-  EXPECT_EQ(readiness_watch_sessions(w.app, w.app, w.app), std::vector{pane});
+  EXPECT_EQ(agents::readiness_watch_sessions(w.app, w.app, w.app), std::vector{pane});
 
   run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, due + 600'000);
   ASSERT_EQ(w.app.scheduled_inputs.size(), 3u);
@@ -233,12 +233,12 @@ TEST(ScheduledRuntime, RecordsNeverBindToALaterSessionOrAShellOrAnotherRun) {
   stores::ScheduledInput other_tool = w.bound(agent, "other-tool", "x", now);
   other_tool.tool = "codex";
   for (const auto& record : {other_run, older, other_tool}) {
-    EXPECT_FALSE(scheduled_target_session(w.app, w.app, record).found) << record.id;
+    EXPECT_FALSE(agents::scheduled_target_session(w.app, w.app, record).found) << record.id;
   }
-  EXPECT_TRUE(scheduled_target_ready(w.app, w.app, w.bound(agent, "same", "x", now)).found);
+  EXPECT_TRUE(agents::scheduled_target_ready(w.app, w.app, w.bound(agent, "same", "x", now)).found);
   const dock::PaneId shell = w.start_recorder("shell-out", session::AgentKind::ClaudeCode);
   w.app.panes.find(shell)->kind = pane_table::SessionKind::Shell;
-  EXPECT_FALSE(pane_can_receive_input(w.app, shell));
+  EXPECT_FALSE(agents::pane_can_receive_input(w.app, shell));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ class BerlinTime : public ::testing::Test {
   std::optional<std::string> saved_;
 };
 
-ScheduleForm once_at(year_month_day date, std::string hour, std::string minute) {
-  ScheduleForm form;
+schedule_state::ScheduleForm once_at(year_month_day date, std::string hour, std::string minute) {
+  schedule_state::ScheduleForm form;
   form.at_time = true;
   form.date = date;
   form.hour_text = std::move(hour);
@@ -50,7 +50,7 @@ ScheduleForm once_at(year_month_day date, std::string hour, std::string minute) 
 TEST_F(BerlinTime, SpecificTimesAndTheirFaults) {
   EXPECT_EQ(scheduled_time_text(kNow), "2026-06-15 12:00");
   struct Case {
-    ScheduleForm form;
+    schedule_state::ScheduleForm form;
     std::variant<std::int64_t, std::string> expected;
   };
   const year_month_day today = 2026y / June / 15d;
@@ -98,11 +98,11 @@ TEST_F(BerlinTime, DelaysAndRepeatIntervals) {
       {"", false, {}},
   };
   for (const Case& c : cases) {
-    ScheduleForm delay;
+    schedule_state::ScheduleForm delay;
     delay.delay_text = c.text;
     delay.delay_in_hours = c.hours;
     const auto due = validate_schedule_time(delay, kNow);
-    ScheduleForm repeat;
+    schedule_state::ScheduleForm repeat;
     repeat.repeat = true;
     repeat.interval_text = c.text;
     repeat.interval_in_hours = c.hours;
@@ -123,7 +123,7 @@ TEST_F(BerlinTime, DelaysAndRepeatIntervals) {
       EXPECT_EQ(first.error(), "Enter a repeat interval between 1 and 10080") << c.text;
     }
   }
-  ScheduleForm far;
+  schedule_state::ScheduleForm far;
   far.delay_in_hours = true;
   far.delay_text = "10080";
   EXPECT_EQ(validate_schedule_time(far, std::numeric_limits<std::int64_t>::max() - 1000).error(),
@@ -140,7 +140,7 @@ TEST_F(BerlinTime, PreviewCarriesTheLocalOffset) {
 
 TEST(ScheduleFormRules, EditsOfTheForm) {
   const year_month_day today = 2026y / December / 31d;
-  const ScheduleForm fresh = new_schedule_form(today);
+  const schedule_state::ScheduleForm fresh = new_schedule_form(today);
   EXPECT_EQ(fresh.date, 2027y / January / 1d);
   EXPECT_EQ(fresh.calendar_month, 2027y / January / 1d);
   EXPECT_TRUE(delay_preset_selected(fresh, 30));
@@ -164,7 +164,7 @@ TEST(ScheduleFormRules, EditsOfTheForm) {
       {"plus then minus is unreadable", ScheduleField::Delay, "+-5", 1, "31"},
   };
   for (const Case& c : steps) {
-    ScheduleForm form = fresh;
+    schedule_state::ScheduleForm form = fresh;
     apply_schedule_form_event(form, form_event::SetText{c.field, c.before}, today);
     apply_schedule_form_event(form, form_event::Step{c.field, c.step}, today);
     const std::string* text = c.field == ScheduleField::Delay    ? &form.delay_text
@@ -174,7 +174,7 @@ TEST(ScheduleFormRules, EditsOfTheForm) {
     EXPECT_EQ(*text, c.after) << c.name;
   }
 
-  ScheduleForm form = fresh;
+  schedule_state::ScheduleForm form = fresh;
   apply_schedule_form_event(form, form_event::SetText{ScheduleField::Delay, " +10 "}, today);
   EXPECT_TRUE(delay_preset_selected(form, 10)) << "a typed delay is read trimmed, with its sign";
   EXPECT_FALSE(delay_preset_selected(form, 30));

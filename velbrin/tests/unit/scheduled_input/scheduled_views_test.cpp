@@ -176,7 +176,7 @@ TEST(ScheduledPanelView, PreviewTextCollapsesAndCuts) {
 TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(OpenScheduleEditor{w.window, agent});
+  w.send(agents::OpenScheduleEditor{w.window, agent});
   const std::int64_t now = scheduled_input::unix_now_ms();
   Shown shown;
   ScheduleEditorModel model = schedule_editor_model(w.app, w.app, w.app, now);
@@ -218,7 +218,7 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
 TEST(ScheduledEditorView, RepeatModeAndTheCalendar) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");
-  w.send(OpenScheduleEditor{w.window, agent});
+  w.send(agents::OpenScheduleEditor{w.window, agent});
   const std::int64_t now = scheduled_input::unix_now_ms();
   Shown shown;
   w.send(ScheduleFormEvent{schedule_form_event::SetAtTime{true}});

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-namespace velbrin::scheduled_input {
+namespace velbrin::schedule_state {
 
 struct ScheduleForm {
   std::string interval_text = "3";
@@ -26,4 +26,4 @@ struct ScheduleForm {
   friend bool operator==(const ScheduleForm&, const ScheduleForm&) = default;
 };
 
-}  // namespace velbrin::scheduled_input
+}  // namespace velbrin::schedule_state

@@ -11,10 +11,10 @@
 
 #include "runtime/editor_content.h"
 #include "runtime/ids.h"
-#include "scheduled_input/schedule_form.h"
+#include "schedule_state/schedule_form.h"
 #include "stores/scheduled_input.h"
 
-namespace velbrin::scheduled_input {
+namespace velbrin::schedule_state {
 
 struct ScheduledInputEditor {
   runtime::WindowId window;
@@ -38,4 +38,4 @@ struct ScheduledInputState {
   std::uint64_t scheduled_input_counter = 0;  // names records made in this run apart
 };
 
-}  // namespace velbrin::scheduled_input
+}  // namespace velbrin::schedule_state
