@@ -178,6 +178,14 @@ class PaneSurfaceReleaseTest : public PaneSurfaceFixture {
     }));
     return worker;
   }
+  // Gives the pane a native area and refreshes it until the surface alone shows it.
+  static bool surface_takes_over(PaneSurface& pane, native_frame::NativeFrameWorker& worker) {
+    pane.set_native_area(QRect(0, 0, 300, 300));
+    return eventually_with_events([&] {
+      pane.refresh();
+      return native_frame::native_frame_status(worker) == native_frame::NativeFrameState::Exclusive;
+    });
+  }
 };
 class PaneSurfacePictureTest : public PaneSurfaceFixture {};
 
@@ -287,11 +295,7 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
   ASSERT_NE(worker, nullptr);
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
-  pane->set_native_area(QRect(0, 0, 300, 300));
-  ASSERT_TRUE(eventually_with_events([&] {
-    pane->refresh();
-    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
-  })) << "the native surface never showed the pane";
+  ASSERT_TRUE(surface_takes_over(*pane, *worker)) << "the native surface never showed the pane";
   // Shown by the surface, the pane lets go of its picture at its next refresh.
   pane->refresh();
   QApplication::processEvents();
@@ -320,11 +324,7 @@ TEST_F(PaneSurfaceReleaseTest, AWindowWhosePanesTheNativeSurfaceShowsLetsGoOfIts
   ASSERT_NE(worker, nullptr);
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   ASSERT_NE(window_gl_of(*windows_[0]), nullptr) << "the first picture is drawn in the window's context";
-  pane->set_native_area(QRect(0, 0, 300, 300));
-  ASSERT_TRUE(eventually_with_events([&] {
-    pane->refresh();
-    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
-  })) << "the native surface never showed the pane";
+  ASSERT_TRUE(surface_takes_over(*pane, *worker)) << "the native surface never showed the pane";
   pane->refresh();
   EXPECT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
       << "the context stays while only the native surface draws";
@@ -347,11 +347,7 @@ TEST_F(PaneSurfaceReleaseTest, TheContextMadeAgainForADrawBeneathTheNativeSurfac
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
   ASSERT_NE(worker, nullptr);
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
-  pane->set_native_area(QRect(0, 0, 300, 300));
-  ASSERT_TRUE(eventually_with_events([&] {
-    pane->refresh();
-    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
-  })) << "the native surface never showed the pane";
+  ASSERT_TRUE(surface_takes_over(*pane, *worker)) << "the native surface never showed the pane";
   pane->refresh();
   ASSERT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
       << "the context stays while only the native surface draws";
@@ -387,11 +383,7 @@ TEST_F(PaneSurfaceReleaseTest, APaneTheNativeSurfaceShowsKeepsNoPictureAndShowsI
   windows_[1]->hide();
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   EXPECT_TRUE(pane->keeps_picture()) << "the window's renderer drew the pane";
-  pane->set_native_area(QRect(0, 0, 300, 300));
-  ASSERT_TRUE(eventually_with_events([&] {
-    pane->refresh();
-    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
-  })) << "the native surface never showed the pane";
+  ASSERT_TRUE(surface_takes_over(*pane, *worker)) << "the native surface never showed the pane";
   pane->refresh();
   QApplication::processEvents();
   EXPECT_FALSE(pane->keeps_picture()) << "the pane keeps a second picture beneath the surface";
