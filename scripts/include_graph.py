@@ -4,9 +4,9 @@
 Run from anywhere inside the checkout: scripts/include_graph.py [--all]
 Prints each arrow (including folder -> included folder) with its number of include lines and flags
 the arrows that run up: below the features sit the other areas and, above them, the runtime
-(`runtime/`, and on its floor the agents' and scheduled input's slices `agent_state/` and
-`schedule_state/`, which stand on it); above the features the composition root (`app/`), then
-the Qt host (`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the arrows that do not run up are listed too. The features' includes of the
+(`runtime/`), then the features' slices that stand on the runtime (`agent_state/`,
+`schedule_state/`); above the features the composition root (`app/`), then the Qt host (`app_qt/`)
+and on top the entry (`cli/`, main.cpp). With --all the arrows that do not run up are listed too. The features' includes of the
 composition root are the pieces still bound to the application's state and its update: their count
 is the debt left. Of `app/`, only the files velbrin/CMakeLists.txt names in `app_composition_root`
 should include a feature; the lines of the others are counted. Last, the pairs of features that
@@ -24,14 +24,15 @@ APP_SRC = "velbrin/src"
 TOP = {"cli", "main.cpp"}
 HOST = {"app_qt"}
 ROOT = {"app"}
-RUNTIME = {"runtime", "agent_state", "schedule_state"}
+RUNTIME = {"runtime"}
+SLICES = {"agent_state", "schedule_state"}
 FEATURES = {
     "live_share", "agents", "project_catalog", "settings_dialog", "panes", "workspace", "orchestrator",
     "bridge", "model_providers", "scheduled_input", "self_update", "native_surface", "palette", "test_loop",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 ROOT_LIST = re.compile(r"set\(app_composition_root([^)]*)\)")
-LEVELS = {"area": 0, "runtime": 1, "feature": 2, "root": 3, "host": 4, "top": 5}
+LEVELS = {"area": 0, "runtime": 1, "slices": 2, "feature": 3, "root": 4, "host": 5, "top": 6}
 
 
 def level_of(folder):
@@ -45,6 +46,8 @@ def level_of(folder):
         return "feature"
     if folder in RUNTIME:
         return "runtime"
+    if folder in SLICES:
+        return "slices"
     return "area"
 
 

@@ -32,7 +32,7 @@ runtime::Task redock_to_main(runtime::PanesState& panes, runtime::WorkspaceState
       runtime::action_task(runtime::FocusWindow{main}));
 }
 
-workspace::DockBack dock_back_to_main(App& app) {
+runtime::DockBack dock_back_to_main(App& app) {
   return [&app](runtime::WindowId detached) {
     return redock_to_main(app, app, app, app, app, window_content(app), detached);
   };

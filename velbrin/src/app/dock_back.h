@@ -6,11 +6,11 @@
 #include "app/app_state.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
+#include "runtime/dock_back.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "workspace/dock_back.h"
 
 namespace velbrin::app {
 
@@ -28,6 +28,6 @@ runtime::Task redock_to_main(runtime::PanesState& panes, runtime::WorkspaceState
 
 // The same on the whole application, on its windows' content: the dock-back the dock family and
 // the native surface's redock transition ask for.
-workspace::DockBack dock_back_to_main(App& app);
+runtime::DockBack dock_back_to_main(App& app);
 
 }  // namespace velbrin::app

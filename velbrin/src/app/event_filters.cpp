@@ -107,7 +107,7 @@ std::optional<runtime::AppMessage> window_event_mapper(const runtime::RuntimeEve
   if (const auto* rescaled = std::get_if<runtime::WindowRescaledEvent>(&event)) {
     return workspace::WindowRescaled{window, rescaled->scale_factor};
   }
-  if (is<runtime::CloseRequested>(event)) return workspace::WindowCloseRequested{window};
+  if (is<runtime::CloseRequested>(event)) return runtime::WindowCloseRequested{window};
   if (is<runtime::WindowFocusedEvent>(event)) return workspace::WindowFocused{window};
   if (is<runtime::WindowUnfocusedEvent>(event)) return workspace::WindowUnfocused{window};
   if (const auto* changed = std::get_if<runtime::WindowStateChangedEvent>(&event)) {

@@ -18,7 +18,7 @@
 
 namespace velbrin::app {
 
-runtime::Task handle_window_opened(App& app, const workspace::WindowOpened& opened) {
+runtime::Task handle_window_opened(App& app, const runtime::WindowOpened& opened) {
   runtime::WindowState state;
   state.kind = opened.kind;
   // A detached window holds its panes alone, without a side panel.

@@ -10,7 +10,7 @@
 
 namespace velbrin::app {
 
-runtime::Task handle_window_opened(App& app, const workspace::WindowOpened& opened);
+runtime::Task handle_window_opened(App& app, const runtime::WindowOpened& opened);
 runtime::Task handle_window_closed(App& app, runtime::WindowId window);
 // A close request closes a window other than the main one (the main window's request stops the
 // program through the shutdown handlers).

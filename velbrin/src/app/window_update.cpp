@@ -208,7 +208,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
       [&](workspace::MinimizeWindow& minimize) { return workspace::handle_minimize(app, minimize.window); },
       [&](workspace::CloseWindowClicked& close) { return workspace::handle_close_clicked(close.window); },
       [&](workspace::StartWindowEdgeResize& resize) { return workspace::handle_edge_resize(app, resize); },
-      [&](workspace::WindowOpened& opened) {
+      [&](runtime::WindowOpened& opened) {
         runtime::Task opened_task = handle_window_opened(app, opened);
         if (app.main_window == opened.window) native_surface::read_native_probe(app, opened.window);
         // The probe's profile takes the saved layout's place.
@@ -252,7 +252,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
         return workspace::take_window_fullscreen(app, reported.window, reported.fullscreen);
       },
       [&](workspace::WindowFocused& focused) { return handle_window_focused(app, focused.window); },
-      [&](workspace::WindowCloseRequested& request) {
+      [&](runtime::WindowCloseRequested& request) {
         const auto found = app.window_states.find(request.window);
         if (found != app.window_states.end() && found->second.kind == runtime::WindowKind::Detached)
           return close_detached_window(app, scope.panes(), request.window);

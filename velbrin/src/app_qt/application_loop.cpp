@@ -67,8 +67,7 @@ void ApplicationLoop::boot() {
     }
   }
   auto [id, open] = runtime::open_window(std::move(first), [](runtime::WindowId window) {
-    return runtime::AppMessage(
-        workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main, true});
+    return runtime::AppMessage(runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main, true});
   });
   std::vector<runtime::Task> parts;
   for (app::InitialTaskPart part : app::initial_task_parts(

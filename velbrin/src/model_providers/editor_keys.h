@@ -5,8 +5,8 @@
 // so none reaches the settings dialog under it (Ctrl+, does not close that) or a pane.
 
 #include "model_providers/state.h"
-#include "project_catalog/location_picker/keys.h"
 #include "runtime/app_message.h"
+#include "runtime/dialog_key.h"
 
 namespace velbrin::model_providers {
 

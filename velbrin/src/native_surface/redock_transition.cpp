@@ -10,6 +10,7 @@
 #include "native_surface/redock_phase.h"
 #include "native_surface/surface_lifecycle.h"
 #include "native_surface/wait_tasks.h"
+#include "runtime/window_open_close.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -34,7 +35,7 @@ void take(NativeSurfaceState& native_surface, const RedockStep& step) {
     log::write_line(log::kApp, step.line);
 }
 
-Task close_detached(WindowId window) { return runtime::task_done(workspace::WindowCloseRequested{window}); }
+Task close_detached(WindowId window) { return runtime::task_done(runtime::WindowCloseRequested{window}); }
 
 Task await_visible(NativeSurfaceState& native_surface, const runtime::WorkspaceState& workspace,
                    std::string_view label, WindowId window, std::uint64_t generation, dock::PaneId session) {
@@ -94,7 +95,7 @@ Task begin_redock_transition(NativeSurfaceState& native_surface, runtime::InputC
 Task handle_native_visible_result(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,
                                   runtime::WorkspaceState& workspace,
                                   const NativeSurfaceVisibleFinished& visible,
-                                  const workspace::DockBack& dock_back) {
+                                  const runtime::DockBack& dock_back) {
   const VisibleOutcome outcome =
       visible.result ? VisibleOutcome(*visible.result) : fail(visible.result.error());
   const RedockStep step = judge_visible_result(

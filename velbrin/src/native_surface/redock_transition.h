@@ -10,10 +10,10 @@
 #include "native_surface/deferred_step.h"
 #include "native_surface/messages.h"
 #include "native_surface/state.h"
+#include "runtime/dock_back.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "workspace/dock_back.h"
 
 namespace velbrin::native_surface {
 
@@ -28,7 +28,7 @@ runtime::Task handle_native_visible_result(NativeSurfaceState& native_surface,
                                            runtime::InputClaimsState& claims,
                                            runtime::WorkspaceState& workspace,
                                            const NativeSurfaceVisibleFinished& visible,
-                                           const workspace::DockBack& dock_back);
+                                           const runtime::DockBack& dock_back);
 
 // After `moved` panes left the detached window for the main window: the detached surface stops
 // when the transition's session is focused in the main window, with the reattach as the deferred

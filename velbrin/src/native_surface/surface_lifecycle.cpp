@@ -39,7 +39,7 @@ std::shared_ptr<native_frame::NativeFrameWorker> start_frame_worker(
       [] { redraw::request_redraw(redraw::REDRAW_STATE); });
 }
 
-bool is_probe_window(const NativeProbeConfig& probe, const workspace::WindowOpened& opened) {
+bool is_probe_window(const NativeProbeConfig& probe, const runtime::WindowOpened& opened) {
   if (probe.window == ProbeWindow::Main) return opened.kind == runtime::WindowKind::Main;
   return opened.kind == runtime::WindowKind::Detached && opened.native_surface_allowed;
 }
@@ -48,7 +48,7 @@ bool is_probe_window(const NativeProbeConfig& probe, const workspace::WindowOpen
 // main window does, with terminal content, while the terminal switch is on: a torn-off tab draws
 // through the portable renderer.
 std::optional<bool> surface_content_at_open(const NativeSurfaceState& native_surface,
-                                            const workspace::WindowOpened& opened) {
+                                            const runtime::WindowOpened& opened) {
   if (!native_surface.native_probe) {
     if (opened.kind != runtime::WindowKind::Main || !native_pane::native_terminal_enabled())
       return std::nullopt;
@@ -89,8 +89,7 @@ Task begin_native_stop_barrier(NativeSurfaceState& native_surface, WindowId wind
                    hide_allowance);
 }
 
-Task attach_native_surface_at_open(NativeSurfaceState& native_surface,
-                                   const workspace::WindowOpened& opened) {
+Task attach_native_surface_at_open(NativeSurfaceState& native_surface, const runtime::WindowOpened& opened) {
   if (native_surface.native_probe && is_probe_window(*native_surface.native_probe, opened))
     native_surface.probe_transition_requested =
         native_surface.native_probe->transition == ProbeTransition::Redock;

@@ -12,8 +12,8 @@
 #include "native_surface/state.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/task.h"
+#include "runtime/window_open_close.h"
 #include "runtime/workspace_state.h"
-#include "workspace/window_messages.h"
 
 namespace velbrin::native_surface {
 
@@ -24,7 +24,7 @@ inline constexpr std::chrono::seconds kStopHideAllowance{5};
 
 // The switches' decision for a window that just opened: the attach task, or none.
 runtime::Task attach_native_surface_at_open(NativeSurfaceState& native_surface,
-                                            const workspace::WindowOpened& opened);
+                                            const runtime::WindowOpened& opened);
 // Creates a surface on the window, answering `NativeSurfaceAttachFinished` for the generation;
 // without terminal content it shows what the probe's content switch asks for.
 runtime::Task attach_native_surface_task(runtime::WindowId window, std::uint64_t generation,

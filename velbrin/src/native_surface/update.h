@@ -7,12 +7,12 @@
 #include "native_surface/overlay_apply.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/state.h"
+#include "runtime/dock_back.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/message_family.h"
 #include "runtime/status_notice.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "workspace/dock_back.h"
 
 namespace velbrin::native_surface {
 
@@ -20,7 +20,7 @@ namespace velbrin::native_surface {
 // the dock-back its redock transition asks for.
 struct NativeSurfaceContext {
   OverlayOpener open;
-  workspace::DockBack dock_back;
+  runtime::DockBack dock_back;
 };
 
 runtime::Task update_native_surface(NativeSurfaceState& native_surface, runtime::InputClaimsState& claims,

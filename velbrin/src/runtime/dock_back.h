@@ -8,8 +8,8 @@
 #include "runtime/ids.h"
 #include "runtime/task.h"
 
-namespace velbrin::workspace {
+namespace velbrin::runtime {
 
-using DockBack = std::function<runtime::Task(runtime::WindowId detached)>;
+using DockBack = std::function<Task(WindowId detached)>;
 
-}  // namespace velbrin::workspace
+}  // namespace velbrin::runtime

@@ -10,12 +10,12 @@
 #include "agent_state/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "runtime/dock_back.h"
 #include "runtime/input_claims_state.h"
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "workspace/dock_back.h"
 #include "workspace/dock_messages.h"
 
 namespace velbrin::workspace {
@@ -30,7 +30,7 @@ struct DockFamilyContext {
   // The windows' content, on which a changed dock lays the grids out again.
   panes::WindowContentView content;
   // Moves a detached window's panes back into the main window.
-  DockBack dock_back;
+  runtime::DockBack dock_back;
 };
 
 runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& workspace,

@@ -167,7 +167,7 @@ runtime::Task handle_drag_released(runtime::PanesState& panes, runtime::Workspac
   if (!moved) return {};
   record_session_placement(panes, agents, moved->pane, on->window, moved->group);
   if (workspace.window_states.contains(on->window)) workspace.last_focused_window = on->window;
-  if (moved->source_emptied) return runtime::task_done(WindowCloseRequested{drag->window});
+  if (moved->source_emptied) return runtime::task_done(runtime::WindowCloseRequested{drag->window});
   panes::relayout_window(panes, workspace, content, drag->window);
   return {};
 }
@@ -206,10 +206,11 @@ runtime::Task finish_tab_drag(runtime::PanesState& panes, runtime::WorkspaceStat
   runtime::Task open =
       runtime::open_window(settings, [pane = *pane, native_surface_allowed](runtime::WindowId id) {
         return runtime::AppMessage(
-            WindowOpened{pane, id, runtime::WindowKind::Detached, native_surface_allowed});
+            runtime::WindowOpened{pane, id, runtime::WindowKind::Detached, native_surface_allowed});
       }).second;
   if (!emptied) return open;
-  return runtime::batch_two_tasks(std::move(open), runtime::task_done(WindowCloseRequested{drag.window}));
+  return runtime::batch_two_tasks(std::move(open),
+                                  runtime::task_done(runtime::WindowCloseRequested{drag.window}));
 }
 
 void place_opened_pane(runtime::WorkspaceState& workspace, const runtime::PanesState& panes,

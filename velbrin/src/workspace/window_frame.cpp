@@ -73,7 +73,7 @@ runtime::Task handle_minimize(runtime::WorkspaceState& workspace, runtime::Windo
 }
 
 runtime::Task handle_close_clicked(runtime::WindowId window) {
-  return runtime::task_done(WindowCloseRequested{window});
+  return runtime::task_done(runtime::WindowCloseRequested{window});
 }
 
 runtime::Task handle_edge_resize(const runtime::WorkspaceState& workspace,

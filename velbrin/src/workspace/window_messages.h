@@ -7,6 +7,7 @@
 #include "panes/rescale_answer.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
+#include "runtime/window_open_close.h"
 #include "workspace/window_occlusion.h"
 
 namespace velbrin::workspace {
@@ -84,14 +85,6 @@ struct StartWindowEdgeResize {
   std::uint8_t direction = 0;
   friend bool operator==(const StartWindowEdgeResize&, const StartWindowEdgeResize&) = default;
 };
-struct WindowOpened {
-  static constexpr std::uint16_t kNumber = 281;
-  std::optional<dock::PaneId> pane;
-  runtime::WindowId window;
-  runtime::WindowKind kind = runtime::WindowKind::Main;
-  bool native_surface_allowed = false;
-  friend bool operator==(const WindowOpened&, const WindowOpened&) = default;
-};
 struct WindowClosed {
   static constexpr std::uint16_t kNumber = 282;
   runtime::WindowId window;
@@ -145,11 +138,6 @@ struct WindowFocused {
   runtime::WindowId window;
   friend bool operator==(const WindowFocused&, const WindowFocused&) = default;
 };
-struct WindowCloseRequested {
-  static constexpr std::uint16_t kNumber = 298;
-  runtime::WindowId window;
-  friend bool operator==(const WindowCloseRequested&, const WindowCloseRequested&) = default;
-};
 struct CloseConfirmed {
   static constexpr std::uint16_t kNumber = 299;
   friend bool operator==(const CloseConfirmed&, const CloseConfirmed&) = default;
@@ -160,14 +148,13 @@ struct CloseCancelled {
 };
 
 // The family's variants, in catalogue order.
-using WindowMessages =
-    runtime::MessageTypeList<ShutdownTick, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled,
-                             panes::WindowSizeAfterRescale, ToggleShortcutOverlay, InterfaceScaleDown,
-                             InterfaceScaleReset, InterfaceScaleUp, TitleBarDragStarted, ToggleMaximizeWindow,
-                             ToggleFullscreenWindow, MinimizeWindow, CloseWindowClicked,
-                             StartWindowEdgeResize, WindowOpened, WindowClosed, WindowGeometryChanged,
-                             WindowUnfocused, WindowMinimizedReported, WindowHandleReported,
-                             WindowOcclusionReported, WindowMaximizedReported, WindowFullscreenReported,
-                             WindowFocused, WindowCloseRequested, CloseConfirmed, CloseCancelled>;
+using WindowMessages = runtime::MessageTypeList<
+    ShutdownTick, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled,
+    panes::WindowSizeAfterRescale, ToggleShortcutOverlay, InterfaceScaleDown, InterfaceScaleReset,
+    InterfaceScaleUp, TitleBarDragStarted, ToggleMaximizeWindow, ToggleFullscreenWindow, MinimizeWindow,
+    CloseWindowClicked, StartWindowEdgeResize, runtime::WindowOpened, WindowClosed, WindowGeometryChanged,
+    WindowUnfocused, WindowMinimizedReported, WindowHandleReported, WindowOcclusionReported,
+    WindowMaximizedReported, WindowFullscreenReported, WindowFocused, runtime::WindowCloseRequested,
+    CloseConfirmed, CloseCancelled>;
 
 }  // namespace velbrin::workspace

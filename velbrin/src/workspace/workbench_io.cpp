@@ -194,7 +194,7 @@ void restore_workbench_layout(const runtime::PanesState& panes, runtime::Workspa
     apply_sidebar(state, *sidebar);
 }
 
-bool workbench_restore_wanted(const WindowOpened& opened, bool isolated) {
+bool workbench_restore_wanted(const runtime::WindowOpened& opened, bool isolated) {
   return !opened.pane && !isolated && std::getenv(kNoWorkbenchRestoreVariable) == nullptr;
 }
 

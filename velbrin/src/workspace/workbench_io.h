@@ -33,6 +33,6 @@ void restore_workbench_layout(const runtime::PanesState& panes, runtime::Workspa
 
 // A newly opened window with nothing of its own to show waits for the saved layout, unless the
 // GUI is isolated or the environment turns the restore off.
-bool workbench_restore_wanted(const WindowOpened& opened, bool isolated);
+bool workbench_restore_wanted(const runtime::WindowOpened& opened, bool isolated);
 
 }  // namespace velbrin::workspace

@@ -37,7 +37,7 @@ TEST(AgentLaunchOverSsh, TheAgentStartsInTheRemoteFolderFromTheLoginEnvironment)
 
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   testing_support::TempFolder data;
   app.recent_location_store = data.path() / "recent_locations.json";

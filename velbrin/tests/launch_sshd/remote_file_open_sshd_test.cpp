@@ -85,7 +85,7 @@ TEST_F(RemoteFileOpenOverSsh, ASharedPathOfTheHostReachesTheShareSheetAsALocalCo
   // Copies are staged in the user's data folder: this one's, unless the process chose it before.
   const testing_support::ScopedVariable config("XDG_CONFIG_HOME", staging_.path().string());
   app::App app;
-  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   app::handle_window_focused(app, kWindow);
   pane_table::PaneSession session{
       .label = "agent",

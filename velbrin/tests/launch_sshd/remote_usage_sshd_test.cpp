@@ -31,7 +31,7 @@ class RemoteUsageOverSsh : public ::testing::Test {
     sshd_ = testing_support::start_test_host_with_helper(VELBRIN_HELPER_GZ);
     ASSERT_TRUE(sshd_);
     app::handle_window_opened(
-        app_, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app_, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app_.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
   }
 

@@ -48,7 +48,7 @@ class SessionStatusOverSsh : public ::testing::Test {
     project_ = (sshd_->home() / "project").string();
     fs::create_directories(project_);
     app::handle_window_opened(
-        app_, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app_, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app_.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
   }
 

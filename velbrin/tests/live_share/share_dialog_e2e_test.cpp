@@ -38,7 +38,7 @@ std::optional<relay::Invite> current_invite(const share_state::SharedSharingStat
 app::App app_with_window(std::uint16_t broker_port) {
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   app.allow_insecure_loopback = true;
   app.relay_url = *relay::parse_broker_url(invite_url(broker_port), true);
@@ -62,7 +62,7 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
 
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   app.allow_insecure_loopback = true;
   app.relay_url = *relay::parse_broker_url(invite_url(broker.port()), true);

@@ -67,8 +67,7 @@ class TerminalWindowTest : public ::testing::Test {
     ASSERT_TRUE(raster.has_value());
     app_.cell_size = {raster->cell.view_width, raster->cell.view_height};
     app_.font_raster = raster::share_font_raster(std::move(*raster));
-    app::handle_window_opened(app_,
-                              workspace::WindowOpened{std::nullopt, window_, runtime::WindowKind::Main});
+    app::handle_window_opened(app_, runtime::WindowOpened{std::nullopt, window_, runtime::WindowKind::Main});
     app::handle_window_focused(app_, window_);
     app_.window_states.at(window_).window_size = {kWidth, kHeight};
 

@@ -16,7 +16,7 @@ const runtime::KeyPressed kSettingsChord{.key = std::string(","), .modifiers = r
 
 struct SettingsApp : ProviderApp {
   SettingsApp() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     send(settings_dialog::OpenSettings{});
   }

@@ -30,7 +30,7 @@ struct Fixture {
   app::UpdateContext context;
 
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     window().side_panel_view = runtime::SidePanelView::Managers;
     window().side_panel_collapsed = false;

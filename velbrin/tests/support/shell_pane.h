@@ -44,7 +44,7 @@ struct ShellPane {
 
   ShellPane() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     (void)app::app_update(app, workspace::OpenNewTab{}, context);
     pane = runtime::focused_pane_id(app).value();

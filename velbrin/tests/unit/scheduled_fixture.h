@@ -33,7 +33,7 @@ struct AgentWindow {
   app::UpdateContext context{.panes = &shells};
 
   AgentWindow() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app::handle_window_focused(app, window);
     app.scheduled_input_store = folder.path() / "scheduled_inputs.json";
   }

@@ -159,7 +159,7 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   settings.position = element::Point{50, 50};
   settings.decorations = false;
   auto [main, open] = runtime::open_window(settings, [](runtime::WindowId id) {
-    return runtime::AppMessage(workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
+    return runtime::AppMessage(runtime::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
   });
   loop.spawn(std::move(open));
   ASSERT_TRUE(eventually_with_events([&] {

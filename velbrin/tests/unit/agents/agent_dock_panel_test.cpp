@@ -50,7 +50,7 @@ struct Dock {
   float width = 300;
   Dock() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   Probe<AppMessage> show() {
     roots.push_back(agent_dock_panel(app, app, app, runtime::WindowId{1},

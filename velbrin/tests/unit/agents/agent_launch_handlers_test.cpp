@@ -49,7 +49,7 @@ struct Desk {
 
   Desk() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     app.recent_launch_store = data.path() / "recent_sessions.json";
     app.recent_location_store = data.path() / "recent_locations.json";

@@ -70,7 +70,7 @@ TEST(PaneGridForWindow, TheGivenSizeLessTheWindowsChrome) {
   for (const Case& c : cases) {
     app::App app;
     app.cell_size = c.cell;
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, {4}, c.kind});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, {4}, c.kind});
     app.window_states.at({4}).side_panel_collapsed = c.panel_collapsed;
     EXPECT_EQ(panes::pane_grid_for_window(app, app, {4}, c.size.width, c.size.height), c.expected) << c.name;
   }
@@ -81,7 +81,7 @@ TEST(PaneGridForWindow, TheGivenSizeLessTheWindowsChrome) {
 
 TEST(DockRefreshTask, PollsThePlaceOfTheLaunchWhileTheAgentDockShows) {
   app::App app;
-  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, {1}, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, {1}, runtime::WindowKind::Main});
   runtime::WindowState& window = app.window_states.at({1});
   window.side_panel_collapsed = false;
   window.side_panel_view = runtime::SidePanelView::AgentDock;

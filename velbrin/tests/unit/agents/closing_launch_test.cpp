@@ -216,7 +216,7 @@ struct LaunchDesk : CloseDesk {
     std::ofstream(bin.path() / program) << "#!/bin/sh\nexec cat\n";
     ::chmod((bin.path() / program).c_str(), 0755);
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     app.project_catalog.projects.push_back(
         {projects::catalog_target::Local{}, "id-h", "Here", work.path().string()});

@@ -190,7 +190,7 @@ struct Desk {
   UsageCache cache;
   Desk() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
   }
   dock::PaneId codex_pane(const std::string& cwd) {

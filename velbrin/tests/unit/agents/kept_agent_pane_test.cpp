@@ -38,7 +38,7 @@ struct Desk {
   Desk() {
     for (const char* name : {"claude", "codex", "ssh"}) write_stand_in(name, 3);
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
   }
   // The stand-in `name`, which ends with `code`.

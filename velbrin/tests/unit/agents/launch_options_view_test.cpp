@@ -214,9 +214,9 @@ TEST(LaunchOptionsView, AnSshTargetOffersNoProviderAndAnEmptyPlaceNamesTheTarget
 TEST(LaunchOptionsView, TheDialogLiesOverItsOwnWindowOnly) {
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
   app.launch_options = dialog_for(stores::AgentKind::Codex);
   app.launch_options->window = runtime::WindowId{2};
   app.launch_options->subject = agent_state::launch_subject::Folder{"/srv/demo/", target::Local{}};

@@ -36,7 +36,7 @@ struct Panes {
   app::App app;
   Panes() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   dock::PaneId start(std::optional<AgentKind> agent, std::string cwd = "/work/app") {
     auto pane = panes::start_pane_session(

@@ -25,7 +25,7 @@ struct Desk {
   app::UpdateContext context;
   Desk() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   dock::PaneId add(pane_table::SessionKind kind, std::string title) {
     auto screen = vt::make_locked_screen(20, 4);

@@ -36,7 +36,7 @@ struct HistoryDesk : test_support::ClaudeHome {
   HistoryDesk() : ClaudeHome(kRecordingClaude) {
     fs::create_directories(work);
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     app.project_catalog.projects = {{projects::catalog_target::Local{}, "p1", "app", work}};
     app.project_entries = app_boot::project_entries(app.project_catalog);

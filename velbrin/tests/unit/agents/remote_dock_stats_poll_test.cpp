@@ -24,7 +24,7 @@ struct Panes {
   app::App app;
   Panes() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   }
   dock::PaneId start(std::optional<AgentKind> agent, std::optional<pane_table::LaunchTarget> target) {
     auto pane = panes::start_pane_session(

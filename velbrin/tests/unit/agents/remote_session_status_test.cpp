@@ -29,7 +29,7 @@ struct Desk {
   app::App app;
   Desk() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     show_dock(true);
   }
   void show_dock(bool shown) {

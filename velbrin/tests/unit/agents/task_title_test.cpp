@@ -42,7 +42,7 @@ struct Desk {
   std::deque<runtime::AppElement> views;
 
   Desk() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.window_states.at(kWindow).side_panel_view = runtime::SidePanelView::AgentDock;
     app.window_states.at(kWindow).side_panel_collapsed = false;

@@ -33,8 +33,8 @@ struct Claims {
   Claims() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
-    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kFirst, runtime::WindowKind::Main});
-    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kSecond, runtime::WindowKind::Detached});
+    handle_window_opened(app, runtime::WindowOpened{std::nullopt, kFirst, runtime::WindowKind::Main});
+    handle_window_opened(app, runtime::WindowOpened{std::nullopt, kSecond, runtime::WindowKind::Detached});
     back = add_pane();
     front = add_pane();
     dock::DockTree& tree = app.window_states.at(kFirst).dock;

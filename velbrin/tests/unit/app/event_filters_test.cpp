@@ -163,7 +163,7 @@ TEST(EventFilters, WindowEventMapper) {
   EXPECT_EQ(window_event_mapper(runtime::WindowRescaledEvent{1.5f}, kWindow),
             Maybe(workspace::WindowRescaled{kWindow, 1.5f}));
   EXPECT_EQ(window_event_mapper(runtime::CloseRequested{}, kWindow),
-            Maybe(workspace::WindowCloseRequested{kWindow}));
+            Maybe(runtime::WindowCloseRequested{kWindow}));
   EXPECT_EQ(window_event_mapper(runtime::WindowFocusedEvent{}, kWindow),
             Maybe(workspace::WindowFocused{kWindow}));
   EXPECT_EQ(window_event_mapper(runtime::WindowUnfocusedEvent{}, kWindow),

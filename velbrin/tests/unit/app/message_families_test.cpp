@@ -62,7 +62,7 @@ TEST(MessageFamilies, EveryVariantWithAnEmptyPayloadReachesItsUpdate) {
   each_family(AppMessageFamilies{}, [&](runtime::AppMessage message) {
     App app;
     handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     handle_window_focused(app, runtime::WindowId{1});
     posted.push_back(message.number());
     fresh = true;

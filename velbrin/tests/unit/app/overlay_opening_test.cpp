@@ -32,8 +32,8 @@ struct TwoWindows {
   TwoWindows() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
-    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kFirst, runtime::WindowKind::Main});
-    handle_window_opened(app, workspace::WindowOpened{std::nullopt, kSecond, runtime::WindowKind::Detached});
+    handle_window_opened(app, runtime::WindowOpened{std::nullopt, kFirst, runtime::WindowKind::Main});
+    handle_window_opened(app, runtime::WindowOpened{std::nullopt, kSecond, runtime::WindowKind::Detached});
     app.last_focused_window = kFirst;
   }
   ApplyOutcome open(const runtime::FocusTarget& target) {

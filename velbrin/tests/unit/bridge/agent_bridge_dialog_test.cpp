@@ -42,9 +42,9 @@ struct Fixture {
   app::App app;
 
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, kOtherWindow, runtime::WindowKind::Detached});
+        app, runtime::WindowOpened{std::nullopt, kOtherWindow, runtime::WindowKind::Detached});
     app::handle_window_focused(app, kWindow);
     app.allow_insecure_loopback = true;
   }

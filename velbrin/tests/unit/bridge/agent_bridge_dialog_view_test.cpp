@@ -208,9 +208,8 @@ TEST(AgentBridgeDialogView, TheDialogIsDrawnInItsOwnWindowWhileShown) {
   app::App app;
   const runtime::WindowId first{1};
   const runtime::WindowId second{2};
-  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, first, runtime::WindowKind::Main});
-  app::handle_window_opened(app,
-                            workspace::WindowOpened{std::nullopt, second, runtime::WindowKind::Detached});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, first, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, second, runtime::WindowKind::Detached});
   app.agent_bridge_dialog = AgentBridgeDialog{};
   app.agent_bridge_dialog->window = second;
   EXPECT_EQ(app::open_dialog_layers(app, second), std::vector<app::DialogLayer>{});  // hidden

@@ -37,7 +37,7 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
 
   EXPECT_EQ(runtime::message_number(runtime::Ignored{}), 0);
   EXPECT_EQ(runtime::message_number(self_update::CheckForUpdates{false}), 204);
-  EXPECT_EQ(runtime::message_number(workspace::WindowOpened{}), 281);
+  EXPECT_EQ(runtime::message_number(runtime::WindowOpened{}), 281);
   EXPECT_EQ(runtime::message_number(scheduled_input::ScheduleWindowKey{}), 144);
   EXPECT_EQ(runtime::message_number(test_loop::TestLoopTick{}), 316);
 
@@ -97,7 +97,7 @@ TEST(AppUpdate, WindowBookkeeping) {
       native_switch != nullptr ? std::optional<std::string>(native_switch) : std::nullopt;
   unsetenv("VELBRIN_NATIVE_TERMINAL");
   const runtime::Task opened = app::app_update(
-      app, workspace::WindowOpened{std::nullopt, {7}, runtime::WindowKind::Main, true}, context);
+      app, runtime::WindowOpened{std::nullopt, {7}, runtime::WindowKind::Main, true}, context);
   if (switch_before) setenv("VELBRIN_NATIVE_TERMINAL", switch_before->c_str(), 1);
   ASSERT_EQ(opened.items.size(), 3u);
   EXPECT_EQ(std::get<runtime::WindowActionItem>(opened.items[0]).action,
@@ -109,7 +109,7 @@ TEST(AppUpdate, WindowBookkeeping) {
   EXPECT_EQ(app.main_window, runtime::WindowId{7});
   ASSERT_TRUE(app.window_states.contains({7}));
 
-  app::app_update(app, workspace::WindowOpened{std::nullopt, {8}, runtime::WindowKind::Detached, false},
+  app::app_update(app, runtime::WindowOpened{std::nullopt, {8}, runtime::WindowKind::Detached, false},
                   context);
   EXPECT_EQ(app.main_window, runtime::WindowId{7});
   app::app_update(app, workspace::WindowFocused{{8}}, context);
@@ -119,7 +119,7 @@ TEST(AppUpdate, WindowBookkeeping) {
   app::app_update(app, workspace::WindowGeometryChanged{{8}, std::nullopt, element::Size{300, 200}}, context);
   EXPECT_EQ(app.window_states.at({8}).window_size, (element::Size{300, 200}));
 
-  const runtime::Task detached = app::app_update(app, workspace::WindowCloseRequested{{8}}, context);
+  const runtime::Task detached = app::app_update(app, runtime::WindowCloseRequested{{8}}, context);
   ASSERT_EQ(detached.items.size(), 1u);
   EXPECT_EQ(std::get<runtime::ActionItem>(detached.items[0]).action,
             runtime::ToolkitAction(runtime::CloseWindow{{8}}));
@@ -130,7 +130,7 @@ TEST(AppUpdate, WindowBookkeeping) {
 
   // With no live session the main window's close request saves the layout and exits once the
   // main window's surface, still attaching, has its answer.
-  EXPECT_TRUE(app::app_update(app, workspace::WindowCloseRequested{{7}}, context).empty());
+  EXPECT_TRUE(app::app_update(app, runtime::WindowCloseRequested{{7}}, context).empty());
   const runtime::Task main = app::app_update(
       app,
       native_surface::NativeSurfaceAttachFinished{
@@ -140,7 +140,7 @@ TEST(AppUpdate, WindowBookkeeping) {
   EXPECT_EQ(std::get<runtime::ActionItem>(main.items[0]).action,
             runtime::ToolkitAction(runtime::ExitApplication{}));
   EXPECT_TRUE(std::filesystem::exists(config.path() / "workbench.sexpr"));
-  EXPECT_TRUE(app::app_update(app, workspace::WindowCloseRequested{{99}}, context).empty());
+  EXPECT_TRUE(app::app_update(app, runtime::WindowCloseRequested{{99}}, context).empty());
 }
 
 TEST(AppUpdate, StatusNoticeClearsAfterFourWholeSeconds) {
@@ -171,8 +171,7 @@ TEST(ActiveWindowState, NeedsAnOpenWindow) {
 
 TEST(OpenWindow, AnswersWithTheOpenedMessage) {
   auto [id, task] = runtime::open_window(runtime::WindowSettings{}, [](runtime::WindowId window) {
-    return runtime::AppMessage(
-        workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main, true});
+    return runtime::AppMessage(runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main, true});
   });
   auto [second, ignored] = runtime::open_window(runtime::WindowSettings{}, [](runtime::WindowId window) {
     return runtime::AppMessage(workspace::WindowClosed{window});
@@ -182,7 +181,7 @@ TEST(OpenWindow, AnswersWithTheOpenedMessage) {
   const auto& item = std::get<runtime::ActionItem>(task.items[0]);
   EXPECT_EQ(std::get<runtime::OpenWindow>(item.action).window, id);
   EXPECT_EQ(item.reply,
-            runtime::AppMessage(workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main, true}));
+            runtime::AppMessage(runtime::WindowOpened{std::nullopt, id, runtime::WindowKind::Main, true}));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ constexpr runtime::WindowId kWindow{4};
 struct Fixture {
   app::App app;
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.allow_insecure_loopback = true;
   }

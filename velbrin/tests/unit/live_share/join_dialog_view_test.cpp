@@ -141,7 +141,7 @@ TEST(JoinDialogView, TheSavedInvitesNoteNamesTheStoreTheyAreKeptIn) {
     SCOPED_TRACE(c.name);
     app::App app;
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     app.secret_store = c.store;
     (void)app::app_update(app, OpenJoinDialog{}, {.isolated = true});

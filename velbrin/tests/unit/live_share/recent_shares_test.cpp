@@ -27,7 +27,7 @@ struct Fixture {
 
   Fixture() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     app::handle_window_focused(app, runtime::WindowId{1});
     app.allow_insecure_loopback = true;
     app.secret_store = store;

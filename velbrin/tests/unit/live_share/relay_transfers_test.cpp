@@ -53,7 +53,7 @@ struct JoinedPane {
   testing_support::TempFolder files;
 
   JoinedPane() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "project",
                              .relay = handle.relay,
@@ -209,7 +209,7 @@ struct LocalPane {
   std::shared_ptr<std::string> typed = std::make_shared<std::string>();
   dock::PaneId pane;
   LocalPane() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "shell",
                              .terminal = session::new_terminal(vt::make_locked_screen(80, 24)),

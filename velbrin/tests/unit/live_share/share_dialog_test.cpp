@@ -24,7 +24,7 @@ struct Fixture {
   dock::PaneId pane;
 
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "shell",
                              .cwd = "/home/dev/velbrin/",

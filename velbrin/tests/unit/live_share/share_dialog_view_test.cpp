@@ -107,9 +107,8 @@ TEST(ShareDialogView, TheDialogLiesOnlyOverTheWindowItWasOpenedFor) {
   app::App app;
   const runtime::WindowId first{1};
   const runtime::WindowId second{2};
-  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, first, runtime::WindowKind::Main});
-  app::handle_window_opened(app,
-                            workspace::WindowOpened{std::nullopt, second, runtime::WindowKind::Detached});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, first, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, second, runtime::WindowKind::Detached});
   app.share_dialog = with_saved_server();
   app.share_dialog->window = second;
   EXPECT_EQ(app::open_dialog_layers(app, first), std::vector<app::DialogLayer>{});

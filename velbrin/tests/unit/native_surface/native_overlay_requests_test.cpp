@@ -47,9 +47,9 @@ struct NativeDesk {
   NativeDesk() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
     app::handle_window_opened(app,
-                              workspace::WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
+                              runtime::WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
     pane = add_pane(kMain, "abc one\r\nabc two\r\n");
     other_pane = add_pane(kOther, "abc\r\n");
     app.last_focused_window = kMain;

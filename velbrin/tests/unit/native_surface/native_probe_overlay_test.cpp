@@ -47,7 +47,7 @@ TEST(NativeProbeOverlay, TheActiveProbeSurfaceHidesForTheChosenOverlayOnce) {
   app::App app;
   app.recent_location_store = folder.path() / "recent_locations.json";
   app.recent_launch_store = folder.path() / "recent_sessions.json";
-  app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   app.native_probe = NativeProbeConfig{.profile = "probe", .overlay = ProbeOverlay::Shortcuts};
   app.lifecycle_generation = 1;
   app.native_lifecycle = LifecycleAttaching{kWindow, 1};

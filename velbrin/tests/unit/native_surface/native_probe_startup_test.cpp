@@ -39,7 +39,7 @@ struct Startup {
   app::App app;
   ProfilePanes panes{app};
   explicit Startup(NativeProbeConfig probe) {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
     app::handle_window_geometry(
         app, workspace::WindowGeometryChanged{kMain, element::Point{0, 0}, element::Size{1280, 800}});
     app.native_probe = std::move(probe);
@@ -99,7 +99,7 @@ TEST(NativeProbeStartup, ADetachedProbeTearsItsPaneOffIntoAWindowThatMayHaveTheS
   const auto* open = std::get_if<runtime::ActionItem>(&task.items.front());
   ASSERT_NE(open, nullptr);
   ASSERT_TRUE(open->reply.has_value());
-  const auto* opened = open->reply->get_if<workspace::WindowOpened>();
+  const auto* opened = open->reply->get_if<runtime::WindowOpened>();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->kind, runtime::WindowKind::Detached);
   EXPECT_TRUE(opened->native_surface_allowed);
@@ -133,8 +133,8 @@ TEST(NativeProbeStartup, OnlyTheProbesWindowAsksForASurfaceAndItShowsTheProbesCo
     config.renderer = c.renderer;
     config.transition = ProbeTransition::Redock;
     Startup s(config);
-    const runtime::Task task = attach_native_surface_at_open(
-        s.app, workspace::WindowOpened{std::nullopt, kOther, c.kind, c.allowed});
+    const runtime::Task task =
+        attach_native_surface_at_open(s.app, runtime::WindowOpened{std::nullopt, kOther, c.kind, c.allowed});
     ASSERT_EQ(task.items.size(), c.asks ? 1u : 0u) << c.name;
     EXPECT_EQ(s.app.probe_transition_requested, c.probe_window)
         << c.name << ": the probe's window opening asks for the transition";

@@ -40,7 +40,7 @@ struct Redock {
     app.main_window = kMain;
   }
   void open(runtime::WindowId id, runtime::WindowKind kind) {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, id, kind});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, id, kind});
     app::handle_window_geometry(
         app, workspace::WindowGeometryChanged{id, element::Point{0, 0}, element::Size{1280, 800}});
   }
@@ -81,7 +81,7 @@ std::vector<runtime::AppMessage> run_jobs(const runtime::Task& task) {
 
 bool closes_detached(const runtime::Task& task) {
   for (const runtime::AppMessage& message : messages_of(task))
-    if (message == runtime::AppMessage(workspace::WindowCloseRequested{kDetached})) return true;
+    if (message == runtime::AppMessage(runtime::WindowCloseRequested{kDetached})) return true;
   return false;
 }
 

@@ -39,7 +39,7 @@ struct Desk {
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }
   void open(WindowId window, runtime::WindowKind kind) {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, kind});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, kind});
   }
   // The window's surface and its frame worker, Active in the lifecycle under `generation`.
   std::shared_ptr<native_frame::NativeFrameWorker> attach(WindowId window, std::uint64_t generation) {

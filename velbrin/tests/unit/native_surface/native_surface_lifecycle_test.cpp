@@ -57,14 +57,14 @@ NativeSurfaceAttachFinished attached(std::shared_ptr<native_pane::NativeTerminal
   return {runtime::NativeSurface{std::move(surface), 77, true}, window, generation};
 }
 
-workspace::WindowOpened opened(runtime::WindowId window) {
+runtime::WindowOpened opened(runtime::WindowId window) {
   return {std::nullopt, window, runtime::WindowKind::Main};
 }
 
 struct Fixture {
   app::App app;
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   }
   // The stop job's answer, as the blocking pool would deliver it.
   static NativeSurfaceStopFinished run_stop(const runtime::Task& task) {
@@ -107,12 +107,12 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
 }
 
 // The window messages a task posts once its toolkit actions have run.
-std::vector<workspace::WindowOpened> opened_windows(const runtime::Task& task) {
-  std::vector<workspace::WindowOpened> found;
+std::vector<runtime::WindowOpened> opened_windows(const runtime::Task& task) {
+  std::vector<runtime::WindowOpened> found;
   for (const runtime::TaskItem& item : task.items) {
     const auto* action = std::get_if<runtime::ActionItem>(&item);
-    const workspace::WindowOpened* message =
-        action && action->reply ? action->reply->get_if<workspace::WindowOpened>() : nullptr;
+    const runtime::WindowOpened* message =
+        action && action->reply ? action->reply->get_if<runtime::WindowOpened>() : nullptr;
     if (message) found.push_back(*message);
   }
   return found;
@@ -134,12 +134,12 @@ TEST(NativeSurfaceLifecycle, ADetachedWindowGetsNoSurfaceOutsideTheProbe) {
   const runtime::Task torn = workspace::finish_tab_drag(
       f.app, f.app, app::window_content(f.app),
       runtime::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
-  std::vector<workspace::WindowOpened> detached = opened_windows(torn);
+  std::vector<runtime::WindowOpened> detached = opened_windows(torn);
   ASSERT_EQ(detached.size(), 1u);
   EXPECT_EQ(detached[0].kind, runtime::WindowKind::Detached);
   // Nor one whose opener would allow it: only the probe gives a detached window a surface.
   detached.push_back({std::nullopt, runtime::WindowId{9}, runtime::WindowKind::Detached, true});
-  for (const workspace::WindowOpened& opening : detached) {
+  for (const runtime::WindowOpened& opening : detached) {
     SCOPED_TRACE(opening.native_surface_allowed ? "allowed" : "a user's tear-off");
     EXPECT_FALSE(asks_for_surface(app::app_update(f.app, opening, {})));
     EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
@@ -154,7 +154,7 @@ TEST(NativeSurfaceLifecycle, OnlyOneSurfaceIsAttachingOrAttachedAtATime) {
   Fixture f;
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   app::handle_window_opened(
-      f.app, workspace::WindowOpened{std::nullopt, runtime::WindowId{5}, runtime::WindowKind::Detached});
+      f.app, runtime::WindowOpened{std::nullopt, runtime::WindowId{5}, runtime::WindowKind::Detached});
   EXPECT_TRUE(attach_native_surface_at_open(f.app, opened(runtime::WindowId{5})).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
   EXPECT_EQ(f.app.lifecycle_generation, 1u);

@@ -26,7 +26,7 @@ struct Panel {
   app::UpdateContext context{.isolated = true, .config_dir = folder.path()};
 
   Panel() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app.project_catalog_path = folder.path() / "elsewhere" / "projects.toml";  // not the default catalog
   }
   runtime::Task send(runtime::AppMessage message) {

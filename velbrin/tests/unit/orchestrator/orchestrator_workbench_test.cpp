@@ -84,7 +84,7 @@ struct Workbench {
   app::UpdateContext context{.desktop = &opener, .config_dir = config.path()};
 
   Workbench() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   }
   runtime::Task send(runtime::AppMessage message) {
     return app::app_update(app, std::move(message), context);

@@ -117,7 +117,7 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
             kRunWindowUnavailable);
   app::App unfocused;
   app::handle_window_opened(
-      unfocused, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      unfocused, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   runtime::target_window_state(unfocused)->dock.focused.reset();
   EXPECT_EQ(open_interactive_manager_session(unfocused, unfocused, unfocused, unfocused,
                                              app::window_content(unfocused), codex_run.request,

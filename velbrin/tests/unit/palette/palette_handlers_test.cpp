@@ -303,7 +303,7 @@ TEST(PaletteRun, ASessionRowRevealsThePaneRunningItsSession) {
   for (const bool secondary : {false, true}) {
     PaletteFixture f;
     app::handle_window_opened(
-        f.app, workspace::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+        f.app, runtime::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
     app::handle_window_focused(f.app, runtime::WindowId{1});
     pane_table::PaneSession running{.label = "agent", .kind = pane_table::SessionKind::Codex};
     running.launch_session_id = "s-1";

@@ -27,7 +27,7 @@ struct ShellWindow {
   runtime::WindowId window{1};
 
   ShellWindow() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app::handle_window_focused(app, window);
   }
   // Dispatches the message and every ready message its task answers with; returns the rest.

@@ -61,7 +61,7 @@ struct Fixture {
 
   Fixture() {
     for (const runtime::WindowId id : {kWindow, kOtherWindow}) {
-      app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
+      app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
       app.window_states.at(id).window_size = {1280, 800};
     }
     app::handle_window_focused(app, kWindow);

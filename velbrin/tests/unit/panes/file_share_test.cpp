@@ -26,7 +26,7 @@ constexpr runtime::WindowId kWindow{3};
 struct Fixture {
   app::App app;
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
   }
   dock::PaneId open_tab(pane_table::PaneSession session) {

@@ -47,7 +47,7 @@ struct TwoWindows {
   PaneId b;
   TwoWindows() {
     for (const runtime::WindowId id : {first, second})
-      app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
+      app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
     a = add_pane(first);
     b = add_pane(second);
   }

@@ -37,7 +37,7 @@ TEST(EstimatedTerminalSize, TheTargetWindowsDockAtTheCellSize) {
   for (const Case& c : cases) {
     app::App app;
     app.cell_size = c.cell;
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, {3}, c.kind});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, {3}, c.kind});
     app.window_states.at({3}).window_size = c.window;
     app.window_states.at({3}).side_panel_collapsed = c.panel_collapsed;
     EXPECT_EQ(panes::estimated_terminal_size(app, app), c.expected) << c.name;
@@ -49,8 +49,7 @@ TEST(EstimatedTerminalSize, TheLastFocusedWindowIsChosen) {
   app.cell_size = {10, 20};
   EXPECT_EQ(panes::estimated_terminal_size(app, app), panes::kFallbackGrid) << "no window";
   for (const std::uint64_t id : {1, 2}) {
-    app::handle_window_opened(app,
-                              workspace::WindowOpened{std::nullopt, {id}, runtime::WindowKind::Detached});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, {id}, runtime::WindowKind::Detached});
     app.window_states.at({id}).window_size = {id * 500.0f, 800};
   }
   app::handle_window_focused(app, {2});

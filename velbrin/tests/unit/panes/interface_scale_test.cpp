@@ -25,7 +25,7 @@ struct Scaled {
   app::UpdateContext context{.config_dir = config.path()};
 
   Scaled() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.window_states.at(kWindow).window_size = {1000, 500};
     EXPECT_TRUE(rebuild_font_system(app, app));

@@ -35,7 +35,7 @@ struct Window {
   std::deque<runtime::AppElement> roots;  // probes keep pointers into the trees they were given
 
   Window() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     state().window_size = {1280, 800};
   }

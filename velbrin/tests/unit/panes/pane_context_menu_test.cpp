@@ -33,7 +33,7 @@ struct Fixture {
   std::deque<runtime::AppElement> roots;
 
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     window().window_size = {1000, 700};
   }
@@ -391,7 +391,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
   constexpr runtime::WindowId kDetached{8};
   const dock::PaneId torn = f.app.panes.insert(
       {.label = "torn", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
-  f.send(workspace::WindowOpened{torn, kDetached, runtime::WindowKind::Detached});
+  f.send(runtime::WindowOpened{torn, kDetached, runtime::WindowKind::Detached});
   runtime::WindowState& detached = f.app.window_states.at(kDetached);
   detached.window_size = {800, 500};
   const std::string dock_back = "Dock back to main window";
@@ -419,7 +419,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
             (std::vector<dock::PaneId>{stays, torn}));
   EXPECT_TRUE(std::ranges::any_of(task.items, [](const runtime::TaskItem& step) {
     const auto* ready = std::get_if<runtime::ReadyMessage>(&step);
-    return ready && ready->message == runtime::AppMessage(workspace::WindowCloseRequested{kDetached});
+    return ready && ready->message == runtime::AppMessage(runtime::WindowCloseRequested{kDetached});
   })) << "the emptied window closes";
 }
 
@@ -434,8 +434,7 @@ TEST(PaneContextMenu, APaneNoWindowShowsOpensNoMenu) {
 TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   Fixture f;
   const runtime::WindowId other{9};
-  app::handle_window_opened(f.app,
-                            workspace::WindowOpened{std::nullopt, other, runtime::WindowKind::Detached});
+  app::handle_window_opened(f.app, runtime::WindowOpened{std::nullopt, other, runtime::WindowKind::Detached});
   f.app.shortcut_help_visible = true;
   f.app.location_picker = catalog_state::LocationPicker{};
   f.app.scheduled_panel_window = other;

@@ -27,7 +27,7 @@ struct FindFixture {
   dock::PaneId pane;
 
   FindFixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert(pane_table::PaneSession{
         .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 3))});

@@ -25,7 +25,7 @@ struct Desk {
   explicit Desk(element::Size size) {
     app.cell_size = {9, 17};
     app.terminal_padding = {6, 4};
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.window_states.at(kWindow).window_size = size;
   }

@@ -35,7 +35,7 @@ struct Workspace {
   runtime::WindowId window{1};
 
   Workspace() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app::handle_window_focused(app, window);
   }
   dock::DockTree& tree() { return app.window_states.at(window).dock; }
@@ -311,7 +311,7 @@ TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowClose
   Workspace w;
   const runtime::WindowId detached{2};
   app::handle_window_opened(w.app,
-                            workspace::WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
+                            runtime::WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
   // A session without reader or exit watcher: only the poll can notice its end.
   auto spawn =
       session::spawn_terminal_session({.program = "/bin/sh", .args = {"-c", "exit 0"}}, "shell", 80, 24);

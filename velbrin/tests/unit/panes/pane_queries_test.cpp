@@ -17,7 +17,7 @@ struct OnePane {
 
   OnePane() {
     app::handle_window_opened(
-        app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+        app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
     pane = app.panes.insert(pane_table::PaneSession{.terminal = session::new_terminal(screen)});
     auto& tree = app.window_states.at(runtime::WindowId{1}).dock;
     tree.insert_tab(tree.root, 0, pane);
@@ -84,7 +84,7 @@ TEST(PaneQueries, InputModesOfTheFocusedTerminal) {
   EXPECT_EQ(focused_terminal_input_modes(p.app, p.app), (InputModes{true, true}));
   app::App empty;
   app::handle_window_opened(
-      empty, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      empty, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   EXPECT_EQ(focused_terminal_input_modes(empty, empty), (InputModes{false, false}));
 }
 

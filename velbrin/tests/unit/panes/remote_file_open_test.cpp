@@ -119,7 +119,7 @@ struct Fixture {
   app::App app;
   test_support::RecordingOpener opener;
   Fixture() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
   }
   dock::PaneId open_tab() {

@@ -35,7 +35,7 @@ struct Pane {
   test_support::RecordingClipboard clipboard;
 
   Pane(std::optional<pane_table::LaunchTarget> target, std::optional<std::string> cwd) {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane = app.panes.insert({.label = "agent",
                              .cwd = std::move(cwd),

@@ -116,9 +116,9 @@ TEST(SessionLists, AClaudeCodePaneShowsTheSessionOfItsProcessFile) {
 TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
   app::handle_window_focused(app, runtime::WindowId{1});
   pane_table::PaneSession wanted = session_of(SessionKind::Codex, "/p");
   wanted.launch_session_id = "s-1";
@@ -185,7 +185,7 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   testing_support::TempFolder work;
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   const pane_table::PaneProject here{"Here", work.path().string(), projects::target::Local{}};
   const auto from = agents::launch_agent_for_project(app, app, app, app, app::window_content(app),

@@ -128,7 +128,7 @@ TEST(SessionNames, ClosingAPaneNeverRenumbersTheOthersAndANewOneTakesTheFreedNum
 TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   app::App app;
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   const PaneId first = add(app, {"/w/demo", session::AgentKind::ClaudeCode, {}, 0});
   const PaneId second = add(app, {"/w/demo", session::AgentKind::ClaudeCode, "fix the parser", 1});

@@ -26,7 +26,7 @@ struct SshPane {
   testing_support::TempFolder files;
 
   SshPane() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     pane =
         app.panes.insert({.label = "agent",

@@ -32,7 +32,7 @@ struct Zoomable {
     app.font_raster = raster::share_font_raster(std::move(*raster));
     pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     runtime::WindowState& window = app.window_states.at(kWindow);
     window.window_size = {1000, 500};
     window.dock.insert_tab(window.dock.root, 0, pane);

@@ -47,7 +47,7 @@ struct Page {
 
   Page() {
     ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.launch_config_store = config.path() / "launch_config.json";
     stores::LaunchConfigFile file;

@@ -48,7 +48,7 @@ struct Editor {
   app::UpdateContext context{.desktop = &desktop, .config_dir = config.path()};
 
   Editor() {
-    app::handle_window_opened(app, workspace::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
   }
   std::filesystem::path toml() const { return config.path() / "config.toml"; }

@@ -45,7 +45,7 @@ TEST(TestLoop, AStandInAgentsReportComesBackIntoTheSessionUnderTest) {
   app::App app;
   app.testloop_hint_store = temp.path() / "testloop_hints.json";
   app::handle_window_opened(
-      app, workspace::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   const app::UpdateContext context;
   const auto send = [&](runtime::AppMessage message) {
     test_support::settle(app, app::app_update(app, std::move(message), context), context);

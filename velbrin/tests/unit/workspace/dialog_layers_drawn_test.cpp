@@ -92,7 +92,7 @@ struct Window {
   std::deque<runtime::AppElement> roots;
 
   Window() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
     app::handle_window_focused(app, kMain);
     app.window_states.at(kMain).window_size = {1280, 800};
   }

@@ -25,7 +25,7 @@ struct SideBySide {
   dock::NodeId split;
 
   SideBySide() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     window().window_size = {1280, 800};
     window().side_panel_collapsed = true;
     left = add_pane();
@@ -89,8 +89,8 @@ TEST(DividerDrag, PressesAndMovesOnSplitsThatAreGoneAreIgnored) {
 
 TEST(PaneFocus, APressInAPaneFocusesItsGroupAndWindow) {
   SideBySide s;
-  app::handle_window_opened(s.app,
-                            WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Main});
+  app::handle_window_opened(
+      s.app, runtime::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Main});
   app::handle_window_focused(s.app, runtime::WindowId{2});
   ASSERT_EQ(s.tree().focused, s.tree().find_pane(s.right)->group);
   s.send(panes::PaneTerminalEvent{runtime::terminal_event::Focus{}, s.left});

@@ -44,7 +44,7 @@ struct Workspace {
   runtime::WindowId window{1};
 
   Workspace() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app::handle_window_focused(app, window);
   }
   dock::DockTree& tree() { return app.window_states.at(window).dock; }
@@ -341,7 +341,8 @@ TEST(DockActions, TabDrops) {
     Workspace w;  // the last tab of a detached window into the main window
     open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
     const runtime::WindowId detached{2};
-    app::handle_window_opened(w.app, WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
+    app::handle_window_opened(w.app,
+                              runtime::WindowOpened{std::nullopt, detached, runtime::WindowKind::Detached});
     w.app.window_states.at(detached).dock.insert_tab(NodeId{0}, 0, PaneId{9});
     const auto moved = runtime::drop_dragged_tab(w.app, {detached, NodeId{0}, std::nullopt},
                                                  {w.window, NodeId{0}, dock::DropIntoTabs{7}});
@@ -361,8 +362,8 @@ TEST(DockActions, PaneQueriesAcrossWindows) {
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(runtime::dock_pane_ids(w.tree()), (std::vector{PaneId{1}, PaneId{2}, PaneId{3}}));
 
-  app::handle_window_opened(w.app,
-                            WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
+  app::handle_window_opened(
+      w.app, runtime::WindowOpened{std::nullopt, runtime::WindowId{2}, runtime::WindowKind::Detached});
   w.app.window_states.at(runtime::WindowId{2}).dock.insert_tab(NodeId{0}, 0, PaneId{7});
   EXPECT_EQ(runtime::locate_pane(w.app, PaneId{3}), (runtime::PaneLocation{w.window, NodeId{1}, 1}));
   EXPECT_EQ(runtime::locate_pane(w.app, PaneId{7}),

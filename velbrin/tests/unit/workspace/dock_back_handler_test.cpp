@@ -51,7 +51,7 @@ struct TwoWindows {
     app::handle_window_focused(app, kDetached);
   }
   void open(runtime::WindowId id, runtime::WindowKind kind) {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, id, kind});
     app::handle_window_geometry(app,
                                 WindowGeometryChanged{id, element::Point{0, 0}, element::Size{1280, 800}});
     app.window_states.at(id).side_panel_collapsed = true;
@@ -111,10 +111,10 @@ TEST(DockBackHandler, EveryPaneOfTheDetachedWindowJoinsTheMainWindowsFocusedGrou
   EXPECT_NE(grid.columns, 80u) << "half of a 1280 wide window";
   EXPECT_EQ(w.app.panes.find(e)->terminal->screen()->screen.cols, grid.columns);
 
-  EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(WindowCloseRequested{kDetached})}));
+  EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(runtime::WindowCloseRequested{kDetached})}));
   EXPECT_EQ(actions_of(task), (std::vector{runtime::ToolkitAction(runtime::FocusWindow{kMain})}));
   // The emptied window closes without ending a session: they all live in the main window now.
-  const runtime::Task close = w.send(WindowCloseRequested{kDetached});
+  const runtime::Task close = w.send(runtime::WindowCloseRequested{kDetached});
   EXPECT_EQ(actions_of(close), (std::vector{runtime::ToolkitAction(runtime::CloseWindow{kDetached})}));
   EXPECT_TRUE(w.panes.closed.empty());
 }
@@ -159,7 +159,7 @@ TEST(DockBackHandler, AnEmptyDetachedWindowStillFocusesTheMainWindowAndCloses) {
   const runtime::Task task = w.send(panes::DockBackRequested{kDetached});
   EXPECT_EQ(w.tree(kMain), main_before);
   EXPECT_EQ(w.app.last_focused_window, kMain);
-  EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(WindowCloseRequested{kDetached})}));
+  EXPECT_EQ(messages_of(task), (std::vector{runtime::AppMessage(runtime::WindowCloseRequested{kDetached})}));
   EXPECT_EQ(actions_of(task), (std::vector{runtime::ToolkitAction(runtime::FocusWindow{kMain})}));
 }
 

@@ -13,7 +13,7 @@ struct Fixture {
   app::App app;
 
   runtime::WindowState& open(runtime::WindowId id, element::Size size) {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, id, runtime::WindowKind::Main});
     app.window_states.at(id).window_size = size;
     return app.window_states.at(id);
   }

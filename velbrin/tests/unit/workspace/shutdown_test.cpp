@@ -53,7 +53,7 @@ struct Shutdown {
   runtime::WindowId window{1};
 
   Shutdown() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
     app.shutdown_timeout = 1000ms;
   }
   // Where a looping profile's shell tells it has set its traps.
@@ -88,12 +88,12 @@ TEST(Shutdown, AChildIgnoringTheHangUpIsKilledAtTheDeadlineAndTheProgramExits) {
   const std::uint32_t stubborn = s.start("stubborn");
   const std::uint32_t polite = s.start("polite");
 
-  const runtime::Task first = app::app_update(s.app, WindowCloseRequested{s.window}, s.context);
+  const runtime::Task first = app::app_update(s.app, runtime::WindowCloseRequested{s.window}, s.context);
   EXPECT_FALSE(exits(first));
   ASSERT_TRUE(s.app.pending_shutdown);
   EXPECT_EQ(s.app.pending_shutdown->groups.size(), 2u);
   // A second request while the shutdown runs starts nothing new.
-  EXPECT_TRUE(app::app_update(s.app, WindowCloseRequested{s.window}, s.context).empty());
+  EXPECT_TRUE(app::app_update(s.app, runtime::WindowCloseRequested{s.window}, s.context).empty());
 
   const std::optional<Clock::duration> took = s.run_until_exit({});
   ASSERT_TRUE(took) << "the shutdown never completed";
@@ -121,7 +121,7 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
   EXPECT_EQ(shutdown_group_key(s.app, a, *s.app.panes.find(a)), "local:codex");
   EXPECT_EQ(shutdown_group_key(s.app, shell, *s.app.panes.find(shell)), "solo:2");
 
-  app::app_update(s.app, WindowCloseRequested{s.window}, s.context);
+  app::app_update(s.app, runtime::WindowCloseRequested{s.window}, s.context);
   ASSERT_TRUE(s.app.pending_shutdown);
   const auto& groups = s.app.pending_shutdown->groups;
   ASSERT_EQ(groups.size(), 2u);

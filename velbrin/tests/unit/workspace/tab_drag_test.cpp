@@ -49,7 +49,7 @@ struct Workspace {
     tree().focused = left;
   }
   void open(runtime::WindowId id, runtime::WindowKind kind, element::Point at, element::Size size) {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, id, kind});
     app::handle_window_geometry(app, WindowGeometryChanged{id, at, size});
     app.window_states.at(id).side_panel_collapsed = true;
   }
@@ -271,8 +271,8 @@ TEST(TabDrag, ReleaseOutsideEveryWindowTearsTheTabOffAndDockingBackClosesTheWind
   EXPECT_EQ(window.settings.position, (element::Point{-230, 485}));
   EXPECT_FALSE(window.settings.decorations);
   ASSERT_TRUE(open->reply.has_value());
-  EXPECT_EQ(*open->reply, runtime::AppMessage(
-                              WindowOpened{PaneId{1}, window.window, runtime::WindowKind::Detached, false}));
+  EXPECT_EQ(*open->reply, runtime::AppMessage(runtime::WindowOpened{PaneId{1}, window.window,
+                                                                    runtime::WindowKind::Detached, false}));
 
   w.send(*open->reply);
   // The new window asked for a native surface; where none can be made it stays portable (a
@@ -289,7 +289,7 @@ TEST(TabDrag, ReleaseOutsideEveryWindowTearsTheTabOffAndDockingBackClosesTheWind
   const runtime::Task back = w.send(DragReleased{});
   EXPECT_EQ(shape(w.tree()), "[0 1*][2*]");
   ASSERT_NE(ready_message(back), nullptr);
-  EXPECT_EQ(*ready_message(back), runtime::AppMessage(WindowCloseRequested{window.window}));
+  EXPECT_EQ(*ready_message(back), runtime::AppMessage(runtime::WindowCloseRequested{window.window}));
   const runtime::Task close = w.send(*ready_message(back));
   ASSERT_NE(action_item(close), nullptr);
   EXPECT_EQ(action_item(close)->action, runtime::ToolkitAction(runtime::CloseWindow{window.window}));
@@ -312,7 +312,8 @@ TEST(TabDrag, TearingOffTheLastTabOfADetachedWindowClosesIt) {
   bool closes_source = false;
   for (std::size_t i = 0; i < task.items.size(); ++i) {
     if (const runtime::AppMessage* message = ready_message(task, i))
-      closes_source = closes_source || *message == runtime::AppMessage(WindowCloseRequested{detached});
+      closes_source =
+          closes_source || *message == runtime::AppMessage(runtime::WindowCloseRequested{detached});
   }
   EXPECT_TRUE(closes_source);
 }
@@ -325,7 +326,7 @@ TEST(TabDrag, ClosingADetachedWindowClosesItsSessionsFirst) {
   const PaneId b = w.add_pane();
   w.tree(detached).insert_tab(NodeId{0}, 0, a);
   w.tree(detached).insert_tab(NodeId{0}, 1, b);
-  const runtime::Task task = w.send(WindowCloseRequested{detached});
+  const runtime::Task task = w.send(runtime::WindowCloseRequested{detached});
   EXPECT_EQ(w.panes.closed, (std::vector{a, b}));
   ASSERT_NE(action_item(task), nullptr);
   EXPECT_EQ(action_item(task)->action, runtime::ToolkitAction(runtime::CloseWindow{detached}));
@@ -338,8 +339,8 @@ TEST(TabDrag, AnAgentSessionsPlacementFollowsItsPane) {
   record_session_placement(w.app, w.app, shell, kMain, w.left);
   EXPECT_TRUE(w.app.session_placements.empty()) << "shells have no placement";
 
-  w.send(WindowOpened{agent, runtime::WindowId{1005}, runtime::WindowKind::Detached});
-  w.send(WindowOpened{agent, runtime::WindowId{1006}, runtime::WindowKind::Detached});
+  w.send(runtime::WindowOpened{agent, runtime::WindowId{1005}, runtime::WindowKind::Detached});
+  w.send(runtime::WindowOpened{agent, runtime::WindowId{1006}, runtime::WindowKind::Detached});
   ASSERT_EQ(w.app.session_placements.size(), 1u);
   EXPECT_EQ(w.app.session_placements.at("session-7"),
             (agent_state::SessionPlacement{runtime::WindowId{1006}, NodeId{0}}));

@@ -26,7 +26,7 @@ struct Captioned {
   std::optional<runtime::AppElement> root;
 
   Captioned(float width, bool windows_layout) {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.windows_caption_layout = windows_layout;
     runtime::WindowState& window = app.window_states.at(kWindow);

@@ -39,7 +39,8 @@ TEST(AppTitle, MarksStatusAndProject) {
 
 TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
   app::App app;
-  app::handle_window_opened(app, WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_opened(
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   const dock::PaneId shell = app.panes.insert(pane_table::PaneSession{.label = "sh", .cwd = "/home/u/notes"});
   runtime::WindowState& window = app.window_states.at(runtime::WindowId{1});
@@ -71,7 +72,8 @@ TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
 // client runs in.
 TEST(AppTitle, AnAgentOnAnSshHostIsNamedByTheRemoteFolder) {
   app::App app;
-  app::handle_window_opened(app, WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+  app::handle_window_opened(
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
   app::handle_window_focused(app, runtime::WindowId{1});
   const dock::PaneId agent = app.panes.insert(pane_table::PaneSession{
       .label = "claude",

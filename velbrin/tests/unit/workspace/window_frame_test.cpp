@@ -32,7 +32,7 @@ struct Frame {
   app::App app;
   app::UpdateContext context{.config_dir = config.path()};
   Frame() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     window().window_size = {1000, 700};
   }
@@ -123,7 +123,7 @@ TEST(WindowFrame, CaptionButtonsChangeTheWindowsMode) {
   const runtime::Task close = f.send(CloseWindowClicked{kWindow});
   ASSERT_EQ(close.items.size(), 1u);
   EXPECT_EQ(std::get<runtime::ReadyMessage>(close.items[0]).message,
-            runtime::AppMessage(WindowCloseRequested{kWindow}));
+            runtime::AppMessage(runtime::WindowCloseRequested{kWindow}));
 }
 
 TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {

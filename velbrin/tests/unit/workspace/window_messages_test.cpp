@@ -34,8 +34,9 @@ struct Desk {
   std::vector<std::shared_ptr<std::string>> typed;
 
   Desk() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app,
+                              runtime::WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
     app::handle_window_focused(app, kMain);
   }
   dock::DockTree& dock(runtime::WindowId window) { return app.window_states.at(window).dock; }

@@ -31,8 +31,9 @@ struct Fixture {
   std::deque<runtime::AppElement> roots;
 
   Fixture() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app,
+                              runtime::WindowOpened{std::nullopt, kOther, runtime::WindowKind::Detached});
     app::handle_window_focused(app, kMain);
     for (const runtime::WindowId id : {kMain, kOther}) app.window_states.at(id).window_size = {1280, 800};
   }
@@ -105,7 +106,7 @@ TEST(ShortcutsOverlay, ChineseInterfaceShowsEveryHeadingAndActionTranslated) {
 TEST(CloseConfirmation, AsksInTheMainWindowAndCancelOrConfirmAnswers) {
   Fixture f;
   f.app.confirm_on_close = true;
-  EXPECT_TRUE(f.send(WindowCloseRequested{kMain}).empty());
+  EXPECT_TRUE(f.send(runtime::WindowCloseRequested{kMain}).empty());
   ASSERT_TRUE(f.app.close_confirmation_pending);
   EXPECT_EQ(f.probe(kOther).find_text("Close Velbrin?").size(), 0u);
   auto probe = f.probe();
@@ -113,12 +114,12 @@ TEST(CloseConfirmation, AsksInTheMainWindowAndCancelOrConfirmAnswers) {
   EXPECT_EQ(probe.press(must(probe.find_pressable("Cancel"))), Messages{CloseCancelled{}});
   EXPECT_EQ(probe.press(must(probe.find_pressable("Close Velbrin"))), Messages{CloseConfirmed{}});
   // A second request while the question is open asks nothing more.
-  EXPECT_TRUE(f.send(WindowCloseRequested{kMain}).empty());
+  EXPECT_TRUE(f.send(runtime::WindowCloseRequested{kMain}).empty());
   f.send(CloseCancelled{});
   EXPECT_FALSE(f.app.close_confirmation_pending);
   EXPECT_FALSE(std::filesystem::exists(f.config.path() / "workbench.sexpr"));
 
-  f.send(WindowCloseRequested{kMain});
+  f.send(runtime::WindowCloseRequested{kMain});
   const runtime::Task confirmed = f.send(CloseConfirmed{});
   ASSERT_EQ(confirmed.items.size(), 1u);
   EXPECT_EQ(std::get<runtime::ActionItem>(confirmed.items[0]).action,

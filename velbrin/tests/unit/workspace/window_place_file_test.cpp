@@ -69,7 +69,7 @@ struct MainWindow {
   testing_support::TempFolder folder;
 
   MainWindow() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
   }
   runtime::WindowState& state() { return app.window_states.at(kMain); }
   void send(runtime::AppMessage message) { (void)app::app_update(app, std::move(message), {}); }
@@ -111,7 +111,7 @@ TEST(WindowPlaceFile, TheMainWindowKeepsItsNormalPlaceWhileMaximized) {
 TEST(WindowPlaceFile, AWindowOpenedMaximizedAtItsSavedPlaceKeepsThatPlace) {
   app::App app;
   app.first_window_place = runtime::WindowPlace{Point{40, 30}, Size{900, 600}, true};
-  app::handle_window_opened(app, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main});
   EXPECT_FALSE(app.first_window_place) << "only the first window opens there";
   EXPECT_TRUE(app.window_states.at(kMain).maximized);
   // The first size the window system reports is the maximized one.
@@ -121,7 +121,7 @@ TEST(WindowPlaceFile, AWindowOpenedMaximizedAtItsSavedPlaceKeepsThatPlace) {
   // A detached window never takes the saved place.
   app::App other;
   other.first_window_place = runtime::WindowPlace{Point{40, 30}, Size{900, 600}, true};
-  app::handle_window_opened(other, WindowOpened{std::nullopt, kMain, runtime::WindowKind::Detached});
+  app::handle_window_opened(other, runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Detached});
   EXPECT_FALSE(other.window_states.at(kMain).maximized);
   EXPECT_TRUE(other.first_window_place);
 }

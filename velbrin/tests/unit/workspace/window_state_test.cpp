@@ -31,7 +31,7 @@ class WindowStateReports : public ::testing::Test {
     return app::app_update(app, std::move(message), context);
   }
   void open(runtime::WindowId window, runtime::WindowKind kind) {
-    update(WindowOpened{std::nullopt, window, kind, false});
+    update(runtime::WindowOpened{std::nullopt, window, kind, false});
   }
   runtime::WindowState& state(runtime::WindowId window) { return app.window_states.at(window); }
 
@@ -64,7 +64,8 @@ std::optional<runtime::AppMessage> window_query_reply(const runtime::Task& task,
 }
 
 TEST_F(WindowStateReports, AnOpenedWindowAsksForItsNativeHandleAndBecomesTheLastFocused) {
-  const runtime::Task opened = update(WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main, true});
+  const runtime::Task opened =
+      update(runtime::WindowOpened{std::nullopt, kMain, runtime::WindowKind::Main, true});
   EXPECT_EQ(app.last_focused_window, kMain);
   EXPECT_EQ(window_query_reply(opened, runtime::ResolveRootWindow{}, runtime::RootWindow{true, 0x2a00005}),
             std::optional<runtime::AppMessage>(WindowHandleReported{0x2a00005, kMain}));

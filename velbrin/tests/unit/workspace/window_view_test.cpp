@@ -37,7 +37,7 @@ struct Fixture {
   app::App app;
 
   Fixture() {
-    app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     window().window_size = {1280, 800};
   }
@@ -244,10 +244,10 @@ TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
 TEST(StatusBar, AProblemFoundAtStartShowsOnceTheMainWindowOpens) {
   app::App app;
   app.start_notice = "config.toml not loaded (not valid UTF-8); default settings in use";
-  app::handle_window_opened(app,
-                            WindowOpened{std::nullopt, runtime::WindowId{3}, runtime::WindowKind::Detached});
+  app::handle_window_opened(
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{3}, runtime::WindowKind::Detached});
   EXPECT_FALSE(app.status_notice) << "a detached window has no status bar of the program's own";
-  app::handle_window_opened(app, WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
+  app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, kWindow, runtime::WindowKind::Main});
   ASSERT_TRUE(app.status_notice);
   EXPECT_EQ(app.status_notice->text, "config.toml not loaded (not valid UTF-8); default settings in use");
   EXPECT_FALSE(app.start_notice);
@@ -260,7 +260,8 @@ TEST(StatusBar, AProblemFoundAtStartShowsOnceTheMainWindowOpens) {
       << "the notice and its tooltip";
   // Once shown it is an ordinary notice: another window does not bring it back.
   app.status_notice.reset();
-  app::handle_window_opened(app, WindowOpened{std::nullopt, runtime::WindowId{9}, runtime::WindowKind::Main});
+  app::handle_window_opened(
+      app, runtime::WindowOpened{std::nullopt, runtime::WindowId{9}, runtime::WindowKind::Main});
   EXPECT_FALSE(app.status_notice);
 }
 

@@ -48,7 +48,7 @@ struct Workbench {
 
   explicit Workbench(std::vector<std::string> known = {"pwsh", "cmd"}) {
     panes.known = std::move(known);
-    app::handle_window_opened(app, WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
+    app::handle_window_opened(app, runtime::WindowOpened{std::nullopt, window, runtime::WindowKind::Main});
   }
   std::filesystem::path file() const { return folder.path() / "workbench.sexpr"; }
   runtime::WindowState& state() { return app.window_states.at(window); }
