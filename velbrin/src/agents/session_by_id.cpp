@@ -1,6 +1,6 @@
 #include "agents/session_by_id.h"
 
-#include "agents/launcher/agent_pane_relaunch.h"
+#include "agent_state/agent_launch_spec.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/running_sessions.h"

@@ -2,7 +2,7 @@
 
 // The keys of the Orchestrators view of a window's side panel; whether the panel owns the
 // keyboard and the container that takes the widget focus are the window's
-// (workspace/window_keyboard.h).
+// (runtime/window_keyboard.h).
 
 #include <optional>
 

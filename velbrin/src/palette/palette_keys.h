@@ -6,8 +6,8 @@
 // dialog above the panes took the key (`palette_opening_key`).
 
 #include "palette/state.h"
-#include "project_catalog/location_picker/keys.h"
 #include "runtime/app_message.h"
+#include "runtime/dialog_key.h"
 #include "runtime/shortcuts_state.h"
 #include "runtime/workspace_state.h"
 

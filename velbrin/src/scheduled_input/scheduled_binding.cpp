@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "agent_state/agent_names.h"
-#include "agents/launcher/agent_session_launch.h"
 #include "base/overloaded.h"
 #include "pane_table/agent_session_id.h"
-#include "panes/session_lists.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
 #include "stores/scheduled_inputs_store.h"

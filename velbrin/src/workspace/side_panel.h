@@ -2,7 +2,7 @@
 
 // The side panel's frame beside the view strip in a window's main row: the header with the
 // settings button, the body of the chosen view, and the handle that resizes it (its width in
-// workspace/side_panel_geometry.h).
+// runtime/side_panel_geometry.h).
 
 #include <optional>
 

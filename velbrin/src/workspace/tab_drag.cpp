@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "panes/dock_requests.h"
 #include "panes/terminal_sizes.h"
 #include "runtime/dock_actions.h"
+#include "runtime/window_open_close.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"

@@ -10,8 +10,8 @@
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "runtime/panes_state.h"
+#include "runtime/window_open_close.h"
 #include "runtime/workspace_state.h"
-#include "workspace/window_messages.h"
 
 namespace velbrin::workspace {
 

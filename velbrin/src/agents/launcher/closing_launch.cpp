@@ -5,7 +5,6 @@
 #include "agents/launcher/recent_launch_record.h"
 #include "pane_table/agent_session_id.h"
 #include "panes/session_input.h"
-#include "panes/session_lists.h"
 #include "project_view/claude_code/claude_store.h"
 
 namespace velbrin::agents {

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "agent_state/agent_names.h"
-#include "agents/launcher/agent_session_launch.h"
 #include "stores/recent_sessions.h"
 
 namespace velbrin::agents {

@@ -6,7 +6,6 @@
 #include "agents/codex/binding.h"
 #include "app_paths/app_paths.h"
 #include "pane_table/agent_session_id.h"
-#include "panes/session_lists.h"
 #include "project_view/claude_process_session.h"
 
 namespace velbrin::agents {
