@@ -34,8 +34,9 @@ struct FileTime {
   }
 };
 
-// 1970-01-01 00:00 UTC as a file time.
+// 1970-01-01 00:00 UTC as a file time, and a millisecond in its 100 ns units.
 inline constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
+inline constexpr std::int64_t kFileTimePerMs = 10'000;
 
 // The system clock now, precise.
 FileTime current_file_time();

@@ -7,11 +7,12 @@
 namespace velbrin::agent_state {
 namespace {
 
-constexpr std::int64_t kUnitsPerMs = 10'000;
 constexpr std::int64_t kAgentSilence = 300'000'000;  // 30 s
 
 std::int64_t unix_ms(std::int64_t stamp) {
-  return stamp < ui_text::kUnixEpochFileTime ? 0 : (stamp - ui_text::kUnixEpochFileTime) / kUnitsPerMs;
+  return stamp < ui_text::kUnixEpochFileTime
+             ? 0
+             : (stamp - ui_text::kUnixEpochFileTime) / ui_text::kFileTimePerMs;
 }
 
 void confirm_prompt_title(PromptTitleState& state, const std::string& text) {

@@ -13,8 +13,6 @@
 namespace velbrin::agents {
 namespace {
 
-constexpr std::int64_t kFileTimePerMs = 10'000;
-
 icons::AgentIconKind icon_kind(pane_table::SessionKind kind) {
   return static_cast<icons::AgentIconKind>(static_cast<std::uint8_t>(kind));
 }
@@ -118,7 +116,7 @@ std::string ssh_host_part(std::string_view destination) {
 }
 
 std::string running_time_label(const agent_state::SessionRow& row, std::int64_t now_ms) {
-  std::int64_t until = now_ms * kFileTimePerMs + ui_text::kUnixEpochFileTime;
+  std::int64_t until = now_ms * ui_text::kFileTimePerMs + ui_text::kUnixEpochFileTime;
   if (row.ended_at) until = std::min(until, *row.ended_at);
   return ui_text::elapsed_seconds_label(row.created_at, until);
 }

@@ -17,8 +17,6 @@ namespace {
 
 using pane_table::SessionKind;
 
-constexpr std::int64_t kFileTimePerMs = 10'000;
-
 // 3 for Codex, 1 for OpenCode, 0 for Claude Code and plain shells.
 std::uint8_t agent_state_byte(SessionKind kind) {
   switch (kind) {
@@ -224,7 +222,7 @@ agent_state::SessionRow session_row(const runtime::PanesState& panes, const agen
 std::optional<std::int64_t> unix_ms_to_file_time(std::int64_t unix_ms) {
   std::int64_t units = 0;
   std::int64_t file_time = 0;
-  if (__builtin_mul_overflow(unix_ms, kFileTimePerMs, &units) ||
+  if (__builtin_mul_overflow(unix_ms, ui_text::kFileTimePerMs, &units) ||
       __builtin_add_overflow(units, ui_text::kUnixEpochFileTime, &file_time))
     return std::nullopt;
   return file_time;
