@@ -54,9 +54,9 @@ class KeptOcclusion {
  public:
   KeptOcclusion();
   WindowOcclusionReport operator()(WindowOcclusionWatch watch) const;
-  // Until the X server tells of something or `wake` (a descriptor, or -1) can be read; `longest`
-  // at the most without `wake` or without a connection. After events that cannot change an answer
-  // the next call answers from the last look, as it does between calls without a wait.
+  // Until the X server tells of something that may change an answer or `wake` (a descriptor, or
+  // -1) can be read; `longest` at the most without `wake` or without a connection. Events that
+  // cannot change an answer (a user time set on each key) do not end it.
   void wait_for_change(int wake, std::chrono::milliseconds longest) const;
 
  private:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <span>
@@ -132,17 +134,41 @@ struct X11Screen::Impl {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
   }
 
+  // Events that change no answer (a user time set on each key press) are taken and dropped
+  // while waiting, so that they cost no look and no round trip.
   void wait_for_events(int wake, std::chrono::milliseconds longest) {
-    // Read with a reply earlier, an event may wait in the connection's queue, not in the socket;
-    // taken here, it still counts at the next call.
-    if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection)) {
-      taken_change = take_event(*queued) || taken_change;
-      std::free(queued);
-      return;
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    while (true) {
+      // Read with a reply earlier, an event may wait in the connection's queue, not in the socket;
+      // taken here, it still counts at the next call.
+      if (take_events(xcb_poll_for_queued_event) || xcb_connection_has_error(connection)) return;
+      xcb_flush(connection);
+      int timeout = -1;
+      if (longest.count() >= 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        timeout = static_cast<int>(left.count());
+      }
+      std::array<pollfd, 2> ready{{{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}}};
+      const int got = ::poll(ready.data(), wake >= 0 ? 2 : 1, timeout);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || ready[1].revents != 0) return;
+      if (take_events(xcb_poll_for_event) || xcb_connection_has_error(connection)) return;
     }
-    xcb_flush(connection);
-    std::array<pollfd, 2> ready{{{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}}};
-    ::poll(ready.data(), wake >= 0 ? 2 : 1, static_cast<int>(longest.count()));
+  }
+
+  // Takes what `next` hands over until one may change an answer (true) or none is left.
+  bool take_events(xcb_generic_event_t* (*next)(xcb_connection_t*)) {
+    while (xcb_generic_event_t* event = next(connection)) {
+      const bool changes = take_event(*event);
+      std::free(event);
+      if (changes) {
+        taken_change = true;
+        return true;
+      }
+    }
+    return false;
   }
 
   ~Impl() {

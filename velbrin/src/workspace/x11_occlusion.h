@@ -35,9 +35,9 @@ class X11Screen {
   // own states; those of the windows above that a look read) and tells whether any came since the last call;
   // true for a handle not seen before. Changes of properties the answer does not read do not count.
   bool changed_since_last_call(std::span<const std::uint64_t> handles);
-  // Blocks until the server may have told of such a change (an event came; one taken here counts
-  // at the next call), `wake` (a descriptor, or -1) can be read, or `longest` passed (a negative
-  // `longest` never passes).
+  // Blocks until the server told of an event that may change an answer (taken here, it counts at
+  // the next call; those that cannot are dropped), `wake` (a descriptor, or -1) can be read, or
+  // `longest` passed (a negative `longest` never passes).
   void wait_for_events(int wake, std::chrono::milliseconds longest);
   // The connection broke (the server went away): a new one would answer.
   bool stale() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -329,6 +330,30 @@ TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAn
   client_->active(0);  // the root outlives the test; a later window may get this id
 }
 
+// A client sets its window's user time on each key press: a wait sleeps through such events, so
+// that they cost no look, and ends at the first that may change an answer.
+TEST_F(WindowOcclusionTest, AWaitSleepsThroughEventsThatChangeNoAnswerAndEndsAtOneThatMay) {
+  using std::chrono::milliseconds;
+  std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
+  ASSERT_TRUE(screen);
+  const std::vector<std::uint64_t> handles = {watched_};
+  ASSERT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
+  const auto waited = [&](milliseconds longest) {
+    const auto start = std::chrono::steady_clock::now();
+    screen->wait_for_events(-1, longest);
+    return std::chrono::steady_clock::now() - start;
+  };
+  client_->user_time(watched_, 7);
+  client_->user_time(client_->root(), 8);
+  EXPECT_GE(waited(milliseconds(300)), milliseconds(300)) << "a user time ended the wait";
+  EXPECT_FALSE(screen->changed_since_last_call(handles));
+
+  client_->user_time(watched_, 9);
+  client_->window(50, 50, 500, 400);
+  EXPECT_LT(waited(milliseconds(60'000)), milliseconds(60'000)) << "the window that appeared did not end it";
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the event taken in the wait counts";
+}
+
 // Without events the kept job answers from its last look; the watched window's change is seen at
 // the next tick, and a new watch list is looked at whatever happened.
 TEST_F(WindowOcclusionTest, TheKeptJobAnswersEachChangeAtTheNextTick) {
@@ -375,9 +400,9 @@ TEST_F(WindowOcclusionTest, TheKeptJobLooksAgainInFullEverySoManyQuietTicks) {
   EXPECT_EQ(ticks, kTicksBetweenFullLooks) << "the answer came from a look on a quiet tick, or never";
 }
 
-// The stream waits between ticks: a wait woken by events that change no answer leaves the next
+// The stream waits between ticks: a wait through events that change no answer leaves the next
 // ticks quiet, and the full look still comes every so many of them.
-TEST_F(WindowOcclusionTest, AWaitWokenByEventsThatChangeNoAnswerLeavesTheTicksQuiet) {
+TEST_F(WindowOcclusionTest, AWaitThroughEventsThatChangeNoAnswerLeavesTheTicksQuiet) {
   const char* before = std::getenv("DISPLAY");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("DISPLAY", server_->name().c_str(), 1);
@@ -387,7 +412,7 @@ TEST_F(WindowOcclusionTest, AWaitWokenByEventsThatChangeNoAnswerLeavesTheTicksQu
   hide_inside(cover);
   for (int tick = 1; tick <= kTicksBetweenFullLooks; ++tick) {
     client_->user_time(watched_, static_cast<std::uint32_t>(tick));
-    look.wait_for_change(-1, kReconnectPeriod);
+    look.wait_for_change(-1, std::chrono::milliseconds(20));
     covered.push_back(look({{{1, watched_}}, 1}).windows.at(0).covered);
   }
   if (saved) {
