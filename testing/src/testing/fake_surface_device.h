@@ -20,10 +20,13 @@ namespace velbrin::testing_support {
 struct DeviceLog {
   std::mutex mutex;
   std::vector<std::string> calls;
-  std::atomic<std::uint32_t> client_width{800}, client_height{600};
+  std::atomic<std::uint32_t> client_width{800}, client_height{600};  // the parent's size on the server
+  // What the parent's events told of last, where they lag behind the server (0: they do not).
+  std::atomic<std::uint32_t> told_width{0}, told_height{0};
   // Presents after this many succeed fail as a lost device; none: never.
   std::atomic<int> presents_left{-1};
-  std::atomic<int> size_asks{0};  // client_size calls, each a round trip on a real display
+  std::atomic<int> size_reads{0};  // client_size calls
+  std::atomic<int> size_asks{0};   // client_size_now calls, each a round trip on a real display
 
   void add(std::string call) {
     std::lock_guard lock(mutex);
@@ -41,7 +44,15 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
   explicit FakeSurfaceDevice(std::shared_ptr<DeviceLog> log) : log_(std::move(log)) {}
   Status init(native_pane::SurfaceContent) override { return add("init"); }
   expected<native_pane::ClientSize, std::string> client_size() override {
+    ++log_->size_reads;
+    if (log_->told_width.load() != 0)
+      return native_pane::ClientSize{log_->told_width.load(), log_->told_height.load()};
+    return native_pane::ClientSize{log_->client_width.load(), log_->client_height.load()};
+  }
+  expected<native_pane::ClientSize, std::string> client_size_now() override {
     ++log_->size_asks;
+    log_->told_width = 0;
+    log_->told_height = 0;
     return native_pane::ClientSize{log_->client_width.load(), log_->client_height.load()};
   }
   Status set_shown(bool shown) override { return add(shown ? "map" : "unmap"); }

@@ -25,8 +25,10 @@ class NativeSurfaceDevice {
   virtual ~NativeSurfaceDevice() = default;
   // Makes the window, the GPU context and, for terminal content, the cell renderer.
   virtual DeviceStatus init(SurfaceContent content) = 0;
-  // The parent window's client area, physical pixels.
+  // The parent window's client area, physical pixels, as the display server last told of it.
   virtual expected<ClientSize, std::string> client_size() = 0;
+  // The same, asked of the display server now: a resize just made may not have been told of yet.
+  virtual expected<ClientSize, std::string> client_size_now() { return client_size(); }
   // Stages showing or hiding the window; made real by the next commit.
   virtual DeviceStatus set_shown(bool shown) = 0;
   // Stages the window's position in the parent's client area.

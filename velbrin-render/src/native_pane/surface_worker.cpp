@@ -126,7 +126,7 @@ class Worker {
     const bool blink_in_place = frame && frame->blink && visual_.attached && visual_.last == placement;
     SurfacePlacement shown = placement;
     if (!blink_in_place) {
-      const expected<ClientSize, std::string> client = device_.client_size();
+      const expected<ClientSize, std::string> client = client_size(placement);
       if (!client) return fail(client.error());
       if (!visual_.last)
         log::info(log::kPlatform, "native terminal surface client={}x{} physical px", client->width,
@@ -172,6 +172,16 @@ class Worker {
     }
     if (!signal_.generation_current(input.generation)) return hide();
     return show(shown, moved, input.generation, nullptr);
+  }
+
+  // The size last told of, unless the placement reaches outside it: the server may not have told
+  // of a resize yet, and is asked before the frame is given up.
+  expected<ClientSize, std::string> client_size(const SurfacePlacement& placement) {
+    expected<ClientSize, std::string> told = device_.client_size();
+    if (told && saturating_sum(placement.x, placement.width) <= told->width &&
+        saturating_sum(placement.y, placement.height) <= told->height)
+      return told;
+    return device_.client_size_now();
   }
 
   DeviceStatus present() {

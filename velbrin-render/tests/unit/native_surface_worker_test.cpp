@@ -58,7 +58,7 @@ TEST(NativeSurfaceWorkerTest, OnlyABlinkWhereTheLastFrameShowsAsksTheWindowNoSiz
     const char* name;
     SurfacePlacement placement;
     bool blink;
-    int size_asks;
+    int size_reads;
   };
   const Case cases[] = {
       {"blink in place", {10, 20, 300, 200}, true, 0},
@@ -71,13 +71,41 @@ TEST(NativeSurfaceWorkerTest, OnlyABlinkWhereTheLastFrameShowsAsksTheWindowNoSiz
     Rig rig;
     const auto claim = claim_native_surface_frame(rig.surface, 7);
     ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
-    rig.log->size_asks = 0;
+    rig.log->size_reads = 0;
     rig.log->take();
     ASSERT_EQ(rig.show(*claim, c.placement, c.blink), PresentWaitResult::Presented);
-    EXPECT_EQ(rig.log->size_asks.load(), c.size_asks);
+    EXPECT_EQ(rig.log->size_reads.load(), c.size_reads);
+    EXPECT_EQ(rig.log->size_asks.load(), 0) << "the size the window told of holds the pane";
     // In place the present alone shows it; elsewhere the window is shown again.
     const bool in_place = c.placement == SurfacePlacement{10, 20, 300, 200};
     EXPECT_EQ(rig.log->take().back(), in_place ? "present" : "wait");
+  }
+}
+
+// The window's size is what its events told of last; only a pane reaching past it asks the server,
+// whose answer may hold a resize the events have not told of yet.
+TEST(NativeSurfaceWorkerTest, OnlyAPaneReachingPastTheSizeLastToldAsksTheWindow) {
+  struct Case {
+    const char* name;
+    ClientSize server, told;  // told 0x0: the events told of the server's size
+    PresentWaitResult result;
+    int size_asks;
+  };
+  const Case cases[] = {
+      {"within the size told", {800, 600}, {0, 0}, PresentWaitResult::Presented, 0},
+      {"the window grew, not told yet", {800, 600}, {200, 100}, PresentWaitResult::Presented, 1},
+      {"past the window's own size", {200, 100}, {0, 0}, PresentWaitResult::Superseded, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.log->client_width = c.server.width;
+    rig.log->client_height = c.server.height;
+    rig.log->told_width = c.told.width;
+    rig.log->told_height = c.told.height;
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    EXPECT_EQ(rig.show(*claim, {10, 20, 300, 200}), c.result);
+    EXPECT_EQ(rig.log->size_asks.load(), c.size_asks);
   }
 }
 

@@ -51,15 +51,21 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       return fail(std::string("the X server has no SHAPE extension"));
     if (DeviceStatus status = init_egl(); !status) return status;
     if (DeviceStatus status = create_window(); !status) return status;
+    if (DeviceStatus status = follow_parent_size(); !status) return status;
     if (DeviceStatus status = create_context(); !status) return status;
     return {};
   }
 
+  // As the parent's last ConfigureNotify told: a frame asks the server nothing.
   expected<native_pane::ClientSize, std::string> client_size() override {
-    Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent_), nullptr));
-    if (!geometry) return fail(std::string("the parent window is gone"));
-    return native_pane::ClientSize{geometry->width, geometry->height};
+    take_events();
+    if (!parent_size_) return fail(std::string("the parent window is gone"));
+    return *parent_size_;
+  }
+
+  expected<native_pane::ClientSize, std::string> client_size_now() override {
+    if (DeviceStatus asked = ask_parent_size(); !asked) return fail(asked.error());
+    return client_size();
   }
 
   DeviceStatus set_shown(bool shown) override {
@@ -247,24 +253,55 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     if (!reply) return fail(std::string("the X connection failed"));
-    repair_exposures();
+    take_events();
     return {};
   }
 
   DeviceStatus flush_and_repair() {
     if (DeviceStatus sent = commit(); !sent) return sent;
-    repair_exposures();
+    take_events();
     return {};
   }
 
-  // Exposures only: what the server lost is sent again from the shared picture.
-  void repair_exposures() {
+  // The parent tells of its size from now on, then is asked it once.
+  DeviceStatus follow_parent_size() {
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, parent_, XCB_CW_EVENT_MASK, &mask);
+    return ask_parent_size();
+  }
+
+  DeviceStatus ask_parent_size() {
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent_), nullptr));
+    if (!geometry) return fail(std::string("the parent window is gone"));
+    parent_size_ = native_pane::ClientSize{geometry->width, geometry->height};
+    return {};
+  }
+
+  // What the server lost is sent again from the shared picture; the parent's size follows its
+  // changes.
+  void take_events() {
     bool exposed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      if (shm_ && (event->response_type & 0x7f) == XCB_EXPOSE) {
-        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-        shm_->expose(expose->x, expose->y, expose->width, expose->height);
-        exposed = true;
+      switch (event->response_type & 0x7f) {
+        case XCB_EXPOSE:
+          if (shm_) {
+            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+            shm_->expose(expose->x, expose->y, expose->width, expose->height);
+            exposed = true;
+          }
+          break;
+        case XCB_CONFIGURE_NOTIFY:
+          if (const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+              configure->window == parent_ && parent_size_)
+            parent_size_ = native_pane::ClientSize{configure->width, configure->height};
+          break;
+        case XCB_DESTROY_NOTIFY:
+          if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == parent_)
+            parent_size_.reset();
+          break;
+        default:
+          break;
       }
       std::free(event);
     }
@@ -452,6 +489,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   bool repaint_after_map_ = false;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
   std::uint32_t last_width_ = 0, last_height_ = 0;
+  std::optional<native_pane::ClientSize> parent_size_;  // none: the parent is gone
 };
 
 }  // namespace

@@ -218,6 +218,53 @@ TEST_F(NativeSurfaceTest, TheSurfaceWindowTakesNoPointerInput) {
   XFree(children);
 }
 
+// The window's size comes from what the server tells of its changes: a pane grown with the window
+// shows at its new size at once, and shrunk again, at its smaller one.
+TEST_F(NativeSurfaceTest, APaneResizedWithItsWindowShowsAtItsNewSize) {
+  std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+  ASSERT_TRUE(built);
+  const auto frame = std::make_shared<const gpu::TerminalPrimitive>(std::move(*built));
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  struct Step {
+    int window_width, window_height;
+    native_pane::SurfacePlacement pane;
+  };
+  const std::vector<Step> steps = {
+      {400, 200, {kLeft, kTop, kWidth, kHeight}},
+      {700, 300, {kLeft, kTop, 640, 260}},
+      {400, 200, {kLeft, kTop, kWidth, kHeight}},
+      {720, 320, {kLeft + 40, kTop + 20, 650, 280}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.window_width) + "x" + std::to_string(step.window_height));
+    XResizeWindow(display_, window_, step.window_width, step.window_height);
+    XSync(display_, False);
+    const auto ticket = native_pane::submit_native_surface_frame(*claim, step.pane, frame, frame->background);
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented)
+        << native_surface_status(*surface).text;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(display_, window_, &root, &parent, &children, &count));
+    ASSERT_EQ(count, 1u);
+    XWindowAttributes attributes;
+    const bool read = XGetWindowAttributes(display_, children[0], &attributes);
+    XFree(children);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.x, static_cast<int>(step.pane.x));
+    EXPECT_EQ(attributes.y, static_cast<int>(step.pane.y));
+    EXPECT_EQ(attributes.width, static_cast<int>(step.pane.width));
+    EXPECT_EQ(attributes.height, static_cast<int>(step.pane.height));
+  }
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
 // How often the software renderer's threads were put on a CPU so far: each draw wakes them.
 long long renderer_runs() {
   long long runs = 0;
