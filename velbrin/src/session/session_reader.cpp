@@ -150,7 +150,7 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
   auto queue = std::make_shared<ChunkQueue>(kReadAheadBytes, kReadSize,
                                             Gathering{.wake_bytes = kParserWakeBytes, .hold = kParserHold});
   auto parser =
-      os::start_thread({.stack_size = kReaderStackSize},
+      os::start_thread({.name = std::string(kParserThreadName), .stack_size = kReaderStackSize},
                        [context = std::move(context), queue]() mutable { parse_output(context, *queue); });
   if (!parser) {
     parts.exited->store(true);
@@ -159,7 +159,7 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
   }
   parser->detach();
   auto drainer =
-      os::start_thread({.stack_size = kDrainStackSize},
+      os::start_thread({.name = std::string(kReaderThreadName), .stack_size = kDrainStackSize},
                        [reader = std::move(*reader), queue]() mutable { drain_output(reader, *queue); });
   if (!drainer) {
     // The parser marks the session exited.

@@ -25,6 +25,9 @@ inline constexpr std::size_t kReadAheadBytes = 256 * 1024;
 // One read's most; a pseudo-terminal hands over less at a time.
 inline constexpr std::size_t kReadSize = 64 * 1024;
 inline constexpr std::size_t kReaderStackSize = 2 * 1024 * 1024;
+// The session's two output threads, told apart where CPU is counted by thread.
+inline constexpr std::string_view kReaderThreadName = "velbrin-reader";
+inline constexpr std::string_view kParserThreadName = "velbrin-parser";
 // While output streams in, the parser is woken once this much has gathered or this long after
 // its last take, whichever comes first: well within a frame, so nothing shows later.
 inline constexpr std::size_t kParserWakeBytes = 16 * 1024;

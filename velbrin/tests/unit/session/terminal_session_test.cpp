@@ -108,6 +108,30 @@ TEST(TerminalSession, TypedInputAndBracketedPasteReachTheChild) {
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
 
+// How many of this process's threads carry `name`.
+int threads_named(std::string_view name) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+// Where CPU is counted by thread, the session's reading and its parsing show apart.
+TEST(TerminalSession, TheOutputThreadsCarryTheirNames) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  const int readers_before = threads_named(kReaderThreadName);
+  const int parsers_before = threads_named(kParserThreadName);
+  RunningSession session = start(shell("echo ready; exec cat"), signal);
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
+  EXPECT_EQ(threads_named(kReaderThreadName), readers_before + 1);
+  EXPECT_EQ(threads_named(kParserThreadName), parsers_before + 1);
+  session.spawn.handle->terminate(500ms);
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
 TEST(TerminalSession, CursorPositionQueryIsAnsweredWithoutBlockingTheReader) {
   redraw::RedrawSignal& signal = long_lived_signal();
   // The child asks where the cursor is and waits for the six-byte reply before printing it.
