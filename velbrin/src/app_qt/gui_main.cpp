@@ -10,6 +10,7 @@
 #include "app_qt/builtin_fonts.h"
 #include "app_qt/present_format.h"
 #include "app_qt/toolkit_hooks.h"
+#include "app_qt/window_gl_display.h"
 #include "base/log.h"
 #include "fonts/startup_fonts.h"
 #include "gpu/backend_choice.h"
@@ -58,6 +59,7 @@ expected<void, std::string> run_gui(int& argc, char** argv) {
   legacy_copy::migrate_legacy_files();
   gpu::select_gpu_backend();
   os::limit_software_renderer_threads();
+  draw_window_gl_through_egl();
   ensure_app_paths();
   gpu::select_present_mode(app::read_configured_present_mode(app_paths().config_dir));
   const std::vector<fonts::BuiltinFont> font_faces = fonts::startup_font_faces();

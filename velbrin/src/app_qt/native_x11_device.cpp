@@ -39,8 +39,11 @@ std::string egl_error(std::string_view what) {
 
 class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
  public:
-  X11SurfaceDevice(std::uint32_t parent, std::string display, DrawnFrames drawn)
-      : parent_(parent), display_name_(std::move(display)), drawn_(std::move(drawn)) {}
+  X11SurfaceDevice(std::uint32_t parent, std::string display, DrawnFrames drawn, void* gl_display)
+      : parent_(parent),
+        display_name_(std::move(display)),
+        drawn_(std::move(drawn)),
+        gl_display_(gl_display) {}
   ~X11SurfaceDevice() override { release(); }
 
   // Terminal and diagnostic content need the same window and context; the painter starts lazily.
@@ -233,7 +236,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         eglDestroyContext(display_, context_);
       }
       if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-      eglTerminate(display_);
+      if (!gl_display_) eglTerminate(display_);
     }
     shm_.reset();
     display_ = EGL_NO_DISPLAY;
@@ -313,7 +316,10 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
   DeviceStatus init_egl() {
     const EGLAttrib attributes[] = {EGL_PLATFORM_XCB_SCREEN_EXT, screen_number_, EGL_NONE};
-    display_ = eglGetPlatformDisplay(EGL_PLATFORM_XCB_EXT, connection_, attributes);
+    // The window's own display: the same EGL display, so one renderer screen and one set of its
+    // threads serve the window and all its surfaces.
+    display_ = gl_display_ ? eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, gl_display_, nullptr)
+                           : eglGetPlatformDisplay(EGL_PLATFORM_XCB_EXT, connection_, attributes);
     if (display_ == EGL_NO_DISPLAY) return fail(egl_error("eglGetPlatformDisplay"));
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display_, &major, &minor)) return fail(egl_error("eglInitialize"));
@@ -391,7 +397,10 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   }
 
   DeviceStatus create_context() {
-    surface_ = eglCreatePlatformWindowSurface(display_, config_, &window_, nullptr);
+    // The X11 platform names a window by an Xlib id, the XCB platform by an XCB one.
+    unsigned long xlib_window = window_;
+    surface_ = gl_display_ ? eglCreatePlatformWindowSurface(display_, config_, &xlib_window, nullptr)
+                           : eglCreatePlatformWindowSurface(display_, config_, &window_, nullptr);
     if (surface_ == EGL_NO_SURFACE) return fail(egl_error("eglCreatePlatformWindowSurface"));
     const EGLint robust[] = {EGL_CONTEXT_MAJOR_VERSION,
                              3,
@@ -466,6 +475,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   const std::uint32_t parent_;
   const std::string display_name_;
   const DrawnFrames drawn_;
+  void* const gl_display_;  // none: a display of the device's own, terminated with it
   xcb_connection_t* connection_ = nullptr;
   int screen_number_ = 0;
   xcb_window_t window_ = 0;
@@ -499,8 +509,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
 std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
                                                                           std::string display,
-                                                                          DrawnFrames drawn) {
-  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(drawn));
+                                                                          DrawnFrames drawn,
+                                                                          void* gl_display) {
+  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(drawn), gl_display);
 }
 
 }  // namespace velbrin::app_qt

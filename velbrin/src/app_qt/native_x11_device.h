@@ -18,8 +18,11 @@ using DrawnFrames = std::shared_ptr<std::atomic<std::uint64_t>>;
 
 // `parent` is the top-level window's X id; `display` the X display's name (empty: $DISPLAY).
 // Nothing touches the display before the worker's `init`. `drawn`, when given, counts the draws.
+// `gl_display`, when given, is the Xlib display the window's GL draws through: the surface's EGL
+// display is then that one's, shared and left for its owner to end.
 std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
                                                                           std::string display,
-                                                                          DrawnFrames drawn = nullptr);
+                                                                          DrawnFrames drawn = nullptr,
+                                                                          void* gl_display = nullptr);
 
 }  // namespace velbrin::app_qt

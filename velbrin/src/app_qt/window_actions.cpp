@@ -13,6 +13,7 @@
 
 #include "app_qt/frame_release.h"
 #include "app_qt/native_x11_device.h"
+#include "app_qt/window_gl_display.h"
 #include "app_qt/window_host.h"
 #include "desktop_share/share_sheet.h"
 #include "native_pane/native_switches.h"
@@ -92,8 +93,8 @@ runtime::Outcome<runtime::NativeSurface> create_native_surface(QWidget& window,
   if (!content) return fail(std::move(content.error()));
   const char* failpoint = std::getenv("VELBRIN_NATIVE_PANE_PROBE_FAILPOINT");
   auto surface = native_pane::create_native_terminal_surface(
-      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}), *content,
-      failpoint != nullptr ? native_pane::EnvValue(failpoint) : std::nullopt);
+      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}, nullptr, window_egl_native_display()),
+      *content, failpoint != nullptr ? native_pane::EnvValue(failpoint) : std::nullopt);
   if (!surface) return fail(std::move(surface.error()));
   return runtime::NativeSurface{std::move(*surface), parent,
                                 *content == native_pane::SurfaceContent::Terminal};

@@ -1,10 +1,13 @@
 // A window whose only pane the native surface shows needs no GL context of its own: a moment after
 // the surface took the pane over, the window's context goes. The pane's menu then hands the pane
 // back to the window, which draws it in a context made anew beside the menu, and Escape gives
-// the pane back to its surface.
+// the pane back to its surface. The surface and the window draw through one GL display.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "support/green_screen.h"
@@ -17,6 +20,34 @@ using velbrin::journeys::green_pixels;
 using velbrin::journeys::NativePane;
 
 constexpr const char* kContextGone = "the window's GL context goes while the native surface shows its panes";
+
+// The software renderer's rasterizing threads of each GL display are named by their index, so a
+// name seen twice is a second display's set beside the window's, by name.
+std::map<std::string, int> rasterizing_threads(pid_t pid) {
+  std::map<std::string, int> named;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.starts_with("llvmpipe-")) ++named[name];
+  }
+  return named;
+}
+
+std::string threads_text(const std::map<std::string, int>& named) {
+  std::string text;
+  for (const auto& [name, count] : named) text += name + " x" + std::to_string(count) + "\n";
+  return text;
+}
+
+::testing::AssertionResult one_set_of_threads(pid_t pid) {
+  const std::map<std::string, int> named = rasterizing_threads(pid);
+  for (const auto& [name, count] : named)
+    if (count != 1)
+      return ::testing::AssertionFailure() << "a second set of threads:\n" << threads_text(named);
+  return ::testing::AssertionSuccess();
+}
 
 TEST(NativeContextJourney, TheWindowsContextGoesWhileTheSurfaceShowsThePaneAndComesBackForItsMenu) {
   NativePane desk;
@@ -47,6 +78,33 @@ TEST(NativeContextJourney, TheWindowsContextGoesWhileTheSurfaceShowsThePaneAndCo
 
   journey.tap(XK_Escape);
   EXPECT_TRUE(desk.back_on_surface());
+  EXPECT_TRUE(desk.keys_reach_the_program());
+}
+
+
+// The surface draws through the window's own GL display: the software renderer runs one set of
+// threads for both, also while the window's context is made again beside the surface.
+TEST(NativeContextJourney, TheSurfaceDrawsThroughTheWindowsGlDisplayWithOneSetOfRendererThreads) {
+  NativePane desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey;
+  const pid_t pid = journey.program().pid();
+  if (rasterizing_threads(pid).empty()) GTEST_SKIP() << "the GL driver is not the software renderer";
+  EXPECT_TRUE(one_set_of_threads(pid));
+
+  const Rect& pane = desk.pane;
+  journey.click(pane.x + 20, pane.y + 20, 3);
+  ASSERT_TRUE(eventually(
+      [&] {
+        return journey.mapped_children().empty() &&
+               count_changed(desk.before, journey.shot(), Rect{pane.x + 24, pane.y + 24, 100, 60}) > 3000;
+      },
+      kHangDeadline))
+      << "the menu did not open over the pane\n"
+      << journey.log();
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(desk.back_on_surface());
+  EXPECT_TRUE(one_set_of_threads(pid));
   EXPECT_TRUE(desk.keys_reach_the_program());
 }
 

@@ -2,6 +2,8 @@
 // pixels the portable renderer draws for the same frame, takes no pointer input, and shows the
 // window beneath again once released.
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -121,9 +123,10 @@ class NativeSurfaceTest : public ::testing::Test {
     return pixels;
   }
 
-  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface() {
+  // With `gl_display`, the surface draws through that Xlib display's EGL display.
+  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface(void* gl_display = nullptr) {
     auto made = native_pane::create_native_terminal_surface(
-        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name(), drawn_),
+        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name(), drawn_, gl_display),
         native_pane::SurfaceContent::Terminal, std::nullopt);
     EXPECT_TRUE(made) << (made ? "" : made.error());
     return made ? *made : nullptr;
@@ -183,6 +186,41 @@ TEST_F(NativeSurfaceTest, ShowsThePortablePixelsOverThePaneAndHidesWhenReleased)
   for (const auto& pixel : screen_pixels()) beneath += distance(pixel, window_colour) <= 2;
   EXPECT_EQ(beneath, kWidth * kHeight) << "the window's own painting shows again";
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
+TEST_F(NativeSurfaceTest, ASurfaceDrawsThroughTheWindowsGlDisplayAndLeavesItForItsOwner) {
+  std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+  ASSERT_TRUE(built);
+  const auto frame = std::make_shared<const gpu::TerminalPrimitive>(std::move(*built));
+  const std::vector<std::array<int, 3>> expected = portable_pixels(*frame);
+  // The window's display, made and initialised by its owner before the surface starts.
+  const EGLDisplay owned = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, display_, nullptr);
+  ASSERT_NE(owned, EGL_NO_DISPLAY);
+  ASSERT_TRUE(eglInitialize(owned, nullptr, nullptr));
+
+  const auto surface = native_surface(display_);
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                               frame->background);
+  ASSERT_TRUE(ticket);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+  const std::vector<std::array<int, 3>> shown = screen_pixels();
+  ASSERT_EQ(shown.size(), expected.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) differing += distance(shown[i], expected[i]) > 2;
+  EXPECT_EQ(differing, 0) << "pixels that differ from the portable picture";
+
+  const native_pane::ReleaseTicket released = native_pane::release_native_surface_frame(*surface);
+  ASSERT_EQ(native_pane::wait_native_surface_frame(*surface, released, seconds(20)),
+            native_pane::HideWaitResult::Hidden);
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  // The window's contexts go on drawing through it.
+  EXPECT_NE(eglQueryString(owned, EGL_VENDOR), nullptr) << "the surface ended the window's display";
+  eglTerminate(owned);
 }
 
 TEST_F(NativeSurfaceTest, TheSurfaceWindowTakesNoPointerInput) {
