@@ -1,6 +1,7 @@
 #include "app_qt/offscreen_framebuffer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app_qt/byte_order.h"
 
@@ -24,6 +25,9 @@ bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  // Checked complete, given back until rows are drawn: most frames are painted in memory.
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
+  stored_ = false;
   width_ = width;
   height_ = height;
   return true;
@@ -66,6 +70,11 @@ void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end,
       take(Band{memory, first, bottom});
     }
   }
+  if (first < end && !std::exchange(stored_, true)) {
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width_),
+                          static_cast<GLsizei>(height_));
+  }
   for (std::uint32_t top = first; top < end; top += height_) {
     const std::uint32_t bottom = std::min(end, top + height_);
     // The band as rows [top, top + height) of the picture: what is drawn above them falls outside.
@@ -85,6 +94,7 @@ void OffscreenFramebuffer::release() {
   if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
   framebuffer_ = colour_ = 0;
   width_ = height_ = 0;
+  stored_ = false;
   band_.reset();
   band_rows_ = 0;
 }

@@ -32,8 +32,8 @@ class OffscreenFramebuffer {
   OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
   OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
 
-  // Storage for `width` x `height` pixels, the objects made on first use; false when the
-  // framebuffer is incomplete. The context current.
+  // Storage for `width` x `height` pixels, the objects made on first use and the pixels' storage
+  // at the first rows drawn; false when the framebuffer is incomplete. The context current.
   bool resize(std::uint32_t width, std::uint32_t height);
   gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
   // Rows of what was drawn (top row 0, `first` < `end` <= the height) as BGRA words: as many of
@@ -66,6 +66,7 @@ class OffscreenFramebuffer {
   GLuint framebuffer_ = 0;
   GLuint colour_ = 0;
   std::uint32_t width_ = 0, height_ = 0;
+  bool stored_ = false;  // the colour's storage is made
   std::unique_ptr<std::uint32_t[]> band_;
   std::uint32_t band_rows_ = 0;  // rows band_ holds at the current width
 };
