@@ -45,22 +45,43 @@ class GlPane final : public PaneGpuBackend {
     glBufferData(GL_UNIFORM_BUFFER, sizeof(Uniforms), &initial, GL_DYNAMIC_DRAW);
   }
 
-  void write_uniforms(const Uniforms& u) override {
-    glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(Uniforms), &u);
-  }
+  // The buffers' writes wait for the next draw: a frame painted in memory is prepared without
+  // the context current, and a frame that is not painted at all writes nothing.
+  void write_uniforms(const Uniforms& u) override { pending_uniforms = u; }
 
   void create_instance_buffer(uint32_t capacity) override {
-    instances = gl::make_buffer();
-    glBindBuffer(GL_ARRAY_BUFFER, instances.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uint64_t{capacity} * sizeof(Quad)), nullptr,
-                 GL_DYNAMIC_DRAW);
+    pending_capacity = capacity;
+    pending_writes.clear();
   }
 
   void write_instances(uint32_t first, std::span<const Quad> quads) override {
+    add_pending_write(first, first + static_cast<uint32_t>(quads.size()));
+  }
+
+  // Sends what the frames prepared since the last draw wrote; the quads are the mirror's, which
+  // holds every write as it was made. The context current.
+  void flush(std::span<const Quad> mirror) {
+    if (pending_uniforms) {
+      glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(Uniforms), &*pending_uniforms);
+      pending_uniforms.reset();
+    }
+    if (pending_capacity) {
+      instances = gl::make_buffer();
+      glBindBuffer(GL_ARRAY_BUFFER, instances.get());
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uint64_t{*pending_capacity} * sizeof(Quad)),
+                   nullptr, GL_DYNAMIC_DRAW);
+      pending_capacity.reset();
+    }
+    if (pending_writes.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instances.get());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(uint64_t{first} * sizeof(Quad)),
-                    static_cast<GLsizeiptr>(quads.size_bytes()), quads.data());
+    for (const auto& [first, end] : pending_writes) {
+      const std::size_t to = std::min<std::size_t>(end, mirror.size());
+      if (first >= to) continue;
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(uint64_t{first} * sizeof(Quad)),
+                      static_cast<GLsizeiptr>((to - first) * sizeof(Quad)), mirror.data() + first);
+    }
+    pending_writes.clear();
   }
 
   void create_surface(uint32_t width, uint32_t height) override {
@@ -123,6 +144,33 @@ class GlPane final : public PaneGpuBackend {
   gl::Framebuffer surface_fbo;
   gl::Buffer surface_ratio;
   uint32_t surface_width = 0, surface_height = 0;
+
+ private:
+  // Keys rewrite the same few rows' regions: ranges that meet are joined, and past a handful the
+  // writes go as one range, so frames painted in memory one after another keep no growing list.
+  void add_pending_write(uint32_t first, uint32_t end) {
+    if (first >= end) return;
+    for (auto& [from, to] : pending_writes) {
+      if (end < from || first > to) continue;
+      from = std::min(from, first);
+      to = std::max(to, end);
+      return;
+    }
+    if (pending_writes.size() < kMostPendingWrites) {
+      pending_writes.emplace_back(first, end);
+      return;
+    }
+    for (const auto& [from, to] : pending_writes) {
+      first = std::min(first, from);
+      end = std::max(end, to);
+    }
+    pending_writes.assign(1, {first, end});
+  }
+
+  static constexpr std::size_t kMostPendingWrites = 16;
+  std::optional<Uniforms> pending_uniforms;
+  std::optional<uint32_t> pending_capacity;
+  std::vector<std::pair<uint32_t, uint32_t>> pending_writes;  // [first, end) quads
 };
 
 struct PaneSlot {
@@ -245,6 +293,11 @@ struct TerminalPipeline::State {
       atlas_rows_written = std::max<uint32_t>(atlas_rows_written, uint32_t{rect.y} + rect.height);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  bool atlas_needs_upload(const atlas::GlyphAtlas& atlas) const {
+    return !atlas_size_known || atlas_width != atlas.row_pitch() / 4 || atlas_height != atlas.height() ||
+           uploaded_atlas_version != atlas.version();
   }
 
   void upload_atlas(const atlas::GlyphAtlas& atlas) {
@@ -424,9 +477,20 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
 }
 
 void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds, const Viewport& viewport) {
+  prepare_in(p, bounds, viewport, true);
+}
+
+bool TerminalPipeline::prepare_without_gl(const TerminalPrimitive& p, const Bounds& bounds,
+                                          const Viewport& viewport) {
+  // A new pane makes its buffers, and a pane with a surface of its own draws into it.
+  if (state_->retained.own_surfaces || !state_->panes.contains(p.widget_id)) return false;
+  return prepare_in(p, bounds, viewport, false);
+}
+
+bool TerminalPipeline::prepare_in(const TerminalPrimitive& p, const Bounds& bounds, const Viewport& viewport,
+                                  bool gl_current) {
   State& s = *state_;
   auto found = s.panes.find(p.widget_id);
-  if (found != s.panes.end()) found->second.frame_token.reset();
   const std::array<float, 2> physical{bounds.width * viewport.scale, bounds.height * viewport.scale};
   const std::array<float, 2> origin{bounds.x * viewport.scale, bounds.y * viewport.scale};
   prepare_debug_line(bounds, viewport, physical);
@@ -434,7 +498,11 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
   if (p.raster) {
     std::unique_lock lock(p.raster->mutex);
     const atlas::GlyphAtlas& atlas = p.raster->atlas;
-    if (std::holds_alternative<atlas::Whole>(atlas.atlas_updates_since(p.atlas_version))) {
+    const bool stale = std::holds_alternative<atlas::Whole>(atlas.atlas_updates_since(p.atlas_version));
+    // Glyphs the texture lacks, or a frame to skip (which may delete the pane's objects), take GL.
+    if (!gl_current && (stale || s.atlas_needs_upload(atlas))) return false;
+    if (found != s.panes.end()) found->second.frame_token.reset();
+    if (stale) {
       // Built against an atlas that has since been reset or grown: its texcoords may point
       // at other glyphs, so the frame is skipped.
       lock.unlock();
@@ -464,9 +532,11 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
         }
       }
       if (p.redraw) p.redraw();
-      return;
+      return true;
     }
     s.upload_atlas(atlas);
+  } else if (found != s.panes.end()) {
+    found->second.frame_token.reset();
   }
 
   FrameRequest request;
@@ -505,12 +575,14 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
   record_surface_frame_stats(outcome.kind, outcome.surface_size[0], outcome.surface_size[1], quads,
                              outcome.dirty_rows, outcome.reused_rows);
   slot.frame_token = p.frame_token;
+  return true;
 }
 
 bool TerminalPipeline::draw(const TerminalPrimitive& p, const RenderTarget& target, const ClipRect& clip) {
   auto found = state_->panes.find(p.widget_id);
   if (found == state_->panes.end()) return true;
-  const PaneSlot& slot = found->second;
+  PaneSlot& slot = found->second;
+  slot.gl->flush(slot.entry.instance_mirror);
   if (slot.entry.pending_update) return false;
   State::set_pane_pass(slot, target, clip);
   state_->draw_in_pass(slot);
@@ -522,6 +594,7 @@ void TerminalPipeline::render(const TerminalPrimitive& p, const RenderTarget& ta
   auto found = state_->panes.find(p.widget_id);
   if (found == state_->panes.end() || !found->second.entry.pending_update) return;
   PaneSlot& slot = found->second;
+  slot.gl->flush(slot.entry.instance_mirror);
   if (slot.entry.retained_surface && slot.gl->surface_fbo) state_->run_retained_surface_pass(slot);
   glDisable(GL_SCISSOR_TEST);
   if (slot.physical_size[0] <= 0 || slot.physical_size[1] <= 0 || clip.width == 0 || clip.height == 0) return;

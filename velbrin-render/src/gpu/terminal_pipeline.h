@@ -91,6 +91,10 @@ class TerminalPipeline {
   ~TerminalPipeline();
 
   void prepare(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);
+  // The same without the context current, for a frame to be painted in memory: the buffers'
+  // writes wait for the next draw. False, with nothing changed, when the frame needs GL now (a new
+  // pane, glyphs the texture lacks, a pane with a surface of its own); `prepare` it then.
+  bool prepare_without_gl(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);
   // Draws into the target's pass; false asks for render().
   bool draw(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
   void render(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
@@ -136,6 +140,8 @@ class TerminalPipeline {
 
  private:
   explicit TerminalPipeline(std::unique_ptr<State> state);
+  bool prepare_in(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,
+                  bool gl_current);
   std::unique_ptr<State> state_;
 };
 

@@ -38,6 +38,24 @@ PanePainter::Repainted PanePainter::prepare(const gpu::TerminalPrimitive& frame,
   }
   const gpu::Bounds bounds{0, 0, static_cast<float>(width), static_cast<float>(height)};
   pipeline_->prepare(frame, bounds, gpu::Viewport{width, height, 1.0f});
+  const Repainted prepared = prepared_rows(frame, width, height, kept);
+  pipeline_->trim();
+  return prepared;
+}
+
+std::optional<PanePainter::Repainted> PanePainter::prepare_in_memory(const gpu::TerminalPrimitive& frame,
+                                                                     std::uint32_t width,
+                                                                     std::uint32_t height) {
+  // With a GPU, GL draws the frame anyway: the context is made current for the prepare as ever.
+  if (!pipeline_ || !pipeline_->software_rasterizer() || width == 0 || height == 0) return std::nullopt;
+  const gpu::Bounds bounds{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  if (!pipeline_->prepare_without_gl(frame, bounds, gpu::Viewport{width, height, 1.0f})) return std::nullopt;
+  // Trimming may delete a pane's objects: it waits for a prepare with the context current.
+  return prepared_rows(frame, width, height, true);
+}
+
+PanePainter::Repainted PanePainter::prepared_rows(const gpu::TerminalPrimitive& frame, std::uint32_t width,
+                                                  std::uint32_t height, bool kept) const {
   std::optional<gpu::ChangedRows> rows = kept ? pipeline_->changed_rows(frame.widget_id) : std::nullopt;
   std::optional<gpu::ChangedColumns> columns;
   if (rows) {
@@ -46,7 +64,6 @@ PanePainter::Repainted PanePainter::prepare(const gpu::TerminalPrimitive& frame,
     if (columns)
       columns = gpu::ChangedColumns{std::min(columns->first, width), std::min(columns->end, width)};
   }
-  pipeline_->trim();
   return {true, rows, columns};
 }
 

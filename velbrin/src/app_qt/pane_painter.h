@@ -39,6 +39,12 @@ class PanePainter {
   Repainted prepare(const gpu::TerminalPrimitive& frame, std::uint32_t width, std::uint32_t height,
                     bool kept);
   void draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, gpu::ChangedRows rows);
+  // `prepare` over the pane's kept picture without the context current, where the driver
+  // rasterizes on the processor and the frame's rows are to be painted in memory; none, with
+  // nothing changed, when the frame needs the context (`prepare` it then). A `draw_rows` after it
+  // needs the context current as ever.
+  std::optional<Repainted> prepare_in_memory(const gpu::TerminalPrimitive& frame, std::uint32_t width,
+                                             std::uint32_t height);
   // Instead of `draw_rows`, paints the rows straight into memory where that is cheaper (see
   // gpu::TerminalPipeline::paint_rows_in_memory); false leaves them to `draw_rows`.
   bool paint_rows(const gpu::TerminalPrimitive& frame, const gpu::CpuRows& rows);
@@ -52,6 +58,8 @@ class PanePainter {
 
  private:
   Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);
+  Repainted prepared_rows(const gpu::TerminalPrimitive& frame, std::uint32_t width, std::uint32_t height,
+                          bool kept) const;
 
   gpu::PipelineOptions options_;
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;

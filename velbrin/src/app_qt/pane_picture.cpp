@@ -16,8 +16,28 @@ bool PanePicture::resize(QSize pixels) {
   return true;
 }
 
+std::optional<PanePicture::Columns> PanePicture::paint_in_place(std::uint32_t first, std::uint32_t end,
+                                                                const PaintRows& paint,
+                                                                std::optional<gpu::ChangedColumns> columns) {
+  const auto height = static_cast<std::uint32_t>(size_.height());
+  const auto width = static_cast<std::uint32_t>(size_.width());
+  if (whole_next_ || !columns || !paint) return std::nullopt;
+  end = std::min(end, height);
+  if (first >= end || width == 0) return Columns{};
+  // A key's few cells are painted where the window reads them: nothing is copied or compared.
+  const std::uint32_t left = std::min(columns->first, width), right = std::min(columns->end, width);
+  if (left >= right) return Columns{};
+  PixelRows image = rows();
+  const gpu::CpuRows band{
+      image.pixels + std::size_t{first} * width, std::ptrdiff_t{width}, width, first, end, left, right};
+  if (!paint(band)) return std::nullopt;
+  for (std::uint32_t y = first; y < end; ++y) make_opaque({band.row(y) + left, right - left});
+  return Columns{left, right};
+}
+
 PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
                                        const PaintRows& paint, std::optional<gpu::ChangedColumns> columns) {
+  if (const std::optional<Columns> painted = paint_in_place(first, end, paint, columns)) return *painted;
   const auto height = static_cast<std::uint32_t>(size_.height());
   const auto width = static_cast<std::uint32_t>(size_.width());
   const bool whole = std::exchange(whole_next_, false);
@@ -27,18 +47,6 @@ PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, c
   }
   end = std::min(end, height);
   if (first >= end || width == 0) return {};
-  if (!whole && columns && paint) {
-    // A key's few cells are painted where the window reads them: nothing is copied or compared.
-    const std::uint32_t left = std::min(columns->first, width), right = std::min(columns->end, width);
-    if (left >= right) return {};
-    PixelRows image = rows();
-    const gpu::CpuRows band{
-        image.pixels + std::size_t{first} * width, std::ptrdiff_t{width}, width, first, end, left, right};
-    if (paint(band)) {
-      for (std::uint32_t y = first; y < end; ++y) make_opaque({band.row(y) + left, right - left});
-      return {left, right};
-    }
-  }
   // Only the cells a key changed go to the window: the rows are compared as they are copied.
   Columns changed{width, 0};
   framebuffer_.draw_and_read(

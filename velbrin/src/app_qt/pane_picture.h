@@ -38,6 +38,10 @@ class PanePicture {
   // columns of the image itself, and what it paints is the change.
   Columns draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw, const PaintRows& paint = {},
                std::optional<gpu::ChangedColumns> columns = std::nullopt);
+  // Without GL: where `draw` would offer `paint` the columns of the image itself, and `paint` took
+  // them, the columns it changed; none, with the image untouched, when `draw` is to draw the rows.
+  std::optional<Columns> paint_in_place(std::uint32_t first, std::uint32_t end, const PaintRows& paint,
+                                        std::optional<gpu::ChangedColumns> columns);
   const QImage& image() const { return image_; }
   // The image's pixels, to change in place.
   PixelRows rows();

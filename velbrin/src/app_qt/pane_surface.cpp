@@ -263,21 +263,30 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
       return true;
     }
   }
-  if (!make_current()) return false;
-  if (!over_last && !picture_.resize(pixels)) {
-    gl_->done_current();
-    return false;
+  const auto width = static_cast<std::uint32_t>(pixels.width());
+  const auto height = static_cast<std::uint32_t>(pixels.height());
+  // A key's few cells over the picture kept are painted in memory: the context is made current
+  // only when GL is to draw after all.
+  bool current = false;
+  std::optional<PanePainter::Repainted> prepared;
+  if (over_last && shown_ && gl_ && gl_->parent() == window() && kept_widget_ == frame.widget_id)
+    prepared = gl_->painter().prepare_in_memory(frame, width, height);
+  if (!prepared) {
+    if (!make_current()) return false;
+    current = true;
+    if (!over_last && !picture_.resize(pixels)) {
+      gl_->done_current();
+      return false;
+    }
+    // A surface given another pane leaves nothing of the last one in the window's renderer.
+    if (kept_widget_ && *kept_widget_ != frame.widget_id) gl_->painter().forget(*kept_widget_);
+    kept_widget_ = frame.widget_id;
+    prepared = gl_->painter().prepare(frame, width, height, over_last);
   }
   PanePainter& painter = gl_->painter();
-  // A surface given another pane leaves nothing of the last one in the window's renderer.
-  if (kept_widget_ && *kept_widget_ != frame.widget_id) painter.forget(*kept_widget_);
-  kept_widget_ = frame.widget_id;
-  const PanePainter::Repainted drawn =
-      painter.prepare(frame, static_cast<std::uint32_t>(pixels.width()),
-                      static_cast<std::uint32_t>(pixels.height()), over_last);
+  const PanePainter::Repainted& drawn = *prepared;
   if (drawn.drawn) {
-    gpu::ChangedRows rows =
-        drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
+    gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, height});
     // Only the columns the frame changed are painted where the image shows the last frame drawn.
     std::optional<gpu::ChangedColumns> frame_columns = drawn.columns;
     if (!over_last || !shown_ || !toggle_.shows_last_drawn()) frame_columns.reset();
@@ -289,22 +298,33 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
     } else {
       toggle_.forget();
     }
-    const PanePicture::Columns columns = picture_.draw(
-        rows.first, rows.end,
-        [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
-          painter.draw_rows(frame, band, band_rows);
-        },
-        [&](const gpu::CpuRows& band) { return painter.paint_rows(frame, band); }, frame_columns);
+    const PaintRows paint = [&](const gpu::CpuRows& band) { return painter.paint_rows(frame, band); };
+    std::optional<PanePicture::Columns> columns =
+        picture_.paint_in_place(rows.first, rows.end, paint, frame_columns);
+    if (!columns) {
+      if (!current && !make_current()) {
+        // Prepared but not drawn: the next draw makes the picture again, whole.
+        picture_.release_image();
+        return false;
+      }
+      current = true;
+      columns = picture_.draw(
+          rows.first, rows.end,
+          [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
+            painter.draw_rows(frame, band, band_rows);
+          },
+          paint, frame_columns);
+    }
     // A blink's read changes the image in the cursor's cell alone.
     const std::optional<QRect> kept = keep ? toggle_.after_read(picture_.rows(), frame) : std::nullopt;
     if (kept) {
       changed = widget_area(*kept);
     } else {
       // A widget that showed a plain background shows none of the image yet.
-      changed = over_last && shown_ ? widget_area(rows, columns) : rect();
+      changed = over_last && shown_ ? widget_area(rows, *columns) : rect();
     }
   }
-  gl_->done_current();
+  if (current) gl_->done_current();
   return drawn.drawn;
 }
 

@@ -501,6 +501,19 @@ TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole)
       << "the rows drawn one frame at a time left another picture";
 }
 
+// Keys over the kept picture are painted in memory, and the renderer's buffers hear of them only
+// at its next draw: a curly underline, which only GL draws, then draws their row from those buffers.
+TEST_F(PaneSurfacePictureTest, KeysPaintedInMemoryThenARowGlDrawsMatchesOneDrawnWhole) {
+  // Letters the prompt already shows: their glyphs are in the texture, so no key needs GL.
+  EXPECT_TRUE(matches_whole({"s", "h",     "o", "w",
+                             "n", " ",     "$", "s",
+                             "h", "\b \b", "o", "\x1b[4:3mw\x1b[0m",
+                             "n", "\r\n",  "$", " ",
+                             "s", "h",     "o", "\x1b[4:3mw\x1b[0m",
+                             "n"}))
+      << "the row drawn through GL after keys painted in memory lost some of them";
+}
+
 // The pane's cursor blinks out and back in: its lit picture is shown again from what was kept of it,
 // while the framebuffer holds the dark one.
 ::testing::AssertionResult blinks_out_and_back(PaneSurface& pane) {
