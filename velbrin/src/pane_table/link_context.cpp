@@ -1,20 +1,27 @@
 #include "pane_table/link_context.h"
 
-#include <filesystem>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
 #include <string>
-#include <system_error>
 
 namespace velbrin::pane_table {
 namespace {
 
+// Read as each frame a key changes is built: one readlink, where asking the link's size first
+// cost a second walk through /proc.
 std::optional<std::string> current_folder_of(const os::ChildProcessHandle& child) {
   const std::optional<std::uint32_t> pid = child.process_id();
   if (!pid) return std::nullopt;
-  std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::read_symlink("/proc/" + std::to_string(*pid) + "/cwd", error);
-  if (error || folder.empty()) return std::nullopt;
-  return folder.string();
+  std::array<char, 32> link{};
+  std::snprintf(link.data(), link.size(), "/proc/%u/cwd", *pid);
+  std::array<char, PATH_MAX> folder{};
+  const ssize_t length = ::readlink(link.data(), folder.data(), folder.size());
+  // A folder as long as the buffer may have been cut short.
+  if (length <= 0 || static_cast<std::size_t>(length) >= folder.size()) return std::nullopt;
+  return std::string(folder.data(), static_cast<std::size_t>(length));
 }
 
 pathlink::LinkContext local_link_context(const os::ChildProcessHandle* child, bool exited,
