@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -223,6 +224,12 @@ void Runtime::spawn(runtime::Task task) {
 }
 
 SubscriptionDiff Runtime::track(std::vector<runtime::Subscription> batch) {
+  // After most updates (a key, a frame of output) the batch names what runs already, in the same
+  // order: nothing starts or stops, and no key is copied into a map to find that out.
+  if (std::ranges::equal(batch, impl_->running, {}, &runtime::Subscription::key, &Running::key)) {
+    impl_->sweep_retired();
+    return {};
+  }
   SubscriptionDiff diff;
   std::map<std::string, Running> previous;
   for (Running& running : impl_->running) previous.emplace(running.key, std::move(running));
