@@ -243,27 +243,26 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
                                                                   const pathlink::LinkContext& context) {
   const vt::ScreenGrid& grid = screen.active_grid();
   const std::uint64_t history = std::min(pane_state::active_scrollback_length(screen), kMaxLine);
-  Key key{screen.render_identity,
-          scroll_offset != 0 ? history : 0,
-          scroll_offset != 0 ? screen.scrollback_pushed_total : 0,
-          scroll_offset,
-          screen.cols,
-          screen.rows,
-          screen.alternate_active,
-          context};
-  const bool same = key_ && *key_ == key;
+  const std::uint64_t history_rows = scroll_offset != 0 ? history : 0;
+  const std::uint64_t history_pushed = scroll_offset != 0 ? screen.scrollback_pushed_total : 0;
+  // Compared field by field: a key built for each frame would copy the context's folder.
+  const bool same = key_ && key_->screen == screen.render_identity && key_->history_rows == history_rows &&
+                    key_->history_pushed == history_pushed && key_->scroll_offset == scroll_offset &&
+                    key_->columns == screen.cols && key_->rows == screen.rows &&
+                    key_->alternate == screen.alternate_active && key_->context == context;
   if (!same) {
-    key_ = std::move(key);
-    rows_.assign(screen.rows, Row{});
+    key_ = Key{screen.render_identity,  history_rows, history_pushed, scroll_offset, screen.cols, screen.rows,
+               screen.alternate_active, context};
   }
-  // Rows that scrolled keep their spans: found by the grid row they show.
-  std::vector<Row> previous = std::move(rows_);
-  rows_.assign(screen.rows, Row{});
-  std::vector<std::int32_t> by_storage;
-  for (std::size_t r = 0; r < previous.size(); ++r) {
-    if (!previous[r].valid || previous[r].storage == kOffGrid) continue;
-    if (by_storage.size() <= previous[r].storage) by_storage.resize(previous[r].storage + 1, -1);
-    by_storage[previous[r].storage] = static_cast<std::int32_t>(r);
+  // Rows that scrolled keep their spans: found by the grid row they show. The last frame's rows
+  // and this one's trade places, so a frame allocates nothing for them.
+  std::swap(previous_, rows_);
+  rows_.resize(screen.rows);
+  by_storage_.clear();
+  for (std::size_t r = 0; same && r < previous_.size(); ++r) {
+    if (!previous_[r].valid || previous_[r].storage == kOffGrid) continue;
+    if (by_storage_.size() <= previous_[r].storage) by_storage_.resize(previous_[r].storage + 1, -1);
+    by_storage_[previous_[r].storage] = static_cast<std::int32_t>(r);
   }
   std::vector<cell_frame::LinkSpan> links;
   for (std::uint16_t r = 0; r < screen.rows; ++r) {
@@ -273,14 +272,16 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
     Row& row = rows_[r];
     row.storage = storage;
     row.valid = true;
+    row.spans.clear();
     const bool cells_unchanged = !on_grid || !grid.damage.changed_since(storage, seen_clock_);
+    const bool kept = r < previous_.size() && previous_[r].valid;
     const std::int32_t from = !same || !cells_unchanged ? -1
-                              : on_grid ? (storage < by_storage.size() ? by_storage[storage] : -1)
-                                        : (previous[r].valid ? r : -1);
+                              : on_grid ? (storage < by_storage_.size() ? by_storage_[storage] : -1)
+                                        : (kept ? r : -1);
     if (from >= 0) {
-      row.spans = std::move(previous[from].spans);
+      std::swap(row.spans, previous_[from].spans);
       for (cell_frame::LinkSpan& span : row.spans) span.row = r;
-      previous[from].valid = false;
+      previous_[from].valid = false;
     } else {
       row_links(screen, scroll_offset, context, r, row.spans);
     }

@@ -55,6 +55,8 @@ class VisibleLinkCache {
   };
   std::optional<Key> key_;
   std::vector<Row> rows_;
+  std::vector<Row> previous_;  // the frame before's rows, kept for their storage
+  std::vector<std::int32_t> by_storage_;
   std::uint64_t seen_clock_ = 0;
 };
 
