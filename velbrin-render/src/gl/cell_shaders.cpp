@@ -110,10 +110,23 @@ vec4 color_glyph() {
   return sample_glyph_texels(atlas_origin_px, quad_size, local_uv) * quad_color.a;
 }
 
+// The quad's pixel under the fragment, counted from its top-left; at content scale 1 the fragment
+// sits on the pixel's centre, so the truncation cannot fall either way.
+uvec2 quad_pixel() {
+  return min(uvec2(local_uv * vec2(quad_size)), max(quad_size, uvec2(1u)) - 1u);
+}
+
+// A bar's quarter of the cell. Where the quarter falls on a pixel's centre the interpolated
+// coordinate lands either side of it by where the quad sits, so unscaled quads decide on the pixel.
+bool inside_bar() {
+  if (gamma_params.y != 1.0) return local_uv.x < 0.25;
+  return 4u * quad_pixel().x + 2u < quad_size.x;
+}
+
 bool inside_cursor() {
   uint shape = flags & FLAG_CURSOR_MASK;
   return shape == FLAG_CURSOR_BLOCK || (shape == FLAG_CURSOR_UNDER && local_uv.y > 0.8) ||
-         (shape == FLAG_CURSOR_BAR && local_uv.x < 0.25);
+         (shape == FLAG_CURSOR_BAR && inside_bar());
 }
 
 // The quad is the decoration's band; its height is the line's thickness (a third of it for the
@@ -137,10 +150,11 @@ bool inside_decoration() {
   return true;
 }
 
+// The dash's bottom tenth of the quad, decided on the pixel as the bar is.
 bool inside_link_dash() {
-  uint width = max(quad_size.x, 1u);
-  uint column = min(uint(local_uv.x * float(width)), quad_size.x - 1u);
-  return local_uv.y >= 0.90 && column % 6u < 3u;
+  uvec2 pixel = quad_pixel();
+  bool low = gamma_params.y != 1.0 ? local_uv.y >= 0.90 : 10u * pixel.y + 5u >= 9u * quad_size.y;
+  return low && pixel.x % 6u < 3u;
 }
 )";
 

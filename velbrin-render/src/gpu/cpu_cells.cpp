@@ -83,18 +83,9 @@ Vec4 opaque(const Vec4& c) { return {c[0], c[1], c[2], 1.0f}; }
 
 std::uint32_t decoration_style(const Quad& q) { return (q.flags_kind[0] >> cell::kDecorationStyleShift) & 7; }
 
-// Thresholds a pixel's centre can fall on exactly, where the driver's interpolation decides.
+// The curly line's sine is the driver's own.
 bool covered(const Quad& q) {
-  switch (q.flags_kind[1]) {
-    case cell::SHADING_CURSOR:
-      return (q.flags_kind[0] & cell::FLAG_CURSOR_MASK) != cell::FLAG_CURSOR_BAR || q.size[0] % 4 != 2;
-    case cell::SHADING_LINK_UNDERLINE:
-      return q.size[1] % 10 != 5;
-    case cell::SHADING_DECORATION:
-      return decoration_style(q) != cell::DECORATION_CURLY;
-    default:
-      return true;
-  }
+  return q.flags_kind[1] != cell::SHADING_DECORATION || decoration_style(q) != cell::DECORATION_CURLY;
 }
 
 // The atlas texel at the quad's texel (x, y) as red, green, blue, alpha.
@@ -106,10 +97,16 @@ Vec4 texel(const atlas::GlyphAtlas& atlas, const Quad& q, std::uint32_t x, std::
   return {pixels[at + 2] / 255.0f, pixels[at + 1] / 255.0f, pixels[at] / 255.0f, pixels[at + 3] / 255.0f};
 }
 
-bool inside_cursor(std::uint32_t flags, float u, float v) {
-  const std::uint32_t shape = flags & cell::FLAG_CURSOR_MASK;
+// The bar's quarter and the link's dash are decided on the pixel, as the programs decide them at
+// content scale 1.
+bool inside_cursor(const Quad& q, std::uint32_t column, float v) {
+  const std::uint32_t shape = q.flags_kind[0] & cell::FLAG_CURSOR_MASK;
   return shape == cell::FLAG_CURSOR_BLOCK || (shape == cell::FLAG_CURSOR_UNDER && v > 0.8f) ||
-         (shape == cell::FLAG_CURSOR_BAR && u < 0.25f);
+         (shape == cell::FLAG_CURSOR_BAR && 4 * column + 2 < q.size[0]);
+}
+
+bool inside_link_dash(const Quad& q, std::uint32_t column, std::uint32_t line) {
+  return 10 * line + 5 >= 9 * q.size[1] && column % 6 < 3;
 }
 
 bool inside_decoration(const Quad& q, std::uint32_t column, std::uint32_t line) {
@@ -221,15 +218,14 @@ class TintBlends {
 // The fragment the programs give the quad's pixel (column, line), counted from its top-left.
 Fragment fragment(const Quad& q, std::uint32_t column, std::uint32_t line, const atlas::GlyphAtlas& atlas,
                   const cell::Uniforms& u, bool dual_source) {
-  const float uu = (static_cast<float>(column) + 0.5f) / static_cast<float>(q.size[0]);
   const float vv = (static_cast<float>(line) + 0.5f) / static_cast<float>(q.size[1]);
   switch (q.flags_kind[1]) {
     case cell::SHADING_CURSOR:
-      return inside_cursor(q.flags_kind[0], uu, vv) ? solid(q.color, dual_source) : Fragment{};
+      return inside_cursor(q, column, vv) ? solid(q.color, dual_source) : Fragment{};
     case cell::SHADING_UNDERLINE:
       return vv >= 0.88f ? solid(opaque(q.color), dual_source) : Fragment{};
     case cell::SHADING_LINK_UNDERLINE:
-      return vv >= 0.90f && column % 6 < 3 ? solid(opaque(q.color), dual_source) : Fragment{};
+      return inside_link_dash(q, column, line) ? solid(opaque(q.color), dual_source) : Fragment{};
     case cell::SHADING_DECORATION:
       return inside_decoration(q, column, line) ? solid(q.color, dual_source) : Fragment{};
     case cell::SHADING_GLYPH:

@@ -32,7 +32,7 @@ struct CpuRows {
 // Clears the rows' columns to `background` and draws over them, in order, what of `quads` reaches them, as
 // the cell programs draw at content scale 1 over a target placed at the picture's top-left. False,
 // with the rows untouched, when a quad reaching them is one the programs' maths here do not cover
-// (a curly line, a threshold that falls on a pixel's centre): GL draws them then.
+// (a curly line): GL draws them then.
 bool paint_cells(std::span<const cell::Quad> quads, const cell::Uniforms& uniforms,
                  const std::array<float, 4>& background, const atlas::GlyphAtlas& atlas, bool dual_source,
                  const CpuRows& rows);

@@ -249,27 +249,8 @@ TEST_P(CpuPaintTest, WhatThePainterDoesNotCoverIsLeftToGl) {
   };
   const gpu::Bounds whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   const std::vector<Decline> declines = {
-      {"a bar cursor whose quarter falls on a pixel's centre",
-       [&](gpu::TerminalPrimitive& f) {
-         cell::Quad q;
-         q.position = {0, 0};
-         q.size = {10, h};
-         q.color = kOrange;
-         q.flags_kind = {cell::FLAG_CURSOR_BAR, cell::SHADING_CURSOR};
-         f.quads.push_back(q);
-       },
-       whole},
       {"a curly line",
        [&](gpu::TerminalPrimitive& f) { f.quads.push_back(decoration(0, 0, w, h, cell::DECORATION_CURLY)); },
-       whole},
-      {"a link underline whose dash row falls on a pixel's centre",
-       [&](gpu::TerminalPrimitive& f) {
-         cell::Quad q;
-         q.size = {w, 15};
-         q.color = kBlue;
-         q.flags_kind = {0, cell::SHADING_LINK_UNDERLINE};
-         f.quads.push_back(q);
-       },
        whole},
       {"a scaled pane", [](gpu::TerminalPrimitive& f) { f.uniforms.gamma_params[1] = 2.0f; }, whole},
       {"a pane not at the picture's corner", {}, {0, 4, whole.width, whole.height - 4}},
@@ -287,6 +268,59 @@ TEST_P(CpuPaintTest, WhatThePainterDoesNotCoverIsLeftToGl) {
   const gpu::TerminalPrimitive plain = build_frame(prompt_screen(), *raster_, kPane);
   prepare(plain);
   EXPECT_TRUE(paint(plain, 0, height_));
+}
+
+// A bar's quarter or a link dash's top edge on a pixel's centre: the interpolated coordinate would
+// land either side of it by where the quad sits (a link's dash two rows thick at one row of the pane,
+// three at another). Both ways decide on the pixel, the same at every place: the dash takes the pixel
+// (its centre is at nine tenths), the bar does not (it ends before the quarter).
+TEST_P(CpuPaintTest, EdgesOnAPixelsCentreAreDrawnAlikeEverywhere) {
+  // A pane tall enough for the places where the driver decided either way.
+  width_ = 96;
+  height_ = 1100;
+  struct Edge {
+    uint32_t shading, flags, width, height;
+    uint32_t column, line;  // the pixel the edge falls on, counted from the quad's top-left
+    bool inked;
+  };
+  const std::vector<Edge> edges = {
+      {cell::SHADING_LINK_UNDERLINE, 0, 24, 15, 0, 13, true},
+      {cell::SHADING_LINK_UNDERLINE, 0, 24, 25, 0, 22, true},
+      {cell::SHADING_CURSOR, cell::FLAG_CURSOR_BAR, 10, 20, 2, 0, false},
+      {cell::SHADING_CURSOR, cell::FLAG_CURSOR_BAR, 22, 25, 5, 0, false},
+  };
+  const std::vector<uint32_t> tops = {0, 3, 25, 100, 517, 1001, height_ - 25};
+  gpu::TerminalPrimitive frame = build_frame(TestScreen(1, 1), *raster_, kPane);
+  frame.quads.clear();
+  for (uint32_t top : tops) {
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      cell::Quad q;
+      q.position = {static_cast<int32_t>(i * 24), static_cast<int32_t>(top)};
+      q.size = {edges[i].width, edges[i].height};
+      q.color = kGreen;
+      q.flags_kind = {edges[i].flags, edges[i].shading};
+      frame.quads.push_back(q);
+    }
+  }
+  OffscreenTarget target(width_, height_);
+  prepare(frame);
+  const std::vector<Rgba> drawn = draw_through_gl(frame, target, 0, height_);
+  const std::optional<std::vector<uint32_t>> painted = paint(frame, 0, height_);
+  ASSERT_TRUE(painted) << "the edges are painted in memory";
+  const auto opaque = [](const Rgba& p) { return Rgba{p.r, p.g, p.b, 255}; };
+  for (uint32_t top : tops) {
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      SCOPED_TRACE("quad " + std::to_string(i) + " at row " + std::to_string(top));
+      const std::size_t at = std::size_t{top + edges[i].line} * width_ + i * 24 + edges[i].column;
+      const Rgba expected = to_rgba(edges[i].inked ? kGreen : frame.background);
+      EXPECT_EQ(largest_difference(opaque(drawn[at]), opaque(expected)), 0) << "drawn through GL";
+      EXPECT_EQ(largest_difference(opaque(channels((*painted)[at])), opaque(expected)), 0) << "painted";
+    }
+  }
+  std::size_t unlike = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    unlike += largest_difference(drawn[i], channels((*painted)[i])) != 0;
+  EXPECT_EQ(unlike, 0u) << "pixels that differ";
 }
 
 // However many rows a change makes (a flood's frame of a large pane), they are painted in memory:
