@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace velbrin::gpu {
 namespace {
@@ -58,7 +60,8 @@ PixelBlend pixel_blend(const Fragment& f, bool dual_source) {
   return b;
 }
 
-std::uint32_t blend(std::uint32_t dst, const PixelBlend& b) {
+// Inlined: it runs for every pixel of a glyph's edge, where the call cost as much as the maths.
+[[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t dst, const PixelBlend& b) {
   std::uint32_t out = 0;
   for (std::size_t i = 0; i < 4; ++i) {
     const std::uint32_t d = (dst >> kShift[i]) & 0xff;
@@ -156,21 +159,22 @@ Fragment glyph(const Quad& q, const Vec4& coverage, const cell::Uniforms& u, boo
 // A tinted glyph's blend for each coverage byte of one colour, worked out the first time the byte
 // is met: a frame of text meets a few colours thousands of times, and its glyphs' edges would
 // otherwise each redo the gamma maths.
-class TintBlends {
+class TintBlend {
  public:
-  TintBlends(const cell::Uniforms& uniforms, bool dual_source)
-      : uniforms_(uniforms), dual_source_(dual_source) {}
+  TintBlend(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source)
+      : color_(color), uniforms_(&uniforms), dual_source_(dual_source) {
+    for (auto& channel : weight_) channel.fill(kUnknown);
+  }
 
-  // The blend for a texel (blue, green, red bytes, as the atlas keeps them) in `color`.
-  PixelBlend at(const Vec4& color, const std::uint8_t* t) {
-    if (color != color_) {
-      color_ = color;
-      for (auto& channel : weight_) channel.fill(kUnknown);
-    }
+  const Vec4& color() const { return color_; }
+
+  // The blend for a texel (blue, green, red bytes, as the atlas keeps them).
+  PixelBlend at(const std::uint8_t* t) {
     PixelBlend b;
     if (!dual_source_) {
-      const std::uint32_t a = weight(0, std::max({t[0], t[1], t[2]}));
-      for (std::size_t i = 0; i < 3; ++i) b.source[i] = mul255(unorm(color[i]), a);
+      const std::uint8_t coverage = std::max({t[0], t[1], t[2]});
+      const std::uint32_t a = weight(0, coverage);
+      for (std::size_t i = 0; i < 3; ++i) b.source[i] = source_[i][coverage];
       b.source[3] = a;
       b.keep.fill(255 - a);
       return b;
@@ -192,27 +196,57 @@ class TintBlends {
   static constexpr std::int16_t kUnknown = -1;
 
   // Channel i's weight for a coverage byte (the grayscale program's alpha in channel 0), its
-  // colour times the weight kept beside it.
+  // colour times the weight kept beside it (every channel's beside the grayscale alpha).
   std::uint32_t weight(std::size_t i, std::uint8_t coverage) {
     std::int16_t& known = weight_[i][coverage];
     if (known != kUnknown) return static_cast<std::uint32_t>(known);
     Vec4 cover{};
     cover.fill(coverage / 255.0f);
-    const Fragment f = glyph(Quad{.color = color_}, cover, uniforms_, dual_source_);
+    const Fragment f = glyph(Quad{.color = color_}, cover, *uniforms_, dual_source_);
     if (dual_source_) {
       known = static_cast<std::int16_t>(unorm(f.weights[i]));
       source_[i][coverage] = static_cast<std::uint8_t>(unorm(f.color[i]));
     } else {
       known = static_cast<std::int16_t>(unorm(f.color[3]));
+      for (std::size_t c = 0; c < 3; ++c)
+        source_[c][coverage] =
+            static_cast<std::uint8_t>(mul255(unorm(color_[c]), static_cast<std::uint32_t>(known)));
     }
     return static_cast<std::uint32_t>(known);
   }
 
-  const cell::Uniforms& uniforms_;
+  Vec4 color_;
+  const cell::Uniforms* uniforms_;
   bool dual_source_;
-  Vec4 color_{-1.0f, -1.0f, -1.0f, -1.0f};
   std::array<std::array<std::int16_t, 256>, 3> weight_{};
   std::array<std::array<std::uint8_t, 256>, 3> source_{};
+};
+
+// The blends of the last few colours met: text coloured by its syntax alternates between a handful.
+class TintBlends {
+ public:
+  // Room for every colour kept, so that a blend handed out stays where it is.
+  TintBlends(const cell::Uniforms& uniforms, bool dual_source)
+      : uniforms_(uniforms), dual_source_(dual_source) {
+    tints_.reserve(kKept);
+  }
+
+  TintBlend& of(const Vec4& color) {
+    for (TintBlend& tint : tints_)
+      if (tint.color() == color) return tint;
+    if (tints_.size() < kKept) return tints_.emplace_back(color, uniforms_, dual_source_);
+    TintBlend& oldest = tints_[std::exchange(next_, (next_ + 1) % kKept)];
+    oldest = TintBlend(color, uniforms_, dual_source_);
+    return oldest;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+
+  const cell::Uniforms& uniforms_;
+  bool dual_source_;
+  std::vector<TintBlend> tints_;
+  std::size_t next_ = 0;
 };
 
 // The fragment the programs give the quad's pixel (column, line), counted from its top-left.
@@ -253,6 +287,75 @@ std::uint32_t word(const std::array<float, 4>& c) {
          unorm(c[3]) << kShift[3];
 }
 
+// A fixed count the compiler turns into vector stores.
+constexpr std::size_t kFillBlock = 16;
+
+void fill_words(std::uint32_t* from, std::uint32_t* to, std::uint32_t word) {
+  for (; to - from >= std::ptrdiff_t{kFillBlock}; from += kFillBlock)
+    for (std::size_t i = 0; i < kFillBlock; ++i) from[i] = word;
+  for (; from < to; ++from) *from = word;
+}
+
+// What a quad is painted with: the programs' uniforms and atlas, the blend variant, the alpha every
+// painted word carries (whole for a picture shown opaque, else none) and the colours' blends met.
+struct QuadPaint {
+  const cell::Uniforms& uniforms;
+  const atlas::GlyphAtlas& atlas;
+  bool dual_source;
+  std::uint32_t alpha;
+  TintBlends& tints;
+};
+
+void paint_quad(const Quad& q, const Span& span, const CpuRows& rows, const QuadPaint& paint) {
+  const std::span<const std::uint8_t> texels = paint.atlas.pixels();
+  const bool dual_source = paint.dual_source;
+  const std::uint32_t alpha = paint.alpha;
+  const std::uint32_t kind = q.flags_kind[1];
+  const bool glyph = kind == cell::SHADING_GLYPH;
+  const bool tinted = glyph && (q.flags_kind[0] & (cell::FLAG_COLOR_GLYPH | cell::FLAG_NO_GLYPH)) == 0;
+  const bool line = kind == cell::SHADING_UNDERLINE || kind == cell::SHADING_LINK_UNDERLINE;
+  // What every drawn pixel of a plain quad gets, and every fully covered one of a glyph.
+  const PixelBlend whole = pixel_blend(solid(line ? opaque(q.color) : q.color, dual_source), dual_source);
+  const bool opaque_whole = whole.opaque();
+  const std::uint32_t whole_word = word_of(whole) | alpha;
+  TintBlend* tint = tinted ? &paint.tints.of(q.color) : nullptr;
+  const auto put_whole = [&](std::uint32_t& pixel) {
+    pixel = opaque_whole ? whole_word : blend(pixel, whole) | alpha;
+  };
+  for (std::int64_t y = span.top; y < span.bottom; ++y) {
+    std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
+    const auto quad_line = static_cast<std::uint32_t>(y - q.position[1]);
+    const std::size_t texel_row = std::size_t{q.texcoord[1] + quad_line} * paint.atlas.row_pitch();
+    for (std::int64_t x = span.left; x < span.right; ++x) {
+      const auto column = static_cast<std::uint32_t>(x - q.position[0]);
+      if (kind == cell::SHADING_BACKGROUND) {
+        put_whole(row[x]);
+        continue;
+      }
+      if (tinted) {
+        // Most of a glyph's box carries no ink, and the cores of its strokes are fully covered.
+        const std::size_t at = texel_row + std::size_t{q.texcoord[0] + column} * 4;
+        if (at + 4 > texels.size()) continue;
+        const std::uint8_t* t = &texels[at];
+        if ((t[0] | t[1] | t[2]) == 0) continue;
+        if ((t[0] & t[1] & t[2]) == 255) {
+          put_whole(row[x]);
+          continue;
+        }
+        row[x] = blend(row[x], tint->at(t)) | alpha;
+        continue;
+      }
+      const Fragment f = fragment(q, column, quad_line, paint.atlas, paint.uniforms, dual_source);
+      if (!f.drawn) continue;
+      if (glyph) {
+        row[x] = blend(row[x], pixel_blend(f, dual_source)) | alpha;
+      } else {
+        put_whole(row[x]);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
@@ -262,58 +365,14 @@ bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
   if (rows.first >= rows.end || rows.left >= right) return true;
   for (const Quad& q : quads)
     if (!reach(q, rows).empty() && !covered(q)) return false;
-  const std::uint32_t clear = word(background);
-  for (std::uint32_t y = rows.first; y < rows.end; ++y)
-    std::fill(rows.row(y) + rows.left, rows.row(y) + right, clear);
-  const std::span<const std::uint8_t> texels = atlas.pixels();
+  const std::uint32_t alpha = rows.opaque ? 0xff000000u : 0;
+  const std::uint32_t clear = word(background) | alpha;
   TintBlends tints(uniforms, dual_source);
-  for (const Quad& q : quads) {
-    const Span span = reach(q, rows);
-    if (span.empty()) continue;
-    const std::uint32_t kind = q.flags_kind[1];
-    const bool glyph = kind == cell::SHADING_GLYPH;
-    const bool tinted = glyph && (q.flags_kind[0] & (cell::FLAG_COLOR_GLYPH | cell::FLAG_NO_GLYPH)) == 0;
-    const bool line = kind == cell::SHADING_UNDERLINE || kind == cell::SHADING_LINK_UNDERLINE;
-    // What every drawn pixel of a plain quad gets, and every fully covered one of a glyph.
-    const PixelBlend whole = pixel_blend(solid(line ? opaque(q.color) : q.color, dual_source), dual_source);
-    const bool opaque_whole = whole.opaque();
-    const std::uint32_t whole_word = word_of(whole);
-    const auto put_whole = [&](std::uint32_t& pixel) {
-      pixel = opaque_whole ? whole_word : blend(pixel, whole);
-    };
-    for (std::int64_t y = span.top; y < span.bottom; ++y) {
-      std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
-      const auto quad_line = static_cast<std::uint32_t>(y - q.position[1]);
-      const std::size_t texel_row = std::size_t{q.texcoord[1] + quad_line} * atlas.row_pitch();
-      for (std::int64_t x = span.left; x < span.right; ++x) {
-        const auto column = static_cast<std::uint32_t>(x - q.position[0]);
-        if (kind == cell::SHADING_BACKGROUND) {
-          put_whole(row[x]);
-          continue;
-        }
-        if (tinted) {
-          // Most of a glyph's box carries no ink, and the cores of its strokes are fully covered.
-          const std::size_t at = texel_row + std::size_t{q.texcoord[0] + column} * 4;
-          if (at + 4 > texels.size()) continue;
-          const std::uint8_t* t = &texels[at];
-          if ((t[0] | t[1] | t[2]) == 0) continue;
-          if ((t[0] & t[1] & t[2]) == 255) {
-            put_whole(row[x]);
-            continue;
-          }
-          row[x] = blend(row[x], tints.at(q.color, t));
-          continue;
-        }
-        const Fragment f = fragment(q, column, quad_line, atlas, uniforms, dual_source);
-        if (!f.drawn) continue;
-        if (glyph) {
-          row[x] = blend(row[x], pixel_blend(f, dual_source));
-        } else {
-          put_whole(row[x]);
-        }
-      }
-    }
-  }
+  const QuadPaint paint{uniforms, atlas, dual_source, alpha, tints};
+  for (std::uint32_t y = rows.first; y < rows.end; ++y)
+    fill_words(rows.row(y) + rows.left, rows.row(y) + right, clear);
+  for (const Quad& q : quads)
+    if (const Span span = reach(q, rows); !span.empty()) paint_quad(q, span, rows, paint);
   return true;
 }
 

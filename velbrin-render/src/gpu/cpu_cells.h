@@ -25,6 +25,8 @@ struct CpuRows {
   std::uint32_t width = 0;
   std::uint32_t first = 0, end = 0;
   std::uint32_t left = 0, right = std::numeric_limits<std::uint32_t>::max();
+  // Every painted word opaque, for a picture whose window shows no alpha.
+  bool opaque = false;
 
   std::uint32_t* row(std::uint32_t y) const { return first_row + std::ptrdiff_t(y - first) * stride; }
 };

@@ -100,6 +100,16 @@ std::vector<Change> changes() {
          s.cursor = TestCursor{2, kCols - 1, cell::FLAG_CURSOR_BLOCK, kOrange};
        },
        {}},
+      {"letters in more colours than the painter keeps blends of, each met again",
+       [](TestScreen& s) {
+         for (uint32_t row = 0; row < kRows; ++row) {
+           for (uint32_t c = 0; c < kCols; ++c) {
+             const float hue = static_cast<float>((c + row * 5) % 11) / 11.0f;
+             s.at(row, c) = TestCell{U"gyp|@#%&*!?Wm" [c % 13], { hue, 1.0f - hue, 0.5f, 1.0f }, kBg};
+           }
+         }
+       },
+       {}},
       {"underline cursor", [=](TestScreen& s) { s.cursor->shape = cell::FLAG_CURSOR_UNDER; }, {}},
       {"no cursor", [=](TestScreen& s) { s.cursor.reset(); }, {}},
       {"a translucent cursor",
@@ -236,6 +246,28 @@ TEST_P(CpuPaintTest, RowsKeptBottomUpGetTheSamePixels) {
     const auto* from = top_down->data() + std::size_t{y} * width_;
     const auto* to = bottom_up.data() + std::size_t{height_ - 1 - y} * width_;
     ASSERT_TRUE(std::equal(from, from + width_, to)) << "row " << y;
+  }
+}
+
+// Painted opaque, as the pane's picture is, each word is the same paint with its alpha made whole,
+// over a translucent background (the rows below the cells show it) whose blends leave words that
+// are not.
+TEST_P(CpuPaintTest, PaintedOpaqueIsThePaintWithItsAlphaMadeWhole) {
+  for (const Change& change : changes()) {
+    SCOPED_TRACE(change.name);
+    gpu::TerminalPrimitive frame = frame_after(change);
+    frame.background[3] = 0.5f;
+    prepare(frame);
+    const uint32_t first = geometry_.height / 2, end = height_ + geometry_.height;
+    std::vector<uint32_t> plain(std::size_t{end - first} * width_, 0xdeadbeef);
+    ASSERT_TRUE(pipeline_->paint_rows_in_memory(frame, {plain.data(), width_, width_, first, end}));
+    std::vector<uint32_t> opaque(plain.size(), 0xdeadbeef);
+    gpu::CpuRows rows{opaque.data(), width_, width_, first, end};
+    rows.opaque = true;
+    ASSERT_TRUE(pipeline_->paint_rows_in_memory(frame, rows));
+    EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](uint32_t w) { return w >> 24 != 0xff; }));
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      ASSERT_EQ(opaque[i], plain[i] | 0xff000000u) << "word " << i;
   }
 }
 

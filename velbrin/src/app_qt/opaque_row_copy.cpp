@@ -41,8 +41,4 @@ RowColumns copy_opaque_changes(std::span<const std::uint32_t> drawn, std::span<s
   return {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
 }
 
-void make_opaque(std::span<std::uint32_t> row) {
-  for (std::uint32_t& pixel : row) pixel |= kOpaque;
-}
-
 }  // namespace velbrin::app_qt

@@ -19,7 +19,5 @@ struct RowColumns {
 // Copies `drawn`, made opaque, into `shown` (as long) where they differ; the columns copied, the
 // first and last of them changed, none when the row is unchanged.
 RowColumns copy_opaque_changes(std::span<const std::uint32_t> drawn, std::span<std::uint32_t> shown);
-// Makes the pixels of a row painted in place opaque.
-void make_opaque(std::span<std::uint32_t> row);
 
 }  // namespace velbrin::app_qt

@@ -28,10 +28,15 @@ std::optional<PanePicture::Columns> PanePicture::paint_in_place(std::uint32_t fi
   const std::uint32_t left = std::min(columns->first, width), right = std::min(columns->end, width);
   if (left >= right) return Columns{};
   PixelRows image = rows();
-  const gpu::CpuRows band{
-      image.pixels + std::size_t{first} * width, std::ptrdiff_t{width}, width, first, end, left, right};
+  const gpu::CpuRows band{.first_row = image.pixels + std::size_t{first} * width,
+                          .stride = std::ptrdiff_t{width},
+                          .width = width,
+                          .first = first,
+                          .end = end,
+                          .left = left,
+                          .right = right,
+                          .opaque = true};
   if (!paint(band)) return std::nullopt;
-  for (std::uint32_t y = first; y < end; ++y) make_opaque({band.row(y) + left, right - left});
   return Columns{left, right};
 }
 

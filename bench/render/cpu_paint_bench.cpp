@@ -1,0 +1,107 @@
+// A flood's frame painted on the processor: a 120x41 pane of source-like text (the built-in font's
+// glyphs in a few colours, a coloured background here and there) painted whole into a picture, as a
+// pane's picture is during a `cat` where the GL driver rasterizes on the processor.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "atlas/glyph_atlas.h"
+#include "fonts/font_settings.h"
+#include "gpu/cpu_cells.h"
+#include "raster/rasterizer.h"
+
+namespace {
+
+namespace cell = velbrin::cell;
+using velbrin::cell::Quad;
+
+constexpr uint32_t kCols = 120, kRows = 41;
+constexpr std::string_view kText =
+    "  for (const Quad& q : quads) if (!reach(q, rows).empty() && !covered(q)) return false; // gyp|@#%&*!?";
+
+struct Pane {
+  velbrin::atlas::GlyphAtlas atlas;
+  std::vector<Quad> quads;
+  uint32_t width = 0, height = 0;
+};
+
+std::optional<Pane> text_pane() {
+  auto resolver = velbrin::raster::build_glyph_resolver(velbrin::fonts::default_font_section(), 1.0f);
+  auto atlas = velbrin::atlas::GlyphAtlas::create(1024, 1024);
+  if (!resolver || !atlas) return std::nullopt;
+  const auto& metrics = resolver->metrics();
+  const auto cell_w = static_cast<uint32_t>(std::ceil(metrics.cell_width));
+  const auto cell_h = static_cast<uint32_t>(std::ceil(metrics.cell_height));
+  struct Placed {
+    velbrin::atlas::AtlasRect rect;
+    int left = 0, top = 0;
+  };
+  std::vector<std::optional<Placed>> glyphs(128);
+  for (char32_t c = U'!'; c < 127; ++c) {
+    const auto found = resolver->resolve_glyph_font(c, velbrin::fonts::FontStyle::Regular);
+    if (!found.found) continue;
+    const auto glyph = resolver->rasterizer().rasterize_index_cells(
+        found.glyph_index, found.font_slot, velbrin::fonts::FontStyle::Regular, resolver->pixel_size(), 1);
+    if (!glyph || glyph->width == 0) continue;
+    const auto placed = atlas->insert_glyph({static_cast<uint16_t>(c), 0, 16, 1}, glyph->width, glyph->height,
+                                            0, glyph->pixels);
+    if (placed) glyphs[c] = Placed{placed->rect, glyph->left, glyph->top};
+  }
+  const std::array<std::array<float, 4>, 4> colours = {
+      {{0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.8f, 0.4f, 1}, {0.5f, 0.6f, 1.0f, 1}, {0.9f, 0.5f, 0.3f, 1}}};
+  Pane pane{std::move(*atlas), {}, kCols * cell_w, kRows * cell_h};
+  for (uint32_t r = 0; r < kRows; ++r) {
+    // Lines of different lengths, as source text has.
+    const uint32_t length = (r * 37) % kCols;
+    for (uint32_t c = 0; c < length; ++c) {
+      const auto x = static_cast<int32_t>(c * cell_w), y = static_cast<int32_t>(r * cell_h);
+      if ((r + c) % 53 == 0) {
+        Quad bg;
+        bg.position = {x, y};
+        bg.size = {cell_w, cell_h};
+        bg.color = {0.3f, 0.1f, 0.1f, 1};
+        pane.quads.push_back(bg);
+      }
+      const char ch = kText[(r * 7 + c) % kText.size()];
+      if (ch == ' ' || !glyphs[static_cast<unsigned char>(ch)]) continue;
+      const Placed& g = *glyphs[static_cast<unsigned char>(ch)];
+      Quad q;
+      q.position = {x + g.left, y + static_cast<int32_t>(metrics.ascent) - g.top};
+      q.size = {g.rect.width, g.rect.height};
+      q.texcoord = {g.rect.x, g.rect.y};
+      q.color = colours[(c / 8 + r) % colours.size()];
+      q.flags_kind = {0, cell::SHADING_GLYPH};
+      pane.quads.push_back(q);
+    }
+  }
+  return pane;
+}
+
+void paint_pane(benchmark::State& state, bool dual_source) {
+  const std::optional<Pane> pane = text_pane();
+  if (!pane) {
+    state.SkipWithError("no font");
+    return;
+  }
+  std::vector<uint32_t> picture(std::size_t{pane->width} * pane->height);
+  const cell::Uniforms uniforms = cell::initial_uniforms();
+  for (auto _ : state) {
+    velbrin::gpu::CpuRows rows{picture.data(), pane->width, pane->width, 0, pane->height};
+    rows.opaque = true;
+    benchmark::DoNotOptimize(velbrin::gpu::paint_cells(pane->quads, uniforms, {0.1f, 0.1f, 0.12f, 1},
+                                                       pane->atlas, dual_source, rows));
+    benchmark::ClobberMemory();
+  }
+  state.counters["quads"] = static_cast<double>(pane->quads.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size() * sizeof(uint32_t)));
+}
+
+void BM_PaintWholePaneDualSource(benchmark::State& state) { paint_pane(state, true); }
+void BM_PaintWholePaneGrayscale(benchmark::State& state) { paint_pane(state, false); }
+BENCHMARK(BM_PaintWholePaneDualSource)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWholePaneGrayscale)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
