@@ -60,14 +60,12 @@ PixelBlend pixel_blend(const Fragment& f, bool dual_source) {
   return b;
 }
 
-// Inlined: it runs for every pixel of a glyph's edge, where the call cost as much as the maths.
+// Inlined, each channel's shift a constant: it runs for every pixel of a glyph's edge.
 [[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t dst, const PixelBlend& b) {
-  std::uint32_t out = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::uint32_t d = (dst >> kShift[i]) & 0xff;
-    out |= std::min(255u, b.source[i] + mul255(d, b.keep[i])) << kShift[i];
-  }
-  return out;
+  const auto channel = [&](std::size_t i, std::uint32_t shift) {
+    return std::min(255u, b.source[i] + mul255((dst >> shift) & 0xff, b.keep[i])) << shift;
+  };
+  return channel(0, kShift[0]) | channel(1, kShift[1]) | channel(2, kShift[2]) | channel(3, kShift[3]);
 }
 
 // What an opaque blend leaves whatever was beneath.
