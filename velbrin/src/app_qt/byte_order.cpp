@@ -6,12 +6,8 @@ namespace {
 // A fixed count the compiler turns into a few vector shifts and masks.
 constexpr std::size_t kBlock = 16;
 
-std::uint32_t swapped(std::uint32_t pixel) {
-  return (pixel & 0xff00ff00u) | ((pixel & 0x00ff0000u) >> 16) | ((pixel & 0x000000ffu) << 16);
-}
-
 void swap_block(std::uint32_t* pixels) {
-  for (std::size_t i = 0; i < kBlock; ++i) pixels[i] = swapped(pixels[i]);
+  for (std::size_t i = 0; i < kBlock; ++i) pixels[i] = red_blue_swapped(pixels[i]);
 }
 
 }  // namespace
@@ -19,7 +15,7 @@ void swap_block(std::uint32_t* pixels) {
 void red_blue_swap(std::span<std::uint32_t> pixels) {
   std::size_t x = 0;
   for (; x + kBlock <= pixels.size(); x += kBlock) swap_block(&pixels[x]);
-  for (; x < pixels.size(); ++x) pixels[x] = swapped(pixels[x]);
+  for (; x < pixels.size(); ++x) pixels[x] = red_blue_swapped(pixels[x]);
 }
 
 }  // namespace velbrin::app_qt

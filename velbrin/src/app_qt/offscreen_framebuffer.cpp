@@ -41,7 +41,8 @@ std::uint32_t* OffscreenFramebuffer::band_memory() {
   return band_.get();
 }
 
-OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, std::uint32_t end) {
+OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, std::uint32_t end,
+                                                           bool swap) {
   band_memory();
   end = std::min(end, first + band_rows_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -51,13 +52,14 @@ OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, 
   // blue first, it would convert them one pixel at a time.
   glReadPixels(0, static_cast<GLint>(height_ - end), static_cast<GLsizei>(width_),
                static_cast<GLsizei>(end - first), GL_RGBA, GL_UNSIGNED_BYTE, band_.get());
+  if (!swap) return {band_.get(), first, end, true};
   red_blue_swap({band_.get(), std::size_t{width_} * (end - first)});
   return {band_.get(), first, end};
 }
 
 void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
-                                         const std::function<void(const Band&)>& take,
-                                         const PaintRows& paint) {
+                                         const std::function<void(const Band&)>& take, const PaintRows& paint,
+                                         bool swap) {
   if (paint && width_ > 0) {
     std::uint32_t* memory = band_memory();
     // A band at a time through the read memory; what the painter declines is drawn from there on.
@@ -80,7 +82,7 @@ void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end,
     // The band as rows [top, top + height) of the picture: what is drawn above them falls outside.
     draw(gpu::RenderTarget{framebuffer_, width_, top + height_}, gpu::ChangedRows{top, bottom});
     for (std::uint32_t y = top; y < bottom;) {
-      Band band = read_band(y - top, bottom - top);
+      Band band = read_band(y - top, bottom - top, swap);
       band.first += top;
       band.end += top;
       take(band);

@@ -36,22 +36,26 @@ class OffscreenFramebuffer {
   // at the first rows drawn; false when the framebuffer is incomplete. The context current.
   bool resize(std::uint32_t width, std::uint32_t height);
   gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
-  // Rows of what was drawn (top row 0, `first` < `end` <= the height) as BGRA words: as many of
-  // [first, end) from `first` on as fit in the memory kept for reading (at least one), bottom-up
-  // as OpenGL keeps them (row `end - 1` first), valid until the next read. The context current.
-  // A frame read band by band this way maps and faults in no fresh memory each frame.
+  // Rows of what was drawn (top row 0, `first` < `end` <= the height) as BGRA words (RGBA ones,
+  // `red_first`, when `swap` is false): as many of [first, end) from `first` on as fit in the
+  // memory kept for reading (at least one), bottom-up as OpenGL keeps them (row `end - 1` first),
+  // valid until the next read. The context current. A frame read band by band this way maps and
+  // faults in no fresh memory each frame.
   struct Band {
     const std::uint32_t* pixels = nullptr;
     std::uint32_t first = 0, end = 0;
+    bool red_first = false;
   };
-  Band read_band(std::uint32_t first, std::uint32_t end);
+  Band read_band(std::uint32_t first, std::uint32_t end, bool swap = true);
   // Rows [first, end) of a taller picture drawn by `draw` a band of this framebuffer's height at
   // a time, each band read back as `read_band` reads it and handed to `take` (its rows the
   // picture's) before the next is drawn. The context current. Rows that fit the read memory are
   // offered to `paint` first, into that memory as a read would leave them: what it paints is
-  // neither drawn nor read.
+  // neither drawn nor read. Without `swap` the bands read back are handed over red first, for a
+  // taker that swaps as it copies.
   void draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
-                     const std::function<void(const Band&)>& take, const PaintRows& paint = {});
+                     const std::function<void(const Band&)>& take, const PaintRows& paint = {},
+                     bool swap = true);
   // Deletes the objects while the context is current; the next resize makes new ones.
   void release();
   bool holds_gl_objects() const { return framebuffer_ != 0; }

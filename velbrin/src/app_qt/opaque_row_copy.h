@@ -16,8 +16,13 @@ struct RowColumns {
   friend bool operator==(const RowColumns&, const RowColumns&) = default;
 };
 
-// Copies `drawn`, made opaque, into `shown` (as long) where they differ; the columns copied, the
-// first and last of them changed, none when the row is unchanged.
-RowColumns copy_opaque_changes(std::span<const std::uint32_t> drawn, std::span<std::uint32_t> shown);
+// How a drawn row's words hold their bytes: blue first as the picture keeps them, or red first as
+// OpenGL reads them back, to be swapped as they are compared and copied.
+enum class DrawnOrder { blue_first, red_first };
+
+// Copies `drawn`, made opaque (and blue first), into `shown` (as long) where they differ; the
+// columns copied, the first and last of them changed, none when the row is unchanged.
+RowColumns copy_opaque_changes(std::span<const std::uint32_t> drawn, std::span<std::uint32_t> shown,
+                               DrawnOrder order = DrawnOrder::blue_first);
 
 }  // namespace velbrin::app_qt

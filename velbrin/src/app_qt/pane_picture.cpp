@@ -52,7 +52,8 @@ PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, c
   }
   end = std::min(end, height);
   if (first >= end || width == 0) return {};
-  // Only the cells a key changed go to the window: the rows are compared as they are copied.
+  // Only the cells a key changed go to the window: the rows are compared as they are copied, and
+  // those read back red first are swapped on the way.
   Columns changed{width, 0};
   framebuffer_.draw_and_read(
       first, end, draw,
@@ -60,13 +61,14 @@ PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, c
         for (std::uint32_t y = band.first; y < band.end; ++y) {
           const std::uint32_t* from = band.pixels + std::size_t{band.end - 1 - y} * width;
           auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y)));
-          const RowColumns row = copy_opaque_changes({from, width}, {to, width});
+          const RowColumns row = copy_opaque_changes(
+              {from, width}, {to, width}, band.red_first ? DrawnOrder::red_first : DrawnOrder::blue_first);
           if (row.first >= row.end) continue;
           changed.first = std::min(changed.first, row.first);
           changed.end = std::max(changed.end, row.end);
         }
       },
-      paint);
+      paint, false);
   if (whole) return {0, width};
   return changed.first < changed.end ? changed : Columns{};
 }

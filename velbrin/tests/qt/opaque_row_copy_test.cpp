@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app_qt/byte_order.h"
+
 namespace velbrin::app_qt {
 namespace {
 
@@ -45,6 +47,39 @@ TEST(OpaqueRowCopy, TheShownRowIsOpaqueAndAnAlphaAloneIsNoChange) {
   drawn[33] = 0x00405060u;
   EXPECT_EQ(copy_opaque_changes(drawn, shown), (RowColumns{20, 34}));
   for (std::size_t x = 0; x < shown.size(); ++x) EXPECT_EQ(shown[x], drawn[x] | 0xff000000u) << x;
+}
+
+// A row read back red first, swapped as it is compared and copied, leaves the picture and the
+// columns that swapping it first and then copying it leaves: odd widths, changes at a block's edges,
+// a change that only the swap shows (red and blue exchanged) and one only the alpha makes.
+TEST(OpaqueRowCopy, ARowSwappedAsItIsCopiedIsTheRowSwappedThenCopied) {
+  struct Case {
+    std::size_t width;
+    std::vector<std::size_t> changed;
+  };
+  for (const Case& c : {Case{1, {}}, Case{1, {0}}, Case{15, {7}}, Case{17, {0, 16}}, Case{33, {15, 16}},
+                        Case{47, {}}, Case{47, {46}}, Case{1001, {3, 512, 999}}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " wide");
+    // What the picture shows, and the same drawn again red first but at the changed pixels.
+    std::vector<std::uint32_t> shown(c.width);
+    for (std::size_t x = 0; x < c.width; ++x)
+      shown[x] = 0xff000000u | static_cast<std::uint32_t>(x * 0x010305);
+    std::vector<std::uint32_t> read(c.width);
+    for (std::size_t x = 0; x < c.width; ++x) read[x] = red_blue_swapped(shown[x]) & 0x00ffffffu;
+    for (const std::size_t x : c.changed) read[x] = shown[x] & 0x00ffffffu;  // red and blue exchanged
+    std::vector<std::uint32_t> swapped = read;
+    red_blue_swap(swapped);
+    std::vector<std::uint32_t> two_passes = shown, one_pass = shown;
+    const RowColumns expected = copy_opaque_changes(swapped, two_passes);
+    EXPECT_EQ(copy_opaque_changes(read, one_pass, DrawnOrder::red_first), expected);
+    EXPECT_EQ(one_pass, two_passes);
+    // Only the pixels whose red and blue differ change.
+    for (const std::size_t x : c.changed) {
+      if (((shown[x] >> 16) & 0xff) == (shown[x] & 0xff)) continue;
+      EXPECT_LE(expected.first, x);
+      EXPECT_GT(expected.end, x);
+    }
+  }
 }
 
 TEST(OpaqueRowCopy, AnEmptyRowCopiesNothing) {
