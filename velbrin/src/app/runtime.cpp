@@ -47,7 +47,9 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
   bool emit(runtime::AppMessage message) override {
     {
       std::unique_lock lock(mutex_);
+      ++waiting_for_room_;
       changed_.wait(lock, [&] { return stopped_ || in_flight_ < capacity_; });
+      --waiting_for_room_;
       if (stopped_) return false;
       ++in_flight_;
     }
@@ -100,14 +102,16 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
     return true;
   }
 
-  // GUI thread, as a message arrives: frees its room; true when it is still to be dispatched.
+  // GUI thread, as a message arrives: frees its room; true when it is still to be dispatched. Only
+  // an emitter waiting for room is woken: a stream asleep in `wait_until` is not, for each message
+  // of a flood of output.
   bool delivered() {
     bool live;
     {
       std::lock_guard lock(mutex_);
       --in_flight_;
+      if (waiting_for_room_ > 0) changed_.notify_all();
       live = !stopped_;
-      changed_.notify_all();
     }
     return live && core_->alive.load();
   }
@@ -123,6 +127,7 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t in_flight_ = 0;
+  std::size_t waiting_for_room_ = 0;  // emitters blocked until a message is delivered
   bool stopped_ = false;
   std::stop_source stop_source_;
 };

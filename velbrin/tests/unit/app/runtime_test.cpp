@@ -10,9 +10,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
+
+#include <unistd.h>
 
 #include "app/message_families.h"
 #include "job_threads/bounded_queue.h"
@@ -226,6 +231,48 @@ TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
   EXPECT_EQ(made_on.load(), std::this_thread::get_id());
   EXPECT_EQ(refused.load(), 1);
   EXPECT_EQ(gui.queued(), 0u);
+}
+
+// A thread's line of /proc/self/task/<id>/status (its state, its count of switches away).
+std::string task_status_line(pid_t thread, std::string_view key) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(key)) return line.substr(key.size());
+  return {};
+}
+
+bool asleep(pid_t thread) { return task_status_line(thread, "State:").find('S') != std::string::npos; }
+
+long switches_away(pid_t thread) { return std::stol(task_status_line(thread, "voluntary_ctxt_switches:")); }
+
+// Output streams in while the stream that tells of it sleeps: each of its messages delivered leaves
+// it asleep (woken, it would switch in and out again for every frame of a flood).
+TEST_F(RuntimeFixture, DeliveredMessagesLeaveTheirSleepingStreamAsleep) {
+  std::atomic<runtime::StreamContext*> context = nullptr;
+  std::atomic<pid_t> thread = 0;
+  runtime->track({runtime::stream_subscription("sleeper", [&](runtime::StreamContext& stream) {
+    thread = gettid();
+    context = &stream;
+    while (stream.wait_until(runtime::Clock::now() + 1h)) {
+    }
+  })});
+  const auto wait_for = [](const auto& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return done();
+  };
+  ASSERT_TRUE(wait_for([&] { return context.load() != nullptr && asleep(thread); }));
+  const long before = switches_away(thread);
+  constexpr int kMessages = 50;
+  for (int i = 0; i < kMessages; ++i) {
+    ASSERT_TRUE(context.load()->try_emit_at_delivery(
+        [] { return std::optional<runtime::AppMessage>(agents::ResumeRecentLaunch{"tick"}); }));
+    gui.drain();
+    // Woken, the stream has gone back to sleep before the next message: each wake is counted.
+    ASSERT_TRUE(wait_for([&] { return asleep(thread); }));
+  }
+  EXPECT_EQ(received.size(), static_cast<std::size_t>(kMessages));
+  EXPECT_LE(switches_away(thread) - before, 1) << "the stream was woken by its messages' delivery";
 }
 
 // A body waiting on a condition of its own is woken by the stop itself, not by a later look-up.
