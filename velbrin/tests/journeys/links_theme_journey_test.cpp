@@ -128,6 +128,56 @@ TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOr
   }
 }
 
+// A link's dash is as thick on every row of the pane: its top edge falls on a pixel's centre at
+// some cell heights, and where it was decided by the row's place the same path printed down the
+// pane showed a dash of two rows here and three there.
+TEST(LinksJourney, ThePathsDashIsAsThickOnEveryRow) {
+  velbrin::testing_support::TempFolder scratch;
+  constexpr int kLines = 8;
+  const auto script = scratch.path() / "show";
+  {
+    // A blank line after each keeps their backgrounds apart.
+    std::ofstream out(script);
+    out << "for i in $(seq " << kLines << "); do printf '\\033[38;2;" << kLineText.r << ";" << kLineText.g
+        << ";" << kLineText.b << ";48;2;" << kLineBackground.r << ";" << kLineBackground.g << ";"
+        << kLineBackground.b << "m%s\\033[0m\\n\\n' ./notes/plan.md; done\n";
+  }
+  const auto started = scratch.path() / "started";
+  Journey journey(JourneyOptions{.shell = "/bin/bash",
+                                 .config_files = {{"config.toml", "theme = \"dark_plus\"\n"}},
+                                 .environment = {{"PROMPT_COMMAND", "touch '" + started.string() + "'"}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(started); }));
+
+  journey.type("bash '" + script.string() + "'\n");
+  Shot shot;
+  std::vector<Band> bands;
+  ASSERT_TRUE(eventually(
+      [&] {
+        shot = journey.shot();
+        bands = printed_lines(shot);
+        return bands.size() == static_cast<std::size_t>(kLines);
+      },
+      kHangDeadline))
+      << bands.size() << " printed lines seen\n"
+      << journey.log();
+  journey.shot("links-dash-rows");
+
+  const Rgb underline = rgb_of(
+      velbrin::theme::builtin_theme(velbrin::theme::BuiltinTheme::dark_plus).color(ThemeSlot::text_muted));
+  // The rows of each line's first dash column that hold the underline.
+  std::vector<int> thickness;
+  for (const Band& band : bands) {
+    const std::vector<int> columns = underlined_columns(shot, band, underline);
+    ASSERT_FALSE(columns.empty()) << "a line without its dash at row " << band.top;
+    int rows = 0;
+    for (int y = band.top; y < band.bottom; ++y) rows += near(pixel(shot, columns.front(), y), underline, 12);
+    thickness.push_back(rows);
+  }
+  for (std::size_t i = 1; i < thickness.size(); ++i)
+    EXPECT_EQ(thickness[i], thickness[0]) << "the dash of the line at row " << bands[i].top;
+}
+
 // --- The theme list -----------------------------------------------------------------------------
 
 // Places in the first window with the settings open and searched for "theme".
