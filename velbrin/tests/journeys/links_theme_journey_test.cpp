@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,40 +77,60 @@ std::vector<int> underlined_columns(const Shot& shot, const Band& band, const Rg
   return columns;
 }
 
-TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOrDurations) {
+// printf's format for one printed line in kLineText on kLineBackground; a blank line after each
+// keeps their backgrounds apart.
+std::string printed_line_format() {
+  std::ostringstream format;
+  format << "'\\033[38;2;" << kLineText.r << ";" << kLineText.g << ";" << kLineText.b << ";48;2;"
+         << kLineBackground.r << ";" << kLineBackground.g << ";" << kLineBackground.b << "m%s\\033[0m\\n\\n'";
+  return format.str();
+}
+
+// A bash pane under the dark theme, for a script of printed lines written into `script`.
+struct PrintedLinesPane {
   velbrin::testing_support::TempFolder scratch;
+  std::filesystem::path script = scratch.path() / "show";
+  std::filesystem::path started = scratch.path() / "started";
+  Journey journey{JourneyOptions{.shell = "/bin/bash",
+                                 .config_files = {{"config.toml", "theme = \"dark_plus\"\n"}},
+                                 .environment = {{"PROMPT_COMMAND", "touch '" + started.string() + "'"}}}};
+  Shot shot;
+  std::vector<Band> bands;
+
+  // Runs the script and waits until `count` printed lines show, kept in `shot` and `bands`.
+  ::testing::AssertionResult shows(std::size_t count) {
+    if (::testing::AssertionResult shown = journey.shown(); !shown) return shown;
+    if (!journey.open_tab([&] { return std::filesystem::exists(started); }))
+      return ::testing::AssertionFailure() << "no tab\n" << journey.log();
+    journey.type("bash '" + script.string() + "'\n");
+    const bool all = eventually(
+        [&] {
+          shot = journey.shot();
+          bands = printed_lines(shot);
+          return bands.size() == count;
+        },
+        kHangDeadline);
+    if (!all)
+      return ::testing::AssertionFailure() << bands.size() << " printed lines seen\n" << journey.log();
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOrDurations) {
   const std::vector<std::string> lines = {"e.g.", "3.55G/39.3G", "0m2.344s", "./notes/plan.md",
                                           "https://example.com/docs"};
   const std::vector<bool> linked = {false, false, false, true, true};
-  const auto script = scratch.path() / "show";
+  PrintedLinesPane pane;
   {
-    // A blank line after each keeps their backgrounds apart.
-    std::ofstream out(script);
-    out << "printf '\\033[38;2;" << kLineText.r << ";" << kLineText.g << ";" << kLineText.b << ";48;2;"
-        << kLineBackground.r << ";" << kLineBackground.g << ";" << kLineBackground.b << "m%s\\033[0m\\n\\n'";
+    std::ofstream out(pane.script);
+    out << "printf " << printed_line_format();
     for (const std::string& line : lines) out << " '" << line << "'";
     out << "\n";
   }
-  const auto started = scratch.path() / "started";
-  Journey journey(JourneyOptions{.shell = "/bin/bash",
-                                 .config_files = {{"config.toml", "theme = \"dark_plus\"\n"}},
-                                 .environment = {{"PROMPT_COMMAND", "touch '" + started.string() + "'"}}});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(started); }));
-
-  journey.type("bash '" + script.string() + "'\n");
-  Shot shot;
-  std::vector<Band> bands;
-  ASSERT_TRUE(eventually(
-      [&] {
-        shot = journey.shot();
-        bands = printed_lines(shot);
-        return bands.size() == lines.size();
-      },
-      kHangDeadline))
-      << bands.size() << " printed lines seen\n"
-      << journey.log();
-  journey.shot("links-underlines");
+  ASSERT_TRUE(pane.shows(lines.size()));
+  pane.journey.shot("links-underlines");
+  const Shot& shot = pane.shot;
+  const std::vector<Band>& bands = pane.bands;
 
   const Rgb underline = rgb_of(
       velbrin::theme::builtin_theme(velbrin::theme::BuiltinTheme::dark_plus).color(ThemeSlot::text_muted));
@@ -132,36 +153,14 @@ TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOr
 // some cell heights, and where it was decided by the row's place the same path printed down the
 // pane showed a dash of two rows here and three there.
 TEST(LinksJourney, ThePathsDashIsAsThickOnEveryRow) {
-  velbrin::testing_support::TempFolder scratch;
   constexpr int kLines = 8;
-  const auto script = scratch.path() / "show";
-  {
-    // A blank line after each keeps their backgrounds apart.
-    std::ofstream out(script);
-    out << "for i in $(seq " << kLines << "); do printf '\\033[38;2;" << kLineText.r << ";" << kLineText.g
-        << ";" << kLineText.b << ";48;2;" << kLineBackground.r << ";" << kLineBackground.g << ";"
-        << kLineBackground.b << "m%s\\033[0m\\n\\n' ./notes/plan.md; done\n";
-  }
-  const auto started = scratch.path() / "started";
-  Journey journey(JourneyOptions{.shell = "/bin/bash",
-                                 .config_files = {{"config.toml", "theme = \"dark_plus\"\n"}},
-                                 .environment = {{"PROMPT_COMMAND", "touch '" + started.string() + "'"}}});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(started); }));
-
-  journey.type("bash '" + script.string() + "'\n");
-  Shot shot;
-  std::vector<Band> bands;
-  ASSERT_TRUE(eventually(
-      [&] {
-        shot = journey.shot();
-        bands = printed_lines(shot);
-        return bands.size() == static_cast<std::size_t>(kLines);
-      },
-      kHangDeadline))
-      << bands.size() << " printed lines seen\n"
-      << journey.log();
-  journey.shot("links-dash-rows");
+  PrintedLinesPane pane;
+  std::ofstream(pane.script) << "for i in $(seq " << kLines << "); do printf " << printed_line_format()
+                             << " ./notes/plan.md; done\n";
+  ASSERT_TRUE(pane.shows(kLines));
+  pane.journey.shot("links-dash-rows");
+  const Shot& shot = pane.shot;
+  const std::vector<Band>& bands = pane.bands;
 
   const Rgb underline = rgb_of(
       velbrin::theme::builtin_theme(velbrin::theme::BuiltinTheme::dark_plus).color(ThemeSlot::text_muted));

@@ -62,15 +62,7 @@ TEST(NativeContextJourney, TheWindowsContextGoesWhileTheSurfaceShowsThePaneAndCo
   // The menu opens down and right of the pane's top left corner; the pane's right part stays clear.
   const Rect& pane = desk.pane;
   const Rect beside_menu{pane.x + pane.width - 160, pane.y + 8, 150, pane.height - 16};
-  journey.click(pane.x + 20, pane.y + 20, 3);
-  ASSERT_TRUE(eventually(
-      [&] {
-        return journey.mapped_children().empty() &&
-               count_changed(desk.before, journey.shot(), Rect{pane.x + 24, pane.y + 24, 100, 60}) > 3000;
-      },
-      kHangDeadline))
-      << "the menu did not open over the pane with its surface gone\n"
-      << journey.log();
+  ASSERT_TRUE(desk.menu_opened());
   const Shot with_menu = journey.shot("native-context-menu");
   EXPECT_GT(green_pixels(with_menu, beside_menu), beside_menu.width * beside_menu.height * 9 / 10)
       << "the window drew the pane beside its menu";
@@ -80,7 +72,6 @@ TEST(NativeContextJourney, TheWindowsContextGoesWhileTheSurfaceShowsThePaneAndCo
   EXPECT_TRUE(desk.back_on_surface());
   EXPECT_TRUE(desk.keys_reach_the_program());
 }
-
 
 // The surface draws through the window's own GL display: the software renderer runs one set of
 // threads for both, also while the window's context is made again beside the surface.
@@ -92,16 +83,7 @@ TEST(NativeContextJourney, TheSurfaceDrawsThroughTheWindowsGlDisplayWithOneSetOf
   if (rasterizing_threads(pid).empty()) GTEST_SKIP() << "the GL driver is not the software renderer";
   EXPECT_TRUE(one_set_of_threads(pid));
 
-  const Rect& pane = desk.pane;
-  journey.click(pane.x + 20, pane.y + 20, 3);
-  ASSERT_TRUE(eventually(
-      [&] {
-        return journey.mapped_children().empty() &&
-               count_changed(desk.before, journey.shot(), Rect{pane.x + 24, pane.y + 24, 100, 60}) > 3000;
-      },
-      kHangDeadline))
-      << "the menu did not open over the pane\n"
-      << journey.log();
+  ASSERT_TRUE(desk.menu_opened());
   journey.tap(XK_Escape);
   EXPECT_TRUE(desk.back_on_surface());
   EXPECT_TRUE(one_set_of_threads(pid));

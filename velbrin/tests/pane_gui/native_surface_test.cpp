@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <array>
@@ -24,6 +23,7 @@
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
 #include "native_pane/surface_worker.h"
+#include "offscreen_gl.h"
 #include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
@@ -42,6 +42,10 @@ constexpr int kHeight = 96;
 constexpr int kLeft = 24;  // the pane's place in the window
 constexpr int kTop = 16;
 constexpr unsigned long kWindowColour = 0x00C000;  // the window's own painting beneath the pane
+
+int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
 
 class NativeSurfaceTest : public ::testing::Test {
  protected:
@@ -73,17 +77,12 @@ class NativeSurfaceTest : public ::testing::Test {
 
   // The portable renderer's picture of the frame, RGB, top row first.
   std::vector<std::array<int, 3>> portable_pixels(const gpu::TerminalPrimitive& frame) {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    EXPECT_TRUE(context.create());
-    EXPECT_TRUE(context.makeCurrent(&surface));
-    QOpenGLExtraFunctions* gl = context.extraFunctions();
+    const std::optional<OffscreenGl> offscreen = current_offscreen_gl();
+    if (!offscreen) {
+      ADD_FAILURE() << "no GL 3.3 core context";
+      return {};
+    }
+    QOpenGLExtraFunctions* gl = offscreen->context->extraFunctions();
     GLuint framebuffer = 0, colour = 0;
     gl->glGenFramebuffers(1, &framebuffer);
     gl->glGenRenderbuffers(1, &colour);
@@ -107,7 +106,7 @@ class NativeSurfaceTest : public ::testing::Test {
     }
     gl->glDeleteFramebuffers(1, &framebuffer);
     gl->glDeleteRenderbuffers(1, &colour);
-    context.doneCurrent();
+    offscreen->context->doneCurrent();
     return pixels;
   }
 
@@ -132,6 +131,29 @@ class NativeSurfaceTest : public ::testing::Test {
     return made ? *made : nullptr;
   }
 
+  // Shows the frame on the surface over the pane's place, checks it is `expected` pixel for pixel,
+  // and hides it again.
+  void expect_shown_as(const std::shared_ptr<native_pane::NativeTerminalSurface>& surface,
+                       const std::shared_ptr<const gpu::TerminalPrimitive>& frame,
+                       const std::vector<std::array<int, 3>>& expected) {
+    const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+    ASSERT_TRUE(claim);
+    const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight},
+                                                                 frame, frame->background);
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented)
+        << native_surface_status(*surface).text;
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) differing += distance(shown[i], expected[i]) > 2;
+    EXPECT_EQ(differing, 0) << "pixels that differ from the portable picture";
+    const native_pane::ReleaseTicket released = native_pane::release_native_surface_frame(*surface);
+    ASSERT_EQ(native_pane::wait_native_surface_frame(*surface, released, seconds(20)),
+              native_pane::HideWaitResult::Hidden);
+  }
+
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QGuiApplication> application_;
   Display* display_ = nullptr;
@@ -141,10 +163,6 @@ class NativeSurfaceTest : public ::testing::Test {
   theme::ThemeTokens theme_ = theme::default_theme_colors();
   DrawnFrames drawn_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
-
-int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-}
 
 std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
   return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
@@ -163,24 +181,7 @@ TEST_F(NativeSurfaceTest, ShowsThePortablePixelsOverThePaneAndHidesWhenReleased)
 
   const auto surface = native_surface();
   ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
-                                                               frame->background);
-  ASSERT_TRUE(ticket);
-  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-            native_pane::PresentWaitResult::Presented)
-      << native_surface_status(*surface).text;
-
-  const std::vector<std::array<int, 3>> shown = screen_pixels();
-  ASSERT_EQ(shown.size(), expected.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i) differing += distance(shown[i], expected[i]) > 2;
-  EXPECT_EQ(differing, 0) << "pixels that differ from the portable picture";
-
-  const native_pane::ReleaseTicket released = native_pane::release_native_surface_frame(*surface);
-  ASSERT_EQ(native_pane::wait_native_surface_frame(*surface, released, seconds(20)),
-            native_pane::HideWaitResult::Hidden);
+  ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, frame, expected));
   const std::array<int, 3> window_colour{0x00, 0xC0, 0x00};
   int beneath = 0;
   for (const auto& pixel : screen_pixels()) beneath += distance(pixel, window_colour) <= 2;
@@ -200,23 +201,7 @@ TEST_F(NativeSurfaceTest, ASurfaceDrawsThroughTheWindowsGlDisplayAndLeavesItForI
 
   const auto surface = native_surface(display_);
   ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
-                                                               frame->background);
-  ASSERT_TRUE(ticket);
-  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-            native_pane::PresentWaitResult::Presented)
-      << native_surface_status(*surface).text;
-  const std::vector<std::array<int, 3>> shown = screen_pixels();
-  ASSERT_EQ(shown.size(), expected.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i) differing += distance(shown[i], expected[i]) > 2;
-  EXPECT_EQ(differing, 0) << "pixels that differ from the portable picture";
-
-  const native_pane::ReleaseTicket released = native_pane::release_native_surface_frame(*surface);
-  ASSERT_EQ(native_pane::wait_native_surface_frame(*surface, released, seconds(20)),
-            native_pane::HideWaitResult::Hidden);
+  ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, frame, expected));
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
   // The window's contexts go on drawing through it.
   EXPECT_NE(eglQueryString(owned, EGL_VENDOR), nullptr) << "the surface ended the window's display";

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <cstdint>
 #include <memory>
 
 #include "../support/private_x_server.h"
+#include "offscreen_gl.h"
 #include "qt_on_private_server.h"
 
 namespace velbrin::app_qt {
@@ -29,16 +29,10 @@ class OffscreenFramebufferTest : public ::testing::Test {
     server_ = std::make_unique<test_support::PrivateXServer>();
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
     application_ = start_qt_on<QGuiApplication>(*server_);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    surface_ = std::make_unique<QOffscreenSurface>();
-    surface_->setFormat(format);
-    surface_->create();
-    context_ = std::make_unique<QOpenGLContext>();
-    context_->setFormat(format);
-    ASSERT_TRUE(context_->create());
-    ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+    std::optional<OffscreenGl> gl = current_offscreen_gl();
+    ASSERT_TRUE(gl) << "no GL 3.3 core context";
+    surface_ = std::move(gl->surface);
+    context_ = std::move(gl->context);
   }
 
   void TearDown() override {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "app_qt/pane_picture.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
+#include "offscreen_gl.h"
 #include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
@@ -39,16 +39,10 @@ class PanePainterTest : public ::testing::Test {
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
     application_ = start_qt_on<QGuiApplication>(*server_);
 
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    surface_ = std::make_unique<QOffscreenSurface>();
-    surface_->setFormat(format);
-    surface_->create();
-    context_ = std::make_unique<QOpenGLContext>();
-    context_->setFormat(format);
-    ASSERT_TRUE(context_->create());
-    ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+    std::optional<OffscreenGl> gl = current_offscreen_gl();
+    ASSERT_TRUE(gl) << "no GL 3.3 core context";
+    surface_ = std::move(gl->surface);
+    context_ = std::move(gl->context);
     gl_ = context_->extraFunctions();
     gl_->glGenFramebuffers(1, &framebuffer_);
     gl_->glGenRenderbuffers(1, &colour_);

@@ -37,6 +37,20 @@ struct NativePane {
     return ::testing::AssertionSuccess();
   }
   bool green(const Shot& shot) const { return green_pixels(shot, pane) > pane.width * pane.height / 2; }
+  // The pane's menu, opened down and right of its top left corner, over the pane the surface
+  // gave back to the window.
+  ::testing::AssertionResult menu_opened() {
+    journey.click(pane.x + 20, pane.y + 20, 3);
+    const Rect under_menu{pane.x + 24, pane.y + 24, 100, 60};
+    if (!testing_support::eventually(
+            [&] {
+              return journey.mapped_children().empty() &&
+                     count_changed(before, journey.shot(), under_menu) > 3000;
+            },
+            kHangDeadline))
+      return ::testing::AssertionFailure() << "the menu did not open over the pane\n" << journey.log();
+    return ::testing::AssertionSuccess();
+  }
   // Closed, the overlay gives the pane back to its surface, which shows it again.
   ::testing::AssertionResult back_on_surface() {
     if (!testing_support::eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
