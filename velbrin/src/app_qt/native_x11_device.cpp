@@ -108,9 +108,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     } else if (DeviceStatus filled = paint_diagnostic(); !filled) {
       return filled;
     }
-    // The picture the window shows once mapped is on screen before the map is reported.
-    if (DeviceStatus presented = present(); !presented) return presented;
-    return round_trip();
+    return present();
   }
 
   DeviceStatus resize_buffers(std::uint32_t width, std::uint32_t height) override {
@@ -200,9 +198,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
-      // A present waits for no reply: the requests of a later hide, move or present follow it on
-      // the connection, so nothing sent after it can reach the screen before it, and a map or a
-      // move waits for the server before it is reported.
+      // A blink waits for no reply: the requests of a later hide or present follow it on the
+      // connection, so nothing sent after it can reach the screen before it.
       if (const std::optional<QRect> area = std::exchange(kept_area_, std::nullopt)) {
         shm_->send(*area);
         return flush_and_repair();
@@ -214,7 +211,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
       shared_picture_ = std::exchange(drawn_picture_, nullptr);
-      return flush_and_repair();
+      return round_trip();
     }
     if (!eglSwapBuffers(display_, surface_)) {
       if (eglGetError() == EGL_CONTEXT_LOST) return fail(std::string("the GL device was lost"));

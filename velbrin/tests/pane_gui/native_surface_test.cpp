@@ -366,17 +366,11 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
     if (!steps[i].drawn) EXPECT_EQ(draws, 0u) << "the kept picture was drawn again";
     const long long runs = renderer_runs() - runs_before;
     if (i > 0) EXPECT_EQ(runs, 0) << "the renderer's threads woke for a few cells";
-    // Presented, the picture reaches the screen before anything the surface sends after it; a
-    // stale one would stay.
-    std::size_t differing = 0;
-    EXPECT_TRUE(testing_support::eventually([&] {
-      const std::vector<std::array<int, 3>> shown = screen_pixels();
-      if (shown.size() != expected[i].size()) return false;
-      differing = 0;
-      for (std::size_t p = 0; p < shown.size(); ++p) differing += distance(shown[p], expected[i][p]) > 2;
-      return differing == 0;
-    })) << differing
-        << " pixels differ from the frame's picture";
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    ASSERT_EQ(shown.size(), expected[i].size());
+    int differing = 0;
+    for (std::size_t p = 0; p < shown.size(); ++p) differing += distance(shown[p], expected[i][p]) > 2;
+    EXPECT_EQ(differing, 0) << "pixels that differ from the frame's picture";
   }
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
