@@ -66,6 +66,8 @@ class PaneGpuBackend {
   virtual void write_uniforms(const Uniforms& uniforms) = 0;
   // A new instance buffer of `capacity` quads replacing the old one.
   virtual void create_instance_buffer(uint32_t capacity) = 0;
+  // The quads from `first` on; a backend may read them from the entry's `instance_mirror` at its
+  // next draw instead, so the caller keeps the mirror equal to every write.
   virtual void write_instances(uint32_t first, std::span<const Quad> quads) = 0;
   virtual void create_surface(uint32_t width, uint32_t height) = 0;
   virtual void drop_surface() = 0;

@@ -308,12 +308,13 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
         return false;
       }
       current = true;
+      // Without the columns: the paint in place was declined above and is not tried again.
       columns = picture_.draw(
           rows.first, rows.end,
           [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
             painter.draw_rows(frame, band, band_rows);
           },
-          paint, frame_columns);
+          paint);
     }
     // A blink's read changes the image in the cursor's cell alone.
     const std::optional<QRect> kept = keep ? toggle_.after_read(picture_.rows(), frame) : std::nullopt;
