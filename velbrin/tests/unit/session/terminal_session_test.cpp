@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -108,26 +110,29 @@ TEST(TerminalSession, TypedInputAndBracketedPasteReachTheChild) {
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
 
-// How many of this process's threads carry `name`.
-int threads_named(std::string_view name) {
-  int count = 0;
+// This process's threads by id, each with its name.
+std::map<std::string, std::string> named_threads() {
+  std::map<std::string, std::string> names;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string line;
-    if (std::getline(comm, line) && line == name) ++count;
+    if (std::getline(comm, line)) names[task.path().filename().string()] = line;
   }
-  return count;
+  return names;
 }
 
-// Where CPU is counted by thread, the session's reading and its parsing show apart.
+// Where CPU is counted by thread, the session's reading and its parsing show apart. Only threads
+// new since the start count: an earlier test's session may still be ending its own.
 TEST(TerminalSession, TheOutputThreadsCarryTheirNames) {
   redraw::RedrawSignal& signal = long_lived_signal();
-  const int readers_before = threads_named(kReaderThreadName);
-  const int parsers_before = threads_named(kParserThreadName);
+  const std::map<std::string, std::string> before = named_threads();
   RunningSession session = start(shell("echo ready; exec cat"), signal);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
-  EXPECT_EQ(threads_named(kReaderThreadName), readers_before + 1);
-  EXPECT_EQ(threads_named(kParserThreadName), parsers_before + 1);
+  std::multiset<std::string> started;
+  for (const auto& [id, name] : named_threads())
+    if (!before.contains(id)) started.insert(name);
+  EXPECT_EQ(started.count(std::string(kReaderThreadName)), 1U);
+  EXPECT_EQ(started.count(std::string(kParserThreadName)), 1U);
   session.spawn.handle->terminate(500ms);
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
