@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "base/own_variables.h"
 #include "remote_browse/remote_browse_error.h"
 
 namespace velbrin::os {
@@ -17,6 +20,18 @@ TEST(CommandRunner, CapturesBothStreamsAndTheOutcome) {
   EXPECT_EQ(output->stderr_text, "bad \xEF\xBF\xBD text");
   EXPECT_FALSE(output->success);
   EXPECT_TRUE(run_system_command("true", {})->success);
+}
+
+// A variable the program set for its own start-up stays its own; one the user set is passed on.
+TEST(CommandRunner, TheProgramsOwnVariablesStayItsOwnAndTheUsersArePassedOn) {
+  ASSERT_TRUE(set_own_variable("VELBRIN_TEST_OWN_CHOICE", "own"));
+  ::setenv("VELBRIN_TEST_USER_CHOICE", "user", 1);
+  auto output = run_system_command("env", {});
+  ::unsetenv("VELBRIN_TEST_USER_CHOICE");
+  ASSERT_TRUE(output) << output.error().message;
+  EXPECT_EQ(output->stdout_bytes.find("VELBRIN_TEST_OWN_CHOICE="), std::string::npos) << output->stdout_bytes;
+  EXPECT_NE(output->stdout_bytes.find("VELBRIN_TEST_USER_CHOICE=user\n"), std::string::npos)
+      << output->stdout_bytes;
 }
 
 TEST(CommandRunner, LargeOutputOnBothStreamsDoesNotStall) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "helper_proto/response_parser.h"
+#include "os/child_environment.h"
 
 namespace velbrin::helper_proto {
 
@@ -84,7 +85,8 @@ expected<HelperConnection, HelperError> spawn_helper_process(const std::vector<s
   for (auto& text : texts) args.push_back(text.data());
   args.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), ::environ);
+  const os::InheritedEnvironment environment;
+  int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environment.entries());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   ::close(to_child[0]);

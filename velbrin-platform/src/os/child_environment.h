@@ -22,4 +22,18 @@ EnvironmentMap terminal_child_environment(EnvironmentMap base, const Environment
 // "NAME=value" entries in name order, as execve takes them.
 std::vector<std::string> environment_entries(const EnvironmentMap& environment);
 
+// The process's environment (process_environment) for a child that takes it as it is, in the
+// null-ended form posix_spawn takes.
+class InheritedEnvironment {
+ public:
+  InheritedEnvironment();
+  InheritedEnvironment(const InheritedEnvironment&) = delete;
+  InheritedEnvironment& operator=(const InheritedEnvironment&) = delete;
+  char* const* entries() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+};
+
 }  // namespace velbrin::os

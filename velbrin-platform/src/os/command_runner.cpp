@@ -14,6 +14,7 @@
 
 #include "base/sigpipe_hold.h"
 #include "base/utf8.h"
+#include "os/child_environment.h"
 #include "os/unique_fd.h"
 
 namespace velbrin::os {
@@ -113,8 +114,9 @@ IoResult<CommandOutput> run_system_command(std::string_view program, std::span<c
   ::posix_spawnattr_setpgroup(&attributes, 0);
 
   pid_t pid;
+  const InheritedEnvironment environment;
   const int spawned =
-      ::posix_spawnp(&pid, program_text.c_str(), &actions, &attributes, argv.data(), ::environ);
+      ::posix_spawnp(&pid, program_text.c_str(), &actions, &attributes, argv.data(), environment.entries());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return fail(io_error_from_errno(spawned, program_text));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "os/child_environment.h"
 #include "os/thread_start.h"
 #include "os/unique_fd.h"
 
@@ -58,7 +59,9 @@ IoResult<void> open_with_desktop(std::string_view address, std::chrono::millisec
   std::string argument(address);
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid;
-  const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, ::environ);
+  const InheritedEnvironment environment;
+  const int spawned =
+      ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environment.entries());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return fail(io_error_from_errno(spawned, program));

@@ -10,10 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/child_environment.h"
 #include "os/file_write.h"
 #include "os/unique_fd.h"
-
-extern char** environ;
 
 namespace velbrin::self_update {
 namespace {
@@ -72,7 +71,9 @@ expected<void, std::string> start_detached(const std::filesystem::path& program,
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t child = 0;
-  const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  const os::InheritedEnvironment environment;
+  const int error =
+      ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environment.entries());
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return fail(errno_text("cannot start " + program.string(), error));
   return {};
