@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <cstdint>
 #include <memory>
 
-#include "../support/private_x_server.h"
-#include "offscreen_gl.h"
-#include "qt_on_private_server.h"
+#include "gl_on_private_server.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -25,23 +22,11 @@ constexpr std::uint32_t kRed = 0xFF0000;
 
 class OffscreenFramebufferTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<test_support::PrivateXServer>();
-    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    application_ = start_qt_on<QGuiApplication>(*server_);
-    std::optional<OffscreenGl> gl = current_offscreen_gl();
-    ASSERT_TRUE(gl) << "no GL 3.3 core context";
-    surface_ = std::move(gl->surface);
-    context_ = std::move(gl->context);
-  }
+  void SetUp() override { ASSERT_TRUE(gl_server_.start()); }
 
   void TearDown() override {
-    framebuffer_.release();
-    context_->doneCurrent();
-    context_.reset();
-    surface_.reset();
-    application_.reset();
-    server_.reset();
+    if (gl_server_.gl) framebuffer_.release();
+    gl_server_.stop();
   }
 
   // The width of the storage behind the framebuffer's colour; 0 when it holds none.
@@ -56,10 +41,7 @@ class OffscreenFramebufferTest : public ::testing::Test {
     return width;
   }
 
-  std::unique_ptr<test_support::PrivateXServer> server_;
-  std::unique_ptr<QGuiApplication> application_;
-  std::unique_ptr<QOffscreenSurface> surface_;
-  std::unique_ptr<QOpenGLContext> context_;
+  GlOnPrivateServer gl_server_;
   OffscreenFramebuffer framebuffer_;
 };
 

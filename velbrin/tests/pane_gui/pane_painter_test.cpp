@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <cmath>
@@ -15,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/private_x_server.h"
 #include "app_qt/pane_picture.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
-#include "offscreen_gl.h"
-#include "qt_on_private_server.h"
+#include "gl_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
@@ -35,15 +32,8 @@ constexpr int kHeight = 96;
 class PanePainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<test_support::PrivateXServer>();
-    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    application_ = start_qt_on<QGuiApplication>(*server_);
-
-    std::optional<OffscreenGl> gl = current_offscreen_gl();
-    ASSERT_TRUE(gl) << "no GL 3.3 core context";
-    surface_ = std::move(gl->surface);
-    context_ = std::move(gl->context);
-    gl_ = context_->extraFunctions();
+    ASSERT_TRUE(gl_server_.start());
+    gl_ = gl_server_.gl->context->extraFunctions();
     gl_->glGenFramebuffers(1, &framebuffer_);
     gl_->glGenRenderbuffers(1, &colour_);
     gl_->glBindRenderbuffer(GL_RENDERBUFFER, colour_);
@@ -57,12 +47,8 @@ class PanePainterTest : public ::testing::Test {
     if (gl_) {
       gl_->glDeleteFramebuffers(1, &framebuffer_);
       gl_->glDeleteRenderbuffers(1, &colour_);
-      context_->doneCurrent();
     }
-    context_.reset();
-    surface_.reset();
-    application_.reset();
-    server_.reset();
+    gl_server_.stop();
   }
 
  public:
@@ -85,10 +71,7 @@ class PanePainterTest : public ::testing::Test {
     return pixels;
   }
 
-  std::unique_ptr<test_support::PrivateXServer> server_;
-  std::unique_ptr<QGuiApplication> application_;
-  std::unique_ptr<QOffscreenSurface> surface_;
-  std::unique_ptr<QOpenGLContext> context_;
+  GlOnPrivateServer gl_server_;
   QOpenGLExtraFunctions* gl_ = nullptr;
   GLuint framebuffer_ = 0;
   GLuint colour_ = 0;
