@@ -37,7 +37,8 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
 }
 
 SpanJoin join_in_span_by_rules(TerminalScreen& screen, Cell& last, std::uint32_t ch) {
-  return take_span_growth(screen, last, ch, grow_cluster_by_rules(screen, last.ch, ch));
+  std::uint32_t last_ch = last.ch;
+  return take_span_growth(screen, last, last_ch, ch, grow_cluster_by_rules(screen, last_ch, ch));
 }
 
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {

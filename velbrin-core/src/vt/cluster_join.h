@@ -42,13 +42,15 @@ inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, 
   return grow_cluster_by_rules(screen, before, ch);
 }
 
-// Gives `last` what joining `ch` to its character made, as join_in_span does.
-[[gnu::always_inline]] inline SpanJoin take_span_growth(TerminalScreen& screen, Cell& last, std::uint32_t ch,
+// Gives `last` (holding `last_ch`) what joining `ch` to its character made, as join_in_span does.
+[[gnu::always_inline]] inline SpanJoin take_span_growth(TerminalScreen& screen, Cell& last,
+                                                        std::uint32_t& last_ch, std::uint32_t ch,
                                                         ClusterGrowth growth) {
   if (!growth.joined) return SpanJoin::none;
   if (growth.wide && last.width == 1) return SpanJoin::stop;
-  screen.joiner_open = ch == 0x200D && growth.ch != last.ch;
+  screen.joiner_open = ch == 0x200D && growth.ch != last_ch;
   last.ch = growth.ch;
+  last_ch = growth.ch;
   return SpanJoin::joined;
 }
 
@@ -56,17 +58,21 @@ inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, 
 // join's result stays in registers rather than meeting this one's in memory.
 SpanJoin join_in_span_by_rules(TerminalScreen& screen, Cell& last, std::uint32_t ch);
 
-// Joins `ch` to `last`, the cell of the character just written in a span of text, as join_cluster
-// would (the joiner's state too); a join that widens a one-cell cluster is left to it. A joiner
-// joins there only outside mode 2027: in it the character after a joiner must try to join as
-// well, which the general print does.
-[[gnu::always_inline]] inline SpanJoin join_in_span(TerminalScreen& screen, Cell& last, std::uint32_t ch) {
+// Joins `ch` to `last`, the cell of the character just written in a span of text, whose character
+// is `last_ch`, as join_cluster would (the joiner's state too), and updates `last_ch`; a join that
+// widens a one-cell cluster is left to it. A joiner joins there only outside mode 2027: in it the
+// character after a joiner must try to join as well, which the general print does.
+[[gnu::always_inline]] inline SpanJoin join_in_span(TerminalScreen& screen, Cell& last,
+                                                    std::uint32_t& last_ch, std::uint32_t ch) {
   if (ch == 0x200D && screen.grapheme_clusters) return SpanJoin::none;
   if (never_joins(screen, ch)) return SpanJoin::none;
-  const ClusterTable::Join* repeated = screen.clusters.repeated_join(last.ch, static_cast<char32_t>(ch));
-  if (repeated == nullptr) [[unlikely]]
-    return join_in_span_by_rules(screen, last, ch);
-  return take_span_growth(screen, last, ch, repeated_growth(screen, *repeated));
+  const ClusterTable::Join* repeated = screen.clusters.repeated_join(last_ch, static_cast<char32_t>(ch));
+  if (repeated == nullptr) [[unlikely]] {
+    const SpanJoin joined = join_in_span_by_rules(screen, last, ch);
+    last_ch = last.ch;
+    return joined;
+  }
+  return take_span_growth(screen, last, last_ch, ch, repeated_growth(screen, *repeated));
 }
 
 // Adds `ch` to the cluster of the last character printed on the active grid (the cell before

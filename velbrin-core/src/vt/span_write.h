@@ -72,10 +72,11 @@ inline int print_width(std::uint32_t ch) {
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A character of no width (a combining mark, a joiner), skin tone
-// or flag half is handed to `join` with the cell of the character just written (the cell and the
-// code point, to a SpanJoin), which may add it to that cell; a skin tone or flag half it does not
-// join takes cells of its own. Stops before anything else (controls, mapped ASCII, other
-// characters of no width, joins left to the general print) and before a pair that does not fit.
+// or flag half is handed to `join` with the cell of the character just written, that cell's
+// character and the code point (to a SpanJoin), which may add it to that cell and then gives the
+// character the cell holds; a skin tone or flag half it does not join takes cells of its own.
+// Stops before anything else (controls, mapped ASCII, other characters of no width, joins left to
+// the general print) and before a pair that does not fit.
 template <class Join>
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
                                                      std::uint32_t limit, const PenWords& pen_words,
@@ -88,7 +89,13 @@ template <class Join>
   // as one, they would wait for the two narrower stores that built them.
   using WordLanes = std::uint64_t __attribute__((vector_size(16)));
   const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
+  // Returned as a copy: returned by name, it would be the caller's object, kept in memory
+  // through the whole loop.
   SpanWritten done;
+  // The cell of the character written last and that character, followed in registers: a mark
+  // joined to it would otherwise wait for the store that wrote the cell, once for every mark.
+  std::size_t last_column = 0;
+  std::uint32_t last_ch = 0;
   // ASCII and then other characters in turn, until a character neither part takes.
   for (std::size_t before = SIZE_MAX; done.characters != before;) {
     before = done.characters;
@@ -109,32 +116,35 @@ template <class Join>
     }
     done.characters += ascii;
     done.columns += ascii;
+    if (ascii != 0) {
+      last_column = done.columns - 1;
+      last_ch = in[ascii - 1];
+    }
     // Then characters from U+0080 on, as long as they come.
     for (;;) {
-      if (done.characters == text.size() || done.columns == out.size()) return done;
+      if (done.characters == text.size() || done.columns == out.size()) return SpanWritten(done);
       const std::uint32_t ch = text[done.characters];
       if (ch < 0x80) break;
       int width = print_width(ch);
       if (width == 0 || width == kJoiningWide) [[unlikely]] {
         if (done.characters != 0) {
-          // The cell of the character before, the left one of a pair.
-          Cell* last = &out[done.columns - 1];
-          if (last->width == 0) --last;
-          const SpanJoin joined = join(*last, ch);
-          if (joined == SpanJoin::stop) return done;
+          const SpanJoin joined = join(out[last_column], last_ch, ch);
+          if (joined == SpanJoin::stop) return SpanWritten(done);
           if (joined == SpanJoin::joined) {
             done.ascii = false;
             ++done.characters;
             continue;
           }
         }
-        if (width == 0) return done;
+        if (width == 0) return SpanWritten(done);
         width = char_width(ch);
       }
-      if (!write_wide_or_narrow(out, done, ch, width, pen_words)) return done;
+      if (!write_wide_or_narrow(out, done, ch, width, pen_words)) return SpanWritten(done);
+      last_column = done.columns - static_cast<std::size_t>(width);
+      last_ch = ch;
     }
   }
-  return done;
+  return SpanWritten(done);
 }
 
 }  // namespace velbrin::vt
