@@ -102,12 +102,15 @@ template <class Join>
     auto* to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
     const std::uint32_t* in = text.data() + done.characters;
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
-    // Four at a time when the fourth character is one too (a lone space between wide
-    // characters does not pay the call).
+    // Four at a time when the first four characters are (a lone space between wide characters,
+    // or a word's few letters before a mark, does not pay the call).
+    const auto printable = [limit](std::uint32_t ch) { return ch - 0x20u < limit - 0x20u; };
     std::size_t ascii =
-        most >= 4 && in[3] - 0x20u < limit - 0x20u ? write_ascii_quads(to, in, most, limit, pen) : 0;
+        most >= 4 && (printable(in[0]) & printable(in[1]) & printable(in[2]) & printable(in[3]))
+            ? write_ascii_quads(to, in, most, limit, pen)
+            : 0;
     to += ascii * sizeof(Cell);
-    while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
+    while (ascii < most && printable(in[ascii])) {
       std::memcpy(to, in + ascii, 4);
       std::memcpy(to + 4, &pen_low, 8);
       std::memcpy(to + 12, &pen_high, 8);
