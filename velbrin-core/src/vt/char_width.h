@@ -41,6 +41,8 @@ inline int unicode_char_width(std::uint32_t ch) {
 template <class Lookup>
 [[gnu::always_inline]] inline int width_or(std::uint32_t ch, Lookup lookup) {
   if (ch < 0x0300) return 1;
+  // The combining diacritical marks, the commonest marks joined to Latin letters.
+  if (ch < 0x0370) return 0;
   // The commonest wide text (CJK ideographs, Hangul syllables).
   if ((ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3)) return 2;
   return lookup(ch);
