@@ -784,6 +784,39 @@ TEST(ClusterText, FastAndGeneralPathsJoinAlike) {
   }
 }
 
+// Marks joined right after each kind of cell a span writes: the last of a run of ASCII (past the
+// four-cell writer, or a few letters between marks), a wide character, a cluster just grown, the
+// row's last column. The rows then scroll into the history, where they must be stored alike.
+TEST(ClusterText, MarksJoinTheCellJustWrittenWhateverWroteIt) {
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"after_a_long_word", "resumes\u0301 abcdefghi\u0308"},
+      {"between_few_letters", "Tie\u0302\u0301ng re\u0301s e\u0301 a\u0308o\u0308u\u0308"},
+      // Each letter before a mark follows one that took the same mark just before.
+      {"after_a_letter_joined_before", "a\u0301ae\u0301ea\u0301bca\u0308ba\u0308"},
+      {"after_a_wide_character", "\u4E2D\u0301\u0308 \u4E2D\u4E2D\u0302"},
+      {"after_a_grown_cluster", "e\u0301\u0323\u0302x\u094D"},
+      {"emoji_sequences", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2764\uFE0F \U0001F44D\U0001F3FD"},
+      {"on_the_last_column", "abcdefghijklmnopqrs\u0301t\u0301uv\u0301"},
+      {"wide_on_the_last_column", "abcdefghijklmnopqrs\u4E2D\u0301x\u0301"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FastSide fast(20, 3);
+    GeneralSide general(20, 3);
+    set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 50); });
+    std::string output;
+    for (int line = 0; line < 6; ++line) output += c.line + "\r\n";
+    fast.feed(output);
+    general.feed(output);
+    expect_same_outcome(fast, general);
+    EXPECT_GE(fast.shared->screen.primary_scrollback.size(), 4u);
+  }
+}
+
 // Control sequences whole and byte by byte (where they cannot be read in one pass): the same
 // callbacks with the same parameters, the same state after every piece, whatever is cut where.
 TEST(ControlSequences, ReadWholeOrByteByByteGiveTheSameCallbacks) {
