@@ -47,13 +47,17 @@ QueuedOutput ChunkQueue::next(std::size_t batch_limit) {
     taken_ += std::exchange(held_, 0);
     freed_.notify_one();
   }
-  if (waiting() == 0 && !end_) {
-    // Output streaming in arrives in many small reads: waking for each costs both threads more
-    // than parsing it, so shortly after a take the reads gather first.
-    parser_wait_ = ParserWait::gathering;
-    if (last_take_)
+  // Output streaming in arrives in many small reads: waking for each costs both threads more
+  // than parsing it, so shortly after a take the reads gather first. Not after a lone take (a
+  // key's echo): its hold would only end in a wake-up that finds nothing.
+  bool streamed = waiting() != 0;
+  if (!streamed && !end_) {
+    if (streaming_) {
+      parser_wait_ = ParserWait::gathering;
       published_.wait_until(lock, *last_take_ + gathering_.hold,
                             [&] { return waiting() >= gathering_.wake_bytes || end_; });
+      streamed = waiting() != 0;
+    }
     parser_wait_ = ParserWait::idle;
     published_.wait(lock, [&] { return waiting() != 0 || end_; });
     parser_wait_ = ParserWait::none;
@@ -61,7 +65,9 @@ QueuedOutput ChunkQueue::next(std::size_t batch_limit) {
   if (waiting() == 0) return *end_;
   const std::size_t at = offset(taken_);
   held_ = std::min({waiting(), capacity_ - at, std::max<std::size_t>(batch_limit, 1)});
-  last_take_ = std::chrono::steady_clock::now();
+  const auto now = std::chrono::steady_clock::now();
+  streaming_ = streamed || (last_take_ && now - *last_take_ < gathering_.hold);
+  last_take_ = now;
   return std::string_view(storage_.get() + at, held_);
 }
 

@@ -29,8 +29,9 @@ struct OutputEnd {
 using QueuedOutput = std::variant<std::string_view, OutputEnd>;
 
 // How long a parser that has just taken output lets the next reads gather before it is woken:
-// until `wake_bytes` wait or `hold` has passed since its take. Output after a quiet spell wakes
-// it at once. The default wakes it at every read.
+// until `wake_bytes` wait or `hold` has passed since its take, while output streams in (it
+// waited at a take, gathered, or two takes came within one hold). Output after a quiet spell
+// wakes it at once. The default wakes it at every read.
 struct Gathering {
   std::size_t wake_bytes = 1;
   std::chrono::steady_clock::duration hold{};
@@ -76,6 +77,7 @@ class ChunkQueue {
   std::optional<OutputEnd> end_;
   ParserWait parser_wait_ = ParserWait::none;
   std::optional<std::chrono::steady_clock::time_point> last_take_;  // none before the first take
+  bool streaming_ = false;  // output was streaming in at the last take
 };
 
 }  // namespace velbrin::session

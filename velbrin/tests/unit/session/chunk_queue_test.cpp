@@ -193,30 +193,50 @@ TEST(ChunkQueue, OutputAfterAQuietSpellWakesTheParserAtOnce) {
   EXPECT_EQ(views.sizes(), std::vector<std::size_t>{5});
 }
 
-TEST(ChunkQueue, ReadsRightAfterATakeGatherUntilAWakesWorthWaits) {
-  ChunkQueue queue(1024, 64, Gathering{100, std::chrono::hours(1)});
-  ViewLog views(queue);
-  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
-  publish_bytes(queue, 1);
-  ASSERT_TRUE(testing_support::eventually([&] { return !views.sizes().empty(); }));
-  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
-  publish_bytes(queue, 60);
-  // Expects nothing: a parser woken by this read would have taken it by now.
-  testing_support::eventually([&] { return views.sizes().size() > 1; }, 200ms);
-  publish_bytes(queue, 40);
-  EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 1; }));
-  EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 100}));
+// Two takes in quick succession, as when output streams in; the parser then waits for more.
+void take_twice(ChunkQueue& queue, ViewLog& views) {
+  for (std::size_t take = 1; take <= 2; ++take) {
+    publish_bytes(queue, 1);
+    ASSERT_TRUE(testing_support::eventually([&] { return views.sizes().size() == take; }));
+    ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  }
 }
 
-TEST(ChunkQueue, WhatGatheredIsTakenOnceTheHoldIsOverThoughLessThanAWakesWorthWaits) {
-  ChunkQueue queue(1024, 64, Gathering{1000, 20ms});
+TEST(ChunkQueue, ALoneTakeLetsTheNextOutputWakeTheParserAtOnce) {
+  // A key's echo, then the next key's: the hold outlasts the test, so gathering after the first
+  // would keep the second from the parser.
+  ChunkQueue queue(1024, 64, Gathering{500, std::chrono::hours(1)});
   ViewLog views(queue);
   ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
   publish_bytes(queue, 1);
   ASSERT_TRUE(testing_support::eventually([&] { return !views.sizes().empty(); }));
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
   publish_bytes(queue, 5);
   EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 1; }));
   EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 5}));
+}
+
+TEST(ChunkQueue, ReadsWhileOutputStreamsGatherUntilAWakesWorthWaits) {
+  ChunkQueue queue(1024, 64, Gathering{100, std::chrono::hours(1)});
+  ViewLog views(queue);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  take_twice(queue, views);
+  publish_bytes(queue, 60);
+  // Expects nothing: a parser woken by this read would have taken it by now.
+  testing_support::eventually([&] { return views.sizes().size() > 2; }, 200ms);
+  publish_bytes(queue, 40);
+  EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 2; }));
+  EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 1, 100}));
+}
+
+TEST(ChunkQueue, WhatGatheredIsTakenOnceTheHoldIsOverThoughLessThanAWakesWorthWaits) {
+  ChunkQueue queue(1024, 64, Gathering{1000, 500ms});
+  ViewLog views(queue);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  take_twice(queue, views);
+  publish_bytes(queue, 5);
+  EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 2; }));
+  EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 1, 5}));
 }
 
 }  // namespace
