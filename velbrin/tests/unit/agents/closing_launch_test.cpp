@@ -250,8 +250,10 @@ TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
   desk.app.pane_live_session_id.emplace(*pane, "polled-1");
 
   ASSERT_TRUE(app::save_session_on_close(desk.app, *pane).has_value());
-  const auto launches = desk.launches();
+  auto launches = desk.launches();
   ASSERT_EQ(launches.size(), 2u) << "the launch recorded the resumed session";
+  // Newest first, but the launch and the close can fall in one millisecond.
+  std::ranges::sort(launches, {}, &stores::RecentLaunch::session_id);
   EXPECT_EQ(launches[0].session_id, "own-1");
   EXPECT_EQ(launches[0].agent, "claude");
   EXPECT_EQ(launches[1].session_id, "resumed-1");
