@@ -21,6 +21,7 @@ constexpr GLuint kCellUniformBinding = 0;
 constexpr GLuint kSurfaceRatioBinding = 1;
 constexpr GLint kAtlasUnit = 0;
 constexpr GLint kSurfaceUnit = 1;
+constexpr uint32_t kFirstAtlasTextureRows = 64;
 
 GLint round_px(float v) { return static_cast<GLint>(std::lround(v)); }
 
@@ -255,16 +256,28 @@ struct TerminalPipeline::State {
   uint64_t atlas_upload_generation = 0;
   bool atlas_size_known = false;
   uint32_t atlas_width = 0, atlas_height = 0;
+  // The texture holds the atlas's top rows only: a software renderer zeroes the whole texture
+  // when it is made, so an atlas texture the atlas's full height costs its memory for rows no
+  // glyph is in yet.
+  uint32_t texture_rows = 0;
   uint32_t atlas_rows_written = 0;
   std::unordered_map<uint64_t, PaneSlot> panes;
   RetainedSettings retained;
 
-  void create_atlas_texture(uint32_t width, uint32_t height) {
+  // Rows enough for the glyphs written, doubling from a few shelves' worth up to the atlas's height.
+  static uint32_t texture_rows_for(const atlas::GlyphAtlas& atlas) {
+    uint32_t rows = kFirstAtlasTextureRows;
+    while (rows < atlas.written_rows()) rows *= 2;
+    return std::min<uint32_t>(rows, atlas.height());
+  }
+
+  void create_atlas_texture(const atlas::GlyphAtlas& atlas) {
     atlas_texture = gl::make_texture();
     atlas_rows_written = 0;
+    texture_rows = texture_rows_for(atlas);
     glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(atlas.row_pitch() / 4),
+                 static_cast<GLsizei>(texture_rows), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     GlPane::set_exact_sampling();
   }
 
@@ -303,7 +316,7 @@ struct TerminalPipeline::State {
   void upload_atlas(const atlas::GlyphAtlas& atlas) {
     const uint32_t width = atlas.row_pitch() / 4, height = atlas.height();
     if (!atlas_size_known || atlas_width != width || atlas_height != height) {
-      create_atlas_texture(width, height);
+      create_atlas_texture(atlas);
       write_whole_atlas(atlas);
       atlas_size_known = true;
       atlas_width = width;
@@ -314,7 +327,14 @@ struct TerminalPipeline::State {
     }
     if (uploaded_atlas_version == atlas.version()) return;
     const atlas::AtlasUpdates updates = atlas.atlas_updates_since(uploaded_atlas_version);
-    if (std::holds_alternative<atlas::Whole>(updates)) {
+    const bool whole = std::holds_alternative<atlas::Whole>(updates);
+    if (atlas.written_rows() > texture_rows) {
+      // Glyphs below the texture's rows: a taller texture with the same pixels, so what was
+      // drawn with the old one stays valid unless the atlas was rewritten too.
+      create_atlas_texture(atlas);
+      write_whole_atlas(atlas);
+      if (whole) ++atlas_upload_generation;
+    } else if (whole) {
       write_whole_atlas(atlas);
       ++atlas_upload_generation;
     } else if (const auto* regions = std::get_if<atlas::Regions>(&updates)) {
@@ -453,7 +473,7 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
       gl::link_program("cell_shader", gl::cell_vertex_shader(), gl::cell_fragment_shader(state->dual_source));
   if (!state->cell_program) return nullptr;
   bind_slots(state->cell_program.get(), "CellUniforms", kCellUniformBinding, "atlas_texture", kAtlasUnit);
-  state->create_atlas_texture(baseline->row_pitch() / 4, baseline->height());
+  state->create_atlas_texture(*baseline);
   if (options.retained) {
     state->retained = *options.retained;
   } else {
@@ -666,7 +686,7 @@ bool TerminalPipeline::dual_source() const { return state_->dual_source; }
 bool TerminalPipeline::software_rasterizer() const { return state_->software; }
 uint64_t TerminalPipeline::atlas_upload_generation() const { return state_->atlas_upload_generation; }
 std::array<uint32_t, 2> TerminalPipeline::atlas_texture_size() const {
-  return {state_->atlas_width, state_->atlas_height};
+  return {state_->atlas_width, state_->texture_rows};
 }
 
 uint32_t TerminalPipeline::atlas_rows_written() const { return state_->atlas_rows_written; }

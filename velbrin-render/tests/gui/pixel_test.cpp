@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "gl_test_context.h"
 #include "test_colours.h"
@@ -566,7 +568,9 @@ TEST_P(PixelTest, AtlasUploadsGrowthAndStaleFrames) {
   OffscreenTarget target(W, H);
   render(frame, target);
   const uint64_t generation = pipeline_->atlas_upload_generation();
-  EXPECT_EQ(pipeline_->atlas_texture_size(), (std::array<uint32_t, 2>{1024, 1024}));
+  // As wide as the atlas, and only as tall as its few glyphs need.
+  EXPECT_EQ(pipeline_->atlas_texture_size()[0], 1024u);
+  EXPECT_LT(pipeline_->atlas_texture_size()[1], 1024u);
 
   // New glyphs are uploaded as regions: the generation stays, the picture is right (one
   // changed row of two: the retained surface stays valid).
@@ -593,7 +597,8 @@ TEST_P(PixelTest, AtlasUploadsGrowthAndStaleFrames) {
   frame = build_frame(s, *raster_, 5);
   frame.frame_token = 77;
   image = render(frame, target);
-  EXPECT_EQ(pipeline_->atlas_texture_size(), (std::array<uint32_t, 2>{2048, 2048}));
+  EXPECT_EQ(pipeline_->atlas_texture_size()[0], 2048u);
+  EXPECT_LT(pipeline_->atlas_texture_size()[1], 2048u);
   EXPECT_GT(pipeline_->atlas_upload_generation(), generation);
   EXPECT_EQ(pipeline_->frame_token(5), 77u);
   expect_matches_reference(frame, image, W, H, {0, 0, 0, 0});
@@ -708,7 +713,7 @@ TEST_P(PixelTest, AtlasTextureIsWrittenOnlyWhereGlyphsAre) {
     written = raster_->atlas.written_rows();
   }
   ASSERT_GT(written, 0u);
-  EXPECT_LT(written, pipeline_->atlas_texture_size()[1]);
+  EXPECT_LE(written, pipeline_->atlas_texture_size()[1]);
   EXPECT_EQ(pipeline_->atlas_rows_written(), written);
 
   // A glyph on a new shelf below them, rewritten until the log of changes overflows: the next
@@ -739,6 +744,54 @@ TEST_P(PixelTest, AtlasTextureIsWrittenOnlyWhereGlyphsAre) {
   EXPECT_EQ(pixel(image, 20, 11, 11), to_rgba(kFg));
   EXPECT_EQ(pixel(image, 20, 2, 2), to_rgba(kBg));
   EXPECT_EQ(pipeline_->atlas_rows_written(), solid.rect.y + 40u);
+}
+
+TEST_P(PixelTest, AtlasTextureGrowsForGlyphsBelowItsRows) {
+  TestScreen s(1, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  auto frame = build_frame(s, *raster_, 12);
+  OffscreenTarget target(20, 120);
+  render(frame, target);
+  const std::array<uint32_t, 2> first = pipeline_->atlas_texture_size();
+  const uint64_t generation = pipeline_->atlas_upload_generation();
+  uint16_t atlas_height = 0;
+  {
+    std::lock_guard lock(raster_->mutex);
+    atlas_height = raster_->atlas.height();
+  }
+  ASSERT_LT(first[1], atlas_height) << "the texture holds the rows in use, not the whole atlas";
+
+  // A glyph reaching below the texture's rows, added as a region: clear above, solid below.
+  constexpr uint16_t kTall = 100;
+  std::vector<uint8_t> bytes(8 * kTall * 4, 0);
+  std::fill(bytes.begin() + 8 * (kTall / 2) * 4, bytes.end(), 255);
+  atlas::AtlasEntry tall;
+  {
+    std::lock_guard lock(raster_->mutex);
+    const uint64_t uploaded = raster_->atlas.version();
+    tall = *raster_->atlas.insert_glyph({4, 0x0700, 1, 1}, 8, kTall, 0, bytes);
+    ASSERT_FALSE(std::holds_alternative<atlas::Whole>(raster_->atlas.atlas_updates_since(uploaded)));
+    frame.atlas_version = raster_->atlas.version();
+  }
+  ASSERT_GT(tall.rect.y + kTall, first[1]);
+  cell::Quad background;
+  background.size = {20, 120};
+  background.color = kBg;
+  cell::Quad glyph;
+  glyph.position = {4, 4};
+  glyph.size = {8, kTall};
+  glyph.texcoord = {tall.rect.x, tall.rect.y};
+  glyph.color = kFg;
+  glyph.flags_kind = {0, cell::SHADING_GLYPH};
+  frame.quads = {background, glyph};
+  const auto image = render(frame, target);
+  EXPECT_EQ(pixel(image, 20, 6, 4 + kTall / 4), to_rgba(kBg));
+  EXPECT_EQ(pixel(image, 20, 6, 4 + kTall / 2 + 2), to_rgba(kFg));
+  EXPECT_EQ(pixel(image, 20, 6, 4 + kTall - 2), to_rgba(kFg));
+  EXPECT_GE(pipeline_->atlas_texture_size()[1], tall.rect.y + kTall);
+  EXPECT_EQ(pipeline_->atlas_texture_size()[0], first[0]);
+  // The same pixels in a taller texture: what was drawn before stays valid.
+  EXPECT_EQ(pipeline_->atlas_upload_generation(), generation);
 }
 
 TEST_P(PixelTest, PrepareDebugLineOnViewportChange) {
