@@ -1,7 +1,10 @@
 #include "app_qt/window_gl_display.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
 #include <QGuiApplication>
-#include <cstdlib>
+#include <QOpenGLContext>
 #include <string_view>
 
 #include "base/own_variables.h"
@@ -17,10 +20,15 @@ constexpr std::string_view kEglIntegration = "xcb_egl";
 void draw_window_gl_through_egl() { set_own_variable(kGlIntegrationVariable, kEglIntegration.data()); }
 
 void* window_egl_native_display() {
-  const char* integration = std::getenv(kGlIntegrationVariable);
-  if (integration == nullptr || integration != kEglIntegration) return nullptr;
   const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
+  if (x11 == nullptr || x11->display() == nullptr) return nullptr;
+  // Qt picks its GL layer at its first need of one, and asking what the layer can do is one.
+  (void)QOpenGLContext::supportsThreadedOpenGL();
+  // The EGL display on Qt's Xlib display is started only while Qt draws through EGL: not under
+  // GLX, whether the user chose it or Qt fell back to it when EGL did not start.
+  const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x11->display(), nullptr);
+  if (display == EGL_NO_DISPLAY || eglQueryString(display, EGL_VENDOR) == nullptr) return nullptr;
+  return x11->display();
 }
 
 }  // namespace velbrin::app_qt

@@ -10,7 +10,8 @@ namespace velbrin::app_qt {
 // application object exists.
 void draw_window_gl_through_egl();
 
-// The Xlib display Qt's EGL contexts are made on; none when Qt draws through another GL layer.
+// The Xlib display Qt's EGL contexts are made on, once Qt has chosen its GL layer; none when Qt
+// draws through another one, or its EGL display is not started.
 void* window_egl_native_display();
 
 }  // namespace velbrin::app_qt

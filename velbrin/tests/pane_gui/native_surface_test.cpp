@@ -20,6 +20,7 @@
 #include "app_qt/native_x11_device.h"
 #include "app_qt/pane_frame.h"
 #include "app_qt/pane_painter.h"
+#include "app_qt/window_gl_display.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
 #include "native_pane/surface_worker.h"
@@ -28,6 +29,7 @@
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
 #include "testing/eventually.h"
+#include "testing/scoped_variable.h"
 #include "testing/thread_times.h"
 #include "theme/builtin_themes.h"
 // Xlib last: its macros (None, Always) would rename the project's enumerators.
@@ -206,6 +208,49 @@ TEST_F(NativeSurfaceTest, ASurfaceDrawsThroughTheWindowsGlDisplayAndLeavesItForI
   // The window's contexts go on drawing through it.
   EXPECT_NE(eglQueryString(owned, EGL_VENDOR), nullptr) << "the surface ended the window's display";
   eglTerminate(owned);
+}
+
+// The software renderer's threads alive now: each EGL display started has a set of its own.
+int renderer_threads() {
+  int threads = 0;
+  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
+    threads += activity.name.starts_with("llvmpipe");
+  return threads;
+}
+
+// Qt draws through GLX although the variable still asks for EGL, as when EGL did not start for
+// Qt: the surface then draws through a display of its own and ends it as it goes.
+TEST_F(NativeSurfaceTest, UnderQtsGlxTheSurfaceDrawsThroughItsOwnDisplayAndEndsIt) {
+  const testing_support::ScopedVariable integration("QT_XCB_GL_INTEGRATION", "xcb_glx");
+  std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+  ASSERT_TRUE(built);
+  const auto frame = std::make_shared<const gpu::TerminalPrimitive>(std::move(*built));
+  // Qt's own context picks its GL layer.
+  const std::vector<std::array<int, 3>> expected = portable_pixels(*frame);
+  ::setenv("QT_XCB_GL_INTEGRATION", "xcb_egl", 1);
+  void* const shared = window_egl_native_display();
+  EXPECT_EQ(shared, nullptr) << "Qt draws through no EGL display to share";
+  const int threads_before = renderer_threads();
+
+  const auto surface = native_surface(shared);
+  ASSERT_TRUE(surface);
+  ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, frame, expected));
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  EXPECT_TRUE(testing_support::eventually([&] { return renderer_threads() <= threads_before; }))
+      << renderer_threads() << " renderer threads, " << threads_before << " before the surface";
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  const EGLDisplay on_qts = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x11->display(), nullptr);
+  EXPECT_EQ(eglQueryString(on_qts, EGL_VENDOR), nullptr) << "an EGL display left started on Qt's display";
+}
+
+// Qt drawing through EGL: the surface is given Qt's display to share.
+TEST_F(NativeSurfaceTest, UnderQtsEglTheSurfaceIsGivenQtsDisplay) {
+  const testing_support::ScopedVariable integration("QT_XCB_GL_INTEGRATION", "xcb_egl");
+  ASSERT_TRUE(current_offscreen_gl()) << "no GL 3.3 core context";
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  EXPECT_EQ(window_egl_native_display(), x11->display());
 }
 
 TEST_F(NativeSurfaceTest, TheSurfaceWindowTakesNoPointerInput) {
