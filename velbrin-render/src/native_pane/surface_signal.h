@@ -25,6 +25,9 @@ namespace velbrin::native_pane {
 // Where the surface is to appear, in physical pixels of the window's client area.
 struct SurfacePlacement {
   std::uint32_t x = 0, y = 0, width = 0, height = 0;
+  // The client area's size as the layout gave it to the window: a shrink the display server has
+  // not told of yet bounds the surface at once. No bound by default.
+  std::uint32_t window_width = UINT32_MAX, window_height = UINT32_MAX;
   friend bool operator==(const SurfacePlacement&, const SurfacePlacement&) = default;
 };
 

@@ -134,7 +134,8 @@ class Worker {
       const std::uint32_t right = std::min(saturating_sum(placement.x, placement.width), client->width);
       const std::uint32_t bottom = std::min(saturating_sum(placement.y, placement.height), client->height);
       if (right <= placement.x || bottom <= placement.y) return skip(input);
-      shown = {placement.x, placement.y, right - placement.x, bottom - placement.y};
+      shown.width = right - placement.x;
+      shown.height = bottom - placement.y;
       // A terminal frame is drawn for the whole pane: one reaching outside the window is not shown.
       if (content_ == SurfaceContent::Terminal &&
           (shown.width != placement.width || shown.height != placement.height))
@@ -174,14 +175,23 @@ class Worker {
     return show(shown, moved, input.generation, nullptr);
   }
 
-  // The size last told of, unless the placement reaches outside it: the server may not have told
-  // of a resize yet, and is asked before the frame is given up.
+  // The size last told of, within the one the layout gave the window; where the placement reaches
+  // outside it but not outside the layout's, the server may not have told of a resize yet, and is
+  // asked before the frame is given up.
   expected<ClientSize, std::string> client_size(const SurfacePlacement& placement) {
-    expected<ClientSize, std::string> told = device_.client_size();
-    if (told && saturating_sum(placement.x, placement.width) <= told->width &&
-        saturating_sum(placement.y, placement.height) <= told->height)
-      return told;
-    return device_.client_size_now();
+    const auto within_layout = [&](ClientSize size) {
+      return ClientSize{std::min(size.width, placement.window_width),
+                        std::min(size.height, placement.window_height)};
+    };
+    const auto holds = [&](ClientSize size) {
+      return saturating_sum(placement.x, placement.width) <= size.width &&
+             saturating_sum(placement.y, placement.height) <= size.height;
+    };
+    if (const expected<ClientSize, std::string> told = device_.client_size(); told) {
+      const ClientSize bounded = within_layout(*told);
+      if (holds(bounded) || !holds({placement.window_width, placement.window_height})) return bounded;
+    }
+    return device_.client_size_now().map(within_layout);
   }
 
   DeviceStatus present() {

@@ -109,6 +109,42 @@ TEST(NativeSurfaceWorkerTest, OnlyAPaneReachingPastTheSizeLastToldAsksTheWindow)
   }
 }
 
+// The window shrank and its events have not told of it yet: the size the layout gave the window
+// with the pane bounds the surface at once, without asking the server.
+TEST(NativeSurfaceWorkerTest, AShrinkNotToldYetBoundsTheSurfaceByTheLayoutsWindowSize) {
+  // A terminal frame reaching past the window's new edge is not shown at all.
+  {
+    Rig rig;
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200, 800, 600}), PresentWaitResult::Presented);
+    rig.log->client_width = 200;
+    rig.log->client_height = 150;
+    rig.log->told_width = 800;
+    rig.log->told_height = 600;
+    rig.log->take();
+    EXPECT_EQ(rig.show(*claim, {10, 20, 300, 200, 200, 150}), PresentWaitResult::Superseded);
+    for (const std::string& call : rig.log->take()) EXPECT_NE(call.rfind("draw", 0), 0u) << call;
+    EXPECT_EQ(rig.log->size_asks.load(), 0);
+    // Laid out again for the smaller window, the pane shows at once.
+    EXPECT_EQ(rig.show(*claim, {10, 20, 180, 120, 200, 150}), PresentWaitResult::Presented);
+    EXPECT_EQ(rig.log->size_asks.load(), 0);
+  }
+  // The probe's fill takes the part of its place within the window's new size.
+  {
+    Rig rig(std::nullopt, SurfaceContent::Diagnostic);
+    rig.log->told_width = 800;
+    rig.log->told_height = 600;
+    rig.log->client_width = 100;
+    rig.log->client_height = 80;
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    place_native_surface(*claim, {5, 5, 300, 200, 100, 80});
+    EXPECT_EQ(wait_native_surface_visible(*rig.surface, kPatience), VisibleWaitResult::Visible);
+    const std::vector<std::string> calls = rig.log->take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "resize 95x75"), 1);
+    EXPECT_EQ(rig.log->size_asks.load(), 0);
+  }
+}
+
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {
   Rig rig;
   const auto claim = claim_native_surface_frame(rig.surface, 7);

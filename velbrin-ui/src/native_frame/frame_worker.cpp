@@ -89,7 +89,8 @@ std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlace
   const std::uint64_t right = std::uint64_t{rect->left} + rect->width;
   const std::uint64_t bottom = std::uint64_t{rect->top} + rect->height;
   if (right > placement.surface_size[0] || bottom > placement.surface_size[1]) return std::nullopt;
-  return native_pane::SurfacePlacement{rect->left, rect->top, rect->width, rect->height};
+  return native_pane::SurfacePlacement{
+      rect->left, rect->top, rect->width, rect->height, placement.surface_size[0], placement.surface_size[1]};
 }
 
 // A blink on a screen unchanged since the worker last showed it needs nothing built: the caller's

@@ -19,7 +19,8 @@ void PaneSurfaceClaim::drawn(const std::shared_ptr<native_pane::NativeTerminalSu
   claim_ = native_pane::claim_native_surface_frame(surface, owner);
   if (!claim_) return;
   if (area && inside(*area, viewport))
-    native_pane::place_native_surface(*claim_, {area->left, area->top, area->width, area->height});
+    native_pane::place_native_surface(
+        *claim_, {area->left, area->top, area->width, area->height, viewport[0], viewport[1]});
   else
     native_pane::hide_native_surface(*claim_);
 }

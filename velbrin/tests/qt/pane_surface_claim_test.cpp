@@ -34,6 +34,12 @@ class PaneSurfaceClaimTest : public ::testing::Test {
     return s.placement;
   }
 
+  // The surface's place over the pane, with the window's size the layout gave.
+  static SurfacePlacement placed(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                 std::uint32_t height) {
+    return {x, y, width, height, kViewport[0], kViewport[1]};
+  }
+
   std::shared_ptr<testing_support::DeviceLog> log_ = std::make_shared<testing_support::DeviceLog>();
   std::shared_ptr<native_pane::NativeTerminalSurface> surface_;
 };
@@ -45,8 +51,8 @@ TEST_F(PaneSurfaceClaimTest, EachDrawPlacesTheSurfaceOverThePaneOrHidesItWhenThe
     std::optional<SurfacePlacement> shown;
   };
   const Case cases[] = {
-      {"inside the window", PixelRect{10, 40, 300, 200}, SurfacePlacement{10, 40, 300, 200}},
-      {"up to its edges", PixelRect{0, 0, 800, 600}, SurfacePlacement{0, 0, 800, 600}},
+      {"inside the window", PixelRect{10, 40, 300, 200}, placed(10, 40, 300, 200)},
+      {"up to its edges", PixelRect{0, 0, 800, 600}, placed(0, 0, 800, 600)},
       {"past its right edge", PixelRect{600, 40, 201, 200}, std::nullopt},
       {"past its bottom edge", PixelRect{10, 500, 300, 101}, std::nullopt},
       {"no place", std::nullopt, std::nullopt},
@@ -56,7 +62,7 @@ TEST_F(PaneSurfaceClaimTest, EachDrawPlacesTheSurfaceOverThePaneOrHidesItWhenThe
     SCOPED_TRACE(c.name);
     // Shown first, so that a hide is seen as one.
     pane.drawn(surface_, 1, PixelRect{5, 5, 50, 50}, kViewport);
-    ASSERT_EQ(shown(), (SurfacePlacement{5, 5, 50, 50}));
+    ASSERT_EQ(shown(), (placed(5, 5, 50, 50)));
     pane.drawn(surface_, 1, c.area, kViewport);
     EXPECT_EQ(shown(), c.shown);
   }
@@ -67,15 +73,15 @@ TEST_F(PaneSurfaceClaimTest, AnotherPaneTakesTheSurfaceAndTheFirstLettingGoLeave
   PaneSurfaceClaim right;
   left.drawn(surface_, 1, PixelRect{0, 0, 400, 600}, kViewport);
   right.drawn(surface_, 2, PixelRect{400, 0, 400, 600}, kViewport);
-  EXPECT_EQ(shown(), (SurfacePlacement{400, 0, 400, 600}));
+  EXPECT_EQ(shown(), (placed(400, 0, 400, 600)));
   // The first pane is no longer the one to cover: its hide must not take the surface from the other.
   left.drawn(nullptr, 1, PixelRect{0, 0, 400, 600}, kViewport);
-  EXPECT_EQ(shown(), (SurfacePlacement{400, 0, 400, 600}));
+  EXPECT_EQ(shown(), (placed(400, 0, 400, 600)));
   left.drop();
-  EXPECT_EQ(shown(), (SurfacePlacement{400, 0, 400, 600}));
+  EXPECT_EQ(shown(), (placed(400, 0, 400, 600)));
   // Given the focus back, it claims the surface again.
   left.drawn(surface_, 1, PixelRect{0, 0, 400, 600}, kViewport);
-  EXPECT_EQ(shown(), (SurfacePlacement{0, 0, 400, 600}));
+  EXPECT_EQ(shown(), (placed(0, 0, 400, 600)));
 }
 
 TEST_F(PaneSurfaceClaimTest, APaneThatLetsGoOrIsHiddenHidesTheSurfaceItCovers) {
