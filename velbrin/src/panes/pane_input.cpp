@@ -39,13 +39,23 @@ namespace {
 
 // What the user types ends the selection and brings a scrolled-back view to the live screen,
 // where the typing shows.
-void send_typed_input(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                      runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+IoResult<void> send_typed_input(runtime::PanesState& panes, agent_state::AgentsState& agents,
+                                runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                std::string_view bytes) {
   if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
     session->view->scroll_offset = 0;
   }
-  send_input_to_pane(panes, agents, notice, pane, bytes);
+  return send_input_to_pane(panes, agents, notice, pane, bytes);
+}
+
+// A key leaves every view as it was only in a shell's pane whose bell waits for no answer (an
+// agent's pane keeps what was typed for its titles), at the live screen with no selection and no
+// search for the key to end.
+bool key_leaves_views(const pane_table::PaneSession& pane) {
+  if (pane.kind != pane_table::SessionKind::Shell || pane.bell->load()) return false;
+  std::lock_guard lock(pane.view->lock);
+  return !pane.view->find && !pane.view->selection && pane.view->scroll_offset == 0;
 }
 
 TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
@@ -61,8 +71,8 @@ runtime::Task handle_pane_commit(runtime::PanesState& panes, agent_state::Agents
                                  const std::string& text) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || text.empty() || session->exited->load()) return {};
-  send_typed_input(panes, agents, notice, pane,
-                   vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
+  (void)send_typed_input(panes, agents, notice, pane,
+                         vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
   return {};
 }
 
@@ -85,11 +95,10 @@ KeyWrite write_key_to_focused_pane(runtime::PanesState& panes, agent_state::Agen
   if (!pane || pane->exited->load()) return KeyWrite::none;
   const std::optional<std::string> bytes = terminal_key_bytes(key, text, pane->kind, input_modes_of(*pane));
   if (!bytes || bytes->empty()) return KeyWrite::none;
-  // An agent's pane keeps what was typed for its titles, and a key answers a ringing bell: both
-  // show in views.
-  const bool quiet = pane->kind == pane_table::SessionKind::Shell && !pane->bell->load();
-  send_typed_input(panes, agents, notice, *focused, *bytes);
-  return quiet ? KeyWrite::typed_quietly : KeyWrite::typed;
+  const bool quiet = key_leaves_views(*pane);
+  // A refused write is shown as a notice.
+  const bool written = send_typed_input(panes, agents, notice, *focused, *bytes).has_value();
+  return quiet && written ? KeyWrite::typed_quietly : KeyWrite::typed;
 }
 
 }  // namespace velbrin::panes

@@ -36,7 +36,8 @@ runtime::Task handle_pane_input(runtime::PanesState& panes, agent_state::AgentsS
 enum class KeyWrite {
   none,  // no live pane is focused or the key has no encoding
   typed,
-  // Into a shell pane whose bell was not waiting for an answer: no state a view reads changed.
+  // Written into a shell pane whose bell waited for no answer, at the live screen with no
+  // selection or search for the key to end: no state a view reads changed.
   typed_quietly,
 };
 

@@ -31,16 +31,18 @@ IoResult<void> write_to_session(const runtime::PanesState& panes, agent_state::A
   return written;
 }
 
-void send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+IoResult<void> send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                                  runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                  std::string_view bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
-  if (!session || session->exited->load()) return;
+  if (!session || session->exited->load())
+    return fail(IoError{IoErrorKind::not_found, "session not available"});
   {
     std::lock_guard lock(session->view->lock);
     pane_state::clear_selection(*session->view);
     session->view->find.reset();
   }
-  (void)write_to_session(panes, agents, notice, pane, bytes);
+  return write_to_session(panes, agents, notice, pane, bytes);
 }
 
 std::optional<std::string> session_task_title(const agent_state::AgentsState& agents, dock::PaneId pane) {

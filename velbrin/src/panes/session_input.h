@@ -20,8 +20,10 @@ IoResult<void> write_to_session(const runtime::PanesState& panes, agent_state::A
                                 std::string_view bytes);
 
 // Input on behalf of the user: the pane's selection and search end first, as typing would end them.
-void send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
-                        runtime::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
+// What the write came to; not found for a session that has gone or ended.
+IoResult<void> send_input_to_pane(const runtime::PanesState& panes, agent_state::AgentsState& agents,
+                                  runtime::StatusNoticeState& notice, dock::PaneId pane,
+                                  std::string_view bytes);
 
 // The session's task title: the name recorded for it, else its settled prompt title.
 std::optional<std::string> session_task_title(const agent_state::AgentsState& agents, dock::PaneId pane);

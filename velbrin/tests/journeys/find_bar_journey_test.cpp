@@ -172,3 +172,35 @@ TEST(FindBarJourney, ChineseTextTheWrapCarriedOnToTheNextRowIsFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search, then a click in the pane and a key typed there: the key goes to the program and ends
+// the search, and the bar and its highlights go at once, with no output to redraw the pane.
+TEST(FindBarJourney, AKeyTypedAtThePaneEndsTheSearchOnScreen) {
+  TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = top_row_shell(scratch.path(), record)});
+  const std::optional<Shot> opened = with_find_bar_open(journey, record);
+  ASSERT_TRUE(opened) << "the find bar did not open\n" << journey.log();
+  journey.type("needle");
+  ASSERT_TRUE(
+      eventually([&] { return current_match_pixels(journey.shot(), kTopRowsLeft) > 100; }, kHangDeadline))
+      << "the match is not shown";
+  journey.settled_shot();
+  journey.click(kPaneBelowBar.x + 400, kPaneBelowBar.y + 300);
+  journey.settled_shot();
+  journey.type("k");
+  ASSERT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
+      << "the program received \"" << escaped(file_bytes(record)) << "\"";
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot();
+        return current_match_pixels(shot, kTopRowsLeft) == 0 && count_changed(*opened, shot, kFindField) == 0;
+      },
+      kHangDeadline))
+      << "the find bar or its match still shows after the key ended the search";
+  journey.shot("find-ended-by-a-key");
+}
+
+}  // namespace

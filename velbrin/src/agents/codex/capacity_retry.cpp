@@ -25,7 +25,7 @@ runtime::Task handle_capacity_retry_tick(const runtime::PanesState& panes, agent
                                          runtime::StatusNoticeState& notice) {
   if (!agents.auto_retry_capacity) return {};
   for (const dock::PaneId pane : capacity_blocked_sessions(panes))
-    panes::send_input_to_pane(panes, agents, notice, pane, "continue\r");
+    (void)panes::send_input_to_pane(panes, agents, notice, pane, "continue\r");
   return {};
 }
 

@@ -53,7 +53,7 @@ bool erase_codex_prompt_selection(const runtime::PanesState& panes, agent_state:
     win32_input = screen->screen.win32_input_mode;
   }
   if (cut && (clipboard == nullptr || !clipboard::set_clipboard_text(*clipboard, text))) return true;
-  panes::send_input_to_pane(
+  (void)panes::send_input_to_pane(
       panes, agents, notice, pane,
       clipboard::encode_win32_erase_keys(span.to_cursor, span.selected, application_cursor, win32_input));
   return true;

@@ -1,10 +1,12 @@
 // Which messages leave every view as it was, so that the window builds no view after them: a key
-// typed into a shell pane, its release, the modifiers and the pane's output. A message said to
+// typed into a shell pane that ends no search, selection or look back, its release, the modifiers
+// and the pane's output. A message said to
 // change nothing must leave a view that paints exactly what the one before it painted.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "../../support/shell_pane.h"
@@ -51,6 +53,24 @@ TEST(ViewMarks, OnlyMessagesThatChangeNoViewLeaveTheViewsAlone) {
        true},
       {"a key answering the pane's bell",
        [](test_support::ShellPane& shell) { shell.session().bell->store(true); },
+       [] { return runtime::AppMessage(typed("a")); }, true},
+      {"a key ending the pane's search",
+       [](test_support::ShellPane& shell) {
+         std::lock_guard lock(shell.session().view->lock);
+         shell.session().view->find = pane_state::FindState{.query = "a"};
+       },
+       [] { return runtime::AppMessage(typed("a")); }, true},
+      {"a key ending the pane's selection",
+       [](test_support::ShellPane& shell) {
+         std::lock_guard lock(shell.session().view->lock);
+         shell.session().view->selection = pane_state::PaneSelection{.anchor = {0, 0}, .head = {0, 3}};
+       },
+       [] { return runtime::AppMessage(typed("a")); }, true},
+      {"a key bringing a scrolled-back view to the live screen",
+       [](test_support::ShellPane& shell) {
+         std::lock_guard lock(shell.session().view->lock);
+         shell.session().view->scroll_offset = 2;
+       },
        [] { return runtime::AppMessage(typed("a")); }, true},
       {"the command palette's chord",
        {},
