@@ -152,16 +152,4 @@ struct ClaudeSessionSignal {
   friend bool operator==(const ClaudeSessionSignal&, const ClaudeSessionSignal&) = default;
 };
 
-// OpenCode's facts of one pane; an empty session id means the poll found nothing.
-struct OpenCodeSessionStatus {
-  std::optional<std::uint64_t> used_tokens;
-  std::uint64_t limit_tokens = 0;
-  std::string session_id;
-  std::optional<std::string> model;
-  std::optional<std::string> effort;
-  std::optional<SessionActivity> activity;
-  std::uint64_t updated_at_ms = 0;
-  friend bool operator==(const OpenCodeSessionStatus&, const OpenCodeSessionStatus&) = default;
-};
-
 }  // namespace velbrin::agent_state

@@ -2,6 +2,7 @@
 
 #include "agents/status/opencode_sessions_stream.h"
 #include "agents/status/opencode_status_reader.h"
+#include "agents/status/status_merge.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::agents {
@@ -31,7 +32,7 @@ TEST(OpenCodeStatusJob, ResolvesThePathsOnceAndAnswersEveryTargetInOrder) {
   EXPECT_EQ(resolved, 2);  // also for an empty list
 }
 
-TEST(OpenCodeStatusJob, ConvertsTheStoreReading) {
+TEST(OpenCodeStatusJob, TheStoreReadingIsThePanesStatus) {
   project_view::OpenCodeSessionStatus reading;
   reading.used_tokens = 5;
   reading.limit_tokens = 100;
@@ -39,10 +40,17 @@ TEST(OpenCodeStatusJob, ConvertsTheStoreReading) {
   reading.model = "GPT X";
   reading.activity = project_view::SessionActivity{{}, "Title", "task", "Bash", std::nullopt, std::nullopt};
   reading.updated_at_ms = 9;
-  EXPECT_EQ(
-      app_opencode_status(reading),
-      (agent_state::OpenCodeSessionStatus{5, 100, "ses_1", "GPT X", std::nullopt,
-                                          agent_state::SessionActivity{"Title", "task", "Bash", false}, 9}));
+  std::unordered_map<dock::PaneId, std::string> bound;
+  PaneStatusMap statuses;
+  const dock::PaneId pane{4};
+  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, reading));
+  agent_state::AgentLiveStatus expected;
+  expected.tokens = agent_state::TokenFigures{true, 5, 100};
+  expected.stamp.value = 9;
+  expected.activity = agent_state::SessionActivity{"Title", "task", "Bash", false};
+  expected.model = "GPT X";
+  EXPECT_EQ(statuses.at(pane), expected);
+  EXPECT_EQ(bound.at(pane), "ses_1");
   // Without a database no pane has a status.
   testing_support::TempFolder folder;
   const project_view::OpenCodePaths paths{folder.path() / "opencode.db", folder.path() / "models.json"};

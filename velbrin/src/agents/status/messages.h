@@ -6,6 +6,7 @@
 #include "agent_state/status_records.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_target.h"
+#include "project_view/opencode/opencode_store.h"
 #include "remote_hosts/session_status_records.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
@@ -63,7 +64,8 @@ struct RemoteSessionStatusLoaded {
 };
 struct OpenCodeStatusLoaded {
   static constexpr std::uint16_t kNumber = 84;
-  std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>> statuses;
+  // An empty session id: the poll found nothing for the pane.
+  std::vector<std::pair<std::uint64_t, project_view::OpenCodeSessionStatus>> statuses;
   // The sessions the poll looked for, and its place among all polls (later polls are greater).
   std::vector<OpenCodeTarget> targets;
   std::uint64_t generation = 0;

@@ -5,18 +5,15 @@
 
 #include <vector>
 
-#include "agent_state/status_records.h"
 #include "agents/status/opencode_sessions_stream.h"
 #include "project_view/opencode/opencode_store.h"
 
 namespace velbrin::agents {
 
-agent_state::OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status);
-
-std::optional<agent_state::OpenCodeSessionStatus> load_opencode_target(
+std::optional<project_view::OpenCodeSessionStatus> load_opencode_target(
     const project_view::OpenCodePaths& paths, const OpenCodeTarget& target);
 
-OpenCodeStatuses<agent_state::OpenCodeSessionStatus> read_opencode_statuses(
+OpenCodeStatuses<project_view::OpenCodeSessionStatus> read_opencode_statuses(
     std::vector<OpenCodeTarget> targets);
 
 }  // namespace velbrin::agents

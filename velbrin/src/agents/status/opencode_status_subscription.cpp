@@ -10,7 +10,7 @@ namespace velbrin::agents {
 namespace {
 
 runtime::AppMessage opencode_statuses_loaded(std::vector<OpenCodeTarget> targets,
-                                             OpenCodeStatuses<agent_state::OpenCodeSessionStatus> polled) {
+                                             OpenCodeStatuses<project_view::OpenCodeSessionStatus> polled) {
   OpenCodeStatusLoaded loaded{.targets = std::move(targets), .generation = next_remote_status_sequence()};
   for (auto& [index, status] : polled) {
     if (status) loaded.statuses.emplace_back(index, std::move(*status));
@@ -25,9 +25,9 @@ std::optional<runtime::Subscription> opencode_status_row(const agent_state::Agen
   if (isolated) return std::nullopt;
   std::vector<OpenCodeTarget> records = opencode_discovery_records(agents, panes);
   if (records.empty()) return std::nullopt;
-  return opencode_sessions_stream_subscription<agent_state::OpenCodeSessionStatus>(
+  return opencode_sessions_stream_subscription<project_view::OpenCodeSessionStatus>(
       records, read_opencode_statuses,
-      [records](OpenCodeStatuses<agent_state::OpenCodeSessionStatus> polled) {
+      [records](OpenCodeStatuses<project_view::OpenCodeSessionStatus> polled) {
         return opencode_statuses_loaded(records, std::move(polled));
       });
 }

@@ -5,6 +5,7 @@
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
+#include "agents/status/session_activity_of.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "panes/session_refresh.h"
@@ -65,14 +66,16 @@ IdentityMerge merge_session_identity(const std::optional<agent_state::TrackedSes
 runtime::Task apply_opencode_statuses(
     agent_state::AgentsState& agents, const runtime::PanesState& panes,
     const runtime::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
-    const std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>>& statuses,
+    const std::vector<std::pair<std::uint64_t, project_view::OpenCodeSessionStatus>>& statuses,
     std::uint64_t sequence) {
   bool changed = false;
   for (const auto& [index, status] : statuses) {
     const dock::PaneId pane{index};
     // An empty session id: the poll found nothing for the pane.
     if (status.session_id.empty() || !live_opencode_pane(panes, pane)) continue;
-    changed = settle_polled_prompt(agents, pane, status.activity, sequence) || changed;
+    const std::optional<agent_state::SessionActivity> activity =
+        status.activity ? std::optional(session_activity_of(*status.activity)) : std::nullopt;
+    changed = settle_polled_prompt(agents, pane, activity, sequence) || changed;
     changed = merge_opencode_status(agents.opencode_session_ids, agents.pane_status, pane, status) || changed;
   }
   if (changed) refresh_attention_and_rows(agents, panes, workspace, model_providers);

@@ -31,7 +31,7 @@ void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesS
 runtime::Task apply_opencode_statuses(
     agent_state::AgentsState& agents, const runtime::PanesState& panes,
     const runtime::WorkspaceState& workspace, const model_providers::ModelProvidersState& model_providers,
-    const std::vector<std::pair<std::uint64_t, agent_state::OpenCodeSessionStatus>>& statuses,
+    const std::vector<std::pair<std::uint64_t, project_view::OpenCodeSessionStatus>>& statuses,
     std::uint64_t sequence);
 
 // A poll's statuses, unless the OpenCode sessions looked for have changed since it ran or a later

@@ -1,5 +1,7 @@
 #include "agents/status/status_merge.h"
 
+#include "agents/status/session_activity_of.h"
+
 namespace velbrin::agents {
 
 bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane,
@@ -25,7 +27,7 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane) {
 
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
                            PaneStatusMap& statuses, dock::PaneId pane,
-                           const agent_state::OpenCodeSessionStatus& polled) {
+                           const project_view::OpenCodeSessionStatus& polled) {
   const auto bound = session_ids.find(pane);
   const bool session_changed = bound != session_ids.end() && bound->second != polled.session_id;
   const bool recorded = bound == session_ids.end() || session_changed;
@@ -45,7 +47,11 @@ bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& sessio
     merged.tokens = {};
   }
   merged.stamp.value = polled.updated_at_ms;
-  if (polled.activity || session_changed) merged.activity = polled.activity;
+  if (polled.activity) {
+    merged.activity = session_activity_of(*polled.activity);
+  } else if (session_changed) {
+    merged.activity.reset();
+  }
   if (polled.model || session_changed) merged.model = polled.model;
   if (polled.effort || session_changed) merged.effort = polled.effort;
   return upsert_status_if_changed(statuses, pane, std::move(merged)) || recorded;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "agent_state/status_records.h"
+#include "project_view/opencode/opencode_store.h"
 #include "runtime/ids.h"
 
 namespace velbrin::agents {
@@ -31,6 +32,6 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane);
 // Whether the binding or the stored status changed.
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
                            PaneStatusMap& statuses, dock::PaneId pane,
-                           const agent_state::OpenCodeSessionStatus& polled);
+                           const project_view::OpenCodeSessionStatus& polled);
 
 }  // namespace velbrin::agents

@@ -49,7 +49,7 @@ struct Desk {
   }
   void deliver(std::vector<OpenCodeTarget> targets, std::uint64_t generation, dock::PaneId pane,
                std::string session) {
-    agent_state::OpenCodeSessionStatus status{
+    project_view::OpenCodeSessionStatus status{
         .used_tokens = 1, .limit_tokens = 10, .session_id = std::move(session)};
     app::app_update(app, OpenCodeStatusLoaded{{{pane.value, status}}, std::move(targets), generation},
                     context);

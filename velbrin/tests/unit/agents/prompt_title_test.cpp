@@ -76,8 +76,8 @@ TEST(PromptTitle, DisplayTitleOrder) {
             std::nullopt);
 }
 
-agent_state::OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {
-  return agent_state::OpenCodeSessionStatus{
+project_view::OpenCodeSessionStatus opencode(std::string session, std::optional<std::uint64_t> used) {
+  return project_view::OpenCodeSessionStatus{
       .used_tokens = used, .limit_tokens = 1000, .session_id = std::move(session)};
 }
 
@@ -85,9 +85,9 @@ TEST(StatusMerge, AnOpenCodePaneWhoseSessionChangesLosesThePreviousFacts) {
   std::unordered_map<dock::PaneId, std::string> bound;
   PaneStatusMap statuses;
   const dock::PaneId pane{3};
-  agent_state::OpenCodeSessionStatus first = opencode("s1", 10);
+  project_view::OpenCodeSessionStatus first = opencode("s1", 10);
   first.model = "m";
-  first.activity = agent_state::SessionActivity{.summary = "reading"};
+  first.activity = project_view::SessionActivity{.summary = "reading"};
   EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, first));
   EXPECT_EQ(bound.at(pane), "s1");
   EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, first)) << "nothing new";
@@ -116,7 +116,7 @@ TEST(StatusResults, OnlyLiveOpenCodePanesTakeOpenCodeStatusesAndAttentionFollows
       {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}}, 1);
   EXPECT_TRUE(app.pane_status.empty()) << "a shell, an empty status and a free slot";
 
-  agent_state::OpenCodeSessionStatus found = opencode("s", 1);
+  project_view::OpenCodeSessionStatus found = opencode("s", 1);
   apply_opencode_statuses(app, app, app, app, {{agent.value, found}}, 2);
   EXPECT_EQ(app.opencode_session_ids.at(agent), "s");
   EXPECT_TRUE(app.attention_states.contains(agent)) << "the attention pass ran";
