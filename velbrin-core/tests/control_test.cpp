@@ -291,7 +291,9 @@ TEST(ControlFunctions, FullResetKeepsPaletteCountersAndSizes) {
 // scrolled, coloured, wrapped and saved before.
 TEST(ControlFunctions, FullResetLeavesBothGridsAsNew) {
   Harness h(12, 5);
-  h.feed("\x1b[2;4r\x1b[44;31mcoloured text that wraps\r\n\n\n\x1b[3S\x1b7\x1b(0q");
+  h.feed(
+      "\x1b[2;4r\x1b[44;31mcoloured text that wraps\r\n\n\n\x1b[3S\x1b"
+      "7\x1b(0q");
   h.feed("\x1b[?1049h\x1b[42mxx\x1b[5;1H\r\n\r\nalternate text that wraps too\x1b[?1049l\x1b[4;7H");
   h.feed(
       "\x1b"

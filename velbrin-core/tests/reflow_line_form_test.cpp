@@ -370,7 +370,9 @@ TEST(LineForms, AtOneColumnTextIsCountedAndWideCharactersAreCut) {
       const LostLines lost =
           lost_history_lines(screen.primary_scrollback, screen.primary_scrollback_wrapped, 1, 120);
       EXPECT_EQ(lost.history_rows > 0, c.counted);
-      if (c.counted) EXPECT_GE(lost.new_rows, lost.history_rows);
+      if (c.counted) {
+        EXPECT_GE(lost.new_rows, lost.history_rows);
+      }
       expect_same_reflow(h.screen(), 1, 6);
     }
   }

@@ -76,7 +76,9 @@ TEST(WholeRowFill, ColouredBlanksStayAroundLaterText) {
   for (std::uint16_t r = 0; r < 3; ++r) {
     for (std::uint16_t c = 0; c < 10; ++c) {
       const bool text = (r == 0 && c < 2) || (r == 2 && c == 8);
-      if (!text) EXPECT_EQ(h.grid().at(r, c), blue) << r << "," << c;
+      if (!text) {
+        EXPECT_EQ(h.grid().at(r, c), blue) << r << "," << c;
+      }
     }
   }
   EXPECT_EQ(h.row_text(0), "ab        ");

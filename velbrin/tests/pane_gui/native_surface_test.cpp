@@ -407,10 +407,15 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
     // changed cells are painted in memory, waking none of the renderer's threads (the whole first
     // picture of a pane this small may be painted in memory too).
     const std::uint64_t draws = drawn_->load() - drawn_before;
-    if (steps[i].drawn) EXPECT_GT(draws, 0u) << "the new picture was not drawn";
-    if (!steps[i].drawn) EXPECT_EQ(draws, 0u) << "the kept picture was drawn again";
+    if (steps[i].drawn) {
+      EXPECT_GT(draws, 0u) << "the new picture was not drawn";
+    } else {
+      EXPECT_EQ(draws, 0u) << "the kept picture was drawn again";
+    }
     const long long runs = renderer_runs() - runs_before;
-    if (i > 0) EXPECT_EQ(runs, 0) << "the renderer's threads woke for a few cells";
+    if (i > 0) {
+      EXPECT_EQ(runs, 0) << "the renderer's threads woke for a few cells";
+    }
     const std::vector<std::array<int, 3>> shown = screen_pixels();
     ASSERT_EQ(shown.size(), expected[i].size());
     int differing = 0;

@@ -279,8 +279,9 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
       const PanePainter::Repainted drawn = banded.prepare(*frame, kWidth, kHeight, step > 0);
       ASSERT_TRUE(drawn.drawn);
       const gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, kHeight});
-      if (step > 0)
+      if (step > 0) {
         EXPECT_LT(rows.end - rows.first, static_cast<std::uint32_t>(kHeight)) << "only changed rows";
+      }
       int painted_bands = 0;
       std::vector<gpu::ChangedRows> drawn_bands;
       PaintRows paint;
@@ -456,9 +457,10 @@ TEST_F(PanePainterTest, APicturePaintedOnlyInTheColumnsEachKeyChangedIsThePanePa
         [&](const gpu::CpuRows& band) { return banded.paint_rows(*frame, band); }, drawn.columns);
     if (step > 0) {
       ASSERT_TRUE(drawn.columns.has_value()) << "the changed columns are known";
-      if (keys[step - 1].near)
+      if (keys[step - 1].near) {
         EXPECT_LT(drawn.columns->end - drawn.columns->first, static_cast<std::uint32_t>(kWidth / 4))
             << "only the changed cells' columns";
+      }
       EXPECT_EQ(drawn_bands, 0) << "painted in memory, not drawn";
     }
     int differing = 0;
