@@ -25,17 +25,17 @@ constexpr auto kFocusSettle = 500ms;
 constexpr auto kDrawAllowance = 300ms;
 
 // What the threads alive at the end ran in between, per key, summed by thread name (a thread that
-// started in between counts whole).
-std::map<std::string, double> per_key_by_name(const std::map<long, ThreadActivity>& before,
-                                              const std::map<long, ThreadActivity>& after, int keys) {
-  std::map<std::string, double> by_name;
+// started in between counts whole): milliseconds, and times put on a processor.
+void per_key_by_name(const std::map<long, ThreadActivity>& before,
+                     const std::map<long, ThreadActivity>& after, int keys, KeyCost& cost) {
   for (const auto& [thread, activity] : after) {
     const auto earlier = before.find(thread);
-    const long long ran =
-        activity.run_nanoseconds - (earlier == before.end() ? 0 : earlier->second.run_nanoseconds);
-    by_name[activity.name] += ran / 1e6 / keys;
+    const bool old = earlier != before.end();
+    cost.thread_ms[activity.name] +=
+        (activity.run_nanoseconds - (old ? earlier->second.run_nanoseconds : 0)) / 1e6 / keys;
+    cost.thread_runs[activity.name] +=
+        static_cast<double>(activity.runs - (old ? earlier->second.runs : 0)) / keys;
   }
-  return by_name;
 }
 
 }  // namespace
@@ -69,9 +69,10 @@ std::variant<std::vector<KeyCost>, std::string> measure_key_cost(const TerminalK
     const auto threads_after = thread_activities(run.pid());
     const std::optional<int> pane = round.reached();
     if (!pane) return fmt::format("visit {} did not reach a pane of its own", visit + 1);
-    costs[static_cast<std::size_t>(*pane)] = KeyCost{1000.0 * (terminal_after - terminal_before) / keys,
-                                                     1000.0 * (server_after - server_before) / keys,
-                                                     per_key_by_name(threads_before, threads_after, keys)};
+    KeyCost& cost = costs[static_cast<std::size_t>(*pane)];
+    cost = KeyCost{1000.0 * (terminal_after - terminal_before) / keys,
+                   1000.0 * (server_after - server_before) / keys};
+    per_key_by_name(threads_before, threads_after, keys, cost);
   }
   return costs;
 }

@@ -20,7 +20,8 @@ namespace velbrin::bench {
 struct KeyCost {
   double terminal_ms = 0;  // per key
   double server_ms = 0;
-  std::map<std::string, double> thread_ms;  // the terminal's share per key, by thread name
+  std::map<std::string, double> thread_ms;    // the terminal's share per key, by thread name
+  std::map<std::string, double> thread_runs;  // times put on a processor per key (wake-ups, preemptions)
   double total() const { return terminal_ms + server_ms; }
 };
 

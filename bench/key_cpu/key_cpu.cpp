@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
         name, velbrin::bench::ratio_text(ours, all));
   }
   // Where a key's time goes inside the terminal: the median round's threads, dearest first.
-  fmt::print("\nthe terminal's ms a key by thread (the median round), dearest first:\n");
+  fmt::print(
+      "\nthe terminal's ms a key by thread (the median round), dearest first, with the times a key put it on "
+      "a "
+      "processor:\n");
   for (const std::string& name : names) {
     std::vector<KeyCost> measured = costs[name];
     std::sort(measured.begin(), measured.end(),
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
               [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string line;
     for (const auto& [thread, ms] : threads)
-      if (ms >= 0.005) line += fmt::format(" {} {:.2f},", thread, ms);
+      if (ms >= 0.005)
+        line += fmt::format(" {} {:.2f} ({:.1f} runs),", thread, ms, median.thread_runs.at(thread));
     if (!line.empty()) line.pop_back();
     fmt::print("  {:<22}{}\n", name, line);
   }
