@@ -53,7 +53,9 @@ TEST(DockBack, EveryPaneMovesToTheEndOfTheReceivingGroupInOneStep) {
     for (const std::uint64_t id : c.moved) expected.push_back(PaneId{id});
     EXPECT_EQ(move_all_panes(source, target, *group), expected) << c.name;
     EXPECT_EQ(tree_text(target), c.target_after) << c.name;
-    if (!expected.empty()) EXPECT_EQ(target.focused, group) << c.name;
+    if (!expected.empty()) {
+      EXPECT_EQ(target.focused, group) << c.name;
+    }
     EXPECT_TRUE(source.all_leaves().size() == 1 && source.tabs_of(source.root)->panes.empty())
         << c.name << ": " << tree_text(source);
     EXPECT_EQ(invariant_faults(source), "") << c.name;

@@ -171,7 +171,9 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
     desk.hidden(HideWaitResult::Hidden);
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
     ASSERT_TRUE(c.open(desk));
-    if (c.text) EXPECT_EQ(c.text(desk), "abc");
+    if (c.text) {
+      EXPECT_EQ(c.text(desk), "abc");
+    }
     EXPECT_FALSE(native_surface::surface_held_for_overlay(desk.app));
     EXPECT_FALSE(desk.app.overlay_input_claim) << "once open, keys go to the overlay itself";
     ASSERT_TRUE(desk.app.input_claims.contains(sequence));

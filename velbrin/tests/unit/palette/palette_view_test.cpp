@@ -137,7 +137,9 @@ TEST(PaletteView, TheCardEndsAboveTheStatusBarInALowWindow) {
     EXPECT_LE(card.y + card.height, height - 24);
     const element::Rect list = probe.rect(probe.find_id("palette-results").value());
     EXPECT_GT(list.height, 0);
-    if (height == 800.0f) EXPECT_FLOAT_EQ(list.height, 360) << "room enough: the list keeps its height";
+    if (height == 800.0f) {
+      EXPECT_FLOAT_EQ(list.height, 360) << "room enough: the list keeps its height";
+    }
   }
 }
 

@@ -478,7 +478,9 @@ TEST(SettingsEditor, AChangeConfigTomlDoesNotTakeSaysSoAndWhetherItHoldsForThisR
       EXPECT_NE(e.app.theme.appearance, appearance) << "the theme changed for this run";
       EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light);
     }
-    if (c.field == SettingField::ScrollbackRows) EXPECT_EQ(e.app.scrollback_rows, 900u);
+    if (c.field == SettingField::ScrollbackRows) {
+      EXPECT_EQ(e.app.scrollback_rows, 900u);
+    }
   }
 }
 

@@ -349,7 +349,9 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
     for (const auto& [dot, count] : found) {
       ASSERT_NE(count, element::kNoNode) << "a separator leads the bar";
       cut_to_nothing |= shown_width(probe, count) <= 0;
-      if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, count), 0) << "a dot on its own";
+      if (shown_width(probe, dot) > 0) {
+        EXPECT_GT(shown_width(probe, count), 0) << "a dot on its own";
+      }
     }
   });
   EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
@@ -362,11 +364,14 @@ TEST(StatusBar, EachCountBesideANoticeIsShownWholeOrNotAtAll) {
     for (const std::string count : {"0 tabs", "0 running", "0 idle", "0 error"}) {
       const float shown = shown_width(probe, only(probe.find_text(count)));
       left_out |= shown <= 0;
-      if (shown > 0) EXPECT_FLOAT_EQ(shown, static_cast<float>(count.size()) * 5) << count << " is cut";
+      if (shown > 0) {
+        EXPECT_FLOAT_EQ(shown, static_cast<float>(count.size()) * 5) << count << " is cut";
+      }
     }
     // The notice is cut only once no count is left beside it.
-    if (shown_width(probe, probe.find_text(notice).front()) < static_cast<float>(notice.size()) * 5)
+    if (shown_width(probe, probe.find_text(notice).front()) < static_cast<float>(notice.size()) * 5) {
       EXPECT_LE(shown_width(probe, only(probe.find_text("0 tabs"))), 0) << "a count beside a cut notice";
+    }
   });
   EXPECT_TRUE(left_out) << "the longest notice leaves room for every count";
 }
