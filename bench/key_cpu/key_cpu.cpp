@@ -85,9 +85,8 @@ int main(int argc, char** argv) {
   }
   // Where a key's time goes inside the terminal: the median round's threads, dearest first.
   fmt::print(
-      "\nthe terminal's ms a key by thread (the median round), dearest first, with the times a key put it on "
-      "a "
-      "processor:\n");
+      "\nthe terminal's ms a key by thread (the median round), dearest first,\n"
+      "with the times a key put it on a processor:\n");
   for (const std::string& name : names) {
     std::vector<KeyCost> measured = costs[name];
     std::sort(measured.begin(), measured.end(),

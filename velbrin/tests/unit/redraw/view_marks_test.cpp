@@ -1,7 +1,7 @@
 // Which messages leave every view as it was, so that the window builds no view after them: a key
 // typed into a shell pane that ends no search, selection or look back, its release, the modifiers
-// and the pane's output. A message said to
-// change nothing must leave a view that paints exactly what the one before it painted.
+// and the pane's output. A message said to change nothing must leave a view that paints exactly
+// what the one before it painted.
 
 #include <gtest/gtest.h>
 

@@ -220,7 +220,7 @@ TEST(ChunkQueue, ReadsWhileOutputStreamsGatherUntilAWakesWorthWaits) {
   ChunkQueue queue(1024, 64, Gathering{100, std::chrono::hours(1)});
   ViewLog views(queue);
   ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
-  take_twice(queue, views);
+  ASSERT_NO_FATAL_FAILURE(take_twice(queue, views));
   publish_bytes(queue, 60);
   // Expects nothing: a parser woken by this read would have taken it by now.
   testing_support::eventually([&] { return views.sizes().size() > 2; }, 200ms);
@@ -233,7 +233,7 @@ TEST(ChunkQueue, WhatGatheredIsTakenOnceTheHoldIsOverThoughLessThanAWakesWorthWa
   ChunkQueue queue(1024, 64, Gathering{1000, 500ms});
   ViewLog views(queue);
   ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
-  take_twice(queue, views);
+  ASSERT_NO_FATAL_FAILURE(take_twice(queue, views));
   publish_bytes(queue, 5);
   EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 2; }));
   EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 1, 5}));
