@@ -281,8 +281,7 @@ struct TerminalPipeline::State {
     GlPane::set_exact_sampling();
   }
 
-  // Only the rows glyphs were written into: no glyph samples the others, and a texture's rows
-  // never written cost the driver no memory.
+  // Only the rows glyphs were written into: no glyph samples the others.
   void write_whole_atlas(const atlas::GlyphAtlas& atlas) {
     const uint16_t rows = atlas.written_rows();
     if (rows == 0) return;
@@ -308,19 +307,21 @@ struct TerminalPipeline::State {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
 
+  bool atlas_size_changed(const atlas::GlyphAtlas& atlas) const {
+    return !atlas_size_known || atlas_width != atlas.row_pitch() / 4 || atlas_height != atlas.height();
+  }
+
   bool atlas_needs_upload(const atlas::GlyphAtlas& atlas) const {
-    return !atlas_size_known || atlas_width != atlas.row_pitch() / 4 || atlas_height != atlas.height() ||
-           uploaded_atlas_version != atlas.version();
+    return atlas_size_changed(atlas) || uploaded_atlas_version != atlas.version();
   }
 
   void upload_atlas(const atlas::GlyphAtlas& atlas) {
-    const uint32_t width = atlas.row_pitch() / 4, height = atlas.height();
-    if (!atlas_size_known || atlas_width != width || atlas_height != height) {
+    if (atlas_size_changed(atlas)) {
       create_atlas_texture(atlas);
       write_whole_atlas(atlas);
       atlas_size_known = true;
-      atlas_width = width;
-      atlas_height = height;
+      atlas_width = atlas.row_pitch() / 4;
+      atlas_height = atlas.height();
       ++atlas_upload_generation;
       uploaded_atlas_version = atlas.version();
       return;

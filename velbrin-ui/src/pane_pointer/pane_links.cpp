@@ -245,15 +245,11 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
   const std::uint64_t history = std::min(pane_state::active_scrollback_length(screen), kMaxLine);
   const std::uint64_t history_rows = scroll_offset != 0 ? history : 0;
   const std::uint64_t history_pushed = scroll_offset != 0 ? screen.scrollback_pushed_total : 0;
-  // Compared field by field: a key built for each frame would copy the context's folder.
-  const bool same = key_ && key_->screen == screen.render_identity && key_->history_rows == history_rows &&
-                    key_->history_pushed == history_pushed && key_->scroll_offset == scroll_offset &&
-                    key_->columns == screen.cols && key_->rows == screen.rows &&
-                    key_->alternate == screen.alternate_active && key_->context == context;
-  if (!same) {
-    key_ = Key{screen.render_identity,  history_rows, history_pushed, scroll_offset, screen.cols, screen.rows,
-               screen.alternate_active, context};
-  }
+  const Shape shape{screen.render_identity, history_rows, history_pushed,
+                    scroll_offset,          screen.cols,  screen.rows,
+                    screen.alternate_active};
+  const bool same = key_ && key_->shape == shape && key_->context == context;
+  if (!same) key_ = Key{shape, context};
   // Rows that scrolled keep their spans: found by the grid row they show. The last frame's rows
   // and this one's trade places, so a frame allocates nothing for them.
   std::swap(previous_, rows_);

@@ -37,7 +37,8 @@ class VisibleLinkCache {
 
  private:
   static constexpr std::uint32_t kOffGrid = 0xFFFFFFFFu;
-  struct Key {
+  // What the screen showed; built for each frame, so it holds nothing that copies.
+  struct Shape {
     std::uint64_t screen = 0;
     std::uint64_t history_rows = 0;  // only while the view is scrolled back
     std::uint64_t history_pushed = 0;
@@ -45,8 +46,11 @@ class VisibleLinkCache {
     std::uint16_t columns = 0;
     std::uint16_t rows = 0;
     bool alternate = false;
+    friend bool operator==(const Shape&, const Shape&) = default;
+  };
+  struct Key {
+    Shape shape;
     pathlink::LinkContext context;
-    friend bool operator==(const Key&, const Key&) = default;
   };
   struct Row {
     std::uint32_t storage = kOffGrid;
