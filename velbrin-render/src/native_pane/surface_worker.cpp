@@ -16,10 +16,21 @@ std::uint32_t saturating_sum(std::uint32_t a, std::uint32_t b) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
+// The part of the window the surface covers, in physical pixels. Unlike a placement it holds no
+// window size: a resize that leaves the pane where it was does not move the surface.
+struct Shown {
+  std::uint32_t x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+Shown rectangle_of(const SurfacePlacement& placement) {
+  return {placement.x, placement.y, placement.width, placement.height};
+}
+
 // What the worker knows of its window between passes.
 struct Visual {
-  bool attached = false;                 // mapped over the pane
-  std::optional<SurfacePlacement> last;  // the last placement shown, visible size
+  bool attached = false;      // mapped over the pane
+  std::optional<Shown> last;  // where the surface showed last, visible size
   std::uint32_t buffer_width = 1, buffer_height = 1;
 };
 
@@ -120,11 +131,12 @@ class Worker {
     if (content_ == SurfaceContent::Terminal && !frame) return skip(input);
 
     const SurfacePlacement& placement = *input.placement;
-    // A blink where the last frame shows asks the window no size: a window that changed size
-    // since gives the pane a new placement, and a blink shows only where the last frame was
-    // already on screen.
-    const bool blink_in_place = frame && frame->blink && visual_.attached && visual_.last == placement;
-    SurfacePlacement shown = placement;
+    // A blink where the last frame shows asks the window no size: it shows only where the last
+    // frame was already on screen, and a resize that moved or cut the pane gives it a new
+    // rectangle.
+    const bool blink_in_place =
+        frame && frame->blink && visual_.attached && visual_.last == rectangle_of(placement);
+    Shown shown = rectangle_of(placement);
     if (!blink_in_place) {
       const expected<ClientSize, std::string> client = client_size(placement);
       if (!client) return fail(client.error());
@@ -216,8 +228,7 @@ class Worker {
     return true;
   }
 
-  DeviceStatus show(SurfacePlacement placement, bool moved, std::uint64_t generation,
-                    const NativeSurfaceFrame* frame) {
+  DeviceStatus show(Shown placement, bool moved, std::uint64_t generation, const NativeSurfaceFrame* frame) {
     visual_.last = placement;
     if (!moved && visual_.attached) {
       // The present alone put the frame on screen.

@@ -145,6 +145,21 @@ TEST(NativeSurfaceWorkerTest, AShrinkNotToldYetBoundsTheSurfaceByTheLayoutsWindo
   }
 }
 
+// A window resize lays the pane out again: only a pane the resize moved is moved and shown again.
+TEST(NativeSurfaceWorkerTest, AWindowResizeCommitsOnlyWhereThePaneMoved) {
+  Rig rig;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200, 800, 600}), PresentWaitResult::Presented);
+  rig.log->take();
+  // The window grew around a pane that kept its place: the present alone shows the frame.
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200, 900, 700}), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"draw 2 300x200", "present"}));
+  // The window shrank and moved the pane: it is hidden, moved and shown again.
+  ASSERT_EQ(rig.show(*claim, {5, 20, 300, 200, 700, 500}), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"unmap", "commit", "wait", "move 5,20",
+                                                       "draw 3 300x200", "present", "map", "commit", "wait"}));
+}
+
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {
   Rig rig;
   const auto claim = claim_native_surface_frame(rig.surface, 7);
