@@ -2,6 +2,7 @@
 
 #include "agents/status/opencode_sessions_stream.h"
 #include "agents/status/opencode_status_reader.h"
+#include "agents/status/session_activity_of.h"
 #include "agents/status/status_merge.h"
 #include "testing/temp_folder.h"
 
@@ -43,7 +44,7 @@ TEST(OpenCodeStatusJob, TheStoreReadingIsThePanesStatus) {
   std::unordered_map<dock::PaneId, std::string> bound;
   PaneStatusMap statuses;
   const dock::PaneId pane{4};
-  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, reading));
+  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, reading, session_activity_of(*reading.activity)));
   agent_state::AgentLiveStatus expected;
   expected.tokens = agent_state::TokenFigures{true, 5, 100};
   expected.stamp.value = 9;

@@ -76,7 +76,9 @@ runtime::Task apply_opencode_statuses(
     const std::optional<agent_state::SessionActivity> activity =
         status.activity ? std::optional(session_activity_of(*status.activity)) : std::nullopt;
     changed = settle_polled_prompt(agents, pane, activity, sequence) || changed;
-    changed = merge_opencode_status(agents.opencode_session_ids, agents.pane_status, pane, status) || changed;
+    changed =
+        merge_opencode_status(agents.opencode_session_ids, agents.pane_status, pane, status, activity) ||
+        changed;
   }
   if (changed) refresh_attention_and_rows(agents, panes, workspace, model_providers);
   return {};

@@ -1,7 +1,5 @@
 #include "agents/status/status_merge.h"
 
-#include "agents/status/session_activity_of.h"
-
 namespace velbrin::agents {
 
 bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane,
@@ -27,7 +25,8 @@ bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane) {
 
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
                            PaneStatusMap& statuses, dock::PaneId pane,
-                           const project_view::OpenCodeSessionStatus& polled) {
+                           const project_view::OpenCodeSessionStatus& polled,
+                           const std::optional<agent_state::SessionActivity>& activity) {
   const auto bound = session_ids.find(pane);
   const bool session_changed = bound != session_ids.end() && bound->second != polled.session_id;
   const bool recorded = bound == session_ids.end() || session_changed;
@@ -47,8 +46,8 @@ bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& sessio
     merged.tokens = {};
   }
   merged.stamp.value = polled.updated_at_ms;
-  if (polled.activity) {
-    merged.activity = session_activity_of(*polled.activity);
+  if (activity) {
+    merged.activity = activity;
   } else if (session_changed) {
     merged.activity.reset();
   }

@@ -4,6 +4,7 @@
 // and OpenCode's facts are merged into what earlier polls left.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -27,11 +28,13 @@ bool claim_status_seq(std::unordered_map<dock::PaneId, std::uint64_t>& status_se
 // The pane has no token figures yet: no stored status, or one that counts none used.
 bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane);
 
-// Binds the pane to the status's OpenCode session and merges the facts; a pane whose session
-// changed loses the previous session's usage and texts even when the new status lacks them.
-// Whether the binding or the stored status changed.
+// Binds the pane to the status's OpenCode session and merges the facts, with `activity` the
+// status's activity as the application keeps it; a pane whose session changed loses the previous
+// session's usage and texts even when the new status lacks them. Whether the binding or the
+// stored status changed.
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
                            PaneStatusMap& statuses, dock::PaneId pane,
-                           const project_view::OpenCodeSessionStatus& polled);
+                           const project_view::OpenCodeSessionStatus& polled,
+                           const std::optional<agent_state::SessionActivity>& activity);
 
 }  // namespace velbrin::agents

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "agents/status/poll_results.h"
+#include "agents/status/session_activity_of.h"
 #include "agents/status/status_merge.h"
 #include "app/app_state.h"
 #include "session/terminal.h"
@@ -88,16 +89,17 @@ TEST(StatusMerge, AnOpenCodePaneWhoseSessionChangesLosesThePreviousFacts) {
   project_view::OpenCodeSessionStatus first = opencode("s1", 10);
   first.model = "m";
   first.activity = project_view::SessionActivity{.summary = "reading"};
-  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, first));
+  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, first, session_activity_of(*first.activity)));
   EXPECT_EQ(bound.at(pane), "s1");
-  EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, first)) << "nothing new";
+  EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, first, session_activity_of(*first.activity)))
+      << "nothing new";
 
-  EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, opencode("s1", std::nullopt)))
+  EXPECT_FALSE(merge_opencode_status(bound, statuses, pane, opencode("s1", std::nullopt), std::nullopt))
       << "the same session keeps what the poll lacks";
   EXPECT_EQ(statuses.at(pane).model, "m");
   EXPECT_EQ(statuses.at(pane).tokens.used, 10u);
 
-  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, opencode("s2", std::nullopt)));
+  EXPECT_TRUE(merge_opencode_status(bound, statuses, pane, opencode("s2", std::nullopt), std::nullopt));
   EXPECT_EQ(bound.at(pane), "s2");
   EXPECT_FALSE(statuses.at(pane).model);
   EXPECT_FALSE(statuses.at(pane).activity);
