@@ -10,6 +10,7 @@
 
 #include "helper_proto/response_parser.h"
 #include "os/child_environment.h"
+#include "os/null_ended_texts.h"
 
 namespace velbrin::helper_proto {
 
@@ -80,13 +81,11 @@ expected<HelperConnection, HelperError> spawn_helper_process(const std::vector<s
   ::posix_spawnattr_init(&attributes);
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   ::posix_spawnattr_setpgroup(&attributes, 0);
-  std::vector<std::string> texts = argv;
-  std::vector<char*> args;
-  for (auto& text : texts) args.push_back(text.data());
-  args.push_back(nullptr);
+  const os::NullEndedTexts args(argv);
   pid_t pid = 0;
   const os::InheritedEnvironment environment;
-  int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environment.entries());
+  int spawned =
+      ::posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environment.entries());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   ::close(to_child[0]);

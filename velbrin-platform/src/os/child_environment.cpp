@@ -42,10 +42,6 @@ std::vector<std::string> environment_entries(const EnvironmentMap& environment) 
   return entries;
 }
 
-InheritedEnvironment::InheritedEnvironment() : texts_(environment_entries(process_environment())) {
-  pointers_.reserve(texts_.size() + 1);
-  for (std::string& text : texts_) pointers_.push_back(text.data());
-  pointers_.push_back(nullptr);
-}
+InheritedEnvironment::InheritedEnvironment() : entries_(environment_entries(process_environment())) {}
 
 }  // namespace velbrin::os

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/null_ended_texts.h"
+
 namespace velbrin::os {
 
 // A child's environment, one value per name; names compare byte-wise.
@@ -29,11 +31,10 @@ class InheritedEnvironment {
   InheritedEnvironment();
   InheritedEnvironment(const InheritedEnvironment&) = delete;
   InheritedEnvironment& operator=(const InheritedEnvironment&) = delete;
-  char* const* entries() const { return pointers_.data(); }
+  char* const* entries() const { return entries_.data(); }
 
  private:
-  std::vector<std::string> texts_;
-  std::vector<char*> pointers_;
+  NullEndedTexts entries_;
 };
 
 }  // namespace velbrin::os

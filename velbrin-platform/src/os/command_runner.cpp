@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "base/sigpipe_hold.h"
 #include "base/utf8.h"
 #include "os/child_environment.h"
+#include "os/null_ended_texts.h"
 #include "os/unique_fd.h"
 
 namespace velbrin::os {
@@ -102,11 +104,10 @@ IoResult<CommandOutput> run_system_command(std::string_view program, std::span<c
   ::posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, err_write.get(), STDERR_FILENO);
 
-  std::string program_text(program);
-  std::vector<std::string> arg_texts(args.begin(), args.end());
-  std::vector<char*> argv{program_text.data()};
-  for (auto& text : arg_texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  const std::string program_text(program);
+  std::vector<std::string> arg_texts{program_text};
+  arg_texts.insert(arg_texts.end(), args.begin(), args.end());
+  const NullEndedTexts argv(std::move(arg_texts));
 
   posix_spawnattr_t attributes;
   ::posix_spawnattr_init(&attributes);

@@ -21,6 +21,7 @@
 
 #include "base/log.h"
 #include "os/foreground_program.h"
+#include "os/null_ended_texts.h"
 #include "os/program_path.h"
 #include "os/pty_write.h"
 
@@ -276,13 +277,8 @@ IoResult<ChildProcessHandle> spawn_pty_child(const PtySpawnRequest& request) {
   arg_texts.reserve(request.args.size() + 1);
   arg_texts.push_back(request.program);
   arg_texts.insert(arg_texts.end(), request.args.begin(), request.args.end());
-  std::vector<std::string> env_texts = environment_entries(request.environment);
-  std::vector<char*> argv;
-  for (auto& text : arg_texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& text : env_texts) envp.push_back(text.data());
-  envp.push_back(nullptr);
+  const NullEndedTexts argv(std::move(arg_texts));
+  const NullEndedTexts envp(environment_entries(request.environment));
   const std::string path_text = resolved->string();
   const char* cwd = request.cwd ? request.cwd->c_str() : nullptr;
 

@@ -12,6 +12,7 @@
 
 #include "os/child_environment.h"
 #include "os/file_write.h"
+#include "os/null_ended_texts.h"
 #include "os/unique_fd.h"
 
 namespace velbrin::self_update {
@@ -64,9 +65,7 @@ expected<void, std::string> start_detached(const std::filesystem::path& program,
                                            const std::vector<std::string>& arguments) {
   std::vector<std::string> texts{program.string()};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  const os::NullEndedTexts argv(std::move(texts));
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
