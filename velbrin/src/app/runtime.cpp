@@ -47,9 +47,7 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
   bool emit(runtime::AppMessage message) override {
     {
       std::unique_lock lock(mutex_);
-      ++waiting_for_room_;
-      changed_.wait(lock, [&] { return stopped_ || in_flight_ < capacity_; });
-      --waiting_for_room_;
+      room_.wait(lock, [&] { return stopped_ || in_flight_ < capacity_; });
       if (stopped_) return false;
       ++in_flight_;
     }
@@ -74,7 +72,7 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
 
   bool wait_until(runtime::Clock::time_point deadline) override {
     std::unique_lock lock(mutex_);
-    changed_.wait_until(lock, deadline, [&] { return stopped_; });
+    stopping_.wait_until(lock, deadline, [&] { return stopped_; });
     return !stopped_;
   }
 
@@ -89,7 +87,8 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
     {
       std::lock_guard lock(mutex_);
       stopped_ = true;
-      changed_.notify_all();
+      room_.notify_all();
+      stopping_.notify_all();
     }
     stop_source_.request_stop();
   }
@@ -102,15 +101,13 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
     return true;
   }
 
-  // GUI thread, as a message arrives: frees its room; true when it is still to be dispatched. Only
-  // an emitter waiting for room is woken: a stream asleep in `wait_until` is not, for each message
-  // of a flood of output.
+  // GUI thread, as a message arrives: frees its room; true when it is still to be dispatched.
   bool delivered() {
     bool live;
     {
       std::lock_guard lock(mutex_);
       --in_flight_;
-      if (waiting_for_room_ > 0) changed_.notify_all();
+      room_.notify_all();
       live = !stopped_;
     }
     return live && core_->alive.load();
@@ -125,9 +122,11 @@ class StreamState final : public runtime::StreamContext, public std::enable_shar
   std::shared_ptr<Core> core_;
   const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  // A delivery wakes only the emitters waiting for room: a stream asleep in `wait_until` waits
+  // for its stop alone, not for each message of a flood of output.
+  std::condition_variable room_;
+  std::condition_variable stopping_;
   std::size_t in_flight_ = 0;
-  std::size_t waiting_for_room_ = 0;  // emitters blocked until a message is delivered
   bool stopped_ = false;
   std::stop_source stop_source_;
 };
