@@ -4,11 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "atlas/glyph_atlas.h"
+#include "cell_frame/glyph_lookup.h"
 #include "fonts/font_settings.h"
 #include "gpu/cpu_cells.h"
 #include "raster/rasterizer.h"
@@ -35,24 +38,11 @@ std::optional<Pane> text_pane() {
   const auto& metrics = resolver->metrics();
   const auto cell_w = static_cast<uint32_t>(std::ceil(metrics.cell_width));
   const auto cell_h = static_cast<uint32_t>(std::ceil(metrics.cell_height));
-  struct Placed {
-    velbrin::atlas::AtlasRect rect;
-    int left = 0, top = 0;
-  };
-  std::vector<std::optional<Placed>> glyphs(128);
-  for (char32_t c = U'!'; c < 127; ++c) {
-    const auto found = resolver->resolve_glyph_font(c, velbrin::fonts::FontStyle::Regular);
-    if (!found.found) continue;
-    const auto glyph = resolver->rasterizer().rasterize_index_cells(
-        found.glyph_index, found.font_slot, velbrin::fonts::FontStyle::Regular, resolver->pixel_size(), 1);
-    if (!glyph || glyph->width == 0) continue;
-    const auto placed = atlas->insert_glyph({static_cast<uint16_t>(c), 0, 16, 1}, glyph->width, glyph->height,
-                                            0, glyph->pixels);
-    if (placed) glyphs[c] = Placed{placed->rect, glyph->left, glyph->top};
-  }
   const std::array<std::array<float, 4>, 4> colours = {
       {{0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.8f, 0.4f, 1}, {0.5f, 0.6f, 1.0f, 1}, {0.9f, 0.5f, 0.3f, 1}}};
   Pane pane{std::move(*atlas), {}, kCols * cell_w, kRows * cell_h};
+  velbrin::cell_frame::FrameGlyphLookup glyphs(*resolver, pane.atlas, resolver->pixel_size(),
+                                               static_cast<float>(cell_w), static_cast<float>(cell_h));
   for (uint32_t r = 0; r < kRows; ++r) {
     // Lines of different lengths, as source text has.
     const uint32_t length = (r * 37) % kCols;
@@ -66,12 +56,14 @@ std::optional<Pane> text_pane() {
         pane.quads.push_back(bg);
       }
       const char ch = kText[(r * 7 + c) % kText.size()];
-      if (ch == ' ' || !glyphs[static_cast<unsigned char>(ch)]) continue;
-      const Placed& g = *glyphs[static_cast<unsigned char>(ch)];
+      if (ch == ' ') continue;
+      const std::optional<velbrin::cell_frame::GlyphPlacement> g =
+          glyphs.lookup(static_cast<char32_t>(ch), 1, 0);
+      if (!g || g->width == 0) continue;
       Quad q;
-      q.position = {x + g.left, y + static_cast<int32_t>(metrics.ascent) - g.top};
-      q.size = {g.rect.width, g.rect.height};
-      q.texcoord = {g.rect.x, g.rect.y};
+      q.position = {x + g->left, y + g->top};
+      q.size = {g->width, g->height};
+      q.texcoord = {g->atlas_x, g->atlas_y};
       q.color = colours[(c / 8 + r) % colours.size()];
       q.flags_kind = {0, cell::SHADING_GLYPH};
       pane.quads.push_back(q);
