@@ -1,9 +1,13 @@
 // A user shrinks the window while a full-screen program runs: every picture on the way shows the
-// program's screen, never an empty pane, on the native surface and on the portable renderer.
+// program's screen, never an empty pane, on the native surface and on the portable renderer; once
+// shrunk, the pane is drawn to its new size, the program's screen reaching its new edges and no
+// further.
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,25 +25,37 @@ struct Path {
   const char* name;
   const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default
 };
+const Path kPaths[] = {{"native surface", ""}, {"portable renderer", "0"}};
+
+// The filling program's journey on `path`, its files in `folder`.
+JourneyOptions filling_journey(const Path& path, const std::filesystem::path& folder) {
+  return JourneyOptions{.shell = filling_program(folder),
+                        .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}};
+}
+
+// Where the program's screen shows once it fills most of the pane in a new tab; none when it does
+// not by the hang deadline.
+std::optional<Rect> program_screen(Journey& journey, const std::filesystem::path& folder) {
+  if (!journey.shown() || !journey.open_tab([&] { return std::filesystem::exists(folder / "painted"); }))
+    return std::nullopt;
+  std::optional<Rect> filled;
+  if (!eventually(
+          [&] {
+            filled = bounds_of(journey.shot(), kFillColour);
+            return filled && filled->width > 400 && filled->height > 300;
+          },
+          kHangDeadline))
+    return std::nullopt;
+  return filled;
+}
 
 TEST(ShrinkingWindowJourney, EveryPictureWhileTheWindowShrinksShowsTheProgramsScreen) {
-  const std::vector<Path> paths = {{"native surface", ""}, {"portable renderer", "0"}};
-  for (const Path& path : paths) {
+  for (const Path& path : kPaths) {
     SCOPED_TRACE(path.name);
     TempFolder scratch;
-    Journey journey(JourneyOptions{.shell = filling_program(scratch.path()),
-                                   .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}});
-    ASSERT_TRUE(journey.shown());
-    ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "painted"); }));
-    std::optional<Rect> filled;
-    ASSERT_TRUE(eventually(
-        [&] {
-          filled = bounds_of(journey.shot(), kFillColour);
-          return filled && filled->width > 400 && filled->height > 300;
-        },
-        kHangDeadline))
-        << "the program's screen does not show\n"
-        << journey.log();
+    Journey journey(filling_journey(path, scratch.path()));
+    const std::optional<Rect> filled = program_screen(journey, scratch.path());
+    ASSERT_TRUE(filled) << "the program's screen does not show\n" << journey.log();
     // The pane's top left part stays inside the pane however far the window shrinks here.
     const Rect probe{filled->x + 4, filled->y + 4, 240, 160};
     const std::optional<Window> window = journey.window();
@@ -71,6 +87,54 @@ TEST(ShrinkingWindowJourney, EveryPictureWhileTheWindowShrinksShowsTheProgramsSc
                         << " pictures did not show the program's screen in the pane"
                         << "\n"
                         << journey.log();
+  }
+}
+
+// The share of `area` in the program's colour.
+double filled_share(const Shot& shot, const Rect& area) {
+  const int filled = count_near(shot, area, kFillColour.r, kFillColour.g, kFillColour.b);
+  return static_cast<double>(filled) / std::max(1, area.width * area.height);
+}
+
+TEST(ShrinkingWindowJourney, TheShrunkWindowsPaneIsDrawnToItsNewEdges) {
+  for (const Path& path : kPaths) {
+    SCOPED_TRACE(path.name);
+    TempFolder scratch;
+    Journey journey(filling_journey(path, scratch.path()));
+    std::optional<Rect> filled = program_screen(journey, scratch.path());
+    ASSERT_TRUE(filled) << "the program's screen does not show\n" << journey.log();
+    const std::optional<Window> window = journey.window();
+    const std::optional<Rect> start = journey.geometry();
+    ASSERT_TRUE(window && start);
+    // What lies right of and below the pane keeps its size; the pane takes what the window loses.
+    const int right_margin = start->width - (filled->x + filled->width);
+    const int bottom_margin = start->height - (filled->y + filled->height);
+    constexpr int kNarrower = 160, kShorter = 120;
+    XResizeWindow(journey.display(), *window, static_cast<unsigned>(start->width - kNarrower),
+                  static_cast<unsigned>(start->height - kShorter));
+    XSync(journey.display(), False);
+    const int right = start->width - kNarrower - right_margin;
+    const int bottom = start->height - kShorter - bottom_margin;
+    // The screen is whole cells: the part of a cell left over at its edges differs by less than a
+    // cell between the two sizes.
+    constexpr int kCell = 24;
+    const bool drawn = eventually(
+        [&] {
+          const Shot shot = journey.shot();
+          filled = bounds_of(shot, kFillColour);
+          if (!filled || shot.width != start->width - kNarrower) return false;
+          const int filled_right = filled->x + filled->width, filled_bottom = filled->y + filled->height;
+          if (std::abs(filled_right - right) >= kCell || std::abs(filled_bottom - bottom) >= kCell)
+            return false;
+          // No blank band along the new edges: the picture was drawn for the new size.
+          return filled_share(shot, {filled_right - 4, filled->y, 4, filled->height}) > 0.9 &&
+                 filled_share(shot, {filled->x, filled_bottom - 4, filled->width, 4}) > 0.9;
+        },
+        kHangDeadline);
+    journey.shot("shrunk-window-" + std::string(path.name));
+    EXPECT_TRUE(drawn) << "the program's screen fills " << (filled ? *filled : Rect{})
+                       << ", the pane ends at " << right << "," << bottom << "\n"
+                       << journey.log();
   }
 }
 
