@@ -83,6 +83,32 @@ class PixelTest : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(bad, 0u) << "worst channel difference " << worst;
   }
 
+  // A frame of the text "ab" for pane `pane`, drawn once into `target`: its glyphs are in the atlas
+  // and the texture.
+  gpu::TerminalPrimitive ab_drawn(std::uint64_t pane, OffscreenTarget& target) {
+    TestScreen s(1, 4);
+    s.write(0, 0, U"ab", kFg, kBg);
+    gpu::TerminalPrimitive frame = build_frame(s, *raster_, pane);
+    render(frame, target);
+    return frame;
+  }
+
+  // A background filling `area`, under the atlas glyph at `texcoord` drawn `size` large at 4,4.
+  static std::vector<cell::Quad> glyph_over_background(std::array<uint32_t, 2> area,
+                                                       std::array<uint32_t, 2> texcoord,
+                                                       std::array<uint32_t, 2> size) {
+    cell::Quad background;
+    background.size = area;
+    background.color = kBg;
+    cell::Quad glyph;
+    glyph.position = {4, 4};
+    glyph.size = size;
+    glyph.texcoord = texcoord;
+    glyph.color = kFg;
+    glyph.flags_kind = {0, cell::SHADING_GLYPH};
+    return {background, glyph};
+  }
+
   std::optional<gpu::ChangedRows> draw_changed_rows(const gpu::TerminalPrimitive& frame,
                                                     OffscreenTarget& target);
   void draw_one_changed_row(RetainedFrameKind partial_kind);
@@ -678,17 +704,7 @@ TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
     frame.atlas_version = raster_->atlas.version();
   }
   ASSERT_EQ(solid.rect.x, empty.rect.x + 8);
-  frame.quads.clear();
-  cell::Quad background;
-  background.size = {40, 40};
-  background.color = kBg;
-  cell::Quad glyph;
-  glyph.position = {4, 4};
-  glyph.size = {8, 8};
-  glyph.texcoord = {empty.rect.x, empty.rect.y};
-  glyph.color = kFg;
-  glyph.flags_kind = {0, cell::SHADING_GLYPH};
-  frame.quads = {background, glyph};
+  frame.quads = glyph_over_background({40, 40}, {empty.rect.x, empty.rect.y}, {8, 8});
   frame.uniforms.gamma_params[1] = 0.5f;
   OffscreenTarget target(20, 20);
   const auto image = render(frame, target);
@@ -702,11 +718,8 @@ TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
 }
 
 TEST_P(PixelTest, AtlasTextureIsWrittenOnlyWhereGlyphsAre) {
-  TestScreen s(1, 4);
-  s.write(0, 0, U"ab", kFg, kBg);
-  auto frame = build_frame(s, *raster_, 9);
   OffscreenTarget target(20, 20);
-  render(frame, target);
+  auto frame = ab_drawn(9, target);
   uint16_t written = 0;
   {
     std::lock_guard lock(raster_->mutex);
@@ -729,16 +742,7 @@ TEST_P(PixelTest, AtlasTextureIsWrittenOnlyWhereGlyphsAre) {
     frame.atlas_version = raster_->atlas.version();
   }
   ASSERT_GE(solid.rect.y, written);
-  cell::Quad background;
-  background.size = {20, 20};
-  background.color = kBg;
-  cell::Quad glyph;
-  glyph.position = {4, 4};
-  glyph.size = {8, 8};
-  glyph.texcoord = {solid.rect.x, solid.rect.y};
-  glyph.color = kFg;
-  glyph.flags_kind = {0, cell::SHADING_GLYPH};
-  frame.quads = {background, glyph};
+  frame.quads = glyph_over_background({20, 20}, {solid.rect.x, solid.rect.y}, {8, 8});
   const auto image = render(frame, target);
   EXPECT_EQ(pixel(image, 20, 4, 4), to_rgba(kFg));
   EXPECT_EQ(pixel(image, 20, 11, 11), to_rgba(kFg));
@@ -747,11 +751,8 @@ TEST_P(PixelTest, AtlasTextureIsWrittenOnlyWhereGlyphsAre) {
 }
 
 TEST_P(PixelTest, AtlasTextureGrowsForGlyphsBelowItsRows) {
-  TestScreen s(1, 4);
-  s.write(0, 0, U"ab", kFg, kBg);
-  auto frame = build_frame(s, *raster_, 12);
   OffscreenTarget target(20, 120);
-  render(frame, target);
+  auto frame = ab_drawn(12, target);
   const std::array<uint32_t, 2> first = pipeline_->atlas_texture_size();
   const uint64_t generation = pipeline_->atlas_upload_generation();
   uint16_t atlas_height = 0;
@@ -774,16 +775,7 @@ TEST_P(PixelTest, AtlasTextureGrowsForGlyphsBelowItsRows) {
     frame.atlas_version = raster_->atlas.version();
   }
   ASSERT_GT(tall.rect.y + kTall, first[1]);
-  cell::Quad background;
-  background.size = {20, 120};
-  background.color = kBg;
-  cell::Quad glyph;
-  glyph.position = {4, 4};
-  glyph.size = {8, kTall};
-  glyph.texcoord = {tall.rect.x, tall.rect.y};
-  glyph.color = kFg;
-  glyph.flags_kind = {0, cell::SHADING_GLYPH};
-  frame.quads = {background, glyph};
+  frame.quads = glyph_over_background({20, 120}, {tall.rect.x, tall.rect.y}, {8, kTall});
   const auto image = render(frame, target);
   EXPECT_EQ(pixel(image, 20, 6, 4 + kTall / 4), to_rgba(kBg));
   EXPECT_EQ(pixel(image, 20, 6, 4 + kTall / 2 + 2), to_rgba(kFg));

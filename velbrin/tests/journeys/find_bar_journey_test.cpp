@@ -123,17 +123,27 @@ constexpr Rect kTopRowsLeft{350, 76, 300, 40};
 constexpr Rect kTopRowsUnderBar{836, 82, 390, 30};
 constexpr Rect kFindFieldAtBottom{842, 528, 210, 24};
 
-TEST(FindBarJourney, TheBarMakesWayForATopRowMatchUnderItOnly) {
+// The top-row screen with "needle" searched from the find bar: its match, left of the bar, shown
+// as current.
+class FindBarOnTopRowJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::optional<Shot> opened = with_find_bar_open(journey, record);
+    ASSERT_TRUE(opened) << "the find bar did not open\n" << journey.log();
+    before = *opened;
+    journey.type("needle");
+    ASSERT_TRUE(
+        eventually([&] { return current_match_pixels(journey.shot(), kTopRowsLeft) > 100; }, kHangDeadline))
+        << "the match left of the bar is not shown as current";
+  }
+
   TempFolder scratch;
   const std::filesystem::path record = scratch.path() / "received";
-  Journey journey(JourneyOptions{.shell = top_row_shell(scratch.path(), record)});
-  const std::optional<Shot> opened = with_find_bar_open(journey, record);
-  ASSERT_TRUE(opened) << "the find bar did not open\n" << journey.log();
-  const Shot& before = *opened;
-  journey.type("needle");
-  EXPECT_TRUE(
-      eventually([&] { return current_match_pixels(journey.shot(), kTopRowsLeft) > 100; }, kHangDeadline))
-      << "the match left of the bar is not shown as current";
+  Journey journey{JourneyOptions{.shell = top_row_shell(scratch.path(), record)}};
+  Shot before;  // the window before the bar opened
+};
+
+TEST_F(FindBarOnTopRowJourney, TheBarMakesWayForATopRowMatchUnderItOnly) {
   const auto left = journey.settled_shot();
   journey.shot("find-match-left-of-bar");
   EXPECT_GT(count_changed(before, left, kFindField), 100)
@@ -171,22 +181,9 @@ TEST(FindBarJourney, ChineseTextTheWrapCarriedOnToTheNextRowIsFound) {
   journey.shot("find-across-wide-wrap");
 }
 
-}  // namespace
-
-namespace {
-
 // A search, then a click in the pane and a key typed there: the key goes to the program and ends
 // the search, and the bar and its highlights go at once, with no output to redraw the pane.
-TEST(FindBarJourney, AKeyTypedAtThePaneEndsTheSearchOnScreen) {
-  TempFolder scratch;
-  const std::filesystem::path record = scratch.path() / "received";
-  Journey journey(JourneyOptions{.shell = top_row_shell(scratch.path(), record)});
-  const std::optional<Shot> opened = with_find_bar_open(journey, record);
-  ASSERT_TRUE(opened) << "the find bar did not open\n" << journey.log();
-  journey.type("needle");
-  ASSERT_TRUE(
-      eventually([&] { return current_match_pixels(journey.shot(), kTopRowsLeft) > 100; }, kHangDeadline))
-      << "the match is not shown";
+TEST_F(FindBarOnTopRowJourney, AKeyTypedAtThePaneEndsTheSearchOnScreen) {
   journey.settled_shot();
   journey.click(kPaneBelowBar.x + 400, kPaneBelowBar.y + 300);
   journey.settled_shot();
@@ -196,7 +193,7 @@ TEST(FindBarJourney, AKeyTypedAtThePaneEndsTheSearchOnScreen) {
   EXPECT_TRUE(eventually(
       [&] {
         const Shot shot = journey.shot();
-        return current_match_pixels(shot, kTopRowsLeft) == 0 && count_changed(*opened, shot, kFindField) == 0;
+        return current_match_pixels(shot, kTopRowsLeft) == 0 && count_changed(before, shot, kFindField) == 0;
       },
       kHangDeadline))
       << "the find bar or its match still shows after the key ended the search";
