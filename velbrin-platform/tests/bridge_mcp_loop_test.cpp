@@ -45,7 +45,7 @@ class LocalEngine final : public HostBridgeEngine {
  public:
   enum class Binds { at_once, when_told };
   LocalEngine(client_executor::ClientExecutor executor, Binds binds)
-      : executor_(std::move(executor)), may_bind_(binds == Binds::at_once) {}
+      : may_bind_(binds == Binds::at_once), executor_(std::move(executor)) {}
   // The executor the loop waits for binds now.
   void bind_now() {
     std::lock_guard lock(mutex_);

@@ -156,7 +156,7 @@ TEST(LocalFolderListing, FolderLinksAreListedMarkedAndEntered) {
             (std::map<std::string, std::string>{{"again", ".."}, {"self", "."}, {"work", "../alpha"}}));
 
   // Entering a link lists its folder under the path as typed, with or without a closing slash.
-  for (const std::string typed : {tree.at("projects/work"), tree.at("projects/work/")}) {
+  for (const std::string& typed : {tree.at("projects/work"), tree.at("projects/work/")}) {
     const auto entered = list_local_picker_folder(typed);
     ASSERT_TRUE(entered) << typed;
     EXPECT_EQ(entered->folder, typed);
