@@ -221,6 +221,32 @@ TEST(ClusterStorage, ACollectionForgetsTheJoinsItKept) {
   EXPECT_EQ(table.repeated_join(U'e', U'\u0301'), nullptr);
 }
 
+// Many marks after one letter and one mark after many ideographs fill most of the kept joins'
+// slots: a join asked for answers only for both of its own halves, whatever slot it shares.
+TEST(ClusterStorage, AKeptJoinAnswersOnlyForBothItsHalves) {
+  ClusterTable table;
+  std::vector<ClusterTable::Join> noted;
+  for (char32_t mark = U'\u0300'; mark < U'\u0370'; ++mark) noted.push_back({U'e', mark});
+  for (char32_t mark = U'\u1DC0'; mark < U'\u1E00'; ++mark) noted.push_back({U'e', mark});
+  for (std::uint32_t base = 0x4E00; base < 0x4EA0; ++base) noted.push_back({base, U'\u0301'});
+  for (std::size_t i = 0; i < noted.size(); ++i) {
+    noted[i].to = kClusterBit | static_cast<std::uint32_t>(i);
+    table.note_join(noted[i]);
+  }
+  std::size_t kept = 0;
+  for (const ClusterTable::Join& join : noted) {
+    const ClusterTable::Join* found = table.repeated_join(join.from, join.point);
+    if (found == nullptr) continue;
+    ++kept;
+    EXPECT_EQ(*found, join);
+  }
+  EXPECT_GT(kept, noted.size() / 2);
+  for (char32_t mark = U'\u20D0'; mark < U'\u20F0'; ++mark)
+    EXPECT_EQ(table.repeated_join(U'e', mark), nullptr) << "a mark no letter took";
+  for (std::uint32_t base = 0xAC00; base < 0xAC20; ++base)
+    EXPECT_EQ(table.repeated_join(base, U'\u0301'), nullptr) << "a letter no mark followed";
+}
+
 TEST(UnderlineColor, CellsKeepTheColourOfSgr58) {
   Harness h(20, 3);
   h.feed("\x1b[4:3;58:2::255:0:0mA\x1b[58;5;3mB\x1b[59mC\x1b[0mD");

@@ -48,7 +48,12 @@ inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, 
                                                         ClusterGrowth growth) {
   if (!growth.joined) return SpanJoin::none;
   if (growth.wide && last.width == 1) return SpanJoin::stop;
-  screen.joiner_open = ch == 0x200D && growth.ch != last_ch;
+  // Any join but a joiner's (most are marks) just closes the wait: a branch, not a sum, for them.
+  if (ch == 0x200D) [[unlikely]] {
+    screen.joiner_open = growth.ch != last_ch;
+  } else {
+    screen.joiner_open = false;
+  }
   last.ch = growth.ch;
   last_ch = growth.ch;
   return SpanJoin::joined;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,12 +68,14 @@ class ClusterTable {
     friend bool operator==(const Join&, const Join&) = default;
   };
   // The joins seen lately, so that text repeating a few clusters (a line of accented words)
-  // skips the rules and the table: the join of `point` to `from`, null when none is kept.
+  // skips the rules and the table: the join of `point` (never 0, which no slot taken holds) to
+  // `from`, null when none is kept.
   const Join* repeated_join(std::uint32_t from, char32_t point) const {
-    const Join& join = joins_[join_slot(from, point)];
-    return join.to != 0 && join.from == from && join.point == point ? &join : nullptr;
+    const std::uint64_t key = join_key(from, point);
+    const Join& join = joins_[join_slot(key)];
+    return key_of(join) == key ? &join : nullptr;
   }
-  void note_join(const Join& join) { joins_[join_slot(join.from, join.point)] = join; }
+  void note_join(const Join& join) { joins_[join_slot(join_key(join.from, join.point))] = join; }
 
   friend bool operator==(const ClusterTable&, const ClusterTable&) = default;
 
@@ -84,10 +87,20 @@ class ClusterTable {
       return std::hash<std::u32string_view>{}(points);
     }
   };
+  // A join's two halves as one word, compared in one step: a slot's first eight bytes.
+  static std::uint64_t join_key(std::uint32_t from, char32_t point) {
+    return from | std::uint64_t{point} << 32;
+  }
+  static std::uint64_t key_of(const Join& join) {
+    static_assert(offsetof(Join, from) == 0 && offsetof(Join, point) == 4);
+    std::uint64_t key = 0;
+    std::memcpy(&key, &join, sizeof(key));
+    return key;
+  }
   // One slot per join, picked by a hash of both halves; a later join takes the slot over.
   static constexpr int kJoinSlotBits = 8;
-  static std::size_t join_slot(std::uint32_t from, char32_t point) {
-    return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(point) * 0x85EBCA77u)) >> (32 - kJoinSlotBits);
+  static std::size_t join_slot(std::uint64_t key) {
+    return (key * 0x9E3779B97F4A7C15u) >> (64 - kJoinSlotBits);
   }
 
   static constexpr std::size_t kFirstCollection = 4096;
