@@ -461,7 +461,9 @@ TEST(CellInstances, CellsThatContinueAClusterAreDrawnAsOne) {
     EXPECT_EQ(characters, c.characters_asked) << c.name;
     const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
     ASSERT_EQ(glyphs.size(), c.clusters_asked.size() + c.characters_asked.size()) << c.name;
-    if (!c.clusters_asked.empty()) EXPECT_EQ(glyphs[0].position[0], 1) << c.name << ": from the first cell";
+    if (!c.clusters_asked.empty()) {
+      EXPECT_EQ(glyphs[0].position[0], 1) << c.name << ": from the first cell";
+    }
   }
 }
 

@@ -27,6 +27,11 @@ Shown rectangle_of(const SurfacePlacement& placement) {
   return {placement.x, placement.y, placement.width, placement.height};
 }
 
+bool within_window(const SurfacePlacement& placement) {
+  return saturating_sum(placement.x, placement.width) <= placement.window_width &&
+         saturating_sum(placement.y, placement.height) <= placement.window_height;
+}
+
 // What the worker knows of its window between passes.
 struct Visual {
   bool attached = false;      // mapped over the pane
@@ -132,10 +137,10 @@ class Worker {
 
     const SurfacePlacement& placement = *input.placement;
     // A blink where the last frame shows asks the window no size: it shows only where the last
-    // frame was already on screen, and a resize that moved or cut the pane gives it a new
-    // rectangle.
-    const bool blink_in_place =
-        frame && frame->blink && visual_.attached && visual_.last == rectangle_of(placement);
+    // frame was already on screen. A window the layout shrank past the pane's edge is asked, so
+    // the frame it would cut is not shown.
+    const bool blink_in_place = frame && frame->blink && visual_.attached &&
+                                visual_.last == rectangle_of(placement) && within_window(placement);
     Shown shown = rectangle_of(placement);
     if (!blink_in_place) {
       const expected<ClientSize, std::string> client = client_size(placement);
@@ -228,8 +233,8 @@ class Worker {
     return true;
   }
 
-  DeviceStatus show(Shown placement, bool moved, std::uint64_t generation, const NativeSurfaceFrame* frame) {
-    visual_.last = placement;
+  DeviceStatus show(Shown shown, bool moved, std::uint64_t generation, const NativeSurfaceFrame* frame) {
+    visual_.last = shown;
     if (!moved && visual_.attached) {
       // The present alone put the frame on screen.
       signal_.acknowledge_present(generation, frame);
@@ -247,8 +252,8 @@ class Worker {
       return status;
     if (signal_.acknowledge_present(generation, frame)) {
       if (!was_attached)
-        log::info(log::kPlatform, "native terminal surface visible at {},{} {}x{} physical px", placement.x,
-                  placement.y, placement.width, placement.height);
+        log::info(log::kPlatform, "native terminal surface visible at {},{} {}x{} physical px", shown.x,
+                  shown.y, shown.width, shown.height);
       return {};
     }
     if (claim_current(generation, frame)) return {};

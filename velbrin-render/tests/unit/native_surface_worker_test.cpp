@@ -59,12 +59,20 @@ TEST(NativeSurfaceWorkerTest, OnlyABlinkWhereTheLastFrameShowsAsksTheWindowNoSiz
     SurfacePlacement placement;
     bool blink;
     int size_reads;
+    PresentWaitResult result = PresentWaitResult::Presented;
   };
   const Case cases[] = {
       {"blink in place", {10, 20, 300, 200}, true, 0},
       {"frame in place", {10, 20, 300, 200}, false, 1},
       {"blink moved", {40, 20, 300, 200}, true, 1},
       {"blink resized", {10, 20, 200, 200}, true, 1},
+      {"blink in place, the window grew", {10, 20, 300, 200, 900, 700}, true, 0},
+      // The layout shrank the window past the pane before laying it out again: nothing is shown.
+      {"blink in place, the window cut the pane",
+       {10, 20, 300, 200, 200, 150},
+       true,
+       1,
+       PresentWaitResult::Superseded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,12 +81,17 @@ TEST(NativeSurfaceWorkerTest, OnlyABlinkWhereTheLastFrameShowsAsksTheWindowNoSiz
     ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
     rig.log->size_reads = 0;
     rig.log->take();
-    ASSERT_EQ(rig.show(*claim, c.placement, c.blink), PresentWaitResult::Presented);
+    ASSERT_EQ(rig.show(*claim, c.placement, c.blink), c.result);
     EXPECT_EQ(rig.log->size_reads.load(), c.size_reads);
     EXPECT_EQ(rig.log->size_asks.load(), 0) << "the size the window told of holds the pane";
+    const std::vector<std::string> calls = rig.log->take();
+    if (c.result != PresentWaitResult::Presented) {
+      for (const std::string& call : calls) EXPECT_NE(call.rfind("draw", 0), 0u) << call;
+      continue;
+    }
     // In place the present alone shows it; elsewhere the window is shown again.
-    const bool in_place = c.placement == SurfacePlacement{10, 20, 300, 200};
-    EXPECT_EQ(rig.log->take().back(), in_place ? "present" : "wait");
+    const bool in_place = c.placement.x == 10 && c.placement.width == 300;
+    EXPECT_EQ(calls.back(), in_place ? "present" : "wait");
   }
 }
 
@@ -156,8 +169,9 @@ TEST(NativeSurfaceWorkerTest, AWindowResizeCommitsOnlyWhereThePaneMoved) {
   EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"draw 2 300x200", "present"}));
   // The window shrank and moved the pane: it is hidden, moved and shown again.
   ASSERT_EQ(rig.show(*claim, {5, 20, 300, 200, 700, 500}), PresentWaitResult::Presented);
-  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"unmap", "commit", "wait", "move 5,20",
-                                                       "draw 3 300x200", "present", "map", "commit", "wait"}));
+  EXPECT_EQ(rig.log->take(),
+            (std::vector<std::string>{"unmap", "commit", "wait", "move 5,20", "draw 3 300x200", "present",
+                                      "map", "commit", "wait"}));
 }
 
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {

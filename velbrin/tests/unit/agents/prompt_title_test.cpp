@@ -119,8 +119,11 @@ TEST(StatusResults, OnlyLiveOpenCodePanesTakeOpenCodeStatusesAndAttentionFollows
   EXPECT_TRUE(app.pane_status.empty()) << "a shell, an empty status and a free slot";
 
   project_view::OpenCodeSessionStatus found = opencode("s", 1);
+  found.activity = project_view::SessionActivity{.summary = "reading"};
   apply_opencode_statuses(app, app, app, app, {{agent.value, found}}, 2);
   EXPECT_EQ(app.opencode_session_ids.at(agent), "s");
+  ASSERT_TRUE(app.pane_status.at(agent).activity) << "the polled activity reaches the pane's status";
+  EXPECT_EQ(app.pane_status.at(agent).activity->summary, "reading");
   EXPECT_TRUE(app.attention_states.contains(agent)) << "the attention pass ran";
 }
 
