@@ -60,6 +60,8 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
 
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
                                                        PaneFrameMemory* memory) {
+  // Before the screen is read: output parsed after this asks for a redraw of its own.
+  if (source.awaited_frame) source.awaited_frame->answered();
   if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
   // Before the locks: the program's folder is read from /proc.
   const std::optional<pathlink::LinkContext> link_context =

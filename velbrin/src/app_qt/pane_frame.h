@@ -19,6 +19,7 @@
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
 #include "session/frame_listener.h"
+#include "session/redraw_decision.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
 
@@ -53,6 +54,8 @@ struct PaneFrameSource {
   std::uint64_t native_owner = 0;
   // With `native_frame`: the pane's terminal tells the worker of new output through this slot.
   std::shared_ptr<session::FrameListenerSlot> frame_listener;
+  // The redraw of the pane's output that a frame built from its screen answers.
+  std::shared_ptr<session::AwaitedFrame> awaited_frame;
   // A window's surface without a frame worker, showing content of its own: the pane places it
   // over itself after each portable draw.
   std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;

@@ -52,6 +52,8 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
+  source.awaited_frame =
+      std::shared_ptr<session::AwaitedFrame>(session->terminal, &session->terminal->awaited_frame);
   if (const std::optional<runtime::WindowId> window = native_window_of_pane(app, id)) {
     const runtime::WindowState& state = app.window_states.at(*window);
     if (!state.frame_worker) {

@@ -2,7 +2,17 @@
 
 namespace velbrin::session {
 
-RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed) {
+bool AwaitedFrame::ask(std::chrono::steady_clock::time_point now) {
+  const std::int64_t at =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+  const std::int64_t asked = asked_at_.load();
+  if (asked != kNone && at - asked < std::chrono::nanoseconds(kFrameAnswerLimit).count()) return false;
+  asked_at_.store(at);
+  return true;
+}
+
+RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed,
+                                std::chrono::steady_clock::time_point now) {
   if ((flags & kContentChanged) != 0) state.frame_pending.store(true);
   if ((flags & kTitleChanged) != 0) state.state_dirty.store(true);
   if ((flags & kCursorBlinkChanged) != 0) state.blink_pending.store(true);
@@ -32,7 +42,11 @@ RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& st
   const bool frame = take_frame();
   const bool taken = frame && state.frame_listener.notify();
   const bool blink = take_blink();
-  return blink || (frame && !taken) ? RedrawClass::paced_content : RedrawClass::none;
+  if (blink) return RedrawClass::paced_content;
+  if (!frame || taken) return RedrawClass::none;
+  // Output streams in faster than frames are built: waking the window again before the frame the
+  // last redraw brings is built would cost it a pass for nothing.
+  return state.awaited_frame.ask(now) ? RedrawClass::paced_content : RedrawClass::none;
 }
 
 void issue_redraw(RedrawClass redraw_class, redraw::RedrawSignal& signal) {

@@ -3,7 +3,9 @@
 // Which redraw one chunk of terminal output asks for.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 
 #include "redraw/redraw_signal.h"
 #include "session/frame_listener.h"
@@ -22,6 +24,25 @@ constexpr ChangeFlags change_flags_with_redraw_kind(ChangeFlags flags, std::uint
   return (flags & 0x00FFFFFFu) | (static_cast<ChangeFlags>(kind) << kRedrawKindShift);
 }
 
+// A redraw asked for output that no frame built from the screen has answered yet. Output parsed
+// before the frame is built is in it, so it asks for no redraw of its own; a redraw unanswered for
+// longer than `kFrameAnswerLimit` is asked again, so that a wake-up lost on its way never leaves
+// the pane behind its screen.
+class AwaitedFrame {
+ public:
+  static constexpr std::chrono::milliseconds kFrameAnswerLimit{50};
+
+  // True when a redraw is to go out now, which then awaits its frame.
+  bool ask(std::chrono::steady_clock::time_point now);
+  // A frame is being built from the screen: output parsed from now on asks again.
+  void answered() { asked_at_.store(kNone); }
+  bool awaited() const { return asked_at_.load() != kNone; }
+
+ private:
+  static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+  std::atomic<std::int64_t> asked_at_{kNone};  // steady-clock nanoseconds
+};
+
 enum class RedrawClass : std::uint8_t { none = 0, paced_content = 1, paced_state = 2, immediate_state = 3 };
 
 // The terminal's redraw bookkeeping between chunks.
@@ -30,6 +51,7 @@ struct RedrawDecisionState {
   std::atomic<bool>& frame_pending;  // content changed since the frame listener was told
   std::atomic<bool>& state_dirty;    // the title changed since the last decision
   std::atomic<bool>& blink_pending;  // the cursor's blinking began or ended since the pane was told
+  AwaitedFrame& awaited_frame;       // the last content redraw, until its frame is built
   FrameListenerSlot& frame_listener;
 };
 
@@ -38,7 +60,8 @@ struct RedrawDecisionState {
 // even when the pane is hidden. `scanner_changed` is the reader's extra reason for one. A cursor
 // that starts or stops blinking asks for a paced redraw all the same, once it can be shown: the
 // pane times the blink, and the native surface does not.
-RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed);
+RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed,
+                                std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 // Paced content, paced state or immediate state through the redraw signal.
 void issue_redraw(RedrawClass redraw_class, redraw::RedrawSignal& signal = redraw::redraw_signal());

@@ -31,11 +31,12 @@ struct Terminal {
   std::atomic<bool> frame_pending{false};
   std::atomic<bool> state_dirty{false};
   std::atomic<bool> blink_pending{false};
+  AwaitedFrame awaited_frame;
 
   explicit Terminal(std::shared_ptr<vt::LockedScreen> screen) : output(std::move(screen)) {}
   const std::shared_ptr<vt::LockedScreen>& screen() const { return output.screen; }
   RedrawDecisionState decision_state() {
-    return {visible, frame_pending, state_dirty, blink_pending, frame_listener};
+    return {visible, frame_pending, state_dirty, blink_pending, awaited_frame, frame_listener};
   }
 };
 

@@ -76,6 +76,30 @@ TEST(PaneFrame, FramesOfTheSameScreenDrawTheSamePicture) {
   EXPECT_FALSE(same_picture(pane.frame(true), shown)) << "new output";
 }
 
+// The parser asks for one redraw of streaming output and waits for a frame built from the screen
+// before it asks for the next: output parsed meanwhile is in that frame.
+TEST(PaneFrame, ABuiltFrameLetsTheNextOutputAskForARedraw) {
+  Pane pane;
+  session::Terminal& terminal = *pane.terminal;
+  // At one instant: no redraw here is overdue.
+  const auto now = std::chrono::steady_clock::now();
+  const auto output = [&](std::string_view bytes) {
+    return session::decide_redraw_class(session::process_terminal_output(terminal, bytes),
+                                        terminal.decision_state(), false, now);
+  };
+  EXPECT_EQ(output("one"), session::RedrawClass::paced_content);
+  EXPECT_EQ(output("two"), session::RedrawClass::none);
+  PaneFrameSource source{terminal.screen(), pane.raster, theme::default_theme_colors(), 9, true};
+  source.awaited_frame = std::shared_ptr<session::AwaitedFrame>(pane.terminal, &terminal.awaited_frame);
+  ASSERT_TRUE(build_pane_frame(source).has_value());
+  EXPECT_EQ(output("three"), session::RedrawClass::paced_content);
+  EXPECT_EQ(output("four"), session::RedrawClass::none);
+  source.raster.reset();
+  EXPECT_FALSE(build_pane_frame(source).has_value());
+  EXPECT_EQ(output("five"), session::RedrawClass::paced_content)
+      << "a pane with no font yet still hears of output";
+}
+
 // The panes of a window share one raster: glyphs another pane adds to its atlas leave this pane's
 // picture as it was, while glyphs written over, or an atlas made anew, do not.
 TEST(PaneFrame, OnlyGlyphsAddedElsewhereKeepThePicture) {

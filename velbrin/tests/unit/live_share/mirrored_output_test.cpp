@@ -106,8 +106,11 @@ TEST(MirroredOutput, TheScreenAfterAllSlicesIsTheScreenTheChunkLeavesFedAtOnce) 
     SCOPED_TRACE(c.name);
     auto terminal = fresh_terminal();
     std::vector<session::RedrawClass> redraws;
-    share_engine::feed_mirrored_output(*terminal, bytes_of(c.text),
-                                       [&](session::RedrawClass redraw) { redraws.push_back(redraw); });
+    share_engine::feed_mirrored_output(*terminal, bytes_of(c.text), [&](session::RedrawClass redraw) {
+      redraws.push_back(redraw);
+      // The window builds its frame from the screen before the next slice comes.
+      terminal->awaited_frame.answered();
+    });
     EXPECT_EQ(content_of(*terminal), fed_at_once(c.text));
     // Every slice changed the screen and asked for its redraw.
     EXPECT_EQ(redraws.size(), (c.text.size() + kSlice - 1) / kSlice);

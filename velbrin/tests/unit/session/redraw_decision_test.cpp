@@ -12,9 +12,10 @@ struct Fixture {
   std::atomic<bool> frame_pending{false};
   std::atomic<bool> state_dirty{false};
   std::atomic<bool> blink_pending{false};
+  AwaitedFrame awaited;
   FrameListenerSlot listener;
   int notified = 0;
-  RedrawDecisionState state{visible, frame_pending, state_dirty, blink_pending, listener};
+  RedrawDecisionState state{visible, frame_pending, state_dirty, blink_pending, awaited, listener};
 
   void listen(bool takes_frame) {
     listener.set(std::make_shared<const FrameListener>([this, takes_frame] {
@@ -29,6 +30,32 @@ TEST(RedrawDecision, ContentOfAVisiblePaneIsPaced) {
   EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::paced_content);
   EXPECT_FALSE(fixture.frame_pending.load());
   EXPECT_EQ(decide_redraw_class(0, fixture.state, false), RedrawClass::none) << "nothing new";
+}
+
+TEST(RedrawDecision, OutputBeforeTheFrameOfTheLastRedrawIsBuiltAsksForNoOther) {
+  Fixture fixture;
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::paced_content);
+  EXPECT_TRUE(fixture.awaited.awaited());
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::none)
+      << "the frame on its way reads this output too";
+  EXPECT_EQ(decide_redraw_class(kCursorBlinkChanged, fixture.state, false, now), RedrawClass::paced_content)
+      << "the pane times the blink, so it hears of it all the same";
+  fixture.awaited.answered();
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::paced_content);
+}
+
+// A wake-up lost on its way is followed by another once the frame is overdue.
+TEST(RedrawDecision, ARedrawWhoseFrameIsOverdueIsAskedAgain) {
+  AwaitedFrame awaited;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(awaited.ask(start));
+  EXPECT_FALSE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit - 1ms));
+  EXPECT_TRUE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit));
+  EXPECT_FALSE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit + 1ms)) << "timed from the last redraw";
+  awaited.answered();
+  EXPECT_FALSE(awaited.awaited());
+  EXPECT_TRUE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit + 2ms));
 }
 
 TEST(RedrawDecision, HiddenPaneContentAsksForNothingButItsTitleDoes) {
@@ -56,6 +83,7 @@ TEST(RedrawDecision, AListenerThatTakesTheFrameSuppressesTheRedraw) {
   fixture.listen(true);
   EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::none);
   EXPECT_EQ(fixture.notified, 1);
+  EXPECT_FALSE(fixture.awaited.awaited()) << "no redraw went out";
   fixture.listen(false);
   EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::paced_content);
 }
