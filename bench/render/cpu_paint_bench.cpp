@@ -80,11 +80,13 @@ void paint_pane(benchmark::State& state, bool dual_source) {
   }
   std::vector<uint32_t> picture(std::size_t{pane->width} * pane->height);
   const cell::Uniforms uniforms = cell::initial_uniforms();
+  // Kept from frame to frame, as the pipeline keeps them.
+  velbrin::gpu::TintBlends tints;
   for (auto _ : state) {
     velbrin::gpu::CpuRows rows{picture.data(), pane->width, pane->width, 0, pane->height};
     rows.opaque = true;
     benchmark::DoNotOptimize(velbrin::gpu::paint_cells(pane->quads, uniforms, {0.1f, 0.1f, 0.12f, 1},
-                                                       pane->atlas, dual_source, rows));
+                                                       pane->atlas, dual_source, rows, tints));
     benchmark::ClobberMemory();
   }
   state.counters["quads"] = static_cast<double>(pane->quads.size());

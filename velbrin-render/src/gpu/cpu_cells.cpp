@@ -154,13 +154,20 @@ Fragment glyph(const Quad& q, const Vec4& coverage, const cell::Uniforms& u, boo
   return f;
 }
 
+// Only the contrast and the gamma ratios go into a tint's blends.
+bool same_gamma(const cell::Uniforms& a, const cell::Uniforms& b) {
+  return a.gamma_params[0] == b.gamma_params[0] && a.gamma_ratios == b.gamma_ratios;
+}
+
+}  // namespace
+
 // A tinted glyph's blend for each coverage byte of one colour, worked out the first time the byte
 // is met: a frame of text meets a few colours thousands of times, and its glyphs' edges would
 // otherwise each redo the gamma maths.
 class TintBlend {
  public:
   TintBlend(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source)
-      : color_(color), uniforms_(&uniforms), dual_source_(dual_source) {
+      : color_(color), uniforms_(uniforms), dual_source_(dual_source) {
     for (auto& channel : weight_) channel.fill(kUnknown);
   }
 
@@ -200,7 +207,7 @@ class TintBlend {
     if (known != kUnknown) return static_cast<std::uint32_t>(known);
     Vec4 cover{};
     cover.fill(coverage / 255.0f);
-    const Fragment f = glyph(Quad{.color = color_}, cover, *uniforms_, dual_source_);
+    const Fragment f = glyph(Quad{.color = color_}, cover, uniforms_, dual_source_);
     if (dual_source_) {
       known = static_cast<std::int16_t>(unorm(f.weights[i]));
       source_[i][coverage] = static_cast<std::uint8_t>(unorm(f.color[i]));
@@ -214,38 +221,33 @@ class TintBlend {
   }
 
   Vec4 color_;
-  const cell::Uniforms* uniforms_;
+  cell::Uniforms uniforms_;
   bool dual_source_;
   std::array<std::array<std::int16_t, 256>, 3> weight_{};
   std::array<std::array<std::uint8_t, 256>, 3> source_{};
 };
 
-// The blends of the last few colours met: text coloured by its syntax alternates between a handful.
-class TintBlends {
- public:
-  // Room for every colour kept, so that a blend handed out stays where it is.
-  TintBlends(const cell::Uniforms& uniforms, bool dual_source)
-      : uniforms_(uniforms), dual_source_(dual_source) {
-    tints_.reserve(kKept);
+TintBlends::TintBlends() = default;
+TintBlends::~TintBlends() = default;
+TintBlends::TintBlends(TintBlends&&) noexcept = default;
+TintBlends& TintBlends::operator=(TintBlends&&) noexcept = default;
+
+TintBlend& TintBlends::of(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source) {
+  if (dual_source != dual_source_ || !same_gamma(uniforms, uniforms_)) {
+    tints_.clear();
+    next_ = 0;
+    uniforms_ = uniforms;
+    dual_source_ = dual_source;
   }
+  for (TintBlend& tint : tints_)
+    if (tint.color() == color) return tint;
+  if (tints_.size() < kKept) return tints_.emplace_back(color, uniforms_, dual_source_);
+  TintBlend& oldest = tints_[std::exchange(next_, (next_ + 1) % kKept)];
+  oldest = TintBlend(color, uniforms_, dual_source_);
+  return oldest;
+}
 
-  TintBlend& of(const Vec4& color) {
-    for (TintBlend& tint : tints_)
-      if (tint.color() == color) return tint;
-    if (tints_.size() < kKept) return tints_.emplace_back(color, uniforms_, dual_source_);
-    TintBlend& oldest = tints_[std::exchange(next_, (next_ + 1) % kKept)];
-    oldest = TintBlend(color, uniforms_, dual_source_);
-    return oldest;
-  }
-
- private:
-  static constexpr std::size_t kKept = 8;
-
-  const cell::Uniforms& uniforms_;
-  bool dual_source_;
-  std::vector<TintBlend> tints_;
-  std::size_t next_ = 0;
-};
+namespace {
 
 // The fragment the programs give the quad's pixel (column, line), counted from its top-left.
 Fragment fragment(const Quad& q, std::uint32_t column, std::uint32_t line, const atlas::GlyphAtlas& atlas,
@@ -316,7 +318,7 @@ void paint_quad(const Quad& q, const Span& span, const CpuRows& rows, const Quad
   const PixelBlend whole = pixel_blend(solid(line ? opaque(q.color) : q.color, dual_source), dual_source);
   const bool opaque_whole = whole.opaque();
   const std::uint32_t whole_word = word_of(whole) | alpha;
-  TintBlend* tint = tinted ? &paint.tints.of(q.color) : nullptr;
+  TintBlend* tint = tinted ? &paint.tints.of(q.color, paint.uniforms, dual_source) : nullptr;
   const auto put_whole = [&](std::uint32_t& pixel) {
     pixel = opaque_whole ? whole_word : blend(pixel, whole) | alpha;
   };
@@ -358,14 +360,13 @@ void paint_quad(const Quad& q, const Span& span, const CpuRows& rows, const Quad
 
 bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
                  const std::array<float, 4>& background, const atlas::GlyphAtlas& atlas, bool dual_source,
-                 const CpuRows& rows) {
+                 const CpuRows& rows, TintBlends& tints) {
   const std::uint32_t right = std::min(rows.right, rows.width);
   if (rows.first >= rows.end || rows.left >= right) return true;
   for (const Quad& q : quads)
     if (!reach(q, rows).empty() && !covered(q)) return false;
   const std::uint32_t alpha = rows.opaque ? 0xff000000u : 0;
   const std::uint32_t clear = word(background) | alpha;
-  TintBlends tints(uniforms, dual_source);
   const QuadPaint paint{uniforms, atlas, dual_source, alpha, tints};
   for (std::uint32_t y = rows.first; y < rows.end; ++y)
     fill_words(rows.row(y) + rows.left, rows.row(y) + right, clear);

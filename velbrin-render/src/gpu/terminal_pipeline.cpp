@@ -247,6 +247,8 @@ void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::arr
 struct TerminalPipeline::State {
   bool dual_source = true;
   bool software = false;
+  // The text colours' blends, kept from one paint in memory to the next.
+  TintBlends tints;
   gl::Program cell_program;
   // Made only when panes get surfaces of their own.
   gl::Program blit_program;
@@ -680,7 +682,8 @@ bool TerminalPipeline::paint_rows_in_memory(const TerminalPrimitive& p, const Cp
       entry.previous_rows.size() == (pane_height + band_height - 1) / band_height &&
       band < entry.previous_rows.size())
     quads = entry.previous_rows[band];
-  return paint_cells(quads, *entry.uniforms_cache, p.background, p.raster->atlas, state_->dual_source, rows);
+  return paint_cells(quads, *entry.uniforms_cache, p.background, p.raster->atlas, state_->dual_source, rows,
+                     state_->tints);
 }
 
 bool TerminalPipeline::dual_source() const { return state_->dual_source; }
