@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -234,6 +236,34 @@ TEST(SessionWriter, InputAfterTheChildHasGoneIsRefusedWithThePtysFailure) {
   ASSERT_TRUE(refusal);
   EXPECT_NE(refusal->kind, IoErrorKind::busy);
   EXPECT_EQ(input_refusal_text(*refusal).rfind("PTY I/O failed: ", 0), 0u) << input_refusal_text(*refusal);
+}
+
+// The threads of this process named `name`.
+std::size_t threads_named(std::string_view name) {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+TEST(SessionWriter, KeysForAChildThatReadsArriveInOrderWithoutAWriterThread) {
+  SlowReader child;
+  ASSERT_TRUE(eventually([&] { return child.seen() == "ready\n"; }));
+  // The writer threads of the tests before have ended.
+  ASSERT_TRUE(eventually([] { return threads_named("velbrin-pty-in") == 0; }));
+  SessionWriter writer(*child.child->take_writer());
+  std::string typed;
+  for (char key = 'a'; key <= 'z'; ++key) {
+    ASSERT_TRUE(writer.write(std::string(1, key)));
+    ASSERT_TRUE(writer.write_reply("\x1b[0n"));
+    typed += key;
+    typed += "\x1b[0n";
+  }
+  EXPECT_TRUE(arrived_as(child, "ready\n" + typed));
+  EXPECT_EQ(threads_named("velbrin-pty-in"), 0u);
 }
 
 TEST(SessionWriter, ARelaySinkIsHandedEachWriteAtOnceInOrder) {

@@ -181,12 +181,26 @@ IoResult<std::size_t> PtyReader::read(std::span<char> buffer) {
 // Waits for room while the child may still read. The master side becomes non-blocking, which the
 // readers of this terminal wait out with poll.
 IoResult<void> PtyWriter::write_all(std::string_view bytes) {
-  const int flags = ::fcntl(fd_.get(), F_GETFL);
-  if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK) != 0))
-    return fail(io_error_from_errno(errno));
+  if (auto made = make_nonblocking(); !made) return made;
   return write_all_waiting(fd_.get(), bytes, std::nullopt).map_error([](const PtyWriteFailure& failure) {
     return io_error_from_errno(failure.error_number.value_or(EIO));
   });
+}
+
+IoResult<std::size_t> PtyWriter::write_now(std::string_view bytes) {
+  if (auto made = make_nonblocking(); !made) return fail(made.error());
+  // A deadline reached at once: the write stops at the first byte the terminal has no room for.
+  auto written = write_all_waiting(fd_.get(), bytes, std::chrono::steady_clock::now());
+  if (written) return bytes.size();
+  if (written.error().error_number) return fail(io_error_from_errno(*written.error().error_number));
+  return written.error().written;
+}
+
+IoResult<void> PtyWriter::make_nonblocking() {
+  const int flags = ::fcntl(fd_.get(), F_GETFL);
+  if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK) != 0))
+    return fail(io_error_from_errno(errno));
+  return {};
 }
 
 ChildProcessHandle::ChildProcessHandle(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,8 +65,12 @@ class PtyWriter {
  public:
   explicit PtyWriter(UniqueFd fd) : fd_(std::move(fd)) {}
   IoResult<void> write_all(std::string_view bytes);
+  // Writes what the terminal takes at once, without waiting: how many of the bytes went through.
+  IoResult<std::size_t> write_now(std::string_view bytes);
 
  private:
+  IoResult<void> make_nonblocking();
+
   UniqueFd fd_;
 };
 

@@ -18,6 +18,8 @@ struct OwedWrite {
 
 struct SessionWriter::Shared {
   std::function<IoResult<void>(std::string_view)> sink;
+  // Hands over what the child can take at once, without waiting; none for a sink that never waits.
+  std::function<IoResult<std::size_t>(std::string_view)> sink_now;
   std::mutex lock;
   std::condition_variable arrived;
   std::deque<OwedWrite> pending;
@@ -29,6 +31,7 @@ struct SessionWriter::Shared {
   // A sink that never waits is handed each write at once, under the lock, with no thread.
   bool direct = false;
   bool thread_started = false;
+  bool writing = false;  // the thread holds a batch the child has not taken yet
   bool closing = false;
 };
 
@@ -42,10 +45,12 @@ void run_input_writer(const std::shared_ptr<SessionWriter::Shared>& shared) {
     // Everything queued so far goes in one write: a paste is not cut into a write per key.
     OwedWrite batch = std::move(shared->pending.front());
     shared->pending.pop_front();
+    shared->writing = true;
     lock.unlock();
     // A blocking write: the pty takes a long paste piece by piece as the child reads it.
     IoResult<void> written = shared->sink(batch.bytes);
     lock.lock();
+    shared->writing = false;
     if (batch.oversized) {
       shared->oversized_owed = false;
     } else {
@@ -67,6 +72,7 @@ SessionWriter::SessionWriter(os::PtyWriter writer) : shared_(std::make_shared<Sh
   auto pty = std::make_shared<os::PtyWriter>(std::move(writer));
   // Writes go straight to the terminal, so there is nothing further to flush.
   shared_->sink = [pty](std::string_view bytes) { return pty->write_all(bytes); };
+  shared_->sink_now = [pty](std::string_view bytes) { return pty->write_now(bytes); };
 }
 
 SessionWriter::SessionWriter(Sink sink) : shared_(std::make_shared<Shared>()) {
@@ -101,8 +107,20 @@ IoResult<void> SessionWriter::queue(std::string_view bytes, std::size_t bound, b
   const bool oversized = may_exceed_bound && bytes.size() > bound;
   if (oversized ? shared_->oversized_owed : shared_->held + bytes.size() > bound)
     return fail(IoError{IoErrorKind::busy, std::string(kNotReadingText)});
+  // Nothing owed before them: what the child has room for goes at once, and a key wakes no thread.
+  // The rest is owed as the whole write would have been.
+  if (shared_->sink_now && shared_->pending.empty() && !shared_->writing) {
+    IoResult<std::size_t> taken = shared_->sink_now(bytes);
+    if (!taken) {
+      shared_->failure = taken.error();
+      return fail(std::move(taken.error()));
+    }
+    bytes.remove_prefix(*taken);
+    if (bytes.empty()) return {};
+  }
   if (!shared_->thread_started) {
-    // Started with the first input: a session that is never typed into needs no thread.
+    // Started with the first input the child has no room for: typing at a child that reads needs
+    // no thread.
     auto thread =
         os::start_thread({.name = "velbrin-pty-in"}, [shared = shared_] { run_input_writer(shared); });
     if (!thread) return fail(IoError{IoErrorKind::other, "cannot start the input writer: " + thread.error()});
