@@ -197,9 +197,11 @@ IoResult<std::size_t> PtyWriter::write_now(std::string_view bytes) {
 }
 
 IoResult<void> PtyWriter::make_nonblocking() {
+  if (nonblocking_) return {};
   const int flags = ::fcntl(fd_.get(), F_GETFL);
   if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK) != 0))
     return fail(io_error_from_errno(errno));
+  nonblocking_ = true;
   return {};
 }
 

@@ -72,6 +72,8 @@ class PtyWriter {
   IoResult<void> make_nonblocking();
 
   UniqueFd fd_;
+  // Set once the master is non-blocking; the session writer never calls from two threads at once.
+  bool nonblocking_ = false;
 };
 
 inline constexpr std::chrono::milliseconds kDefaultTerminationGrace{2000};

@@ -24,9 +24,8 @@ inline constexpr std::string_view kNotReadingText = "the program is not reading 
 // thread, go into one queue in the order they were written and a writer thread of the session
 // hands them to the child's pty, so no caller ever waits for a child that is not reading. With
 // nothing owed before it, a write hands the child what it has room for at once, and only the
-// rest goes to the thread. A
-// session joined through a relay hands its input to the relay's own queue, which never waits,
-// at once.
+// rest goes to the thread. A session joined through a relay hands its input to the relay's own
+// queue, which never waits, at once.
 class SessionWriter {
  public:
   using Sink = std::function<void(std::string_view)>;

@@ -13,6 +13,7 @@
 #include "pane_pointer/pane_links.h"
 #include "pane_state/pane_frame.h"
 #include "pane_state/pane_grid.h"
+#include "session/redraw_decision.h"
 
 namespace velbrin::app_qt {
 namespace {

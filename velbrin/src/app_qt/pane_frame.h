@@ -19,9 +19,12 @@
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
 #include "session/frame_listener.h"
-#include "session/redraw_decision.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
+
+namespace velbrin::session {
+class AwaitedFrame;
+}  // namespace velbrin::session
 
 namespace velbrin::app_qt {
 

@@ -6,6 +6,7 @@
 #include "pane_table/link_context.h"
 #include "runtime/dock_actions.h"
 #include "runtime/window_focused_pane.h"
+#include "session/redraw_decision.h"
 
 namespace velbrin::app_qt {
 namespace {

@@ -18,8 +18,10 @@ IoResult<void> write_to_session(const runtime::PanesState& panes, agent_state::A
                                 std::string_view bytes) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
-  // Its echo is drawn on the next frame, however busy the pane's output keeps the pacing.
+  // Its echo is drawn on the next frame, however busy the pane's output keeps the pacing. The echo
+  // asks for its own redraw: the frame earlier output awaits may be the one the pacing holds back.
   redraw::expect_input_echo();
+  session->terminal->awaited_frame.answered();
   IoResult<void> written = session->writer->write(bytes);
   if (!written) show_status_notice(notice, session::input_refusal_text(written.error()));
   // The user has answered whatever the bell asked for, whether or not the bytes got through.

@@ -25,16 +25,17 @@ constexpr ChangeFlags change_flags_with_redraw_kind(ChangeFlags flags, std::uint
 }
 
 // A redraw asked for output that no frame built from the screen has answered yet. Output parsed
-// before the frame is built is in it, so it asks for no redraw of its own; a redraw unanswered for
-// longer than `kFrameAnswerLimit` is asked again, so that a wake-up lost on its way never leaves
-// the pane behind its screen.
+// before the frame is built is in it, so it asks for no redraw of its own; output that comes more
+// than `kFrameAnswerLimit` after an unanswered redraw asks again, so that a wake-up lost on its
+// way leaves the pane behind its screen no longer than output keeps streaming.
 class AwaitedFrame {
  public:
   static constexpr std::chrono::milliseconds kFrameAnswerLimit{50};
 
   // True when a redraw is to go out now, which then awaits its frame.
   bool ask(std::chrono::steady_clock::time_point now);
-  // A frame is being built from the screen: output parsed from now on asks again.
+  // A frame is being built from the screen, or a typed key's echo must not wait for the one
+  // awaited: output parsed from now on asks again.
   void answered() { asked_at_.store(kNone); }
   bool awaited() const { return asked_at_.load() != kNone; }
 

@@ -15,6 +15,7 @@
 #include "panes/session_reaping.h"
 #include "runtime/dock_actions.h"
 #include "session/session_spawn.h"
+#include "session/terminal.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 
@@ -79,6 +80,23 @@ TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
   // The typed line is echoed as typed; only the shell's answer shows the sum.
   w.type("echo $((6000+7))");
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "6007"); }));
+}
+
+// Streaming output awaits the frame it asked for, which the pacing may hold back; a typed key's
+// echo asks for a redraw of its own.
+TEST(PaneHandlers, TypedInputLetsItsEchoAskForItsOwnRedraw) {
+  Workspace w;
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
+  const dock::PaneId pane = w.focused();
+  session::Terminal& terminal = *w.app.panes.find(pane)->terminal;
+  // Drawn nowhere, the shell's own output asks for nothing meanwhile: only the test asks.
+  terminal.visible.store(false);
+  session::AwaitedFrame& awaited = terminal.awaited_frame;
+  const auto now = std::chrono::steady_clock::now();
+  ASSERT_TRUE(awaited.ask(now));
+  ASSERT_FALSE(awaited.ask(now)) << "output before the frame asks for none";
+  ASSERT_TRUE(write_to_session(w.app, w.app, w.app, pane, "x"));
+  EXPECT_TRUE(awaited.ask(now)) << "the echo's output asks at once";
 }
 
 TEST(PaneHandlers, CtrlShiftVPastesTheClipboardsTextAsTyped) {
