@@ -5,39 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "support/journey_names.h"
+#include "support/marked_prompt.h"
 
 namespace {
 
-// Each prompt starts with two cells of this colour; the flood's last line is a run of the other.
-constexpr Rgb kPromptMark{0, 200, 0};
+using velbrin::journeys::kPromptMark;
+using velbrin::journeys::kRenderPaths;
+using velbrin::journeys::marked_prompt_options;
+using velbrin::journeys::open_marked_tab;
+using velbrin::journeys::RenderPath;
+
+// The flood's last line is a run of this colour, unlike the prompt's mark.
 constexpr Rgb kLastLineMark{200, 0, 200};
 
-void write_shell_start(const std::filesystem::path& home) {
-  const std::string prompt = "PS1='\\[\\033[48;2;0;200;0m\\]  \\[\\033[0m\\] '\n";
-  std::ofstream(home / ".bashrc") << prompt;
-  std::ofstream(home / ".bash_profile") << prompt;
-}
-
-struct Path {
-  const char* name;
-  const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default
-};
-
 TEST(FloodEndJourney, TheLastLinesOfAFloodShowOnceItEnds) {
-  const std::vector<Path> paths = {{"native surface", ""}, {"portable renderer", "0"}};
-  for (const Path& path : paths) {
+  for (const RenderPath& path : kRenderPaths) {
     SCOPED_TRACE(path.name);
-    Journey journey(JourneyOptions{.shell = "/bin/bash",
-                                   .before_start = write_shell_start,
-                                   .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}});
+    Journey journey(marked_prompt_options(path));
     ASSERT_TRUE(journey.shown());
-    ASSERT_TRUE(journey.open_tab([&] { return bounds_of(journey.shot(), kPromptMark).has_value(); }));
+    ASSERT_TRUE(open_marked_tab(journey));
 
     // Some megabytes of numbers, then the marked line and the next prompt under it.
     const std::filesystem::path printed = journey.home() / "printed";

@@ -6,25 +6,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/journey_names.h"
+#include "support/marked_prompt.h"
 
 namespace {
 
-// Each prompt starts with two cells of this colour, so the prompt's row can be found.
-constexpr Rgb kPromptMark{0, 200, 0};
-
-void write_shell_start(const std::filesystem::path& home) {
-  // Interactive and login shells alike end up with the marked prompt.
-  const std::string prompt = "PS1='\\[\\033[48;2;0;200;0m\\]  \\[\\033[0m\\] '\n";
-  std::ofstream(home / ".bashrc") << prompt;
-  std::ofstream(home / ".bash_profile") << prompt;
-}
+using velbrin::journeys::kPromptMark;
+using velbrin::journeys::kRenderPaths;
+using velbrin::journeys::marked_prompt_options;
+using velbrin::journeys::open_marked_tab;
+using velbrin::journeys::RenderPath;
 
 // The groups of neighbouring pixel rows of `area` holding some pixel unlike `background`: one per
 // line of text shown there.
@@ -60,28 +56,20 @@ Seen seen_in(const Shot& shot) {
   return seen;
 }
 
-struct Path {
-  const char* name;
-  const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default
-};
-
 struct Dialog {
   const char* name;
   std::vector<KeySym> chord;
 };
 
 TEST(ModalOutputJourney, OutputThatArrivedWhileADialogWasOpenShowsOnceItCloses) {
-  const std::vector<Path> paths = {{"native surface", ""}, {"portable renderer", "0"}};
   const std::vector<Dialog> dialogs = {{"settings", {XK_Control_L, XK_comma}},
                                        {"command palette", {XK_Control_L, XK_Shift_L, XK_p}}};
-  for (const Path& path : paths) {
+  for (const RenderPath& path : kRenderPaths) {
     for (const Dialog& dialog : dialogs) {
       SCOPED_TRACE(std::string(path.name) + ", " + dialog.name);
-      Journey journey(JourneyOptions{.shell = "/bin/bash",
-                                     .before_start = write_shell_start,
-                                     .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}});
+      Journey journey(marked_prompt_options(path));
       ASSERT_TRUE(journey.shown());
-      ASSERT_TRUE(journey.open_tab([&] { return bounds_of(journey.shot(), kPromptMark).has_value(); }));
+      ASSERT_TRUE(open_marked_tab(journey));
 
       // The first dialog this program opens, at once after the command starts.
       const std::filesystem::path printed = journey.home() / "printed";
