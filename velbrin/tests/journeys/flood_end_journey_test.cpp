@@ -9,15 +9,8 @@
 #include <string>
 
 #include "support/journey_names.h"
-#include "support/marked_prompt.h"
 
 namespace {
-
-using velbrin::journeys::kPromptMark;
-using velbrin::journeys::kRenderPaths;
-using velbrin::journeys::marked_prompt_options;
-using velbrin::journeys::open_marked_tab;
-using velbrin::journeys::RenderPath;
 
 // The flood's last line is a run of this colour, unlike the prompt's mark.
 constexpr Rgb kLastLineMark{200, 0, 200};

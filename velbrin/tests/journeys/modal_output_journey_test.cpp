@@ -12,15 +12,8 @@
 #include <vector>
 
 #include "support/journey_names.h"
-#include "support/marked_prompt.h"
 
 namespace {
-
-using velbrin::journeys::kPromptMark;
-using velbrin::journeys::kRenderPaths;
-using velbrin::journeys::marked_prompt_options;
-using velbrin::journeys::open_marked_tab;
-using velbrin::journeys::RenderPath;
 
 // The groups of neighbouring pixel rows of `area` holding some pixel unlike `background`: one per
 // line of text shown there.

@@ -5,6 +5,7 @@
 
 #include "journey.h"
 #include "launcher_menu.h"
+#include "marked_prompt.h"
 #include "paint_on_go.h"
 #include "project_files.h"
 #include "screen_text.h"
@@ -34,12 +35,16 @@ using velbrin::journeys::kLocalFolderRowX;
 using velbrin::journeys::kLocalFolderRowY;
 using velbrin::journeys::kOrchestratorsButtonY;
 using velbrin::journeys::kProjectsButtonY;
+using velbrin::journeys::kPromptMark;
+using velbrin::journeys::kRenderPaths;
 using velbrin::journeys::kSettingsSearchField;
 using velbrin::journeys::kViewButtonX;
 using velbrin::journeys::kViewStripWidth;
+using velbrin::journeys::marked_prompt_options;
 using velbrin::journeys::notes_last_started_with;
 using velbrin::journeys::number_in;
 using velbrin::journeys::one_project_toml;
+using velbrin::journeys::open_marked_tab;
 using velbrin::journeys::open_popups;
 using velbrin::journeys::open_settings_searching;
 using velbrin::journeys::paint_first_pane;
@@ -51,6 +56,7 @@ using velbrin::journeys::popups;
 using velbrin::journeys::read_text;
 using velbrin::journeys::recording_shell;
 using velbrin::journeys::Rect;
+using velbrin::journeys::RenderPath;
 using velbrin::journeys::Rgb;
 using velbrin::journeys::rgb_of;
 using velbrin::journeys::says;
