@@ -502,6 +502,12 @@ void PaneSurface::set_drawn(bool drawn) {
 
 void PaneSurface::show_next(Cause cause) {
   if (!drawn_) return;
+  // Hidden (beneath a modal layer, covered whole), the pane builds no frame nobody would see: the
+  // show builds one of the screen as it then is.
+  if (!isVisible()) {
+    pending_.reset();
+    return;
+  }
   // A draw is on its way and builds the frame (and times the blinks) as the screen is then: output
   // that streams faster than the pane draws builds no frames in between.
   if (draw_asked_) {

@@ -44,7 +44,8 @@ class PaneSurface final : public QWidget {
     view_listener_ = std::move(listener);
   }
   std::uint64_t pane() const { return pane_; }
-  // Asks for a paint when the pane's picture differs from the one shown.
+  // Asks for a paint when the pane's picture differs from the one shown; hidden, it asks for none
+  // until shown again.
   void refresh() { show_next(Cause::Change); }
   // The pane of a window nobody sees neither blinks nor asks for paints; seen again, it catches up.
   void set_drawn(bool drawn);

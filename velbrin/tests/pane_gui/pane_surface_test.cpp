@@ -31,6 +31,7 @@
 #include "fonts/font_settings.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_worker.h"
+#include "pathlink/link_target.h"
 #include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
@@ -400,6 +401,74 @@ TEST_F(PaneSurfaceReleaseTest, APaneTheNativeSurfaceShowsKeepsNoPictureAndShowsI
     return shown_on_screen(*windows_[0], pane->geometry()) == expected;
   })) << "the window does not show the pane's screen once the surface gave it back";
   EXPECT_TRUE(pane->keeps_picture());
+  delete pane;
+  native_frame::stop_native_frame_worker(*worker->shared);
+}
+
+// Sources whose frames are counted: a frame built reads where the pane's links lead once, and
+// so does an offer to the native surface.
+class PaneSurfaceHiddenTest : public PaneSurfaceReleaseTest {
+ protected:
+  void count_builds(std::shared_ptr<native_frame::NativeFrameWorker> worker, std::uint64_t key) {
+    set_sources(std::make_shared<const PaneSourceLookup>([this, worker, key](std::uint64_t pane) {
+      PaneFrameSource counted{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
+      counted.link_context = [this] {
+        ++builds_;
+        return pathlink::LinkContext{pathlink::UrlsOnlyContext{}};
+      };
+      counted.native_frame = worker;
+      counted.native_owner = key;
+      return std::optional<PaneFrameSource>(counted);
+    }));
+  }
+
+  // Lines of output while `pane` is hidden, each followed by the refresh the window asks for and
+  // the events it sets off: the frames built meanwhile.
+  int builds_while_hidden(PaneSurface& pane) {
+    pane.hide();
+    QApplication::processEvents();
+    builds_ = 0;
+    for (int line = 0; line < 20; ++line) {
+      session::process_terminal_output(*terminal_, "\r\nhidden line " + std::to_string(line));
+      pane.refresh();
+      QApplication::processEvents();
+    }
+    return builds_;
+  }
+
+  int builds_ = 0;
+};
+
+TEST_F(PaneSurfaceHiddenTest, AHiddenPaneBuildsNoFrameForOutputAndShowsItOnceShownAgain) {
+  // Steady: no blink draws the pane on its own.
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[2 q"));
+  count_builds(nullptr, 0);
+  // The first window's own pixels are read back from the server: nothing lies over it.
+  windows_[1]->hide();
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  EXPECT_EQ(builds_while_hidden(*pane), 0) << "the hidden pane built frames nobody sees";
+  pane->show();
+  const QImage expected =
+      shown_pane(*windows_[0], 2, 320)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(eventually_with_events([&] {
+    return shown_on_screen(*windows_[0], pane->geometry()) == expected;
+  })) << "the pane shown again does not show the output that came while it was hidden";
+}
+
+TEST_F(PaneSurfaceHiddenTest, AHiddenPaneTheNativeSurfaceShowedBuildsNoFrameAndGoesBackToItOnceShown) {
+  constexpr std::uint64_t kWindowKey = 7;
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[2 q"));
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = show_panes_natively(kWindowKey);
+  ASSERT_NE(worker, nullptr);
+  count_builds(worker, kWindowKey);
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  ASSERT_TRUE(surface_takes_over(*pane, *worker)) << "the native surface never showed the pane";
+  EXPECT_EQ(builds_while_hidden(*pane), 0) << "the hidden pane built frames nobody sees";
+  pane->show();
+  EXPECT_TRUE(eventually_with_events([&] {
+    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
+  })) << "the pane shown again did not go back to the native surface";
+  EXPECT_GT(builds_, 0) << "the surface shows a frame built before the output";
   delete pane;
   native_frame::stop_native_frame_worker(*worker->shared);
 }
