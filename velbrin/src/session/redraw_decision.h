@@ -37,7 +37,6 @@ class AwaitedFrame {
   // A frame is being built from the screen, or a typed key's echo must not wait for the one
   // awaited: output parsed from now on asks again.
   void answered() { asked_at_.store(kNone); }
-  bool awaited() const { return asked_at_.load() != kNone; }
 
  private:
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();

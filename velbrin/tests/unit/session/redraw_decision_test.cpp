@@ -36,7 +36,6 @@ TEST(RedrawDecision, OutputBeforeTheFrameOfTheLastRedrawIsBuiltAsksForNoOther) {
   Fixture fixture;
   const auto now = std::chrono::steady_clock::now();
   EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::paced_content);
-  EXPECT_TRUE(fixture.awaited.awaited());
   EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::none)
       << "the frame on its way reads this output too";
   EXPECT_EQ(decide_redraw_class(kCursorBlinkChanged, fixture.state, false, now), RedrawClass::paced_content)
@@ -54,7 +53,6 @@ TEST(RedrawDecision, ARedrawWhoseFrameIsOverdueIsAskedAgain) {
   EXPECT_TRUE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit));
   EXPECT_FALSE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit + 1ms)) << "timed from the last redraw";
   awaited.answered();
-  EXPECT_FALSE(awaited.awaited());
   EXPECT_TRUE(awaited.ask(start + AwaitedFrame::kFrameAnswerLimit + 2ms));
 }
 
@@ -80,12 +78,14 @@ TEST(RedrawDecision, SynchronizedOutputHoldsTheFrameUntilItEnds) {
 
 TEST(RedrawDecision, AListenerThatTakesTheFrameSuppressesTheRedraw) {
   Fixture fixture;
+  const auto now = std::chrono::steady_clock::now();
   fixture.listen(true);
-  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::none);
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::none);
   EXPECT_EQ(fixture.notified, 1);
-  EXPECT_FALSE(fixture.awaited.awaited()) << "no redraw went out";
   fixture.listen(false);
-  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::paced_content);
+  // At the same instant: had the taken frame counted as a redraw gone out, this would wait for it.
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false, now), RedrawClass::paced_content)
+      << "no redraw went out for the taken frame";
 }
 
 // The native surface shows the new frame, but only the pane starts or stops the blink's timer.
