@@ -69,9 +69,11 @@ void ScriptedRoom::admit(ScriptedPeer& peer, const std::string& text) {
   ASSERT_TRUE(ack && !ack->text) << "no snapshot acknowledgement";
 }
 
-std::future<expected<std::unique_ptr<JoinedShare>, std::string>> join_in_background(
-    const relay::Invite& invite) {
-  return std::async(std::launch::async, [invite] { return join_share(invite, {}, [] {}); });
+BackgroundJoin::BackgroundJoin(const relay::Invite& invite) {
+  std::promise<Joined> joined;
+  joined_ = joined.get_future();
+  thread_ = std::jthread(
+      [invite, joined = std::move(joined)]() mutable { joined.set_value(join_share(invite, {}, [] {})); });
 }
 
 }  // namespace velbrin::share_engine::testing

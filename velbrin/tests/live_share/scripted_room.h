@@ -3,9 +3,12 @@
 // A room played by the test on a scripted broker: it answers a joiner's join as it is told and
 // seals the host's frames itself, so the joiner engine can be led into any answer.
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "relay/invite.h"
 #include "scripted_broker.h"
@@ -33,9 +36,26 @@ struct ScriptedRoom {
   RouteSequenceTable host_routes;
 };
 
-// The joined session the application would hold, joined on another thread so that the test can
-// play the broker meanwhile.
-std::future<expected<std::unique_ptr<JoinedShare>, std::string>> join_in_background(
-    const relay::Invite& invite);
+// The joined session the application would hold, joined on a thread of its own so that the test
+// can play the broker meanwhile; going out of scope waits for the join to end. The outcome goes
+// straight into a promise: through std::async's task setter, GCC 12 took the destruction of the
+// moved-from outcome for a delete of a stack object.
+class BackgroundJoin {
+ public:
+  using Joined = expected<std::unique_ptr<JoinedShare>, std::string>;
+
+  explicit BackgroundJoin(const relay::Invite& invite);
+  template <class Rep, class Period>
+  std::future_status wait_for(const std::chrono::duration<Rep, Period>& patience) const {
+    return joined_.wait_for(patience);
+  }
+  Joined get() { return joined_.get(); }
+
+ private:
+  std::future<Joined> joined_;
+  std::jthread thread_;  // after the future: joined before it goes
+};
+
+inline BackgroundJoin join_in_background(const relay::Invite& invite) { return BackgroundJoin(invite); }
 
 }  // namespace velbrin::share_engine::testing
