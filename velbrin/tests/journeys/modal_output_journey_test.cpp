@@ -54,40 +54,58 @@ struct Dialog {
   std::vector<KeySym> chord;
 };
 
+// Types `command` (which ends by printing the five numbers), opens `dialog` at once, closes it once
+// the command is done: the pane then shows the numbers and the prompt after them. The picture is
+// kept as "modal-`what`-...".
+void shows_output_once_the_dialog_closes(const RenderPath& path, const Dialog& dialog,
+                                         const std::string& command, const std::string& what) {
+  Journey journey(marked_prompt_options(path));
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(open_marked_tab(journey));
+
+  // The first dialog this program opens, at once after the command starts.
+  const std::filesystem::path printed = journey.home() / "printed";
+  journey.type(command + "; : > " + printed.string() + "\n");
+  journey.chord(dialog.chord);
+  // Escape once the numbers are out and the program has taken them in behind the dialog.
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(printed); }, kHangDeadline)) << journey.log();
+  ASSERT_TRUE(journey.idle()) << journey.log();
+  journey.tap(XK_Escape);
+
+  Seen seen;
+  const bool shown = eventually(
+      [&] {
+        seen = seen_in(journey.shot());
+        return seen.prompt && seen.lines_above == 5;
+      },
+      kHangDeadline);
+  journey.shot("modal-" + what + "-" + path.name + "-" + dialog.name);
+  EXPECT_TRUE(shown) << (seen.prompt ? "the prompt shows with " + std::to_string(seen.lines_above) +
+                                           " lines of text above it, not the five numbers"
+                                     : std::string("no prompt shows after the numbers"))
+                     << "\n"
+                     << journey.log();
+}
+
+const Dialog kSettings{"settings", {XK_Control_L, XK_comma}};
+
 TEST(ModalOutputJourney, OutputThatArrivedWhileADialogWasOpenShowsOnceItCloses) {
-  const std::vector<Dialog> dialogs = {{"settings", {XK_Control_L, XK_comma}},
-                                       {"command palette", {XK_Control_L, XK_Shift_L, XK_p}}};
+  const std::vector<Dialog> dialogs = {kSettings, {"command palette", {XK_Control_L, XK_Shift_L, XK_p}}};
   for (const RenderPath& path : kRenderPaths) {
     for (const Dialog& dialog : dialogs) {
       SCOPED_TRACE(std::string(path.name) + ", " + dialog.name);
-      Journey journey(marked_prompt_options(path));
-      ASSERT_TRUE(journey.shown());
-      ASSERT_TRUE(open_marked_tab(journey));
-
-      // The first dialog this program opens, at once after the command starts.
-      const std::filesystem::path printed = journey.home() / "printed";
-      journey.type("clear; sleep 3; seq 1 5; : > " + printed.string() + "\n");
-      journey.chord(dialog.chord);
-      // Escape once the numbers are out and the program has taken them in behind the dialog.
-      ASSERT_TRUE(eventually([&] { return std::filesystem::exists(printed); }, kHangDeadline))
-          << journey.log();
-      ASSERT_TRUE(journey.idle()) << journey.log();
-      journey.tap(XK_Escape);
-
-      Seen seen;
-      const bool shown = eventually(
-          [&] {
-            seen = seen_in(journey.shot());
-            return seen.prompt && seen.lines_above == 5;
-          },
-          kHangDeadline);
-      journey.shot(std::string("modal-output-") + path.name + "-" + dialog.name);
-      EXPECT_TRUE(shown) << (seen.prompt ? "the prompt shows with " + std::to_string(seen.lines_above) +
-                                               " lines of text above it, not the five numbers"
-                                         : std::string("no prompt shows after the numbers"))
-                         << "\n"
-                         << journey.log();
+      shows_output_once_the_dialog_closes(path, dialog, "clear; sleep 3; seq 1 5", "output");
     }
+  }
+}
+
+// A flood behind the dialog asks the hidden pane for a redraw again and again; the screen it ends
+// with is what shows once the dialog closes.
+TEST(ModalOutputJourney, AFloodThatEndedWhileADialogWasOpenShowsItsEndOnceItCloses) {
+  for (const RenderPath& path : kRenderPaths) {
+    SCOPED_TRACE(path.name);
+    shows_output_once_the_dialog_closes(path, kSettings, "clear; sleep 3; seq 1 200000; clear; seq 1 5",
+                                        "flood");
   }
 }
 
