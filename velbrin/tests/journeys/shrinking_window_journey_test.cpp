@@ -19,6 +19,7 @@
 namespace {
 
 using velbrin::journeys::filling_program;
+using velbrin::journeys::kCornerColour;
 using velbrin::journeys::kFillColour;
 
 struct Path {
@@ -29,7 +30,7 @@ const Path kPaths[] = {{"native surface", ""}, {"portable renderer", "0"}};
 
 // The filling program's journey on `path`, its files in `folder`.
 JourneyOptions filling_journey(const Path& path, const std::filesystem::path& folder) {
-  return JourneyOptions{.shell = filling_program(folder),
+  return JourneyOptions{.shell = filling_program(folder, true),
                         .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}};
 }
 
@@ -100,9 +101,24 @@ TEST(ShrinkingWindowJourney, TheShrunkWindowsPaneIsDrawnToItsNewEdges) {
   for (const Path& path : kPaths) {
     SCOPED_TRACE(path.name);
     TempFolder scratch;
+    const std::filesystem::path painted = scratch.path() / "painted";
     Journey journey(filling_journey(path, scratch.path()));
     std::optional<Rect> filled = program_screen(journey, scratch.path());
     ASSERT_TRUE(filled) << "the program's screen does not show\n" << journey.log();
+    // The screen shown is whole cells of the size the program last filled.
+    TtySize first;
+    ASSERT_TRUE(eventually(
+        [&] {
+          const std::vector<TtySize> sizes = tty_sizes_in(painted);
+          filled = bounds_of(journey.shot(), kFillColour);
+          if (sizes.empty() || !filled) return false;
+          first = sizes.back();
+          return first.columns > 0 && first.rows > 0 && filled->width % first.columns == 0 &&
+                 filled->height % first.rows == 0;
+        },
+        kHangDeadline))
+        << (filled ? *filled : Rect{}) << " is not the program's " << first << " cells";
+    const int cell_width = filled->width / first.columns, cell_height = filled->height / first.rows;
     const std::optional<Window> window = journey.window();
     const std::optional<Rect> start = journey.geometry();
     ASSERT_TRUE(window && start);
@@ -115,16 +131,35 @@ TEST(ShrinkingWindowJourney, TheShrunkWindowsPaneIsDrawnToItsNewEdges) {
     XSync(journey.display(), False);
     const int right = start->width - kNarrower - right_margin;
     const int bottom = start->height - kShorter - bottom_margin;
-    // The screen is whole cells: the part of a cell left over at its edges differs by less than a
-    // cell between the two sizes.
-    constexpr int kCell = 24;
+    // The part of a cell the grid leaves over at the pane's edges differs by less than a cell
+    // between the two sizes.
+    const auto within_a_cell = [](int edge, int expected, int cell) {
+      return std::abs(edge - expected) < cell;
+    };
+    // The picture spans the program's new grid; the portable renderer also paints the part of a
+    // cell beside the grid.
+    const auto spans = [](int filled_length, int cells, int cell) {
+      return filled_length >= cells * cell && filled_length < (cells + 1) * cell;
+    };
+    TtySize now;
     const bool drawn = eventually(
         [&] {
+          const std::vector<TtySize> painted_sizes = tty_sizes_in(painted);
+          if (painted_sizes.empty() || painted_sizes.back() == first) return false;
+          now = painted_sizes.back();
           const Shot shot = journey.shot();
           filled = bounds_of(shot, kFillColour);
           if (!filled || shot.width != start->width - kNarrower) return false;
           const int filled_right = filled->x + filled->width, filled_bottom = filled->y + filled->height;
-          if (std::abs(filled_right - right) >= kCell || std::abs(filled_bottom - bottom) >= kCell)
+          if (!within_a_cell(filled_right, right, cell_width) ||
+              !within_a_cell(filled_bottom, bottom, cell_height) ||
+              !spans(filled->width, now.columns, cell_width) || !spans(filled->height, now.rows, cell_height))
+            return false;
+          // The new grid's last cell shows where that grid ends: a picture of the old grid cut at
+          // the pane's edges has none.
+          const std::optional<Rect> corner = bounds_of(shot, kCornerColour);
+          if (!corner || corner->x != filled->x + (now.columns - 1) * cell_width ||
+              corner->y != filled->y + (now.rows - 1) * cell_height)
             return false;
           // No blank band along the new edges: the picture was drawn for the new size.
           return filled_share(shot, {filled_right - 4, filled->y, 4, filled->height}) > 0.9 &&
@@ -132,8 +167,9 @@ TEST(ShrinkingWindowJourney, TheShrunkWindowsPaneIsDrawnToItsNewEdges) {
         },
         kHangDeadline);
     journey.shot("shrunk-window-" + std::string(path.name));
-    EXPECT_TRUE(drawn) << "the program's screen fills " << (filled ? *filled : Rect{})
-                       << ", the pane ends at " << right << "," << bottom << "\n"
+    EXPECT_TRUE(drawn) << "the program's screen fills " << (filled ? *filled : Rect{}) << " for its " << now
+                       << " cells of " << cell_width << "x" << cell_height << ", the pane ends at " << right
+                       << "," << bottom << "\n"
                        << journey.log();
   }
 }
