@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -91,6 +92,26 @@ TEST(NativeFrameWorkerTest, AFrameShownNativelyMakesThePaneExclusiveOnce) {
   EXPECT_TRUE(eventually(
       [&] { return pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence; }) == 2; },
       seconds(20)));
+}
+
+// The window resized around a pane whose own place and size stay: the surface shows it as it was.
+TEST(NativeFrameWorkerTest, AWindowResizedAroundAPaneThatStaysGivesTheSurfaceNothing) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  EXPECT_EQ(pane.draws(), 1);
+  for (const std::array<std::uint32_t, 2> window : {std::array<std::uint32_t, 2>{1000, 700}, {400, 300}}) {
+    NativeFrameJob resized = pane.job();
+    resized.placement.surface_size = window;
+    EXPECT_EQ(submit_native_frame(*pane.worker, std::move(resized)), NativeFrameState::Exclusive);
+  }
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 1u)
+      << "the same picture at the same place went to the worker again";
+  // A window that no longer holds the pane is another matter.
+  NativeFrameJob cut = pane.job();
+  cut.placement.surface_size = {200, 150};
+  submit_native_frame(*pane.worker, std::move(cut));
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 2u);
 }
 
 TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {

@@ -93,6 +93,16 @@ std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlace
       rect->left, rect->top, rect->width, rect->height, placement.surface_size[0], placement.surface_size[1]};
 }
 
+// The pane shows at the same place of the surface: a window resized around a pane whose place and
+// size stay (and which it still holds) shows the same picture, which is not given again.
+bool same_place(const NativeFramePlacement& a, const NativeFramePlacement& b) {
+  if (a == b) return true;
+  if (a.visible_rect != b.visible_rect || a.bounds != b.bounds || a.scale != b.scale) return false;
+  const std::optional<native_pane::SurfacePlacement> at_a = surface_rect(a), at_b = surface_rect(b);
+  return at_a && at_b && at_a->x == at_b->x && at_a->y == at_b->y && at_a->width == at_b->width &&
+         at_a->height == at_b->height;
+}
+
 // A blink on a screen unchanged since the worker last showed it needs nothing built: the caller's
 // thread gives its picture to the surface as it is, and waits for no acknowledgement. The worker,
 // idle meanwhile, is not woken for it (twice: for the frame, and for the surface's answer). Under
@@ -101,7 +111,7 @@ bool present_blink_at_once(NativeFrameShared& s, NativeFrameJob& job) {
   const bool idle = s.state == NativeFrameState::Exclusive && !s.stopped && !s.hide_request &&
                     s.frame_sequence == s.rendered_sequence;
   if (!job.blink || !idle || !s.claim || !s.shown || !s.pending || s.pending->owner != job.owner ||
-      s.shown->placement != job.placement || s.shown->claim_sequence != s.claim->claim_sequence ||
+      !same_place(s.shown->placement, job.placement) || s.shown->claim_sequence != s.claim->claim_sequence ||
       !job.picture || !job.screen_unchanged || !job.screen_unchanged())
     return false;
   const std::optional<native_pane::SurfacePlacement> rect = surface_rect(job.placement);
@@ -254,7 +264,7 @@ class FrameLoop {
              const NativeFramePlacement& placement, const native_pane::SurfaceClaim& claim) {
     NativeFrameShared& s = *shared_;
     std::lock_guard lock(s.mutex);
-    return s.shown && s.shown->picture == picture && s.shown->placement == placement &&
+    return s.shown && s.shown->picture == picture && same_place(s.shown->placement, placement) &&
            s.shown->claim_sequence == claim.claim_sequence;
   }
 
@@ -417,7 +427,7 @@ NativeFrameState submit_native_frame(NativeFrameWorker& worker, NativeFrameJob j
     return s.state;
   }
   const bool unchanged = s.pending && s.pending->owner == job.owner && s.pending->picture == job.picture &&
-                         s.pending->placement == job.placement;
+                         same_place(s.pending->placement, job.placement);
   if (!unchanged && present_blink_at_once(s, job)) return s.state;
   s.pending = std::move(job);
   if (unchanged && s.state != NativeFrameState::Portable) return s.state;
