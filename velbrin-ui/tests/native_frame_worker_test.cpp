@@ -107,11 +107,19 @@ TEST(NativeFrameWorkerTest, AWindowResizedAroundAPaneThatStaysGivesTheSurfaceNot
   }
   EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 1u)
       << "the same picture at the same place went to the worker again";
-  // A window that no longer holds the pane is another matter.
+  // A window that no longer holds the pane is another matter, and so is a pane drawn at another
+  // scale or with other bounds.
   NativeFrameJob cut = pane.job();
   cut.placement.surface_size = {200, 150};
-  submit_native_frame(*pane.worker, std::move(cut));
-  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 2u);
+  NativeFrameJob scaled = pane.job();
+  scaled.placement.scale = 2;
+  NativeFrameJob moved = pane.job();
+  moved.placement.bounds.width += 10;
+  std::uint64_t expected = 1;
+  for (NativeFrameJob* changed : {&cut, &scaled, &moved}) {
+    submit_native_frame(*pane.worker, std::move(*changed));
+    EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), ++expected);
+  }
 }
 
 TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {

@@ -94,13 +94,12 @@ std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlace
 }
 
 // The pane shows at the same place of the surface: a window resized around a pane whose place and
-// size stay (and which it still holds) shows the same picture, which is not given again.
+// size stay (and which it still holds) shows the same picture, which is not given again. The
+// surface's size only decides whether the pane fits on it.
 bool same_place(const NativeFramePlacement& a, const NativeFramePlacement& b) {
   if (a == b) return true;
   if (a.visible_rect != b.visible_rect || a.bounds != b.bounds || a.scale != b.scale) return false;
-  const std::optional<native_pane::SurfacePlacement> at_a = surface_rect(a), at_b = surface_rect(b);
-  return at_a && at_b && at_a->x == at_b->x && at_a->y == at_b->y && at_a->width == at_b->width &&
-         at_a->height == at_b->height;
+  return surface_rect(a) && surface_rect(b);
 }
 
 // A blink on a screen unchanged since the worker last showed it needs nothing built: the caller's

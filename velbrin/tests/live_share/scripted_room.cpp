@@ -72,8 +72,14 @@ void ScriptedRoom::admit(ScriptedPeer& peer, const std::string& text) {
 BackgroundJoin::BackgroundJoin(const relay::Invite& invite) {
   std::promise<Joined> joined;
   joined_ = joined.get_future();
-  thread_ = std::jthread(
-      [invite, joined = std::move(joined)]() mutable { joined.set_value(join_share(invite, {}, [] {})); });
+  thread_ = std::jthread([invite, joined = std::move(joined)]() mutable {
+    // A throw fails the test that waits on it, not the whole run.
+    try {
+      joined.set_value(join_share(invite, {}, [] {}));
+    } catch (...) {
+      joined.set_exception(std::current_exception());
+    }
+  });
 }
 
 }  // namespace velbrin::share_engine::testing

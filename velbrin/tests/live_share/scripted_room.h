@@ -37,9 +37,8 @@ struct ScriptedRoom {
 };
 
 // The joined session the application would hold, joined on a thread of its own so that the test
-// can play the broker meanwhile; going out of scope waits for the join to end. The outcome goes
-// straight into a promise: through std::async's task setter, GCC 12 took the destruction of the
-// moved-from outcome for a delete of a stack object.
+// can play the broker meanwhile; going out of scope waits for the join to end. Not std::async: its
+// task setter sets off GCC 12's false -Wfree-nonheap-object on this outcome type.
 class BackgroundJoin {
  public:
   using Joined = expected<std::unique_ptr<JoinedShare>, std::string>;

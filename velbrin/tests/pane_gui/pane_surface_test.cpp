@@ -463,12 +463,21 @@ TEST_F(PaneSurfaceHiddenTest, AHiddenPaneTheNativeSurfaceShowedBuildsNoFrameAndG
   count_builds(worker, kWindowKey);
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   ASSERT_TRUE(surface_takes_over(*pane, *worker)) << "the native surface never showed the pane";
+  const auto given = [&]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+    std::lock_guard lock(worker->shared->mutex);
+    return worker->shared->shown ? worker->shared->shown->picture : nullptr;
+  };
+  const std::shared_ptr<const gpu::TerminalPrimitive> before_hiding = given();
   EXPECT_EQ(builds_while_hidden(*pane), 0) << "the hidden pane built frames nobody sees";
+  EXPECT_NE(native_frame::native_frame_status(*worker), native_frame::NativeFrameState::Exclusive)
+      << "the surface still shows a pane the window hides";
   pane->show();
   EXPECT_TRUE(eventually_with_events([&] {
     return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
   })) << "the pane shown again did not go back to the native surface";
-  EXPECT_GT(builds_, 0) << "the surface shows a frame built before the output";
+  EXPECT_GT(builds_, 0);
+  EXPECT_TRUE(eventually_with_events([&] { return given() && given() != before_hiding; }))
+      << "the surface shows the picture it had before the output";
   delete pane;
   native_frame::stop_native_frame_worker(*worker->shared);
 }
