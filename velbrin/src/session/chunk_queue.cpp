@@ -20,10 +20,12 @@ std::span<char> ChunkQueue::free_space() {
   return {storage_.get() + at, std::min({room, capacity_ - at, read_size_})};
 }
 
-void ChunkQueue::publish(std::size_t size) {
+bool ChunkQueue::publish(std::size_t size, bool may_keep) {
   bool wake = false;
   {
     std::lock_guard lock(lock_);
+    // Kept only with nothing queued before it, so it cannot overtake output.
+    if (may_keep && parser_wait_ == ParserWait::idle && waiting() == 0) return true;
     const std::size_t at = offset(written_);
     const std::size_t room = capacity_ - waiting();
     written_ += std::min({size, room, capacity_ - at, read_size_});
@@ -31,6 +33,7 @@ void ChunkQueue::publish(std::size_t size) {
            (parser_wait_ == ParserWait::gathering && waiting() >= gathering_.wake_bytes);
   }
   if (wake) published_.notify_one();
+  return false;
 }
 
 void ChunkQueue::close(OutputEnd end) {

@@ -3,7 +3,8 @@
 // The child's output on its way from the thread that reads the pseudo-terminal to the one that
 // parses it: a ring of bytes that each read appends to, so the reader keeps draining the terminal
 // while earlier output is parsed, and the parser takes all that waits in one view however small
-// the reads were. The reader waits (the child's writes then block) once the ring is full.
+// the reads were. The reader waits (the child's writes then block) once the ring is full, and
+// may keep a read to parse itself while the parser sleeps with nothing waiting.
 // One producer and one consumer.
 
 #include <chrono>
@@ -45,8 +46,10 @@ class ChunkQueue {
   // Reader side. The room to read into next, right after what was published (never past the
   // ring's end, so it may be short there); waits while the ring is full.
   std::span<char> free_space();
-  // The room `free_space` gave now holds its first `size` bytes.
-  void publish(std::size_t size);
+  // The room `free_space` gave now holds its first `size` bytes. With `may_keep`, the reader
+  // keeps them (true) when the parser sleeps with nothing waiting: it parses them itself before
+  // it reads again, and the room stays free for that read. Otherwise they wait for the parser.
+  bool publish(std::size_t size, bool may_keep = false);
   // Nothing follows the output published so far.
   void close(OutputEnd end);
 

@@ -14,8 +14,6 @@
 namespace velbrin::session {
 namespace {
 
-// The reading thread only reads and hands over.
-constexpr std::size_t kDrainStackSize = 256 * 1024;
 // Output parsed under one hold of the screen lock at most, so that a frame never waits for the
 // lock longer than parsing this much takes.
 constexpr std::size_t kParseBatchLimit = 32 * 1024;
@@ -37,7 +35,8 @@ bool scan_chunk(ScannerState& state, std::string_view bytes) {
   return pid_changed;
 }
 
-// Everything the parsing thread owns.
+// Everything the parsing thread owns; the reading thread uses it only while it parses a read it
+// kept, when the parser sleeps with nothing waiting.
 struct ParserContext {
   std::optional<std::string> exit_notice;
   std::shared_ptr<Terminal> terminal;
@@ -45,6 +44,7 @@ struct ParserContext {
   std::shared_ptr<ScannerState> scanner;
   redraw::RedrawSignal* signal = &redraw::redraw_signal();
   OutputCopy output_copy;
+  std::uint64_t parsed = 0;  // bytes, for the end's log line
 };
 
 void mark_exited(ParserContext& context) {
@@ -52,12 +52,25 @@ void mark_exited(ParserContext& context) {
   context.signal->request_redraw(redraw::REDRAW_STATE);
 }
 
+// One chunk of output, in the order read: the relay copy, the screen, the scanner, its redraw.
+void parse_chunk(ParserContext& context, std::string_view chunk) {
+  context.parsed += chunk.size();
+  if (context.output_copy) context.output_copy(chunk);
+  Terminal& terminal = *context.terminal;
+  const ChangeFlags flags = process_terminal_output(terminal, chunk);
+  const bool scanner_changed = context.scanner && scan_chunk(*context.scanner, chunk);
+  issue_redraw(decide_redraw_class(flags, terminal.decision_state(), scanner_changed), *context.signal);
+}
+
 // The reading thread's body: reads into the queue until the output ends, waiting whenever the
-// parser is a whole queue behind.
-void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
+// parser is a whole queue behind. A read that came after a quiet spell (a key's echo) is parsed
+// here when the parser sleeps, which saves waking it; streaming output goes to the parser.
+void drain_output(os::PtyReader& reader, ChunkQueue& queue, ParserContext& context) {
   std::uint64_t total = 0;
   while (true) {
-    auto count = reader.read(queue.free_space());
+    const std::span<char> room = queue.free_space();
+    const auto asked = std::chrono::steady_clock::now();
+    auto count = reader.read(room);
     if (!count) {
       queue.close({fmt::format("{} after {} bytes", count.error().message, total)});
       return;
@@ -67,7 +80,9 @@ void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
       return;
     }
     total += *count;
-    queue.publish(*count);
+    const bool after_quiet_spell =
+        *count <= kParseBatchLimit && std::chrono::steady_clock::now() - asked >= kParserHold;
+    if (queue.publish(*count, after_quiet_spell)) parse_chunk(context, {room.data(), *count});
   }
 }
 
@@ -76,26 +91,20 @@ void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
 // taken, and the redraw asked for after they are released, once per run of waiting output
 // rather than once per read.
 void parse_output(ParserContext& context, ChunkQueue& queue) {
-  Terminal& terminal = *context.terminal;
-  std::uint64_t total = 0;
   while (true) {
     QueuedOutput next = queue.next(kParseBatchLimit);
     if (const OutputEnd* end = std::get_if<OutputEnd>(&next)) {
       if (end->error) {
         log::write_line(log::kApp, fmt::format("reader I/O error: {}", *end->error));
       } else {
-        log::write_line(log::kApp, fmt::format("reader EOF after {} bytes — child exited", total));
-        if (context.exit_notice) process_terminal_output(terminal, "\r\n" + *context.exit_notice + "\r\n");
+        log::write_line(log::kApp, fmt::format("reader EOF after {} bytes — child exited", context.parsed));
+        if (context.exit_notice)
+          process_terminal_output(*context.terminal, "\r\n" + *context.exit_notice + "\r\n");
       }
       mark_exited(context);
       return;
     }
-    const std::string_view chunk = std::get<std::string_view>(next);
-    total += chunk.size();
-    if (context.output_copy) context.output_copy(chunk);
-    const ChangeFlags flags = process_terminal_output(terminal, chunk);
-    const bool scanner_changed = context.scanner && scan_chunk(*context.scanner, chunk);
-    issue_redraw(decide_redraw_class(flags, terminal.decision_state(), scanner_changed), *context.signal);
+    parse_chunk(context, std::get<std::string_view>(next));
   }
 }
 
@@ -141,26 +150,25 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
     signal->request_redraw(redraw::REDRAW_STATE);
     return fail("cannot read the session's output: " + reader.error().message);
   }
-  ParserContext context{.exit_notice = std::move(parts.exit_notice),
-                        .terminal = parts.terminal,
-                        .exited = parts.exited,
-                        .scanner = std::move(parts.scanner),
-                        .signal = signal,
-                        .output_copy = std::move(parts.output_copy)};
+  auto context = std::make_shared<ParserContext>(ParserContext{.exit_notice = std::move(parts.exit_notice),
+                                                               .terminal = parts.terminal,
+                                                               .exited = parts.exited,
+                                                               .scanner = std::move(parts.scanner),
+                                                               .signal = signal,
+                                                               .output_copy = std::move(parts.output_copy)});
   auto queue = std::make_shared<ChunkQueue>(kReadAheadBytes, kReadSize,
                                             Gathering{.wake_bytes = kParserWakeBytes, .hold = kParserHold});
-  auto parser =
-      os::start_thread({.name = std::string(kParserThreadName), .stack_size = kReaderStackSize},
-                       [context = std::move(context), queue]() mutable { parse_output(context, *queue); });
+  auto parser = os::start_thread({.name = std::string(kParserThreadName), .stack_size = kReaderStackSize},
+                                 [context, queue] { parse_output(*context, *queue); });
   if (!parser) {
     parts.exited->store(true);
     signal->request_redraw(redraw::REDRAW_STATE);
     return fail("cannot start the session's parser: " + parser.error());
   }
   parser->detach();
-  auto drainer =
-      os::start_thread({.name = std::string(kReaderThreadName), .stack_size = kDrainStackSize},
-                       [reader = std::move(*reader), queue]() mutable { drain_output(reader, *queue); });
+  auto drainer = os::start_thread(
+      {.name = std::string(kReaderThreadName), .stack_size = kReaderStackSize},
+      [reader = std::move(*reader), queue, context]() mutable { drain_output(reader, *queue, *context); });
   if (!drainer) {
     // The parser marks the session exited.
     queue->close({drainer.error()});

@@ -29,7 +29,8 @@ inline constexpr std::size_t kReaderStackSize = 2 * 1024 * 1024;
 inline constexpr std::string_view kReaderThreadName = "velbrin-reader";
 inline constexpr std::string_view kParserThreadName = "velbrin-parser";
 // While output streams in, the parser is woken once this much has gathered or this long after
-// its last take, whichever comes first: well within a frame, so nothing shows later.
+// its last take, whichever comes first: well within a frame, so nothing shows later. A read that
+// waited this long for output came after a quiet spell.
 inline constexpr std::size_t kParserWakeBytes = 16 * 1024;
 inline constexpr std::chrono::microseconds kParserHold{1000};
 
@@ -76,8 +77,10 @@ struct SessionReaderParts {
 
 // Installs the screen's reply and bell callbacks and starts the session's two threads: one
 // drains the pseudo-terminal into a bounded queue of chunks, the other parses them into the
-// screen; once per session. Fails with the reason when the output cannot be read or a thread
-// cannot start (the session is then marked exited once the parser has taken what was read).
+// screen, but output after a quiet spell that finds the parser asleep with nothing queued is
+// parsed where it was read; once per session. Fails with the reason when the output cannot be
+// read or a thread cannot start (the session is then marked exited once the parser has taken
+// what was read).
 expected<void, std::string> start_session_reader(const os::ChildProcessHandle& handle,
                                                  SessionReaderParts parts);
 

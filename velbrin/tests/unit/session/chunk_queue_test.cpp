@@ -239,5 +239,37 @@ TEST(ChunkQueue, WhatGatheredIsTakenOnceTheHoldIsOverThoughLessThanAWakesWorthWa
   EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 1, 5}));
 }
 
+void fill_room(ChunkQueue& queue, std::string_view bytes) {
+  std::span<char> room = queue.free_space();
+  ASSERT_GE(room.size(), bytes.size());
+  std::memcpy(room.data(), bytes.data(), bytes.size());
+}
+
+TEST(ChunkQueue, AReadThatMayBeKeptGoesBehindOutputThatWaits) {
+  ChunkQueue queue(1024, 64);
+  fill_room(queue, "ab");
+  ASSERT_FALSE(queue.publish(2, true)) << "kept before any parser slept";
+  fill_room(queue, "cd");
+  ASSERT_FALSE(queue.publish(2, true)) << "kept ahead of output that waits";
+  EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "abcd");
+}
+
+TEST(ChunkQueue, AReadIsKeptOnlyWhileTheParserSleepsWithNothingWaiting) {
+  ChunkQueue queue(1024, 64, Gathering{100, std::chrono::hours(1)});
+  ViewLog views(queue);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  fill_room(queue, "kept!");
+  EXPECT_TRUE(queue.publish(5, true));
+  // A kept read is never handed over: the next read takes its room.
+  publish_bytes(queue, 3);
+  ASSERT_TRUE(testing_support::eventually([&] { return !views.sizes().empty() && views.asleep(); }));
+  // A second take soon after the first: output streams in, and the parser gathers.
+  publish_bytes(queue, 1);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.sizes().size() == 2 && views.asleep(); }));
+  EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{3, 1}));
+  fill_room(queue, "x");
+  EXPECT_FALSE(queue.publish(1, true)) << "kept while output streams in";
+}
+
 }  // namespace
 }  // namespace velbrin::session

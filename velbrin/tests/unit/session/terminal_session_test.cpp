@@ -7,7 +7,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -316,6 +318,73 @@ TEST(TerminalSession, ChildThatNeverReadsItsRepliesCannotStallTheOutput) {
             "1 2 3 4 5 6 7 8 9 10; i=$((i+1)); done; echo all-queries-written; sleep 0.2"),
       signal);
   EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "all-queries-written"); }));
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
+// Numbered lines written in blocks large and small, the small ones after a pause: the reading
+// thread parses some reads itself and hands the others to the parser, and no line may overtake,
+// repeat or drop another, also while the parser falls behind.
+TEST(TerminalSession, OutputKeepsItsOrderWhicheverThreadParsesIt) {
+  constexpr int kRounds = 40;
+  std::string expected;
+  for (int round = 0, line = 0; round < kRounds; ++round) {
+    for (int k = 0; k < 1 + round * 977 % 6000; ++k) expected += fmt::format("{:06}\r\n", line++);
+    expected += fmt::format("{:06}\r\n", line++);
+  }
+  for (const bool slow_parser : {false, true}) {
+    SCOPED_TRACE(slow_parser ? "slow parser" : "parser at full speed");
+    redraw::RedrawSignal& signal = long_lived_signal();
+    std::mutex lock;
+    std::string copied;
+    std::size_t chunks = 0;
+    OutputCopy copy = [&](std::string_view chunk) {
+      std::lock_guard guard(lock);
+      copied.append(chunk);
+      if (slow_parser && ++chunks % 5 == 0) std::this_thread::sleep_for(20ms);
+    };
+    RunningSession session =
+        start(shell(fmt::format("exec awk 'BEGIN {{ n = 0; for (r = 0; r < {}; r++) {{ "
+                                "for (k = 0; k < 1 + r * 977 % 6000; k++) printf \"%06d\\n\", n++; "
+                                "fflush(); system(\"sleep 0.005\"); printf \"%06d\\n\", n++; fflush(); "
+                                "system(\"sleep 0.005\") }} }}'",
+                                kRounds)),
+              signal, std::nullopt, 80, 24, copy);
+    ASSERT_TRUE(eventually([&] { return session.exited->load(); }, 60s));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(copied.size(), expected.size());
+    EXPECT_TRUE(copied == expected) << "lines came out of order, twice or not at all";
+    EXPECT_TRUE(screen_shows(*session.terminal, expected.substr(expected.size() - 8, 6)));
+  }
+}
+
+// The name of the thread running now.
+std::string current_thread_name() {
+  std::ifstream comm("/proc/thread-self/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+// A key's echo after a quiet spell is parsed where it was read, without waking the parser.
+TEST(TerminalSession, OutputAfterAQuietSpellIsParsedWhereItWasRead) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  std::mutex lock;
+  std::vector<std::string> parsed_on;
+  OutputCopy copy = [&](std::string_view chunk) {
+    if (chunk.find("echoed") == std::string_view::npos) return;
+    std::lock_guard guard(lock);
+    parsed_on.push_back(current_thread_name());
+  };
+  RunningSession session =
+      start(shell("stty -echo; echo ready; exec cat"), signal, std::nullopt, 80, 24, copy);
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
+  session.spawn.writer->write("echoed\r");
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "echoed"); }));
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(parsed_on, std::vector<std::string>{std::string(kReaderThreadName)});
+  }
+  session.spawn.handle->terminate(500ms);
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
 
