@@ -69,8 +69,11 @@ void PaneScrollbar::refresh() {
 }
 
 void PaneScrollbar::check() {
+  // Only a look that asks for a paint holds the next one back: a key's echo right after the key's
+  // own look, neither moving the thumb, wakes the window for no paced look a frame later.
+  if (look() == painted_) return;
   pacing_.drew(DrawPacing::Clock::now());
-  if (look() != painted_) update();
+  update();
 }
 
 void PaneScrollbar::paintEvent(QPaintEvent*) {

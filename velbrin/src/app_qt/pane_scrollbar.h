@@ -26,7 +26,8 @@ class PaneScrollbar final : public QWidget {
   void set_pane(std::uint64_t pane) { pane_ = pane; }
   std::uint64_t pane() const { return pane_; }
   // Asks for a paint when the thumb differs from the one shown, looking at most once a display
-  // frame: output wakes the window far more often, and each look takes the screen's lock.
+  // frame after a look that asked for one: output wakes the window far more often, and each look
+  // takes the screen's lock.
   void refresh();
   // Called with the pane after the bar changed its view's scroll offset.
   void set_on_scrolled(std::function<void(std::uint64_t)> scrolled) { on_scrolled_ = std::move(scrolled); }
@@ -69,7 +70,7 @@ class PaneScrollbar final : public QWidget {
   };
   std::optional<HeldThumb> drag_;  // while the thumb is held
   std::optional<Look> painted_;
-  DrawPacing pacing_;  // when the thumb was last looked at
+  DrawPacing pacing_;  // when a look last asked for a paint
   QTimer paced_check_;
 };
 

@@ -26,6 +26,7 @@ class PaneScrollbarTest : public ::testing::Test {
     bar_.resize(12, 200);
     bar_.set_pane(4);
     bar_.set_sources(std::make_shared<const PaneSourceLookup>([this](std::uint64_t pane) {
+      ++lookups_;
       return pane == 4 ? std::optional(PaneFrameSource{terminal_->screen(), nullptr,
                                                        theme::default_theme_colors(), 4, true, view_})
                        : std::nullopt;
@@ -80,6 +81,7 @@ class PaneScrollbarTest : public ::testing::Test {
   std::shared_ptr<pane_state::PaneViewState> view_ = std::make_shared<pane_state::PaneViewState>();
   PaneScrollbar bar_;
   std::vector<std::uint64_t> scrolled_;
+  int lookups_ = 0;  // the bar's reads of the pane's state
 };
 
 TEST_F(PaneScrollbarTest, NoHistoryNoThumbAndNoScroll) {
@@ -146,6 +148,22 @@ TEST_F(PaneScrollbarTest, OutputDrawnWhileTheThumbIsHeldMovesNoTextUnderIt) {
   mouse(QEvent::MouseMove, middle - 1000, Qt::LeftButton);
   EXPECT_EQ(top_row_drawn().rfind("row 0", 0), 0u) << "past the top: the oldest line";
   mouse(QEvent::MouseButtonRelease, middle - 1000, Qt::NoButton);
+}
+
+// A key's look and its echo's, a moment apart, find the thumb as shown: the echo's look runs at
+// once instead of waking the window a frame later for it.
+TEST_F(PaneScrollbarTest, ALookThatFindsTheThumbAsShownHoldsNoLaterLookBack) {
+  fill_history(40);
+  bar_.grab();  // painted: the thumb shown is the one the next looks find
+  bar_.refresh();
+  const int before = lookups_;
+  bar_.refresh();
+  EXPECT_GT(lookups_, before) << "the second look waited for a paced check";
+  fill_history(5);
+  const int moved = lookups_;
+  bar_.refresh();
+  EXPECT_GT(lookups_, moved) << "the thumb moved since: looked at and painted";
+  EXPECT_NE(thumb_rows(), std::make_pair(-1, -1));
 }
 
 }  // namespace
