@@ -46,15 +46,13 @@ std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb_of(
   return Thumb{thumb.offset, thumb.length};
 }
 
-std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb() const {
-  const std::optional<pane_state::MeasuredScrollbar> now = metrics();
-  return now ? thumb_of(now->metrics) : std::nullopt;
-}
-
 PaneScrollbar::Look PaneScrollbar::look() const {
+  // One lookup of the pane a look: each builds the pane's whole frame source.
   const std::optional<PaneFrameSource> pane = source();
-  const std::optional<Thumb> shown = thumb();
-  if (!shown || !pane) return {};
+  if (!pane || !pane->view || !pane->screen) return {};
+  const std::optional<Thumb> shown =
+      thumb_of(pane_state::measured_scrollbar(*pane->screen, *pane->view).metrics);
+  if (!shown) return {};
   return {shown, thumb_colour(pane->theme, drag_.has_value()).rgba()};
 }
 

@@ -54,7 +54,6 @@ class PaneScrollbar final : public QWidget {
   // The pane's history and place in it, read once per use; none without a pane.
   std::optional<pane_state::MeasuredScrollbar> metrics() const;
   std::optional<Thumb> thumb_of(const pane_state::ScrollbarMetrics& metrics) const;
-  std::optional<Thumb> thumb() const;
   Look look() const;
   // Compares the thumb with the one shown now.
   void check();

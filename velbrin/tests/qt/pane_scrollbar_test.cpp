@@ -158,7 +158,7 @@ TEST_F(PaneScrollbarTest, ALookThatFindsTheThumbAsShownHoldsNoLaterLookBack) {
   bar_.refresh();
   const int before = lookups_;
   bar_.refresh();
-  EXPECT_GT(lookups_, before) << "the second look waited for a paced check";
+  EXPECT_EQ(lookups_, before + 1) << "the second look waited for a paced check, or read the pane twice";
   fill_history(5);
   const int moved = lookups_;
   bar_.refresh();
