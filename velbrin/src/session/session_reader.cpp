@@ -64,7 +64,8 @@ void parse_chunk(ParserContext& context, std::string_view chunk) {
 
 // The reading thread's body: reads into the queue until the output ends, waiting whenever the
 // parser is a whole queue behind. A read that came after a quiet spell (a key's echo) is parsed
-// here when the parser sleeps, which saves waking it; streaming output goes to the parser.
+// here when the parser sleeps, which saves waking it; streaming output goes to the parser. While
+// it parses, under the screen's and the relay's locks, the thread reads nothing: one read's worth.
 void drain_output(os::PtyReader& reader, ChunkQueue& queue, ParserContext& context) {
   std::uint64_t total = 0;
   while (true) {

@@ -239,26 +239,71 @@ TEST(ChunkQueue, WhatGatheredIsTakenOnceTheHoldIsOverThoughLessThanAWakesWorthWa
   EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 1, 5}));
 }
 
-void fill_room(ChunkQueue& queue, std::string_view bytes) {
+// False when the room given is too small for `bytes`.
+[[nodiscard]] bool fill_room(ChunkQueue& queue, std::string_view bytes) {
   std::span<char> room = queue.free_space();
-  ASSERT_GE(room.size(), bytes.size());
+  if (room.size() < bytes.size()) return false;
   std::memcpy(room.data(), bytes.data(), bytes.size());
+  return true;
 }
 
 TEST(ChunkQueue, AReadThatMayBeKeptGoesBehindOutputThatWaits) {
   ChunkQueue queue(1024, 64);
-  fill_room(queue, "ab");
+  ASSERT_TRUE(fill_room(queue, "ab"));
   ASSERT_FALSE(queue.publish(2, true)) << "kept before any parser slept";
-  fill_room(queue, "cd");
+  ASSERT_TRUE(fill_room(queue, "cd"));
   ASSERT_FALSE(queue.publish(2, true)) << "kept ahead of output that waits";
   EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "abcd");
+}
+
+// A read published to a sleeping parser that has not yet woken for it: a read kept right after
+// would be parsed before it.
+TEST(ChunkQueue, AKeptReadNeverOvertakesOutputTheParserHasNotWokenFor) {
+  ChunkQueue queue(4096, 64);
+  std::mutex lock;
+  std::string parsed;
+  std::thread parser([&] {
+    while (true) {
+      const QueuedOutput next = queue.next(4096);
+      if (std::holds_alternative<OutputEnd>(next)) return;
+      std::lock_guard guard(lock);
+      parsed.append(std::get<std::string_view>(next));
+    }
+  });
+  std::size_t at = 0;
+  const auto take_read = [&](std::size_t count, bool may_keep) {
+    const std::span<char> room = queue.free_space();
+    count = std::min(count, room.size());
+    for (std::size_t i = 0; i < count; ++i) room[i] = stream_byte(at + i);
+    if (queue.publish(count, may_keep)) {
+      std::lock_guard guard(lock);
+      parsed.append(room.data(), count);
+    }
+    at += count;
+  };
+  const auto parsed_all = [&] {
+    std::lock_guard guard(lock);
+    return parsed.size() == at;
+  };
+  for (int round = 0; round < 200; ++round) {
+    // The parser goes back to sleep with all taken.
+    if (!testing_support::eventually(parsed_all)) {
+      ADD_FAILURE() << "the parser stopped taking output";
+      break;
+    }
+    take_read(5, false);
+    take_read(7, true);
+  }
+  queue.close({});
+  parser.join();
+  EXPECT_TRUE(parsed == stream_text(0, at)) << "a kept read was parsed ahead of output that waited";
 }
 
 TEST(ChunkQueue, AReadIsKeptOnlyWhileTheParserSleepsWithNothingWaiting) {
   ChunkQueue queue(1024, 64, Gathering{100, std::chrono::hours(1)});
   ViewLog views(queue);
   ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
-  fill_room(queue, "kept!");
+  ASSERT_TRUE(fill_room(queue, "kept!"));
   EXPECT_TRUE(queue.publish(5, true));
   // A kept read is never handed over: the next read takes its room.
   publish_bytes(queue, 3);
@@ -267,7 +312,7 @@ TEST(ChunkQueue, AReadIsKeptOnlyWhileTheParserSleepsWithNothingWaiting) {
   publish_bytes(queue, 1);
   ASSERT_TRUE(testing_support::eventually([&] { return views.sizes().size() == 2 && views.asleep(); }));
   EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{3, 1}));
-  fill_room(queue, "x");
+  ASSERT_TRUE(fill_room(queue, "x"));
   EXPECT_FALSE(queue.publish(1, true)) << "kept while output streams in";
 }
 

@@ -321,6 +321,14 @@ TEST(TerminalSession, ChildThatNeverReadsItsRepliesCannotStallTheOutput) {
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
 
+// The name of the thread running now.
+std::string current_thread_name() {
+  std::ifstream comm("/proc/thread-self/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 // Numbered lines written in blocks large and small, the small ones after a pause: the reading
 // thread parses some reads itself and hands the others to the parser, and no line may overtake,
 // repeat or drop another, also while the parser falls behind.
@@ -337,9 +345,11 @@ TEST(TerminalSession, OutputKeepsItsOrderWhicheverThreadParsesIt) {
     std::mutex lock;
     std::string copied;
     std::size_t chunks = 0;
+    std::size_t parsed_where_read = 0;
     OutputCopy copy = [&](std::string_view chunk) {
       std::lock_guard guard(lock);
       copied.append(chunk);
+      if (current_thread_name() == kReaderThreadName) ++parsed_where_read;
       if (slow_parser && ++chunks % 5 == 0) std::this_thread::sleep_for(20ms);
     };
     RunningSession session =
@@ -353,16 +363,11 @@ TEST(TerminalSession, OutputKeepsItsOrderWhicheverThreadParsesIt) {
     std::lock_guard guard(lock);
     EXPECT_EQ(copied.size(), expected.size());
     EXPECT_TRUE(copied == expected) << "lines came out of order, twice or not at all";
+    if (!slow_parser) {
+      EXPECT_GT(parsed_where_read, 0u) << "no read was parsed where it was read";
+    }
     EXPECT_TRUE(screen_shows(*session.terminal, expected.substr(expected.size() - 8, 6)));
   }
-}
-
-// The name of the thread running now.
-std::string current_thread_name() {
-  std::ifstream comm("/proc/thread-self/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
 }
 
 // A key's echo after a quiet spell is parsed where it was read, without waking the parser.
@@ -378,6 +383,8 @@ TEST(TerminalSession, OutputAfterAQuietSpellIsParsedWhereItWasRead) {
   RunningSession session =
       start(shell("stty -echo; echo ready; exec cat"), signal, std::nullopt, 80, 24, copy);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
+  // The quiet spell itself: the echo's read waits well past the parser's hold.
+  std::this_thread::sleep_for(50ms);
   session.spawn.writer->write("echoed\r");
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "echoed"); }));
   {
