@@ -229,8 +229,6 @@ class TintBlend {
 
 TintBlends::TintBlends() = default;
 TintBlends::~TintBlends() = default;
-TintBlends::TintBlends(TintBlends&&) noexcept = default;
-TintBlends& TintBlends::operator=(TintBlends&&) noexcept = default;
 
 TintBlend& TintBlends::of(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source) {
   if (dual_source != dual_source_ || !same_gamma(uniforms, uniforms_)) {

@@ -41,8 +41,6 @@ class TintBlends {
  public:
   TintBlends();
   ~TintBlends();
-  TintBlends(TintBlends&&) noexcept;
-  TintBlends& operator=(TintBlends&&) noexcept;
 
   // Stays where it is until the next call.
   TintBlend& of(const std::array<float, 4>& color, const cell::Uniforms& uniforms, bool dual_source);

@@ -32,8 +32,10 @@ std::optional<PaneFrameSource> PaneScrollbar::source() const {
   return (*sources_)(pane_);
 }
 
-std::optional<pane_state::MeasuredScrollbar> PaneScrollbar::metrics() const {
-  const std::optional<PaneFrameSource> pane = source();
+std::optional<pane_state::MeasuredScrollbar> PaneScrollbar::metrics() const { return metrics_of(source()); }
+
+std::optional<pane_state::MeasuredScrollbar> PaneScrollbar::metrics_of(
+    const std::optional<PaneFrameSource>& pane) {
   if (!pane || !pane->view || !pane->screen) return std::nullopt;
   return pane_state::measured_scrollbar(*pane->screen, *pane->view);
 }
@@ -49,9 +51,8 @@ std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb_of(
 PaneScrollbar::Look PaneScrollbar::look() const {
   // One lookup of the pane a look: each builds the pane's whole frame source.
   const std::optional<PaneFrameSource> pane = source();
-  if (!pane || !pane->view || !pane->screen) return {};
-  const std::optional<Thumb> shown =
-      thumb_of(pane_state::measured_scrollbar(*pane->screen, *pane->view).metrics);
+  const std::optional<pane_state::MeasuredScrollbar> measured = metrics_of(pane);
+  const std::optional<Thumb> shown = measured ? thumb_of(measured->metrics) : std::nullopt;
   if (!shown) return {};
   return {shown, thumb_colour(pane->theme, drag_.has_value()).rgba()};
 }

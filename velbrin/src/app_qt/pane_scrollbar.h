@@ -53,6 +53,7 @@ class PaneScrollbar final : public QWidget {
   std::optional<PaneFrameSource> source() const;
   // The pane's history and place in it, read once per use; none without a pane.
   std::optional<pane_state::MeasuredScrollbar> metrics() const;
+  static std::optional<pane_state::MeasuredScrollbar> metrics_of(const std::optional<PaneFrameSource>& pane);
   std::optional<Thumb> thumb_of(const pane_state::ScrollbarMetrics& metrics) const;
   Look look() const;
   // Compares the thumb with the one shown now.

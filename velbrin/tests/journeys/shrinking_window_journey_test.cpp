@@ -22,14 +22,8 @@ using velbrin::journeys::filling_program;
 using velbrin::journeys::kCornerColour;
 using velbrin::journeys::kFillColour;
 
-struct Path {
-  const char* name;
-  const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default
-};
-const Path kPaths[] = {{"native surface", ""}, {"portable renderer", "0"}};
-
 // The filling program's journey on `path`, its files in `folder`.
-JourneyOptions filling_journey(const Path& path, const std::filesystem::path& folder) {
+JourneyOptions filling_journey(const RenderPath& path, const std::filesystem::path& folder) {
   return JourneyOptions{.shell = filling_program(folder, true),
                         .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}};
 }
@@ -51,7 +45,7 @@ std::optional<Rect> program_screen(Journey& journey, const std::filesystem::path
 }
 
 TEST(ShrinkingWindowJourney, EveryPictureWhileTheWindowShrinksShowsTheProgramsScreen) {
-  for (const Path& path : kPaths) {
+  for (const RenderPath& path : kRenderPaths) {
     SCOPED_TRACE(path.name);
     TempFolder scratch;
     Journey journey(filling_journey(path, scratch.path()));
@@ -98,7 +92,7 @@ double filled_share(const Shot& shot, const Rect& area) {
 }
 
 TEST(ShrinkingWindowJourney, TheShrunkWindowsPaneIsDrawnToItsNewEdges) {
-  for (const Path& path : kPaths) {
+  for (const RenderPath& path : kRenderPaths) {
     SCOPED_TRACE(path.name);
     TempFolder scratch;
     const std::filesystem::path painted = scratch.path() / "painted";
