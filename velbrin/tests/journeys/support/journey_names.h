@@ -8,6 +8,7 @@
 #include "marked_prompt.h"
 #include "paint_on_go.h"
 #include "project_files.h"
+#include "render_paths.h"
 #include "screen_text.h"
 #include "settings_search.h"
 #include "testing/eventually.h"

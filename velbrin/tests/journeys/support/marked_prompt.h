@@ -8,6 +8,7 @@
 #include <string>
 
 #include "journey.h"
+#include "render_paths.h"
 
 namespace velbrin::journeys {
 
@@ -19,13 +20,6 @@ inline void write_marked_prompt(const std::filesystem::path& home) {
   std::ofstream(home / ".bashrc") << prompt;
   std::ofstream(home / ".bash_profile") << prompt;
 }
-
-struct RenderPath {
-  const char* name;
-  const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default
-};
-
-inline const RenderPath kRenderPaths[] = {{"native surface", ""}, {"portable renderer", "0"}};
 
 // The marked bash on `path`'s renderer.
 inline JourneyOptions marked_prompt_options(const RenderPath& path) {
