@@ -54,16 +54,24 @@ std::string thread_kind(const std::string& name) {
   return end == 0 ? name : name.substr(0, end);
 }
 
-// What the threads of `pid` alive at the end ran since `before`, in milliseconds by kind: the
-// process's first thread as "main", threads left unnamed under the process's own name.
-std::map<std::string, double> thread_milliseconds_since(
+// What the threads of one kind did since a moment before.
+struct KindSpend {
+  double milliseconds = 0;
+  double read_calls = 0;
+};
+
+// What the threads of `pid` alive at the end did since `before`, by kind: the process's first
+// thread as "main", threads left unnamed under the process's own name.
+std::map<std::string, KindSpend> thread_spend_since(
     const std::map<long, testing_support::ThreadActivity>& before, pid_t pid) {
-  std::map<std::string, double> spent;
+  std::map<std::string, KindSpend> spent;
   for (const auto& [thread, activity] : testing_support::thread_activities(pid)) {
     const auto earlier = before.find(thread);
-    const long long from = earlier == before.end() ? 0 : earlier->second.run_nanoseconds;
-    spent[activity.main ? std::string("main") : thread_kind(activity.name)] +=
-        static_cast<double>(activity.run_nanoseconds - from) / 1e6;
+    const bool known = earlier != before.end();
+    KindSpend& kind = spent[activity.main ? std::string("main") : thread_kind(activity.name)];
+    kind.milliseconds +=
+        static_cast<double>(activity.run_nanoseconds - (known ? earlier->second.run_nanoseconds : 0)) / 1e6;
+    kind.read_calls += static_cast<double>(activity.read_calls - (known ? earlier->second.read_calls : 0));
   }
   return spent;
 }
@@ -141,8 +149,7 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
   const long long shown = wall_nanoseconds_now();
   const double server_after = process_usage(server_pid).cpu_seconds;
   const double cpu_after = process_usage(run.pid()).cpu_seconds + server_after;
-  std::map<std::string, double> threads = thread_milliseconds_since(threads_before, run.pid());
-  threads["X server"] = 1000.0 * (server_after - server_before);
+  const std::map<std::string, KindSpend> spent = thread_spend_since(threads_before, run.pid());
   const std::optional<long long> start = nanoseconds_in(folder / "start");
   const std::optional<long long> end = nanoseconds_in(folder / "end");
   if (!start || !end || *end <= *start || shown < *end)
@@ -151,9 +158,13 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
     return static_cast<double>(bytes) / 1e6 / (static_cast<double>(nanoseconds) / 1e9);
   };
   const double mebibytes = static_cast<double>(bytes) / (1 << 20);
-  for (auto& [name, milliseconds] : threads) milliseconds /= mebibytes;
-  return CatCost{rate(*end - *start), rate(shown - *start), 1000.0 * (cpu_after - cpu_before) / mebibytes,
-                 std::move(threads)};
+  CatCost cost{rate(*end - *start), rate(shown - *start), 1000.0 * (cpu_after - cpu_before) / mebibytes};
+  for (const auto& [name, kind] : spent) {
+    cost.thread_ms_per_mebibyte[name] = kind.milliseconds / mebibytes;
+    cost.thread_reads_per_mebibyte[name] = kind.read_calls / mebibytes;
+  }
+  cost.thread_ms_per_mebibyte["X server"] = 1000.0 * (server_after - server_before) / mebibytes;
+  return cost;
 }
 
 }  // namespace velbrin::bench

@@ -24,6 +24,9 @@ struct CatCost {
   // The same split by thread: the first thread as "main", the others of one name (less a number
   // after it) together, and the X server as "X server".
   std::map<std::string, double> thread_ms_per_mebibyte;
+  // Read system calls a MiB of the terminal's threads, split the same way: how finely the pty is
+  // drained (the X server's are not counted).
+  std::map<std::string, double> thread_reads_per_mebibyte;
 };
 
 // The C++ sources under `folder`, over and over, up to `bytes`; false without any.

@@ -8,7 +8,8 @@
 // X server; the child times its own `cat` (from its start to its end, so the time the terminal
 // takes to read it all) and then clears the screen, and the time until the clear is on screen
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
-// each is printed beside Velbrin's; each round's line is followed by its CPU split by thread. L
+// each is printed beside Velbrin's; each round's line is followed by its CPU split by thread,
+// with each thread's read system calls (counted by the kernel, so the count costs nothing). L
 // busy processes load the machine meanwhile (0: none). Each round opens with the row "pty": the
 // same cat on a bare pty of the same size, drained by a plain reader: what a reader doing nothing
 // else gets in that round (one sample, so under load a terminal may beat it).
@@ -36,14 +37,21 @@ using velbrin::bench::CatCost;
 using velbrin::bench::kPtyRow;
 using velbrin::bench::TerminalKind;
 
-// Where the round's CPU went, dearest first, leaving out threads below 0.05 ms a MiB.
+// Where the round's CPU went, dearest first, leaving out threads below 0.05 ms a MiB, each with
+// its read system calls a MiB where it made any.
 void print_thread_split(const CatCost& cost) {
   std::vector<std::pair<double, std::string>> split;
   for (const auto& [name, milliseconds] : cost.thread_ms_per_mebibyte)
     if (milliseconds >= 0.05) split.emplace_back(milliseconds, name);
   std::sort(split.rbegin(), split.rend());
-  std::string line = "  ms CPU a MiB by thread:";
-  for (const auto& [milliseconds, name] : split) line += fmt::format(" {} {:.1f},", name, milliseconds);
+  std::string line = "  ms CPU a MiB by thread (reads a MiB):";
+  for (const auto& [milliseconds, name] : split) {
+    line += fmt::format(" {} {:.1f}", name, milliseconds);
+    const auto reads = cost.thread_reads_per_mebibyte.find(name);
+    if (reads != cost.thread_reads_per_mebibyte.end() && reads->second >= 0.5)
+      line += fmt::format(" ({:.0f})", reads->second);
+    line += ",";
+  }
   if (!split.empty()) line.pop_back();
   fmt::print("{}\n", line);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a process's threads are doing, read from /proc: the time each has run so far, how often
-// each was put on a CPU, and which of them are on a CPU or waiting for one.
+// each was put on a CPU and how many reads it made, and which of them are on a CPU or waiting for
+// one.
 
 #include <sys/types.h>
 
@@ -22,7 +23,20 @@ struct ThreadActivity {
   bool main = false;  // the process's first thread
   long long run_nanoseconds = 0;
   long long runs = 0;  // times it was put on a CPU: its wake-ups, and its preemptions
+  // Its read system calls (read, pread, readv) so far, counted by the kernel at no cost to the
+  // thread, unlike a tracer's count, which slows each call and so changes how much each finds.
+  long long read_calls = 0;
 };
+
+// The "syscr" count of a thread's io file (`task` is its folder in /proc); 0 when unreadable.
+inline long long thread_read_calls(const std::filesystem::path& task) {
+  std::ifstream io(task / "io");
+  std::string field;
+  long long value = 0;
+  while (io >> field >> value)
+    if (field == "syscr:") return value;
+  return 0;
+}
 
 inline std::map<long, ThreadActivity> thread_activities(pid_t pid) {
   std::map<long, ThreadActivity> activities;
@@ -34,6 +48,7 @@ inline std::map<long, ThreadActivity> thread_activities(pid_t pid) {
     if (!(std::ifstream(task.path() / "schedstat") >> activity.run_nanoseconds >> waited >> activity.runs))
       continue;
     std::getline(std::ifstream(task.path() / "comm"), activity.name);
+    activity.read_calls = thread_read_calls(task.path());
     const long thread = std::strtol(task.path().filename().c_str(), nullptr, 10);
     activity.main = thread == pid;
     activities[thread] = std::move(activity);
@@ -73,6 +88,7 @@ inline std::vector<ThreadActivity> thread_activities_since(const std::map<long, 
     if (earlier != before.end()) {
       since.run_nanoseconds -= earlier->second.run_nanoseconds;
       since.runs -= earlier->second.runs;
+      since.read_calls -= earlier->second.read_calls;
     }
     if (since.runs > 0) ran.push_back(std::move(since));
   }
