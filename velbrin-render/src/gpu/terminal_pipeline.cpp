@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "base/log.h"
 #include "gl/cell_shaders.h"
@@ -25,6 +26,15 @@ constexpr uint32_t kFirstAtlasTextureRows = 64;
 
 GLint round_px(float v) { return static_cast<GLint>(std::lround(v)); }
 
+atlas::GlyphAtlas baseline_atlas() {
+  auto baseline = atlas::GlyphAtlas::create(1024, 1024);
+  if (!baseline) {
+    log::info("velbrin-render", "baseline geometry valid");
+    std::abort();
+  }
+  return std::move(*baseline);
+}
+
 // A program's uniform block and its one sampler go to their fixed slots.
 void bind_slots(GLuint program, const char* block, GLuint binding, const char* sampler, GLint unit) {
   glUniformBlockBinding(program, glGetUniformBlockIndex(program, block), binding);
@@ -40,14 +50,8 @@ GLint flip_y(int64_t target_height, int64_t y, int64_t height) {
 
 class GlPane final : public PaneGpuBackend {
  public:
-  GlPane() : uniforms(gl::make_buffer()), vao(gl::make_vertex_array()) {
-    glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
-    const Uniforms initial = cell::initial_uniforms();
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(Uniforms), &initial, GL_DYNAMIC_DRAW);
-  }
-
-  // The buffers' writes wait for the next draw: a frame painted in memory is prepared without
-  // the context current, and a frame that is not painted at all writes nothing.
+  // The buffers and their writes wait for the next draw: a frame painted in memory is prepared
+  // without the context current, and a frame that is not painted at all writes nothing.
   void write_uniforms(const Uniforms& u) override { pending_uniforms = u; }
 
   void create_instance_buffer(uint32_t capacity) override {
@@ -62,6 +66,14 @@ class GlPane final : public PaneGpuBackend {
   // Sends what the frames prepared since the last draw wrote; the quads are the mirror's, which
   // holds every write as it was made. The context current.
   void flush(std::span<const Quad> mirror) {
+    if (!uniforms) {
+      uniforms = gl::make_buffer();
+      vao = gl::make_vertex_array();
+      glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
+      const Uniforms initial = pending_uniforms.value_or(cell::initial_uniforms());
+      glBufferData(GL_UNIFORM_BUFFER, sizeof(Uniforms), &initial, GL_DYNAMIC_DRAW);
+      pending_uniforms.reset();
+    }
     if (pending_uniforms) {
       glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
       glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(Uniforms), &*pending_uniforms);
@@ -249,6 +261,8 @@ struct TerminalPipeline::State {
   bool software = false;
   // The text colours' blends, kept from one paint in memory to the next.
   TintBlends tints;
+  // None until `start_gl` where the renderer starts without GL: the atlas's versions are then
+  // followed with no texture, which is made from the atlas as it stands at the first draw.
   gl::Program cell_program;
   // Made only when panes get surfaces of their own.
   gl::Program blit_program;
@@ -317,7 +331,31 @@ struct TerminalPipeline::State {
     return atlas_size_changed(atlas) || uploaded_atlas_version != atlas.version();
   }
 
+  bool link_cell_program() {
+    cell_program =
+        gl::link_program("cell_shader", gl::cell_vertex_shader(), gl::cell_fragment_shader(dual_source));
+    if (!cell_program) return false;
+    bind_slots(cell_program.get(), "CellUniforms", kCellUniformBinding, "atlas_texture", kAtlasUnit);
+    return true;
+  }
+
+  // What an upload notes of the atlas, with no texture to write yet: the upload generation moves
+  // exactly as the uploads would move it.
+  void follow_atlas(const atlas::GlyphAtlas& atlas) {
+    if (atlas_size_changed(atlas)) {
+      atlas_size_known = true;
+      atlas_width = atlas.row_pitch() / 4;
+      atlas_height = atlas.height();
+      ++atlas_upload_generation;
+    } else if (uploaded_atlas_version != atlas.version() &&
+               std::holds_alternative<atlas::Whole>(atlas.atlas_updates_since(uploaded_atlas_version))) {
+      ++atlas_upload_generation;
+    }
+    uploaded_atlas_version = atlas.version();
+  }
+
   void upload_atlas(const atlas::GlyphAtlas& atlas) {
+    if (!cell_program) return follow_atlas(atlas);
     if (atlas_size_changed(atlas)) {
       create_atlas_texture(atlas);
       write_whole_atlas(atlas);
@@ -454,31 +492,34 @@ TerminalPipeline::~TerminalPipeline() = default;
 
 std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions& options) {
   auto state = std::make_unique<State>();
-  // A baseline atlas sizes the first atlas texture.
-  auto baseline = atlas::GlyphAtlas::create(1024, 1024);
-  if (!baseline) {
-    log::info("velbrin-render", "baseline geometry valid");
-    std::abort();
+  if (options.gl_when_needed) {
+    // Every GL 3.3 core context blends two sources.
+    state->dual_source = !options.force_grayscale;
+    state->software = true;
+  } else {
+    // A GL context already is the device: limits below the adapter's are always granted.
+    const AdapterInfo adapter = current_gl_adapter();
+    auto device =
+        create_window_device(adapter, [](const DeviceRequest&) -> expected<void, std::string> { return {}; });
+    if (!device) return nullptr;
+    state->dual_source = device->dual_source_blending && !options.force_grayscale;
+    state->software = gpu::software_rasterizer(adapter.name);
   }
-  // A GL context already is the device: limits below the adapter's are always granted.
-  const AdapterInfo adapter = current_gl_adapter();
-  auto device =
-      create_window_device(adapter, [](const DeviceRequest&) -> expected<void, std::string> { return {}; });
-  if (!device) return nullptr;
-  state->dual_source = device->dual_source_blending && !options.force_grayscale;
-  state->software = gpu::software_rasterizer(adapter.name);
   if (render_debug_enabled()) {
     log::info(
         "velbrin-ui", "cell pipeline blend path: {}",
         state->dual_source ? "dual-source ClearType" : "grayscale AA (DUAL_SOURCE_BLENDING unavailable)");
   }
-  state->cell_program =
-      gl::link_program("cell_shader", gl::cell_vertex_shader(), gl::cell_fragment_shader(state->dual_source));
-  if (!state->cell_program) return nullptr;
-  bind_slots(state->cell_program.get(), "CellUniforms", kCellUniformBinding, "atlas_texture", kAtlasUnit);
-  state->create_atlas_texture(*baseline);
+  if (!options.gl_when_needed) {
+    if (!state->link_cell_program()) return nullptr;
+    // A baseline atlas sizes the first atlas texture.
+    state->create_atlas_texture(baseline_atlas());
+  }
   if (options.retained) {
     state->retained = *options.retained;
+  } else if (options.gl_when_needed) {
+    // No pane gets a surface of its own: no texture's limit bounds it.
+    state->retained = RetainedSettings{std::numeric_limits<uint32_t>::max(), scroll_retained_mode()};
   } else {
     GLint max_texture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
@@ -497,6 +538,25 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     state->empty_vao = gl::make_vertex_array();
   }
   return std::unique_ptr<TerminalPipeline>(new TerminalPipeline(std::move(state)));
+}
+
+bool TerminalPipeline::start_gl(const TerminalPrimitive& p) {
+  State& s = *state_;
+  if (s.cell_program) return true;
+  if (!s.link_cell_program()) return false;
+  if (!p.raster) {
+    // No atlas to size the texture by: the next upload makes it anew.
+    s.create_atlas_texture(baseline_atlas());
+    s.atlas_size_known = false;
+    return true;
+  }
+  std::lock_guard lock(p.raster->mutex);
+  const atlas::GlyphAtlas& atlas = p.raster->atlas;
+  s.create_atlas_texture(atlas);
+  s.write_whole_atlas(atlas);
+  // What changed since the frame was prepared is uploaded as ever.
+  s.upload_atlas(atlas);
+  return true;
 }
 
 void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds, const Viewport& viewport) {

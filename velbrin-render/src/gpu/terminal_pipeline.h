@@ -80,14 +80,21 @@ struct PipelineOptions {
   // The target keeps every frame drawn into it (it is not swapped away): panes get no retained
   // surfaces, which would hold a second copy of their pictures.
   bool target_keeps_frames = false;
+  // The driver is known to rasterize on the processor, and frames are painted in memory until one
+  // needs GL: the renderer starts with no context current and makes its GL objects at `start_gl`.
+  // Needs `target_keeps_frames`.
+  bool gl_when_needed = false;
 };
 
 class TerminalPipeline {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Needs a current GL 3.3 core context; none when the shaders are rejected.
+  // Needs a current GL 3.3 core context, unless `gl_when_needed`; none when the shaders are rejected.
   static std::unique_ptr<TerminalPipeline> create(const PipelineOptions& options = {});
+  // Makes the GL objects of a renderer started without them, the atlas texture from the frame's
+  // atlas, before its first draw; the context current. False when the shaders are rejected.
+  bool start_gl(const TerminalPrimitive& primitive);
   ~TerminalPipeline();
 
   void prepare(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);

@@ -163,7 +163,8 @@ class CpuPaintTest : public ::testing::TestWithParam<bool> {
   // Rows [first, end) of the prepared frame drawn through GL as a pane's painter draws them
   // (cleared to the background first), read back top row first.
   std::vector<Rgba> draw_through_gl(const gpu::TerminalPrimitive& frame, OffscreenTarget& target,
-                                    uint32_t first, uint32_t end) {
+                                    uint32_t first, uint32_t end, gpu::TerminalPipeline* through = nullptr) {
+    gpu::TerminalPipeline& pipeline = through != nullptr ? *through : *pipeline_;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, static_cast<GLint>(height_ - end), static_cast<GLsizei>(width_),
@@ -173,7 +174,7 @@ class CpuPaintTest : public ::testing::TestWithParam<bool> {
     glDisable(GL_SCISSOR_TEST);
     const gpu::RenderTarget into{target.framebuffer(), width_, height_};
     const gpu::ClipRect clip{0, first, width_, end - first};
-    if (!pipeline_->draw(frame, into, clip)) pipeline_->render(frame, into, clip);
+    if (!pipeline.draw(frame, into, clip)) pipeline.render(frame, into, clip);
     std::vector<Rgba> all = target.read();
     return {all.begin() + std::ptrdiff_t{first} * width_, all.begin() + std::ptrdiff_t{end} * width_};
   }
@@ -300,6 +301,46 @@ TEST_P(CpuPaintTest, WhatThePainterDoesNotCoverIsLeftToGl) {
   const gpu::TerminalPrimitive plain = build_frame(prompt_screen(), *raster_, kPane);
   prepare(plain);
   EXPECT_TRUE(paint(plain, 0, height_));
+}
+
+// A renderer started without GL (as a native surface's is until a frame needs GL) paints what one
+// started with GL paints, following the atlas as glyphs come; started then, it draws what it
+// declines to paint (a curly line) as the other draws it.
+TEST_P(CpuPaintTest, ARendererStartedWithoutGlPaintsAndDrawsAsOneStartedWithIt) {
+  gpu::PipelineOptions options;
+  options.force_grayscale = !GetParam();
+  options.target_keeps_frames = true;
+  options.gl_when_needed = true;
+  const std::unique_ptr<gpu::TerminalPipeline> late = gpu::TerminalPipeline::create(options);
+  ASSERT_TRUE(late);
+  EXPECT_TRUE(late->software_rasterizer());
+  EXPECT_EQ(late->dual_source(), pipeline_->dual_source());
+  const gpu::Bounds whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const gpu::Viewport viewport{width_, height_, 1.0f};
+  for (const Change& change : changes()) {
+    SCOPED_TRACE(change.name);
+    const gpu::TerminalPrimitive frame = frame_after(change);
+    prepare(frame);
+    late->prepare(frame, whole, viewport);
+    const std::optional<std::vector<uint32_t>> painted = paint(frame, 0, height_);
+    ASSERT_TRUE(painted);
+    std::vector<uint32_t> words(painted->size(), 0xdeadbeef);
+    ASSERT_TRUE(late->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, height_}));
+    EXPECT_EQ(words, *painted);
+  }
+  gpu::TerminalPrimitive curly = frame_after(changes().front());
+  curly.quads.push_back(decoration(0, 0, geometry_.width, geometry_.height, cell::DECORATION_CURLY));
+  prepare(curly);
+  late->prepare(curly, whole, viewport);
+  std::vector<uint32_t> words(std::size_t{width_} * height_, 0xdeadbeef);
+  ASSERT_FALSE(late->paint_rows_in_memory(curly, {words.data(), width_, width_, 0, height_}));
+  ASSERT_TRUE(late->start_gl(curly));
+  OffscreenTarget early_target(width_, height_), late_target(width_, height_);
+  const std::vector<Rgba> drawn = draw_through_gl(curly, early_target, 0, height_);
+  const std::vector<Rgba> drawn_late = draw_through_gl(curly, late_target, 0, height_, late.get());
+  std::size_t unlike = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) unlike += largest_difference(drawn[i], drawn_late[i]) != 0;
+  EXPECT_EQ(unlike, 0u) << "pixels that differ";
 }
 
 // A bar's quarter or a link dash's top edge on a pixel's centre: the interpolated coordinate would

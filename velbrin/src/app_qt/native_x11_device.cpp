@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app_qt/shm_present.h"
 #include "base/log.h"
 #include "gpu/backend_choice.h"
+#include "gpu/renderer_startup.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -37,12 +39,33 @@ std::string egl_error(std::string_view what) {
   return fmt::format("{} failed (EGL error 0x{:x})", what, eglGetError());
 }
 
+// The display's driver says, before any context, that it rasterizes on the processor.
+bool software_device(EGLDisplay display) {
+  const auto query_display =
+      reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
+  const auto query_device =
+      reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+  EGLAttrib device = 0;
+  if (query_display == nullptr || query_device == nullptr || !query_display(display, EGL_DEVICE_EXT, &device))
+    return false;
+  const char* extensions = query_device(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS);
+  return extensions != nullptr &&
+         std::string_view(extensions).find("EGL_MESA_device_software") != std::string_view::npos;
+}
+
+// Asked of the current context.
+bool software_renderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer != nullptr && gpu::software_rasterizer(renderer);
+}
+
 class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
  public:
-  X11SurfaceDevice(std::uint32_t parent, std::string display, DrawnFrames drawn, void* gl_display)
+  X11SurfaceDevice(std::uint32_t parent, std::string display, std::shared_ptr<SurfaceTally> tally,
+                   void* gl_display)
       : parent_(parent),
         display_name_(std::move(display)),
-        drawn_(std::move(drawn)),
+        tally_(std::move(tally)),
         gl_display_(gl_display) {}
   ~X11SurfaceDevice() override { release(); }
 
@@ -55,8 +78,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (DeviceStatus status = init_egl(); !status) return status;
     if (DeviceStatus status = create_window(); !status) return status;
     if (DeviceStatus status = follow_parent_size(); !status) return status;
-    if (DeviceStatus status = create_context(); !status) return status;
-    return {};
+    if (software_device(display_)) return start_without_context();
+    return start_with_context();
   }
 
   // As the parent's last ConfigureNotify told: a frame asks the server nothing.
@@ -118,9 +141,12 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (DeviceStatus status = round_trip(); !status) return status;
     // The EGL surface takes the window's new size at its next swap; the window is unmapped while
     // it is resized, so this swap shows nothing.
-    if (!eglSwapBuffers(display_, surface_)) return fail(egl_error("eglSwapBuffers"));
+    if (surface_ != EGL_NO_SURFACE && !eglSwapBuffers(display_, surface_))
+      return fail(egl_error("eglSwapBuffers"));
     forget_shared_picture();
-    if (shm_ && !shm_->resize(width, height)) drop_shm();
+    if (shm_ && !shm_->resize(width, height)) {
+      if (DeviceStatus dropped = drop_shm(); !dropped) return dropped;
+    }
     return round_trip();
   }
 
@@ -132,7 +158,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
     last_width_ = width;
     last_height_ = height;
-    const gpu::RenderTarget into = target(width, height);
+    if (DeviceStatus fitted = fit_shared_picture(width, height); !fitted) return fitted;
     // The shared picture keeps the pane's last frame: only what changed is drawn, a band at a time
     // as it is presented.
     const bool kept = shm_ && kept_widget_ == picture->widget_id;
@@ -148,7 +174,6 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return {};
       }
     }
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     PanePainter::Repainted painted;
     if (shm_) {
       painted = painter_.prepare(*picture, width, height, kept);
@@ -157,10 +182,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       };
       paint_rows_ = [this, picture](const gpu::CpuRows& rows) { return painter_.paint_rows(*picture, rows); };
     } else {
-      painted.drawn = painter_.paint(*picture, into);
+      glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+      painted.drawn = painter_.paint(*picture, gpu::RenderTarget{0, width, height});
     }
     if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
-    if (drawn_) drawn_->fetch_add(1, std::memory_order_relaxed);
+    if (tally_) tally_->drawn.fetch_add(1, std::memory_order_relaxed);
     drawn_rows_ = painted.rows;
     // Only the columns the frame changed are painted where the shared picture holds the last frame drawn.
     drawn_columns_ = kept && toggle_.shows_last_drawn() ? painted.columns : std::nullopt;
@@ -393,7 +419,35 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return commit();
   }
 
-  DeviceStatus create_context() {
+  // Frames are painted in the shared picture, and the context waits for one the painter
+  // declines. Without the shared picture the swap presents, through a context made now.
+  DeviceStatus start_without_context() {
+    shm_ = ShmPresent::create(connection_, window_, visual_, depth_, [this] { return start_gl(); });
+    if (!shm_) return start_with_context();
+    painter_ = PanePainter(gpu::PipelineOptions{.target_keeps_frames = true, .gl_when_needed = true});
+    report_present_path();
+    return {};
+  }
+
+  DeviceStatus start_with_context() {
+    if (DeviceStatus made = make_context(); !made) return made;
+    if (software_renderer()) shm_ = ShmPresent::create(connection_, window_, visual_, depth_);
+    // The shared picture's framebuffer keeps each frame: the renderer needs no copy of its own.
+    if (shm_) painter_ = PanePainter(gpu::PipelineOptions{.target_keeps_frames = true});
+    report_present_path();
+    return {};
+  }
+
+  // The context made and current, and the renderer's GL objects for the frame being presented.
+  DeviceStatus start_gl() {
+    if (DeviceStatus made = make_context(); !made) return made;
+    if (drawn_picture_ && !painter_.start_gl(*drawn_picture_))
+      return fail(std::string("the cell renderer could not draw in the surface's context"));
+    return {};
+  }
+
+  DeviceStatus make_context() {
+    if (context_ != EGL_NO_CONTEXT) return {};
     // The X11 platform names a window by an Xlib id, the XCB platform by an XCB one.
     unsigned long xlib_window = window_;
     surface_ = gl_display_ ? eglCreatePlatformWindowSurface(display_, config_, &xlib_window, nullptr)
@@ -424,10 +478,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (!eglMakeCurrent(display_, surface_, surface_, context_)) return fail(egl_error("eglMakeCurrent"));
     eglSwapInterval(display_, gpu::present_swap_interval());
     reset_status_ = reinterpret_cast<GLenum (*)()>(eglGetProcAddress("glGetGraphicsResetStatus"));
-    shm_ = ShmPresent::create(connection_, window_, visual_, depth_);
-    // The shared picture's framebuffer keeps each frame: the renderer needs no copy of its own.
-    if (shm_) painter_ = PanePainter(gpu::PipelineOptions{.target_keeps_frames = true});
-    report_present_path();
+    if (tally_) tally_->contexts.fetch_add(1, std::memory_order_relaxed);
     return {};
   }
 
@@ -436,14 +487,12 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
                                          : "native terminal surface presents by swapping its window surface");
   }
 
-  // The window's own framebuffer, drawn into when the swap presents; the shared picture takes
-  // the window's size first.
-  gpu::RenderTarget target(std::uint32_t width, std::uint32_t height) {
-    if (shm_ && (shm_->width() != width || shm_->height() != height)) {
-      forget_shared_picture();
-      if (!shm_->resize(width, height)) drop_shm();
-    }
-    return {0, width, height};
+  // The shared picture takes the window's size before a draw.
+  DeviceStatus fit_shared_picture(std::uint32_t width, std::uint32_t height) {
+    if (!shm_ || (shm_->width() == width && shm_->height() == height)) return {};
+    forget_shared_picture();
+    if (shm_->resize(width, height)) return {};
+    return drop_shm();
   }
 
   // The shared picture no longer holds the pane's frames.
@@ -456,12 +505,14 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     kept_area_.reset();
   }
 
-  // Back to the swap (the context is current).
-  void drop_shm() {
+  // Back to the swap, through the context (made now if it was not).
+  DeviceStatus drop_shm() {
     forget_shared_picture();
+    if (DeviceStatus made = make_context(); !made) return made;
     shm_->release_gl();
     shm_.reset();
     report_present_path();
+    return {};
   }
 
   DeviceStatus device_alive() {
@@ -471,7 +522,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
   const std::uint32_t parent_;
   const std::string display_name_;
-  const DrawnFrames drawn_;
+  const std::shared_ptr<SurfaceTally> tally_;
   void* const gl_display_;  // none: a display of the device's own, terminated with it
   xcb_connection_t* connection_ = nullptr;
   int screen_number_ = 0;
@@ -506,9 +557,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
 std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
                                                                           std::string display,
-                                                                          DrawnFrames drawn,
+                                                                          std::shared_ptr<SurfaceTally> tally,
                                                                           void* gl_display) {
-  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(drawn), gl_display);
+  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(tally), gl_display);
 }
 
 }  // namespace velbrin::app_qt

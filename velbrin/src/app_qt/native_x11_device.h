@@ -13,16 +13,21 @@
 
 namespace velbrin::app_qt {
 
-// Frames the cell renderer drew on the worker thread; a kept picture brought back is not one.
-using DrawnFrames = std::shared_ptr<std::atomic<std::uint64_t>>;
+// What the surface did on its worker thread: frames the cell renderer drew (a kept picture
+// brought back is not one) and GL contexts it made.
+struct SurfaceTally {
+  std::atomic<std::uint64_t> drawn{0};
+  std::atomic<std::uint64_t> contexts{0};
+};
 
 // `parent` is the top-level window's X id; `display` the X display's name (empty: $DISPLAY).
-// Nothing touches the display before the worker's `init`. `drawn`, when given, counts the draws.
+// Nothing touches the display before the worker's `init`. `tally`, when given, counts.
 // `gl_display`, when given, is the Xlib display the window's GL draws through: the surface's EGL
-// display is then that one's, shared and left for its owner to end.
-std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
-                                                                          std::string display,
-                                                                          DrawnFrames drawn = nullptr,
-                                                                          void* gl_display = nullptr);
+// display is then that one's, shared and left for its owner to end. Where the GL driver says it
+// rasterizes on the processor, the surface's GL context is made only for a frame the processor's
+// painter declines, if one comes.
+std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(
+    std::uint32_t parent, std::string display, std::shared_ptr<SurfaceTally> tally = nullptr,
+    void* gl_display = nullptr);
 
 }  // namespace velbrin::app_qt

@@ -12,14 +12,20 @@ std::uint32_t rows_within(std::size_t bytes, std::uint32_t width) {
       std::max<std::size_t>(1, bytes / (sizeof(std::uint32_t) * std::max<std::uint32_t>(width, 1))));
 }
 
+void OffscreenFramebuffer::take_size(std::uint32_t width, std::uint32_t height) {
+  width_ = width;
+  height_ = height;
+  stored_ = false;
+  band_.reset();
+  band_rows_ = 0;
+}
+
 bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
   if (framebuffer_ == 0) {
     glGenFramebuffers(1, &framebuffer_);
     glGenRenderbuffers(1, &colour_);
   }
-  width_ = height_ = 0;
-  band_.reset();
-  band_rows_ = 0;
+  take_size(0, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, colour_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -27,9 +33,7 @@ bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
   // Checked complete, given back until rows are drawn: most frames are painted in memory.
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
-  stored_ = false;
-  width_ = width;
-  height_ = height;
+  take_size(width, height);
   return true;
 }
 
@@ -60,18 +64,7 @@ OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, 
 void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
                                          const std::function<void(const Band&)>& take, const PaintRows& paint,
                                          bool swap) {
-  if (paint && width_ > 0) {
-    std::uint32_t* memory = band_memory();
-    // A band at a time through the read memory; what the painter declines is drawn from there on.
-    for (; first < end; first = std::min(end, first + band_rows_)) {
-      const std::uint32_t bottom = std::min(end, first + band_rows_);
-      // Bottom-up, as a read leaves them: row `bottom - 1` first.
-      const gpu::CpuRows rows{memory + std::size_t{bottom - first - 1} * width_, -std::ptrdiff_t{width_},
-                              width_, first, bottom};
-      if (!paint(rows)) break;
-      take(Band{memory, first, bottom});
-    }
-  }
+  if (paint) first = paint_bands(first, end, take, paint);
   if (first < end && !std::exchange(stored_, true)) {
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width_),
@@ -89,6 +82,23 @@ void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end,
       y = band.end;
     }
   }
+}
+
+std::uint32_t OffscreenFramebuffer::paint_bands(std::uint32_t first, std::uint32_t end,
+                                                const std::function<void(const Band&)>& take,
+                                                const PaintRows& paint) {
+  if (width_ == 0) return first;
+  std::uint32_t* memory = band_memory();
+  // A band at a time through the read memory; what the painter declines is drawn from there on.
+  for (; first < end; first = std::min(end, first + band_rows_)) {
+    const std::uint32_t bottom = std::min(end, first + band_rows_);
+    // Bottom-up, as a read leaves them: row `bottom - 1` first.
+    const gpu::CpuRows rows{memory + std::size_t{bottom - first - 1} * width_, -std::ptrdiff_t{width_},
+                            width_, first, bottom};
+    if (!paint(rows)) break;
+    take(Band{memory, first, bottom});
+  }
+  return first;
 }
 
 void OffscreenFramebuffer::release() {

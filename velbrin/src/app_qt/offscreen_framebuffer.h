@@ -35,6 +35,9 @@ class OffscreenFramebuffer {
   // Storage for `width` x `height` pixels, the objects made on first use and the pixels' storage
   // at the first rows drawn; false when the framebuffer is incomplete. The context current.
   bool resize(std::uint32_t width, std::uint32_t height);
+  // The size alone, with no context current: rows can be painted into the read memory, and
+  // `resize` makes the objects before anything is drawn.
+  void take_size(std::uint32_t width, std::uint32_t height);
   gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
   // Rows of what was drawn (top row 0, `first` < `end` <= the height) as BGRA words (RGBA ones,
   // `red_first`, when `swap` is false): as many of [first, end) from `first` on as fit in the
@@ -56,6 +59,10 @@ class OffscreenFramebuffer {
   void draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
                      const std::function<void(const Band&)>& take, const PaintRows& paint = {},
                      bool swap = true);
+  // The painting half of that, which needs no context: the first row `paint` declined (`end`
+  // when it painted them all).
+  std::uint32_t paint_bands(std::uint32_t first, std::uint32_t end,
+                            const std::function<void(const Band&)>& take, const PaintRows& paint);
   // Deletes the objects while the context is current; the next resize makes new ones.
   void release();
   bool holds_gl_objects() const { return framebuffer_ != 0; }

@@ -21,7 +21,8 @@ PanePainter::Repainted PanePainter::repaint(const gpu::TerminalPrimitive& frame,
 PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& frame,
                                                const gpu::RenderTarget& target, bool kept) {
   const Repainted prepared = prepare(frame, target.width, target.height, kept);
-  if (prepared.drawn) draw_rows(frame, target, prepared.rows.value_or(gpu::ChangedRows{0, target.height}));
+  if (!prepared.drawn || !start_gl(frame)) return {};
+  draw_rows(frame, target, prepared.rows.value_or(gpu::ChangedRows{0, target.height}));
   return prepared;
 }
 
@@ -31,8 +32,7 @@ PanePainter::Repainted PanePainter::prepare(const gpu::TerminalPrimitive& frame,
   if (!pipeline_) {
     pipeline_ = gpu::TerminalPipeline::create(options_);
     if (!pipeline_) {
-      pipeline_refused_ = true;
-      log::write_line(log::kApp, "terminal pane: the cell renderer could not start in this GL context");
+      refuse();
       return {};
     }
   }
@@ -86,6 +86,18 @@ void PanePainter::draw_rows(const gpu::TerminalPrimitive& frame, const gpu::Rend
     glDisable(GL_SCISSOR_TEST);
   }
   if (!pipeline_->draw(frame, target, clip)) pipeline_->render(frame, target, clip);
+}
+
+bool PanePainter::start_gl(const gpu::TerminalPrimitive& frame) {
+  if (!pipeline_ || pipeline_->start_gl(frame)) return true;
+  refuse();
+  return false;
+}
+
+void PanePainter::refuse() {
+  log::write_line(log::kApp, "terminal pane: the cell renderer could not start in this GL context");
+  pipeline_.reset();
+  pipeline_refused_ = true;
 }
 
 bool PanePainter::paint_rows(const gpu::TerminalPrimitive& frame, const gpu::CpuRows& rows) {

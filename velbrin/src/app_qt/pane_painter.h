@@ -39,6 +39,9 @@ class PanePainter {
   Repainted prepare(const gpu::TerminalPrimitive& frame, std::uint32_t width, std::uint32_t height,
                     bool kept);
   void draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, gpu::ChangedRows rows);
+  // Before the first `draw_rows` of a renderer started without GL (gpu::PipelineOptions::
+  // gl_when_needed), with the context now current: false when the renderer cannot draw in it.
+  bool start_gl(const gpu::TerminalPrimitive& frame);
   // `prepare` over the pane's kept picture without the context current, where the driver
   // rasterizes on the processor and the frame's rows are to be painted in memory; none, with
   // nothing changed, when the frame needs the context (`prepare` it then). A `draw_rows` after it
@@ -60,6 +63,8 @@ class PanePainter {
   Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);
   Repainted prepared_rows(const gpu::TerminalPrimitive& frame, std::uint32_t width, std::uint32_t height,
                           bool kept) const;
+  // The renderer's shaders were refused: no paint is tried again until `release`.
+  void refuse();
 
   gpu::PipelineOptions options_;
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;

@@ -10,17 +10,10 @@
 #include <span>
 #include <utility>
 
-#include "gpu/renderer_startup.h"
 #include "native_pane/frame_damage.h"
 
 namespace velbrin::app_qt {
 namespace {
-
-// A renderer that draws with the processor: reading its pixels back costs a copy, not a stall.
-bool software_renderer() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return renderer != nullptr && gpu::software_rasterizer(renderer);
-}
 
 // Pixels the server stores as the 32-bit words OpenGL reads back as BGRA.
 bool takes_bgra_words(xcb_connection_t* connection, xcb_visualid_t visual, std::uint8_t depth) {
@@ -44,11 +37,11 @@ bool takes_bgra_words(xcb_connection_t* connection, xcb_visualid_t visual, std::
 }  // namespace
 
 std::unique_ptr<ShmPresent> ShmPresent::create(xcb_connection_t* connection, xcb_window_t window,
-                                               xcb_visualid_t visual, std::uint8_t depth) {
-  if (!software_renderer() || !xcb_get_extension_data(connection, &xcb_shm_id)->present ||
+                                               xcb_visualid_t visual, std::uint8_t depth, StartGl start_gl) {
+  if (!xcb_get_extension_data(connection, &xcb_shm_id)->present ||
       !takes_bgra_words(connection, visual, depth))
     return nullptr;
-  std::unique_ptr<ShmPresent> present(new ShmPresent(connection, window, depth));
+  std::unique_ptr<ShmPresent> present(new ShmPresent(connection, window, depth, std::move(start_gl)));
   if (!present->resize(1, 1)) {
     present->release_gl();
     return nullptr;
@@ -56,8 +49,13 @@ std::unique_ptr<ShmPresent> ShmPresent::create(xcb_connection_t* connection, xcb
   return present;
 }
 
-ShmPresent::ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth)
-    : connection_(connection), window_(window), depth_(depth) {
+ShmPresent::ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth,
+                       StartGl start_gl)
+    : connection_(connection),
+      window_(window),
+      depth_(depth),
+      start_gl_(std::move(start_gl)),
+      gl_started_(!start_gl_) {
   gc_ = xcb_generate_id(connection_);
   xcb_create_gc(connection_, gc_, window_, 0, nullptr);
 }
@@ -97,11 +95,27 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
     drop_segment();
     return fail(std::string("the X server could not share the surface's memory"));
   }
-  if (!framebuffer_.resize(width, std::min(height, rows_within(kDrawBandBytes, width))))
-    return fail(std::string("the surface's framebuffer is incomplete"));
   width_ = width;
   height_ = height;
   whole_next_ = true;
+  if (!gl_started_) {
+    framebuffer_.take_size(width, band_rows());
+  } else if (!framebuffer_.resize(width, band_rows())) {
+    width_ = height_ = 0;
+    return fail(std::string("the surface's framebuffer is incomplete"));
+  }
+  return {};
+}
+
+std::uint32_t ShmPresent::band_rows() const { return std::min(height_, rows_within(kDrawBandBytes, width_)); }
+
+expected<void, std::string> ShmPresent::ready_to_draw() {
+  if (start_gl_) {
+    if (expected<void, std::string> started = start_gl_(); !started) return started;
+  }
+  if (std::exchange(gl_started_, true)) return {};
+  if (!framebuffer_.resize(width_, band_rows()))
+    return fail(std::string("the surface's framebuffer is incomplete"));
   return {};
 }
 
@@ -126,24 +140,26 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   // read memory, bottom-up as OpenGL stores rows: the window's whole picture is kept once, in the
   // shared segment, not twice.
   const bool whole = std::exchange(whole_next_, false);
-  framebuffer_.draw_and_read(
-      rows->first, rows->end, draw,
-      [&](const OffscreenFramebuffer::Band& band) {
-        const std::uint32_t count = band.end - band.first;
-        std::uint32_t* shown = shown_ + std::size_t{band.first} * width_;
-        const std::size_t pixels = std::size_t{width_} * count;
-        if (whole) {
-          for (std::uint32_t row = 0; row < count; ++row)
-            std::memcpy(shown + std::size_t{row} * width_,
-                        band.pixels + std::size_t{count - 1 - row} * width_,
-                        std::size_t{width_} * sizeof(std::uint32_t));
-        } else {
-          for (const native_pane::DamageBand& damage :
-               native_pane::take_damage({{band.pixels, pixels}, width_, count, true}, {shown, pixels}))
-            put(damage.x, band.first + damage.y, damage.width, damage.height);
-        }
-      },
-      paint);
+  const auto take = [&](const OffscreenFramebuffer::Band& band) {
+    const std::uint32_t count = band.end - band.first;
+    std::uint32_t* shown = shown_ + std::size_t{band.first} * width_;
+    const std::size_t pixels = std::size_t{width_} * count;
+    if (whole) {
+      for (std::uint32_t row = 0; row < count; ++row)
+        std::memcpy(shown + std::size_t{row} * width_, band.pixels + std::size_t{count - 1 - row} * width_,
+                    std::size_t{width_} * sizeof(std::uint32_t));
+    } else {
+      for (const native_pane::DamageBand& damage :
+           native_pane::take_damage({{band.pixels, pixels}, width_, count, true}, {shown, pixels}))
+        put(damage.x, band.first + damage.y, damage.width, damage.height);
+    }
+  };
+  const std::uint32_t first =
+      paint ? framebuffer_.paint_bands(rows->first, rows->end, take, paint) : rows->first;
+  if (first < rows->end) {
+    if (expected<void, std::string> ready = ready_to_draw(); !ready) return ready;
+    framebuffer_.draw_and_read(first, rows->end, draw, take);
+  }
   if (whole) put(0, 0, width_, height_);
   return {};
 }

@@ -11,6 +11,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +23,18 @@
 
 namespace velbrin::app_qt {
 
+// Makes the surface's GL context current, and what draws in it ready, before rows the painter
+// declined are drawn.
+using StartGl = std::function<expected<void, std::string>()>;
+
+// For a GL driver that rasterizes on the processor: reading its pixels back costs a copy, not a
+// stall.
 class ShmPresent {
  public:
-  // None when the server, the window's pixel format or the GL stack cannot take this way (the
-  // swap presents then). Needs the surface's context current.
+  // None when the server or the window's pixel format cannot take this way (the swap presents
+  // then). Without `start_gl` the surface's context is current already.
   static std::unique_ptr<ShmPresent> create(xcb_connection_t* connection, xcb_window_t window,
-                                            xcb_visualid_t visual, std::uint8_t depth);
+                                            xcb_visualid_t visual, std::uint8_t depth, StartGl start_gl = {});
   ~ShmPresent();
   ShmPresent(const ShmPresent&) = delete;
   ShmPresent& operator=(const ShmPresent&) = delete;
@@ -59,7 +66,10 @@ class ShmPresent {
   void release_gl();
 
  private:
-  ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth);
+  ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth, StartGl start_gl);
+  // The context current and the framebuffer made, before a draw.
+  expected<void, std::string> ready_to_draw();
+  std::uint32_t band_rows() const;
   void put(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   void drop_segment();
 
@@ -72,6 +82,8 @@ class ShmPresent {
   OffscreenFramebuffer framebuffer_;
   std::uint32_t width_ = 0, height_ = 0;
   bool whole_next_ = true;
+  StartGl start_gl_;  // none: the context is current already
+  bool gl_started_;   // the framebuffer's objects are made
 };
 
 }  // namespace velbrin::app_qt

@@ -127,7 +127,7 @@ class NativeSurfaceTest : public ::testing::Test {
   // With `gl_display`, the surface draws through that Xlib display's EGL display.
   std::shared_ptr<native_pane::NativeTerminalSurface> native_surface(void* gl_display = nullptr) {
     auto made = native_pane::create_native_terminal_surface(
-        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name(), drawn_, gl_display),
+        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name(), tally_, gl_display),
         native_pane::SurfaceContent::Terminal, std::nullopt);
     EXPECT_TRUE(made) << (made ? "" : made.error());
     return made ? *made : nullptr;
@@ -163,7 +163,7 @@ class NativeSurfaceTest : public ::testing::Test {
   std::shared_ptr<raster::FontRaster> raster_;
   std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(30, 4));
   theme::ThemeTokens theme_ = theme::default_theme_colors();
-  DrawnFrames drawn_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::shared_ptr<SurfaceTally> tally_ = std::make_shared<SurfaceTally>();
 };
 
 std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
@@ -208,6 +208,37 @@ TEST_F(NativeSurfaceTest, ASurfaceDrawsThroughTheWindowsGlDisplayAndLeavesItForI
   // The window's contexts go on drawing through it.
   EXPECT_NE(eglQueryString(owned, EGL_VENDOR), nullptr) << "the surface ended the window's display";
   eglTerminate(owned);
+}
+
+// Where the GL driver rasterizes on the processor (the tests' X server), frames the processor's
+// painter covers make no GL context; the first one it declines (a curly line) makes one, kept from
+// then on, and every frame shows as the portable renderer draws it.
+TEST_F(NativeSurfaceTest, OnTheSoftwareRendererOnlyAFrameThePainterDeclinesMakesAGlContext) {
+  const auto frame_after = [&](std::string_view output) {
+    session::process_terminal_output(*terminal_, output);
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  };
+  struct Step {
+    std::string name;
+    std::shared_ptr<const gpu::TerminalPrimitive> frame;
+    std::uint64_t contexts;  // made by the end of the step
+  };
+  const std::vector<Step> steps = {
+      {"plain text", frame_after(""), 0},
+      {"more plain text", frame_after(" more"), 0},
+      {"a curly line", frame_after("\x1b[4:3mwavy\x1b[0m"), 1},
+      {"plain text again", frame_after("\x1b[2J\x1b[Hplain"), 1},
+  };
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, step.frame, portable_pixels(*step.frame)));
+    EXPECT_EQ(tally_->contexts.load(), step.contexts);
+  }
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
 // The software renderer's threads alive now: each EGL display started has a set of its own.
@@ -396,7 +427,7 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
         [] { return testing_support::runnable_threads(::getpid(), "llvmpipe") == 0; },
         testing_support::kHangDeadline));
     const long long runs_before = renderer_runs();
-    const std::uint64_t drawn_before = drawn_->load();
+    const std::uint64_t drawn_before = tally_->drawn.load();
     const auto ticket = native_pane::submit_native_surface_frame(
         *claim, {kLeft, kTop, kWidth, kHeight}, steps[i].frame, steps[i].frame->background, steps[i].blink);
     ASSERT_TRUE(ticket);
@@ -406,7 +437,7 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
     // A kept picture comes back without the cell renderer; a new one is drawn, and its few
     // changed cells are painted in memory, waking none of the renderer's threads (the whole first
     // picture of a pane this small may be painted in memory too).
-    const std::uint64_t draws = drawn_->load() - drawn_before;
+    const std::uint64_t draws = tally_->drawn.load() - drawn_before;
     if (steps[i].drawn) {
       EXPECT_GT(draws, 0u) << "the new picture was not drawn";
     } else {
