@@ -45,6 +45,7 @@ struct PaneDrawView {
 
   // The selection when it was made on the grid now shown.
   const PaneSelection* selection_on(const vt::TerminalScreen& screen) const;
+  friend bool operator==(const PaneDrawView&, const PaneDrawView&) = default;
 };
 PaneDrawView pane_draw_view(PaneViewState& state, const vt::TerminalScreen& screen, Instant now);
 

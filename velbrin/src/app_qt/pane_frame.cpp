@@ -51,7 +51,61 @@ bool same_glyph_places(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimi
   return a.raster->atlas.only_added_since(std::min(a.atlas_version, b.atlas_version));
 }
 
+struct DrawnView {
+  pane_state::PaneDrawView view;
+  std::optional<pane_state::CellPosition> cursor;
+};
+
+// The view state's part of the frame, with the view state's and the screen's locks held.
+DrawnView drawn_view(const PaneFrameSource& source, const vt::TerminalScreen& screen,
+                     std::chrono::steady_clock::time_point now) {
+  DrawnView drawn;
+  if (source.view) drawn.view = pane_state::pane_draw_view(*source.view, screen, now);
+  const vt::ScreenGrid& grid = screen.active_grid();
+  drawn.cursor = pane_state::CellPosition{grid.row, grid.col};
+  if (source.anchored_cursor && source.view)
+    drawn.cursor = pane_state::stable_cursor_position(*source.view, *drawn.cursor, screen.rows, now,
+                                                      std::chrono::nanoseconds::zero());
+  return drawn;
+}
+
+// With the raster's lock held.
+PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalScreen& screen, DrawnView drawn,
+                             CellPixels cell) {
+  return PaneFrameInputs{.screen = source.screen.get(),
+                         .change_counter = screen.change_counter,
+                         .view = std::move(drawn.view),
+                         .cursor = drawn.cursor,
+                         .raster = source.raster.get(),
+                         .atlas_version = source.raster->atlas.version(),
+                         .cell = cell,
+                         .theme = source.theme,
+                         .widget_id = source.widget_id,
+                         .focused = source.focused,
+                         .links = static_cast<bool>(source.link_context),
+                         .cursor_blinked_out = source.cursor_blinked_out,
+                         .blinked_out_at = source.blinked_out_at,
+                         .anchored_cursor = source.anchored_cursor,
+                         .fit_to_pane = source.fit_to_pane,
+                         .fit_size = source.fit_size};
+}
+
 }  // namespace
+
+std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) {
+  if (source.awaited_frame) source.awaited_frame->answered();
+  if (!source.raster || !source.screen) return std::nullopt;
+  std::unique_lock<std::mutex> view_lock;
+  if (source.view) view_lock = std::unique_lock(source.view->lock);
+  std::lock_guard screen_lock(source.screen->mutex);
+  const vt::TerminalScreen& screen = source.screen->screen;
+  DrawnView drawn = drawn_view(source, screen, std::chrono::steady_clock::now());
+  if (view_lock.owns_lock()) view_lock.unlock();
+  std::lock_guard raster_lock(source.raster->mutex);
+  const std::optional<CellPixels> cell = pane_cell_pixels(*source.raster);
+  if (!cell) return std::nullopt;
+  return frame_inputs(source, screen, std::move(drawn), *cell);
+}
 
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
   if (!raster.resolver) return std::nullopt;
@@ -59,8 +113,8 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
   return CellPixels{whole_pixels(metrics.cell_width), whole_pixels(metrics.cell_height)};
 }
 
-std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
-                                                       PaneFrameMemory* memory) {
+std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source, PaneFrameMemory* memory,
+                                                       PaneFrameInputs* inputs) {
   // Before the screen is read: output parsed after this asks for a redraw of its own.
   if (source.awaited_frame) source.awaited_frame->answered();
   if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
@@ -71,14 +125,10 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   if (source.view) view_lock = std::unique_lock(source.view->lock);
   std::lock_guard screen_lock(source.screen->mutex);
   const vt::TerminalScreen& screen = source.screen->screen;
-  const auto now = std::chrono::steady_clock::now();
-  const pane_state::PaneDrawView view =
-      source.view ? pane_state::pane_draw_view(*source.view, screen, now) : pane_state::PaneDrawView{};
+  DrawnView drawn = drawn_view(source, screen, std::chrono::steady_clock::now());
+  const pane_state::PaneDrawView& view = drawn.view;
+  const std::optional<pane_state::CellPosition>& cursor = drawn.cursor;
   const vt::ScreenGrid& grid = screen.active_grid();
-  std::optional<pane_state::CellPosition> cursor = pane_state::CellPosition{grid.row, grid.col};
-  if (source.anchored_cursor && source.view)
-    cursor = pane_state::stable_cursor_position(*source.view, *cursor, screen.rows, now,
-                                                std::chrono::nanoseconds::zero());
   if (view_lock.owns_lock()) view_lock.unlock();
   std::vector<cell_frame::LinkSpan> links;
   if (link_context) {
@@ -139,6 +189,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
     memory->raster = source.raster;
     memory->atlas_version = raster.atlas.version();
   }
+  if (inputs) *inputs = frame_inputs(source, screen, drawn, *cell);
 
   gpu::TerminalPrimitive frame;
   if (memory) {

@@ -15,6 +15,7 @@
 #include "gpu/terminal_pipeline.h"
 #include "native_frame/frame_worker.h"
 #include "pane_pointer/pane_links.h"
+#include "pane_state/pane_frame.h"
 #include "pane_state/pane_view_state.h"
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
@@ -72,8 +73,37 @@ struct PaneFrameSource {
 struct CellPixels {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
+  friend bool operator==(const CellPixels&, const CellPixels&) = default;
 };
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
+
+// What a pane's frame is built from beside the screen's cells, which move its change counter: a
+// frame built from equal inputs shows the same picture, so a refresh that reads the inputs of the
+// frame shown has nothing to build.
+struct PaneFrameInputs {
+  const vt::LockedScreen* screen = nullptr;
+  std::uint64_t change_counter = 0;
+  pane_state::PaneDrawView view;
+  std::optional<pane_state::CellPosition> cursor;  // as drawn: anchored where the source asks
+  const raster::FontRaster* raster = nullptr;
+  std::uint64_t atlas_version = 0;
+  CellPixels cell;
+  theme::ThemeTokens theme;
+  std::uint64_t widget_id = 0;
+  bool focused = false;
+  bool links = false;  // the folder links lead to is read again only once the screen changed
+  bool cursor_blinked_out = false;
+  std::uint64_t blinked_out_at = 0;
+  bool anchored_cursor = false;
+  bool fit_to_pane = false;
+  std::array<float, 2> fit_size{0, 0};
+  friend bool operator==(const PaneFrameInputs&, const PaneFrameInputs&) = default;
+};
+
+// The inputs a frame of `source` would be built from now; none when it would build none. Locks
+// as a build does, and like one it first answers the awaited redraw: output parsed after this
+// asks for one of its own.
+std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source);
 
 // What one painter keeps of a pane's frames between builds, so that a frame rebuilds only the
 // rows that changed.
@@ -86,9 +116,11 @@ struct PaneFrameMemory {
 
 // None when the raster has no font to draw with. Takes the view state's lock, the screen's and
 // then the raster's; a full glyph atlas is grown and the frame built again. With `memory` the
-// frame comes by rows, rebuilding only the changed ones; without, as one list built afresh.
+// frame comes by rows, rebuilding only the changed ones; without, as one list built afresh. With
+// `inputs`, what the frame was built from.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
-                                                       PaneFrameMemory* memory = nullptr);
+                                                       PaneFrameMemory* memory = nullptr,
+                                                       PaneFrameInputs* inputs = nullptr);
 
 // True when the two frames draw the same picture: the same quads (or rows of quads) with the same
 // glyphs, uniforms and background. Takes the raster's lock when the atlas changed in between.

@@ -112,6 +112,7 @@ void PaneSurface::let_go_of_picture() {
   // The surface above keeps the pane's picture: a paint beneath it draws one again from the cells.
   picture_.release_image();
   shown_.reset();
+  shown_inputs_.reset();
   if (gl) gl->go_when_unused([gl] { return gl && no_pane_draws_in(*gl); });
 }
 
@@ -153,7 +154,7 @@ void PaneSurface::time_blinks(const PaneFrameSource* pane) {
 void PaneSurface::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // A frame built for the old size would be fitted to it; the widget is painted whole next.
-  pending_.reset();
+  drop_pending();
   buffer_drawn_ = false;
   if (reports_held_) {
     report_owed_ = true;
@@ -179,7 +180,7 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
   // Before its first report a pane tells its size only when a resize was held back.
   const bool owed = std::exchange(report_owed_, false);
   if (reported_ ? *reported_ == physical_size() : !owed) return;
-  pending_.reset();
+  drop_pending();
   report_size();
   refresh();
 }
@@ -210,6 +211,7 @@ QRect PaneSurface::draw() {
   last_draw_paced_ = std::exchange(draw_paced_, false);
   pacing_.drew(DrawPacing::Clock::now());
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
+  std::optional<PaneFrameInputs> inputs = std::exchange(pending_inputs_, std::nullopt);
   const bool blink = std::exchange(pending_blink_, false) && frame;
   std::optional<PaneFrameSource> drawn;
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
@@ -217,7 +219,7 @@ QRect PaneSurface::draw() {
   // dropped it): the blinks are timed as it is now.
   if (!frame || !atlas_is_current(*frame)) {
     drawn = as_drawn(source_timing_blinks());
-    frame = current_frame(drawn);
+    frame = current_frame(drawn, inputs);
   } else {
     drawn = drawn_source();
   }
@@ -235,9 +237,11 @@ QRect PaneSurface::draw() {
   if (frame && draw_frame(*frame, blink, changed)) {
     background_ = background_of(*frame);
     shown_ = std::move(frame);
+    shown_inputs_ = std::move(inputs);
   } else {
     // Nothing to draw with (no session, no font): a plain background.
     shown_.reset();
+    shown_inputs_.reset();
     changed = rect();
   }
   // After the draw: one in a context made anew (the window's went while the surface showed the
@@ -246,7 +250,7 @@ QRect PaneSurface::draw() {
   // Drawn beneath the native surface (which hid to take a new size), the picture is only what
   // shows until the surface is back: nothing of it is kept for the next portable draw.
   if (shown_natively) let_go_of_kept_picture();
-  place_claimed_surface();
+  place_claimed_surface(drawn);
   // The hand-over waits for a picture on screen, changed or not.
   if (native_.awaits_portable_frame()) changed = rect();
   return changed;
@@ -438,10 +442,23 @@ std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSour
   return drawn;
 }
 
-std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(
-    const std::optional<PaneFrameSource>& drawn) {
+std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(const std::optional<PaneFrameSource>& drawn,
+                                                                 std::optional<PaneFrameInputs>& inputs) {
+  inputs.reset();
   if (!drawn) return std::nullopt;
-  return build_pane_frame(*drawn, &frame_memory_);
+  PaneFrameInputs built;
+  std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(*drawn, &frame_memory_, &built);
+  if (frame) inputs = std::move(built);
+  return frame;
+}
+
+bool PaneSurface::shows_inputs_of(const std::optional<PaneFrameSource>& drawn) {
+  // The native surface is offered every frame, and a surface of the pane's own is placed anew.
+  if (!drawn || drawn->native_frame || drawn->native_surface || native_.engaged() ||
+      native_.awaits_portable_frame())
+    return false;
+  if (!buffer_drawn_ || !shown_ || !shown_inputs_) return false;
+  return pane_frame_inputs(*drawn) == shown_inputs_;
 }
 
 native_frame::NativeFramePlacement PaneSurface::native_placement() const {
@@ -475,8 +492,7 @@ bool PaneSurface::offer_native(const std::optional<PaneFrameSource>& drawn,
   return native_.offer(*drawn, *frame, native_placement(), blink);
 }
 
-void PaneSurface::place_claimed_surface() {
-  const std::optional<PaneFrameSource> pane = source();
+void PaneSurface::place_claimed_surface(const std::optional<PaneFrameSource>& pane) {
   const std::shared_ptr<native_pane::NativeTerminalSurface> surface = pane ? pane->native_surface : nullptr;
   if (!surface) {
     claim_.drawn(nullptr, 0, std::nullopt, {});
@@ -505,13 +521,13 @@ void PaneSurface::show_next(Cause cause) {
   // Hidden (beneath a modal layer, covered whole), the pane builds no frame nobody would see: the
   // show builds one of the screen as it then is.
   if (!isVisible()) {
-    pending_.reset();
+    drop_pending();
     return;
   }
   // A draw is on its way and builds the frame (and times the blinks) as the screen is then: output
   // that streams faster than the pane draws builds no frames in between.
   if (draw_asked_) {
-    pending_.reset();
+    drop_pending();
     return;
   }
   // Output streams faster than the display shows it (the last draw waited for its frame, and the
@@ -519,27 +535,36 @@ void PaneSurface::show_next(Cause cause) {
   // the draw builds its own. A pane the native surface may show is offered each frame as it comes.
   if (cause == Cause::Change && last_draw_paced_ && !native_.engaged() && !native_.awaits_portable_frame() &&
       pacing_.wait_in(*this) > DrawPacing::Clock::duration::zero()) {
-    pending_.reset();
+    drop_pending();
     ask_for_draw();
     return;
   }
   const std::optional<PaneFrameSource> drawn =
       as_drawn(cause == Cause::Change ? source_timing_blinks() : source());
-  std::optional<gpu::TerminalPrimitive> frame = current_frame(drawn);
+  // Refreshed after every step (a key's message, another pane's output), a pane whose screen and
+  // view are as they were drawn has nothing to build.
+  if (shows_inputs_of(drawn)) {
+    drop_pending();
+    place_claimed_surface(drawn);
+    return;
+  }
+  std::optional<PaneFrameInputs> inputs;
+  std::optional<gpu::TerminalPrimitive> frame = current_frame(drawn, inputs);
   // Shown by the native surface, the pane costs the window no composition at all.
   if (offer_native(drawn, frame ? &*frame : nullptr, cause == Cause::Blink)) {
-    pending_.reset();
+    drop_pending();
     let_go_of_picture();
     return;
   }
   if (frame && shown_ && same_picture(*frame, *shown_) && !native_.awaits_portable_frame()) {
     // Nothing to draw: no frame (which also costs the window a composition) is asked for. A
     // surface the pane holds may still have to move or hide, say under a menu just opened.
-    pending_.reset();
-    place_claimed_surface();
+    drop_pending();
+    place_claimed_surface(drawn);
     return;
   }
   pending_ = std::move(frame);
+  pending_inputs_ = std::move(inputs);
   pending_blink_ = cause == Cause::Blink;
   ask_for_draw();
 }

@@ -129,8 +129,15 @@ class PaneSurface final : public QWidget {
   // Makes the window's context current for its renderer and the picture, first giving back what
   // the pane holds in another window's context.
   bool make_current();
-  // The frame of the source as this widget draws it.
-  std::optional<gpu::TerminalPrimitive> current_frame(const std::optional<PaneFrameSource>& drawn);
+  // The frame of the source as this widget draws it, and what it was built from.
+  std::optional<gpu::TerminalPrimitive> current_frame(const std::optional<PaneFrameSource>& drawn,
+                                                      std::optional<PaneFrameInputs>& inputs);
+  void drop_pending() {
+    pending_.reset();
+    pending_inputs_.reset();
+  }
+  // The picture shown was built from what the `drawn` source would build a frame from now.
+  bool shows_inputs_of(const std::optional<PaneFrameSource>& drawn);
   // True when the window's native surface shows the frame of the `drawn` source instead of this
   // widget; without a frame the pane goes back to this widget. `blink`: the frame differs from the
   // one before by the cursor's blink alone.
@@ -138,8 +145,8 @@ class PaneSurface final : public QWidget {
                     bool blink);
   // Where the window's native surface may show the pane.
   native_frame::NativeFramePlacement native_placement() const;
-  // After a portable draw: a surface of its own content the pane holds goes over the pane.
-  void place_claimed_surface();
+  // After a portable draw: a surface of its own content the `pane` source holds goes over the pane.
+  void place_claimed_surface(const std::optional<PaneFrameSource>& pane);
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   // What made the pane's picture change: a blink's next phase, or anything else.
@@ -177,8 +184,10 @@ class PaneSurface final : public QWidget {
   QTimer blink_timer_;
   std::vector<QPair<QRect, QColor>> washes_;
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
+  std::optional<PaneFrameInputs> pending_inputs_;  // what `pending_` was built from
   bool pending_blink_ = false;                     // `pending_` came from a blink
   std::optional<gpu::TerminalPrimitive> shown_;    // the picture in the widget; none: a plain background
+  std::optional<PaneFrameInputs> shown_inputs_;    // what `shown_` was built from
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
   QColor background_ = Qt::black;                  // beside the grid
   bool draw_asked_ = false;

@@ -257,6 +257,91 @@ TEST(PaneFrame, AScreenChangedSinceTheCursorWentDarkShowsItLit) {
   EXPECT_TRUE(same_picture(*echo, *build_pane_frame(lit))) << "lighting it after the echo changes nothing";
 }
 
+void change_view(PaneFrameSource& source, void (*change)(pane_state::PaneViewState&)) {
+  std::lock_guard lock(source.view->lock);
+  change(*source.view);
+}
+
+// A pane refreshed after every step builds a frame only when what it draws from moved: the inputs
+// read before a build are the ones the build reports, and each thing a frame draws moves them.
+TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
+  struct Case {
+    const char* what;
+    void (*change)(Pane& pane, PaneFrameSource& source);
+    bool moves;
+  };
+  const Case cases[] = {
+      {"nothing", [](Pane&, PaneFrameSource&) {}, false},
+      {"a key's view write that leaves it as it was",
+       [](Pane&, PaneFrameSource& source) {
+         change_view(source, [](pane_state::PaneViewState& view) {
+           pane_state::clear_selection(view);
+           view.scroll_offset = 0;
+         });
+       },
+       false},
+      {"an echo", [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "x"); },
+       true},
+      {"the cursor moved alone",
+       [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "\x1b[1;1H"); },
+       true},
+      {"a selection",
+       [](Pane&, PaneFrameSource& source) {
+         change_view(source, [](pane_state::PaneViewState& view) {
+           view.selection = pane_state::PaneSelection{.anchor = {5, 0}, .head = {5, 3}};
+           view.selection_screen = 0;
+         });
+       },
+       true},
+      {"scrolled back",
+       [](Pane&, PaneFrameSource& source) {
+         change_view(source, [](pane_state::PaneViewState& view) { view.scroll_offset = 1; });
+       },
+       true},
+      {"a composition",
+       [](Pane&, PaneFrameSource& source) {
+         change_view(source, [](pane_state::PaneViewState& view) {
+           view.preedit =
+               pane_state::ImePreedit{.text = "ka", .caret = 2, .anchor_row = 3, .anchor_column = 2};
+         });
+       },
+       true},
+      {"focus went", [](Pane&, PaneFrameSource& source) { source.focused = false; }, true},
+      {"the cursor's blink went dark",
+       [](Pane& pane, PaneFrameSource& source) {
+         source.cursor_blinked_out = true;
+         source.blinked_out_at = change_counter(pane);
+       },
+       true},
+      {"another theme",
+       [](Pane&, PaneFrameSource& source) { source.theme.color(theme::ThemeSlot::black).r += 0.5f; }, true},
+      {"another size", [](Pane&, PaneFrameSource& source) { source.fit_size[0] += 8; }, true},
+      {"a glyph added to the atlas",
+       [](Pane& pane, PaneFrameSource&) {
+         Pane other;
+         other.raster = pane.raster;
+         session::process_terminal_output(*other.terminal, "q");
+         (void)other.frame(true);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Pane pane;
+    session::process_terminal_output(*pane.terminal, std::string_view("1\r\n2\r\n3\r\n4\r\n5\r\n$ "));
+    PaneFrameSource source{pane.terminal->screen(),
+                           pane.raster,
+                           theme::default_theme_colors(),
+                           9,
+                           true,
+                           std::make_shared<pane_state::PaneViewState>()};
+    PaneFrameInputs built;
+    ASSERT_TRUE(build_pane_frame(source, nullptr, &built).has_value()) << c.what;
+    ASSERT_EQ(pane_frame_inputs(source), built) << c.what << ": read as the build read them";
+    c.change(pane, source);
+    EXPECT_EQ(pane_frame_inputs(source) != built, c.moves) << c.what;
+  }
+}
+
 const cell::Quad* cursor_quad(const gpu::TerminalPrimitive& frame) {
   const auto found = std::find_if(frame.quads.begin(), frame.quads.end(), [](const cell::Quad& q) {
     return q.flags_kind[1] == cell::SHADING_CURSOR;
