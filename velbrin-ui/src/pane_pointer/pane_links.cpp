@@ -90,9 +90,12 @@ struct RowText {
   std::vector<pathlink::ColumnRange> columns;
 };
 
-// A cluster gives each of its code points the columns of its cell.
+// A cluster gives each of its code points the columns of its cell. Room for a row of single code
+// points is made once: every echo's frame scans its row again.
 RowText row_text(std::span<const vt::Cell> cells, const vt::ClusterTable& clusters) {
   RowText text;
+  text.characters.reserve(cells.size());
+  text.columns.reserve(cells.size());
   for (std::size_t p = 0; p < cells.size(); ++p) {
     if (cells[p].width == 0) continue;
     if (cells[p].ch == 0) {
@@ -100,7 +103,8 @@ RowText row_text(std::span<const vt::Cell> cells, const vt::ClusterTable& cluste
     } else {
       clusters.append_points(text.characters, cells[p].ch);
     }
-    text.columns.resize(text.characters.size(), {p, p + cells[p].width});
+    const pathlink::ColumnRange columns{p, p + cells[p].width};
+    while (text.columns.size() < text.characters.size()) text.columns.push_back(columns);
   }
   return text;
 }
