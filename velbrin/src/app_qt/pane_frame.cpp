@@ -107,6 +107,16 @@ std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) 
   return frame_inputs(source, screen, std::move(drawn), *cell);
 }
 
+bool draws_as(const PaneFrameInputs& now, const PaneFrameInputs& shown) {
+  PaneFrameInputs same_atlas = now;
+  same_atlas.atlas_version = shown.atlas_version;
+  if (same_atlas != shown) return false;
+  if (now.atlas_version == shown.atlas_version) return true;
+  if (!now.raster) return false;
+  std::lock_guard lock(now.raster->mutex);
+  return now.raster->atlas.only_added_since(std::min(now.atlas_version, shown.atlas_version));
+}
+
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
   if (!raster.resolver) return std::nullopt;
   const raster::CellMetrics& metrics = raster.resolver->metrics();

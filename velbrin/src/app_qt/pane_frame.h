@@ -85,7 +85,7 @@ struct PaneFrameInputs {
   std::uint64_t change_counter = 0;
   pane_state::PaneDrawView view;
   std::optional<pane_state::CellPosition> cursor;  // as drawn: anchored where the source asks
-  const raster::FontRaster* raster = nullptr;
+  raster::FontRaster* raster = nullptr;
   std::uint64_t atlas_version = 0;
   CellPixels cell;
   theme::ThemeTokens theme;
@@ -99,6 +99,10 @@ struct PaneFrameInputs {
   std::array<float, 2> fit_size{0, 0};
   friend bool operator==(const PaneFrameInputs&, const PaneFrameInputs&) = default;
 };
+
+// A frame built from `now` draws the picture one built from `shown` drew: the same inputs, but for
+// glyphs another pane added to the shared atlas since. Takes the raster's lock when the atlas changed.
+bool draws_as(const PaneFrameInputs& now, const PaneFrameInputs& shown);
 
 // The inputs a frame of `source` would be built from now; none when it would build none. Locks
 // as a build does, and like one it first answers the awaited redraw: output parsed after this

@@ -458,7 +458,8 @@ bool PaneSurface::shows_inputs_of(const std::optional<PaneFrameSource>& drawn) {
       native_.awaits_portable_frame())
     return false;
   if (!buffer_drawn_ || !shown_ || !shown_inputs_) return false;
-  return pane_frame_inputs(*drawn) == shown_inputs_;
+  const std::optional<PaneFrameInputs> now = pane_frame_inputs(*drawn);
+  return now && draws_as(*now, *shown_inputs_);
 }
 
 native_frame::NativeFramePlacement PaneSurface::native_placement() const {

@@ -263,15 +263,17 @@ void change_view(PaneFrameSource& source, void (*change)(pane_state::PaneViewSta
 }
 
 // A pane refreshed after every step builds a frame only when what it draws from moved: the inputs
-// read before a build are the ones the build reports, and each thing a frame draws moves them.
+// read before a build are the ones the build reports, and each thing a frame draws moves them. Of
+// the shared atlas, only glyphs another pane added leave the picture as it was.
 TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
   struct Case {
     const char* what;
     void (*change)(Pane& pane, PaneFrameSource& source);
     bool moves;
+    bool draws_same;
   };
   const Case cases[] = {
-      {"nothing", [](Pane&, PaneFrameSource&) {}, false},
+      {"nothing", [](Pane&, PaneFrameSource&) {}, false, true},
       {"a key's view write that leaves it as it was",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) {
@@ -279,12 +281,12 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
            view.scroll_offset = 0;
          });
        },
-       false},
+       false, true},
       {"an echo", [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "x"); },
-       true},
+       true, false},
       {"the cursor moved alone",
        [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "\x1b[1;1H"); },
-       true},
+       true, false},
       {"a selection",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) {
@@ -292,12 +294,12 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
            view.selection_screen = 0;
          });
        },
-       true},
+       true, false},
       {"scrolled back",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) { view.scroll_offset = 1; });
        },
-       true},
+       true, false},
       {"a composition",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) {
@@ -305,17 +307,18 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
                pane_state::ImePreedit{.text = "ka", .caret = 2, .anchor_row = 3, .anchor_column = 2};
          });
        },
-       true},
-      {"focus went", [](Pane&, PaneFrameSource& source) { source.focused = false; }, true},
+       true, false},
+      {"focus went", [](Pane&, PaneFrameSource& source) { source.focused = false; }, true, false},
       {"the cursor's blink went dark",
        [](Pane& pane, PaneFrameSource& source) {
          source.cursor_blinked_out = true;
          source.blinked_out_at = change_counter(pane);
        },
-       true},
+       true, false},
       {"another theme",
-       [](Pane&, PaneFrameSource& source) { source.theme.color(theme::ThemeSlot::black).r += 0.5f; }, true},
-      {"another size", [](Pane&, PaneFrameSource& source) { source.fit_size[0] += 8; }, true},
+       [](Pane&, PaneFrameSource& source) { source.theme.color(theme::ThemeSlot::black).r += 0.5f; }, true,
+       false},
+      {"another size", [](Pane&, PaneFrameSource& source) { source.fit_size[0] += 8; }, true, false},
       {"a glyph added to the atlas",
        [](Pane& pane, PaneFrameSource&) {
          Pane other;
@@ -323,7 +326,19 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
          session::process_terminal_output(*other.terminal, "q");
          (void)other.frame(true);
        },
-       true},
+       true, true},
+      {"a glyph written over",
+       [](Pane& pane, PaneFrameSource&) {
+         std::lock_guard lock(pane.raster->mutex);
+         pane.raster->atlas.write_atlas_pixels({0, 0, 1, 1}, std::vector<std::uint8_t>(4, 9));
+       },
+       true, false},
+      {"the atlas made anew",
+       [](Pane& pane, PaneFrameSource&) {
+         std::lock_guard lock(pane.raster->mutex);
+         ASSERT_TRUE(atlas::grow_glyph_atlas(pane.raster->atlas));
+       },
+       true, false},
   };
   for (const Case& c : cases) {
     Pane pane;
@@ -338,7 +353,10 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
     ASSERT_TRUE(build_pane_frame(source, nullptr, &built).has_value()) << c.what;
     ASSERT_EQ(pane_frame_inputs(source), built) << c.what << ": read as the build read them";
     c.change(pane, source);
-    EXPECT_EQ(pane_frame_inputs(source) != built, c.moves) << c.what;
+    const std::optional<PaneFrameInputs> now = pane_frame_inputs(source);
+    ASSERT_TRUE(now.has_value()) << c.what;
+    EXPECT_EQ(*now != built, c.moves) << c.what;
+    EXPECT_EQ(draws_as(*now, built), c.draws_same) << c.what;
   }
 }
 
