@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -235,49 +236,74 @@ class VtParser : public VtParserState {
   // to step(). The ranges are checked on the decoded value (no overlong form, surrogate or value
   // past U+10FFFF), which is what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
-    const auto continuation = [](std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; };
     std::size_t len = batch_len_;
     std::size_t ascii_run = 0;
-    while (p < end) {
-      const std::uint8_t lead = *p;
-      const auto left = end - p;
-      std::uint32_t value = 0;
-      if (is_printable_ascii(lead)) {
-        // The few letters between marks and symbols (accented words) stay in this loop; a longer
-        // run goes back to the copy sixteen at a time.
-        if (++ascii_run > kShortAsciiRun) break;
-        value = lead;
-        ++p;
-      } else if ((lead & 0xF0u) == 0xE0u) {
-        // Three bytes first: most text beyond Latin scripts.
-        if (left < 3 || !continuation(p[1]) || !continuation(p[2])) break;
-        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        if (value < 0x800 || value - 0xD800u < 0x800u) break;
-        p += 3;
-      } else if (lead >= 0xC2 && lead <= 0xDF) {
-        if (left < 2 || !continuation(p[1])) break;
-        value = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-        p += 2;
-        // C1 controls are left out, as push_decoded does.
-        if (value < 0xA0) continue;
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) break;
-        value = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-        if (value < 0x10000 || value > 0x10FFFF) break;
-        p += 4;
-      } else {
-        break;
+    for (;;) {
+      // A character takes at least one byte: a stretch of bytes no longer than the batch's room
+      // cannot overfill it, so no character there checks the room.
+      const std::uint8_t* const stop =
+          p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBatch - len);
+      while (p < stop) {
+        const std::uint8_t lead = *p;
+        std::uint32_t value = 0;
+        if (is_printable_ascii(lead)) {
+          // The few letters between marks and symbols (accented words) stay in this loop; a
+          // longer run goes back to the copy sixteen at a time.
+          if (++ascii_run > kShortAsciiRun) return finish_utf8_chars(p, len);
+          value = lead;
+          ++p;
+        } else {
+          const std::size_t taken = decode_utf8_char(p, end, value);
+          if (taken == 0) return finish_utf8_chars(p, len);
+          p += taken;
+          // C1 controls are left out, as push_decoded does.
+          if (value < 0xA0) continue;
+          ascii_run = 0;
+        }
+        batch_[len++] = value;
       }
-      if (value >= 0x80) ascii_run = 0;
-      batch_[len++] = value;
       if (len == kBatch) {
         batch_len_ = len;
         flush_prints();
         len = 0;
       }
+      if (p >= end) return finish_utf8_chars(p, len);
     }
+  }
+
+  // take_utf8_chars' way out: the batch keeps the `len` characters it holds.
+  const std::uint8_t* finish_utf8_chars(const std::uint8_t* p, std::size_t len) {
     batch_len_ = len;
     return p;
+  }
+
+  // The length of the well-formed multi-byte character at `p` (lead 0xC2-0xF4), whose value goes
+  // to `value`; 0 for anything else or a character cut by `end`. The four bytes from `p` are read as one word
+  // (zero past `end`, which no continuation byte is), so the lead and its continuation bytes take one mask
+  // each.
+  static std::size_t decode_utf8_char(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+    std::uint32_t word = 0;
+    if (end - p >= 4) {
+      std::memcpy(&word, p, 4);
+    } else {
+      std::memcpy(&word, p, static_cast<std::size_t>(end - p));
+    }
+    // Little-endian order: the lead is the low byte.
+    if constexpr (std::endian::native != std::endian::little) word = std::byteswap(word);
+    // Three bytes first: most text beyond Latin scripts.
+    if ((word & 0xC0C0F0u) == 0x8080E0u) {
+      value = (word & 0x0Fu) << 12 | (word >> 2 & 0xFC0u) | (word >> 16 & 0x3Fu);
+      return value < 0x800 || value - 0xD800u < 0x800u ? 0 : 3;
+    }
+    if ((word & 0xC0E0u) == 0x80C0u) {
+      value = (word & 0x1Fu) << 6 | (word >> 8 & 0x3Fu);
+      return value < 0x80 ? 0 : 2;
+    }
+    if ((word & 0xC0C0C0F8u) == 0x808080F0u) {
+      value = (word & 0x07u) << 18 | (word << 4 & 0x3F000u) | (word >> 10 & 0xFC0u) | (word >> 24 & 0x3Fu);
+      return value - 0x10000u > 0xFFFFFu ? 0 : 4;
+    }
+    return 0;
   }
 
   // Reads a whole CSI sequence at `p` (ESC [) made of an optional private marker, digits and
