@@ -57,7 +57,8 @@ std::string thread_kind(const std::string& name) {
 // What the threads of one kind did since a moment before.
 struct KindSpend {
   double milliseconds = 0;
-  double read_calls = 0;
+  // None once a thread of the kind had a count missing at either end.
+  std::optional<double> read_calls = 0.0;
 };
 
 // What the threads of `pid` alive at the end did since `before`, by kind: the process's first
@@ -71,7 +72,11 @@ std::map<std::string, KindSpend> thread_spend_since(
     KindSpend& kind = spent[activity.main ? std::string("main") : thread_kind(activity.name)];
     kind.milliseconds +=
         static_cast<double>(activity.run_nanoseconds - (known ? earlier->second.run_nanoseconds : 0)) / 1e6;
-    kind.read_calls += static_cast<double>(activity.read_calls - (known ? earlier->second.read_calls : 0));
+    const std::optional<long long> reads =
+        known ? testing_support::read_calls_since(earlier->second.read_calls, activity.read_calls)
+              : activity.read_calls;
+    kind.read_calls = reads && kind.read_calls ? std::optional(*kind.read_calls + static_cast<double>(*reads))
+                                               : std::nullopt;
   }
   return spent;
 }
@@ -161,7 +166,7 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
   CatCost cost{rate(*end - *start), rate(shown - *start), 1000.0 * (cpu_after - cpu_before) / mebibytes};
   for (const auto& [name, kind] : spent) {
     cost.thread_ms_per_mebibyte[name] = kind.milliseconds / mebibytes;
-    cost.thread_reads_per_mebibyte[name] = kind.read_calls / mebibytes;
+    if (kind.read_calls) cost.thread_reads_per_mebibyte[name] = *kind.read_calls / mebibytes;
   }
   cost.thread_ms_per_mebibyte["X server"] = 1000.0 * (server_after - server_before) / mebibytes;
   return cost;

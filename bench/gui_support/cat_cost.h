@@ -25,7 +25,8 @@ struct CatCost {
   // after it) together, and the X server as "X server".
   std::map<std::string, double> thread_ms_per_mebibyte;
   // Read system calls a MiB of the terminal's threads, split the same way: how finely the pty is
-  // drained (the X server's are not counted).
+  // drained, though every read, pread and readv counts, not only the pty's (the X server's are
+  // not counted). A kind whose count could not be read is left out.
   std::map<std::string, double> thread_reads_per_mebibyte;
 };
 

@@ -9,7 +9,8 @@
 // takes to read it all) and then clears the screen, and the time until the clear is on screen
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
 // each is printed beside Velbrin's; each round's line is followed by its CPU split by thread,
-// with each thread's read system calls (counted by the kernel, so the count costs nothing). L
+// with each thread's read system calls (counted by the kernel, so the count costs nothing; every
+// read, pread and readv counts, not only the pty's). L
 // busy processes load the machine meanwhile (0: none). Each round opens with the row "pty": the
 // same cat on a bare pty of the same size, drained by a plain reader: what a reader doing nothing
 // else gets in that round (one sample, so under load a terminal may beat it).

@@ -8,7 +8,9 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace velbrin::testing_support {
 namespace {
@@ -47,8 +49,26 @@ TEST(ThreadTimes, CountsAThreadsReadCallsNotItsBytes) {
   const auto found = activities.find(reader.thread.load());
   ASSERT_NE(found, activities.end());
   // Its reads, and the few its start made; the bytes would be a page each.
-  EXPECT_GE(found->second.read_calls, kReads);
-  EXPECT_LT(found->second.read_calls, kReads + 20);
+  ASSERT_TRUE(found->second.read_calls);
+  EXPECT_GE(*found->second.read_calls, kReads);
+  EXPECT_LT(*found->second.read_calls, kReads + 20);
+}
+
+// A count that could not be read at either end gives no count, never a negative one.
+TEST(ThreadTimes, AReadCountMissingAtEitherEndGivesNone) {
+  EXPECT_EQ(thread_read_calls("/proc/self/task/no-such-thread"), std::nullopt);
+  struct Case {
+    std::optional<long long> before, after, since;
+  };
+  for (const Case& c :
+       {Case{5, 12, 7}, Case{std::nullopt, 12, std::nullopt}, Case{5, std::nullopt, std::nullopt}})
+    EXPECT_EQ(read_calls_since(c.before, c.after), c.since);
+  std::map<long, ThreadActivity> before, after;
+  before[1] = ThreadActivity{"reader", false, 0, 1, 40};
+  after[1] = ThreadActivity{"reader", false, 10, 2, std::nullopt};
+  const std::vector<ThreadActivity> since = thread_activities_since(before, after);
+  ASSERT_EQ(since.size(), 1u);
+  EXPECT_EQ(since.front().read_calls, std::nullopt);
 }
 
 }  // namespace

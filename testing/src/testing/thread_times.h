@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,19 +24,27 @@ struct ThreadActivity {
   bool main = false;  // the process's first thread
   long long run_nanoseconds = 0;
   long long runs = 0;  // times it was put on a CPU: its wake-ups, and its preemptions
-  // Its read system calls (read, pread, readv) so far, counted by the kernel at no cost to the
-  // thread, unlike a tracer's count, which slows each call and so changes how much each finds.
-  long long read_calls = 0;
+  // Its read system calls so far, counted by the kernel at no cost to the thread, unlike a
+  // tracer's count, which slows each call and so changes how much each finds. Every read, pread
+  // and readv counts, of a pty or of anything else; none when its io file was unreadable.
+  std::optional<long long> read_calls;
 };
 
-// The "syscr" count of a thread's io file (`task` is its folder in /proc); 0 when unreadable.
-inline long long thread_read_calls(const std::filesystem::path& task) {
+// The "syscr" count of a thread's io file (`task` is its folder in /proc); none when unreadable.
+inline std::optional<long long> thread_read_calls(const std::filesystem::path& task) {
   std::ifstream io(task / "io");
   std::string field;
   long long value = 0;
   while (io >> field >> value)
     if (field == "syscr:") return value;
-  return 0;
+  return std::nullopt;
+}
+
+// The reads made between two counts of one thread; none when either is missing.
+inline std::optional<long long> read_calls_since(std::optional<long long> before,
+                                                 std::optional<long long> after) {
+  if (!before || !after) return std::nullopt;
+  return *after - *before;
 }
 
 inline std::map<long, ThreadActivity> thread_activities(pid_t pid) {
@@ -88,7 +97,7 @@ inline std::vector<ThreadActivity> thread_activities_since(const std::map<long, 
     if (earlier != before.end()) {
       since.run_nanoseconds -= earlier->second.run_nanoseconds;
       since.runs -= earlier->second.runs;
-      since.read_calls -= earlier->second.read_calls;
+      since.read_calls = read_calls_since(earlier->second.read_calls, now.read_calls);
     }
     if (since.runs > 0) ran.push_back(std::move(since));
   }
