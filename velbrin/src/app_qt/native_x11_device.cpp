@@ -39,8 +39,15 @@ std::string egl_error(std::string_view what) {
   return fmt::format("{} failed (EGL error 0x{:x})", what, eglGetError());
 }
 
-// The display's driver says, before any context, that it rasterizes on the processor.
+// The display's driver says, before any context, that it rasterizes on the processor. The device
+// queries are only looked up where the client extensions offer them.
 bool software_device(EGLDisplay display) {
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (client == nullptr) return false;
+  const std::string_view offered(client);
+  if (offered.find("EGL_EXT_device_query") == std::string_view::npos &&
+      offered.find("EGL_EXT_device_base") == std::string_view::npos)
+    return false;
   const auto query_display =
       reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
   const auto query_device =
