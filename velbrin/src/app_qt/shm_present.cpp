@@ -113,9 +113,10 @@ expected<void, std::string> ShmPresent::ready_to_draw() {
   if (start_gl_) {
     if (expected<void, std::string> started = start_gl_(); !started) return started;
   }
-  if (std::exchange(gl_started_, true)) return {};
+  if (gl_started_) return {};
   if (!framebuffer_.resize(width_, band_rows()))
     return fail(std::string("the surface's framebuffer is incomplete"));
+  gl_started_ = true;
   return {};
 }
 
