@@ -339,26 +339,15 @@ struct TerminalPipeline::State {
     return true;
   }
 
-  // What an upload notes of the atlas, with no texture to write yet: the upload generation moves
-  // exactly as the uploads would move it.
-  void follow_atlas(const atlas::GlyphAtlas& atlas) {
-    if (atlas_size_changed(atlas)) {
-      atlas_size_known = true;
-      atlas_width = atlas.row_pitch() / 4;
-      atlas_height = atlas.height();
-      ++atlas_upload_generation;
-    } else if (uploaded_atlas_version != atlas.version() &&
-               std::holds_alternative<atlas::Whole>(atlas.atlas_updates_since(uploaded_atlas_version))) {
-      ++atlas_upload_generation;
-    }
-    uploaded_atlas_version = atlas.version();
-  }
-
+  // With no program yet (a renderer started without GL) the texture's writes are skipped and the
+  // rest is noted as ever: the generation moves as the writes would move it.
   void upload_atlas(const atlas::GlyphAtlas& atlas) {
-    if (!cell_program) return follow_atlas(atlas);
+    const bool writes = static_cast<bool>(cell_program);
     if (atlas_size_changed(atlas)) {
-      create_atlas_texture(atlas);
-      write_whole_atlas(atlas);
+      if (writes) {
+        create_atlas_texture(atlas);
+        write_whole_atlas(atlas);
+      }
       atlas_size_known = true;
       atlas_width = atlas.row_pitch() / 4;
       atlas_height = atlas.height();
@@ -369,18 +358,17 @@ struct TerminalPipeline::State {
     if (uploaded_atlas_version == atlas.version()) return;
     const atlas::AtlasUpdates updates = atlas.atlas_updates_since(uploaded_atlas_version);
     const bool whole = std::holds_alternative<atlas::Whole>(updates);
-    if (atlas.written_rows() > texture_rows) {
+    if (writes && atlas.written_rows() > texture_rows) {
       // Glyphs below the texture's rows: a taller texture with the same pixels, so what was
       // drawn with the old one stays valid unless the atlas was rewritten too.
       create_atlas_texture(atlas);
       write_whole_atlas(atlas);
-      if (whole) ++atlas_upload_generation;
-    } else if (whole) {
+    } else if (writes && whole) {
       write_whole_atlas(atlas);
-      ++atlas_upload_generation;
-    } else if (const auto* regions = std::get_if<atlas::Regions>(&updates)) {
+    } else if (const auto* regions = std::get_if<atlas::Regions>(&updates); writes && regions) {
       write_atlas_regions(atlas, regions->rects);
     }
+    if (whole) ++atlas_upload_generation;
     uploaded_atlas_version = atlas.version();
   }
 
