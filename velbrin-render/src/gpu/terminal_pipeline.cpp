@@ -514,7 +514,8 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     state->retained =
         RetainedSettings{static_cast<uint32_t>(std::max(max_texture, 0)), scroll_retained_mode()};
   }
-  if (options.target_keeps_frames) state->retained.own_surfaces = false;
+  // A renderer started without GL paints into a target that keeps its frames.
+  if (options.target_keeps_frames || options.gl_when_needed) state->retained.own_surfaces = false;
   // Without surfaces of their own no pane is blitted, and a linked program's compiled form
   // (megabytes on a software renderer) would stay for nothing.
   if (state->retained.own_surfaces) {
@@ -553,7 +554,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
 
 bool TerminalPipeline::prepare_without_gl(const TerminalPrimitive& p, const Bounds& bounds,
                                           const Viewport& viewport) {
-  // A new pane makes its buffers, and a pane with a surface of its own draws into it.
+  // A new pane's first frame takes `prepare`'s path, and a pane with a surface of its own draws into it.
   if (state_->retained.own_surfaces || !state_->panes.contains(p.widget_id)) return false;
   return prepare_in(p, bounds, viewport, false);
 }

@@ -82,7 +82,7 @@ struct PipelineOptions {
   bool target_keeps_frames = false;
   // The driver is known to rasterize on the processor, and frames are painted in memory until one
   // needs GL: the renderer starts with no context current and makes its GL objects at `start_gl`.
-  // Needs `target_keeps_frames`.
+  // Implies `target_keeps_frames`.
   bool gl_when_needed = false;
 };
 
@@ -98,9 +98,10 @@ class TerminalPipeline {
   ~TerminalPipeline();
 
   void prepare(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);
-  // The same without the context current, for a frame to be painted in memory: the buffers'
-  // writes wait for the next draw. False, with nothing changed, when the frame needs GL now (a new
-  // pane, glyphs the texture lacks, a pane with a surface of its own); `prepare` it then.
+  // The same without the context current, for a frame to be painted in memory: the buffers, and
+  // their writes, wait for the next draw. False, with nothing changed, when the frame needs
+  // `prepare` (a new pane's first frame, glyphs the texture lacks, a pane with a surface of its
+  // own); `prepare` it then.
   bool prepare_without_gl(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);
   // Draws into the target's pass; false asks for render().
   bool draw(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
