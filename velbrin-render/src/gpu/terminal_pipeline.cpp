@@ -472,6 +472,39 @@ struct TerminalPipeline::State {
     slot.entry.retained_surface->content_valid = true;
   }
 
+  // Built against an atlas that has since been reset or grown: its texcoords may point at other
+  // glyphs, so the frame is not drawn, and the next is asked for. The pane's place in the target
+  // is `origin` and `physical`.
+  void skip_stale_frame(const TerminalPrimitive& p, std::array<float, 2> origin,
+                        std::array<float, 2> physical) {
+    if (auto found = panes.find(p.widget_id); found != panes.end()) {
+      PaneSlot& slot = found->second;
+      slot.entry.pending_update.reset();
+      slot.changed.reset();
+      slot.changed_columns.reset();
+      if (slot.entry.retained_surface && slot.entry.retained_surface->content_valid) {
+        slot.entry.direct = false;
+        slot.entry.blit = true;
+        slot.last_prepared = Clock::now();
+        slot.trimmed = false;
+        slot.physical_origin = origin;
+        slot.physical_size = physical;
+      } else if (!retained.own_surfaces && slot.entry.direct) {
+        // The target still shows the pane's last frame: nothing is drawn over it, and the
+        // next frame is drawn whole.
+        slot.entry.direct = false;
+        const auto top = static_cast<uint32_t>(std::max(0.0f, std::round(origin[1])));
+        slot.changed = ChangedRows{top, top};
+        slot.changed_columns = ChangedColumns{};
+        slot.last_prepared = Clock::now();
+        slot.trimmed = false;
+      } else {
+        remove_slot(p.widget_id);
+      }
+    }
+    if (p.redraw) p.redraw();
+  }
+
   void remove_slot(uint64_t widget_id) { panes.erase(widget_id); }
 };
 
@@ -529,23 +562,36 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
   return std::unique_ptr<TerminalPipeline>(new TerminalPipeline(std::move(state)));
 }
 
-bool TerminalPipeline::start_gl(const TerminalPrimitive& p) {
+GlStart TerminalPipeline::start_gl(const TerminalPrimitive& p) {
   State& s = *state_;
-  if (s.cell_program) return true;
-  if (!s.link_cell_program()) return false;
+  if (s.cell_program) return GlStart::ready;
+  std::unique_lock<std::mutex> lock;
+  if (p.raster) {
+    lock = std::unique_lock(p.raster->mutex);
+    // The texture is made from the atlas as it is now: a frame built before a reset would draw
+    // other glyphs with it.
+    if (std::holds_alternative<atlas::Whole>(p.raster->atlas.atlas_updates_since(p.atlas_version))) {
+      lock.unlock();
+      std::array<float, 2> origin{}, physical{};
+      if (const auto found = s.panes.find(p.widget_id); found != s.panes.end())
+        origin = found->second.physical_origin, physical = found->second.physical_size;
+      s.skip_stale_frame(p, origin, physical);
+      return GlStart::stale_frame;
+    }
+  }
+  if (!s.link_cell_program()) return GlStart::refused;
   if (!p.raster) {
     // No atlas to size the texture by: the next upload makes it anew.
     s.create_atlas_texture(baseline_atlas());
     s.atlas_size_known = false;
-    return true;
+    return GlStart::ready;
   }
-  std::lock_guard lock(p.raster->mutex);
   const atlas::GlyphAtlas& atlas = p.raster->atlas;
   s.create_atlas_texture(atlas);
   s.write_whole_atlas(atlas);
-  // What changed since the frame was prepared is uploaded as ever.
+  // Glyphs added since the frame was prepared are uploaded as ever.
   s.upload_atlas(atlas);
-  return true;
+  return GlStart::ready;
 }
 
 void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds, const Viewport& viewport) {
@@ -575,35 +621,8 @@ bool TerminalPipeline::prepare_in(const TerminalPrimitive& p, const Bounds& boun
     if (!gl_current && (stale || s.atlas_needs_upload(atlas))) return false;
     if (found != s.panes.end()) found->second.frame_token.reset();
     if (stale) {
-      // Built against an atlas that has since been reset or grown: its texcoords may point
-      // at other glyphs, so the frame is skipped.
       lock.unlock();
-      if (found != s.panes.end()) {
-        PaneSlot& slot = found->second;
-        slot.entry.pending_update.reset();
-        slot.changed.reset();
-        slot.changed_columns.reset();
-        if (slot.entry.retained_surface && slot.entry.retained_surface->content_valid) {
-          slot.entry.direct = false;
-          slot.entry.blit = true;
-          slot.last_prepared = Clock::now();
-          slot.trimmed = false;
-          slot.physical_origin = origin;
-          slot.physical_size = physical;
-        } else if (!s.retained.own_surfaces && slot.entry.direct) {
-          // The target still shows the pane's last frame: nothing is drawn over it, and the
-          // next frame is drawn whole.
-          slot.entry.direct = false;
-          const auto top = static_cast<uint32_t>(std::max(0.0f, std::round(origin[1])));
-          slot.changed = ChangedRows{top, top};
-          slot.changed_columns = ChangedColumns{};
-          slot.last_prepared = Clock::now();
-          slot.trimmed = false;
-        } else {
-          s.remove_slot(p.widget_id);
-        }
-      }
-      if (p.redraw) p.redraw();
+      s.skip_stale_frame(p, origin, physical);
       return true;
     }
     s.upload_atlas(atlas);

@@ -86,6 +86,12 @@ struct PipelineOptions {
   bool gl_when_needed = false;
 };
 
+enum class GlStart {
+  ready,        // the frame is drawn
+  stale_frame,  // the frame was built before the atlas was reset: not drawn, its next asked for
+  refused,      // the shaders were rejected
+};
+
 class TerminalPipeline {
  public:
   using Clock = std::chrono::steady_clock;
@@ -93,8 +99,9 @@ class TerminalPipeline {
   // Needs a current GL 3.3 core context, unless `gl_when_needed`; none when the shaders are rejected.
   static std::unique_ptr<TerminalPipeline> create(const PipelineOptions& options = {});
   // Makes the GL objects of a renderer started without them, the atlas texture from the frame's
-  // atlas, before its first draw; the context current. False when the shaders are rejected.
-  bool start_gl(const TerminalPrimitive& primitive);
+  // atlas, before its first draw; the context current. A stale frame is left undrawn (the rows
+  // its target holds stay as they are) and makes nothing.
+  GlStart start_gl(const TerminalPrimitive& primitive);
   ~TerminalPipeline();
 
   void prepare(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -219,6 +221,31 @@ class CpuPaintTest : public ::testing::TestWithParam<bool> {
     }));
   }
 
+  // A renderer that starts without GL, in the fixture's blend variant; the option alone keeps its
+  // panes from surfaces of their own.
+  std::unique_ptr<gpu::TerminalPipeline> late_renderer() const {
+    gpu::PipelineOptions options;
+    options.force_grayscale = !GetParam();
+    options.gl_when_needed = true;
+    return gpu::TerminalPipeline::create(options);
+  }
+
+  gpu::Bounds whole() const { return {0, 0, static_cast<float>(width_), static_cast<float>(height_)}; }
+  gpu::Viewport viewport() const { return {width_, height_, 1.0f}; }
+
+  // An empty atlas of the same size, as a full one at its largest is renewed: frames built
+  // before it are stale.
+  void reset_atlas() {
+    std::lock_guard lock(raster_->mutex);
+    auto renewed = atlas::GlyphAtlas::create(raster_->atlas.width(), raster_->atlas.height());
+    ASSERT_TRUE(renewed);
+    raster_->atlas = std::move(*renewed);
+  }
+
+  void TearDown() override {
+    if (context_ != nullptr) context_->set_current(true);
+  }
+
   GlTestContext* context_ = nullptr;
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;
   std::shared_ptr<raster::FontRaster> raster_;
@@ -303,41 +330,86 @@ TEST_P(CpuPaintTest, WhatThePainterDoesNotCoverIsLeftToGl) {
   EXPECT_TRUE(paint(plain, 0, height_));
 }
 
-// A renderer started without GL (as a native surface's is until a frame needs GL) paints what one
-// started with GL paints, following the atlas as glyphs come; started then, it draws what it
-// declines to paint (a curly line) as the other draws it.
+// A renderer started without GL (as a native surface's is until a frame needs GL), with no context
+// current until its start, paints what one started with GL paints, following the atlas as glyphs
+// come and as it is reset, its upload generation moving as the other's; started then, it draws what
+// it declines to paint (a curly line) as the other draws it.
 TEST_P(CpuPaintTest, ARendererStartedWithoutGlPaintsAndDrawsAsOneStartedWithIt) {
-  gpu::PipelineOptions options;
-  options.force_grayscale = !GetParam();
-  options.target_keeps_frames = true;
-  options.gl_when_needed = true;
-  const std::unique_ptr<gpu::TerminalPipeline> late = gpu::TerminalPipeline::create(options);
+  ASSERT_TRUE(context_->set_current(false));
+  const std::unique_ptr<gpu::TerminalPipeline> late = late_renderer();
   ASSERT_TRUE(late);
   EXPECT_TRUE(late->software_rasterizer());
   EXPECT_EQ(late->dual_source(), pipeline_->dual_source());
-  const gpu::Bounds whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  const gpu::Viewport viewport{width_, height_, 1.0f};
-  for (const Change& change : changes()) {
+  std::vector<Change> steps = changes();
+  steps.push_back({"the atlas reset", {}, {}});
+  for (const Change& change : steps) {
     SCOPED_TRACE(change.name);
+    if (&change == &steps.back()) reset_atlas();
     const gpu::TerminalPrimitive frame = frame_after(change);
+    ASSERT_TRUE(context_->set_current(true));
     prepare(frame);
-    late->prepare(frame, whole, viewport);
     const std::optional<std::vector<uint32_t>> painted = paint(frame, 0, height_);
     ASSERT_TRUE(painted);
+    ASSERT_TRUE(context_->set_current(false));
+    late->prepare(frame, whole(), viewport());
     std::vector<uint32_t> words(painted->size(), 0xdeadbeef);
     ASSERT_TRUE(late->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, height_}));
     EXPECT_EQ(words, *painted);
+    EXPECT_EQ(late->atlas_upload_generation(), pipeline_->atlas_upload_generation());
   }
   gpu::TerminalPrimitive curly = frame_after(changes().front());
   curly.quads.push_back(decoration(0, 0, geometry_.width, geometry_.height, cell::DECORATION_CURLY));
+  ASSERT_TRUE(context_->set_current(true));
   prepare(curly);
-  late->prepare(curly, whole, viewport);
+  ASSERT_TRUE(context_->set_current(false));
+  late->prepare(curly, whole(), viewport());
   std::vector<uint32_t> words(std::size_t{width_} * height_, 0xdeadbeef);
   ASSERT_FALSE(late->paint_rows_in_memory(curly, {words.data(), width_, width_, 0, height_}));
-  ASSERT_TRUE(late->start_gl(curly));
+  ASSERT_TRUE(context_->set_current(true));
+  ASSERT_EQ(late->start_gl(curly), gpu::GlStart::ready);
   OffscreenTarget early_target(width_, height_), late_target(width_, height_);
   const std::vector<Rgba> drawn = draw_through_gl(curly, early_target, 0, height_);
   const std::vector<Rgba> drawn_late = draw_through_gl(curly, late_target, 0, height_, late.get());
+  std::size_t unlike = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) unlike += largest_difference(drawn[i], drawn_late[i]) != 0;
+  EXPECT_EQ(unlike, 0u) << "pixels that differ";
+}
+
+// The atlas reset between a frame's prepare and the renderer's start: the texture made then holds
+// glyphs the frame's texcoords do not point at, so the frame is not drawn (the target keeps what it
+// showed) and the next is asked for, which is drawn as a renderer started with GL draws it.
+TEST_P(CpuPaintTest, ARendererStartedWithoutGlDrawsNoFrameBuiltBeforeTheAtlasWasReset) {
+  ASSERT_TRUE(context_->set_current(false));
+  const std::unique_ptr<gpu::TerminalPipeline> late = late_renderer();
+  ASSERT_TRUE(late);
+  gpu::TerminalPrimitive curly = frame_after(changes().front());
+  curly.quads.push_back(decoration(0, 0, geometry_.width, geometry_.height, cell::DECORATION_CURLY));
+  int redraws = 0;
+  curly.redraw = [&redraws] { ++redraws; };
+  late->prepare(curly, whole(), viewport());
+  reset_atlas();
+  std::vector<uint32_t> words(std::size_t{width_} * height_, 0xdeadbeef);
+  ASSERT_FALSE(late->paint_rows_in_memory(curly, {words.data(), width_, width_, 0, height_}));
+  ASSERT_TRUE(context_->set_current(true));
+  EXPECT_EQ(late->start_gl(curly), gpu::GlStart::stale_frame);
+  EXPECT_EQ(redraws, 1);
+  OffscreenTarget target(width_, height_);
+  const std::array<float, 4> shown{0.0f, 0.0f, 1.0f, 1.0f};
+  target.clear(shown);
+  const gpu::RenderTarget into{target.framebuffer(), width_, height_};
+  if (!late->draw(curly, into, {0, 0, width_, height_})) late->render(curly, into, {0, 0, width_, height_});
+  const std::vector<Rgba> kept = target.read();
+  EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](const Rgba& p) {
+    return p == Rgba{0, 0, 255, 255};
+  })) << "the target keeps what it showed";
+  gpu::TerminalPrimitive next = frame_after(changes().front());
+  next.quads.push_back(curly.quads.back());
+  prepare(next);
+  late->prepare(next, whole(), viewport());
+  ASSERT_EQ(late->start_gl(next), gpu::GlStart::ready);
+  OffscreenTarget late_target(width_, height_);
+  const std::vector<Rgba> drawn = draw_through_gl(next, target, 0, height_);
+  const std::vector<Rgba> drawn_late = draw_through_gl(next, late_target, 0, height_, late.get());
   std::size_t unlike = 0;
   for (std::size_t i = 0; i < drawn.size(); ++i) unlike += largest_difference(drawn[i], drawn_late[i]) != 0;
   EXPECT_EQ(unlike, 0u) << "pixels that differ";

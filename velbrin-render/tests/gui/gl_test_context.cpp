@@ -13,7 +13,7 @@ namespace {
 
 // Mesa's surfaceless platform gives a software (llvmpipe) GL context without any window
 // system, so parallel test processes never compete for X displays.
-bool make_context() {
+bool make_context(void*& made_display, void*& made_context) {
   const auto get_platform_display =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (get_platform_display == nullptr) {
@@ -27,9 +27,17 @@ bool make_context() {
     return false;
   }
   eglBindAPI(EGL_OPENGL_API);
-  const EGLint config_attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                      EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                      EGL_BLUE_SIZE,    8,               EGL_NONE};
+  const EGLint config_attributes[] = {EGL_SURFACE_TYPE,
+                                      EGL_PBUFFER_BIT,
+                                      EGL_RENDERABLE_TYPE,
+                                      EGL_OPENGL_BIT,
+                                      EGL_RED_SIZE,
+                                      8,
+                                      EGL_GREEN_SIZE,
+                                      8,
+                                      EGL_BLUE_SIZE,
+                                      8,
+                                      EGL_NONE};
   EGLConfig config;
   EGLint count = 0;
   if (!eglChooseConfig(display, config_attributes, &config, 1, &count) || count == 0) return false;
@@ -42,6 +50,8 @@ bool make_context() {
                                        EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attributes);
   if (context == EGL_NO_CONTEXT) return false;
+  made_display = display;
+  made_context = context;
   // Tests draw into their own framebuffer objects, so no surface is needed.
   return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
 }
@@ -50,8 +60,13 @@ bool make_context() {
 
 GlTestContext* GlTestContext::get() {
   static GlTestContext context;
-  static const bool made = make_context();
+  static const bool made = make_context(context.display_, context.context_);
   return made ? &context : nullptr;
+}
+
+bool GlTestContext::set_current(bool current) {
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, current ? context_ : EGL_NO_CONTEXT) ==
+         EGL_TRUE;
 }
 
 GLint GlTestContext::max_texture_size() const {

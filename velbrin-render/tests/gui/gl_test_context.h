@@ -23,6 +23,12 @@ class GlTestContext {
   static GlTestContext* get();
 
   GLint max_texture_size() const;
+  // Makes the context current on this thread again, or no context at all; false when EGL refuses.
+  bool set_current(bool current);
+
+ private:
+  void* display_ = nullptr;  // EGLDisplay
+  void* context_ = nullptr;  // EGLContext
 };
 
 // An RGBA8 colour target; pixels are read back top row first.

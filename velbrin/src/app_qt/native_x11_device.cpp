@@ -445,12 +445,21 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return {};
   }
 
-  // The context made and current, and the renderer's GL objects for the frame being presented.
-  DeviceStatus start_gl() {
-    if (DeviceStatus made = make_context(); !made) return made;
-    if (drawn_picture_ && !painter_.start_gl(*drawn_picture_))
-      return fail(std::string("the cell renderer could not draw in the surface's context"));
-    return {};
+  // The context made and current, and the renderer's GL objects for the frame being presented;
+  // false when that frame is stale, and the shared picture no longer holds one frame.
+  expected<bool, std::string> start_gl() {
+    if (DeviceStatus made = make_context(); !made) return fail(made.error());
+    if (!drawn_picture_) return true;
+    switch (painter_.start_gl(*drawn_picture_)) {
+      case gpu::GlStart::ready:
+        return true;
+      case gpu::GlStart::stale_frame:
+        forget_shared_picture();
+        return false;
+      case gpu::GlStart::refused:
+        break;
+    }
+    return fail(std::string("the cell renderer could not draw in the surface's context"));
   }
 
   DeviceStatus make_context() {

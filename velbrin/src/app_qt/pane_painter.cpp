@@ -21,7 +21,12 @@ PanePainter::Repainted PanePainter::repaint(const gpu::TerminalPrimitive& frame,
 PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& frame,
                                                const gpu::RenderTarget& target, bool kept) {
   const Repainted prepared = prepare(frame, target.width, target.height, kept);
-  if (!prepared.drawn || !start_gl(frame)) return {};
+  if (!prepared.drawn) return {};
+  if (const gpu::GlStart started = start_gl(frame); started != gpu::GlStart::ready) {
+    // A stale frame changes no row of the target.
+    if (started == gpu::GlStart::refused) return {};
+    return {true, gpu::ChangedRows{0, 0}, std::nullopt};
+  }
   draw_rows(frame, target, prepared.rows.value_or(gpu::ChangedRows{0, target.height}));
   return prepared;
 }
@@ -88,10 +93,11 @@ void PanePainter::draw_rows(const gpu::TerminalPrimitive& frame, const gpu::Rend
   if (!pipeline_->draw(frame, target, clip)) pipeline_->render(frame, target, clip);
 }
 
-bool PanePainter::start_gl(const gpu::TerminalPrimitive& frame) {
-  if (!pipeline_ || pipeline_->start_gl(frame)) return true;
-  refuse();
-  return false;
+gpu::GlStart PanePainter::start_gl(const gpu::TerminalPrimitive& frame) {
+  if (!pipeline_) return gpu::GlStart::ready;
+  const gpu::GlStart started = pipeline_->start_gl(frame);
+  if (started == gpu::GlStart::refused) refuse();
+  return started;
 }
 
 void PanePainter::refuse() {

@@ -40,8 +40,9 @@ class PanePainter {
                     bool kept);
   void draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, gpu::ChangedRows rows);
   // Before the first `draw_rows` of a renderer started without GL (gpu::PipelineOptions::
-  // gl_when_needed), with the context now current: false when the renderer cannot draw in it.
-  bool start_gl(const gpu::TerminalPrimitive& frame);
+  // gl_when_needed), with the context now current: `refused` when the renderer cannot draw in it,
+  // `stale_frame` when the frame is not to be drawn (its rows stay as the target holds them).
+  gpu::GlStart start_gl(const gpu::TerminalPrimitive& frame);
   // `prepare` over the pane's kept picture without the context current, where the driver
   // rasterizes on the processor and the frame's rows are to be painted in memory; none, with
   // nothing changed, when the frame needs the context (`prepare` it then). A `draw_rows` after it

@@ -109,15 +109,15 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
 
 std::uint32_t ShmPresent::band_rows() const { return std::min(height_, rows_within(kDrawBandBytes, width_)); }
 
-expected<void, std::string> ShmPresent::ready_to_draw() {
+expected<bool, std::string> ShmPresent::ready_to_draw() {
   if (start_gl_) {
-    if (expected<void, std::string> started = start_gl_(); !started) return started;
+    if (expected<bool, std::string> started = start_gl_(); !started || !*started) return started;
   }
-  if (gl_started_) return {};
+  if (gl_started_) return true;
   if (!framebuffer_.resize(width_, band_rows()))
     return fail(std::string("the surface's framebuffer is incomplete"));
   gl_started_ = true;
-  return {};
+  return true;
 }
 
 expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw,
@@ -158,8 +158,9 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   const std::uint32_t first =
       paint ? framebuffer_.paint_bands(rows->first, rows->end, take, paint) : rows->first;
   if (first < rows->end) {
-    if (expected<void, std::string> ready = ready_to_draw(); !ready) return ready;
-    framebuffer_.draw_and_read(first, rows->end, draw, take);
+    const expected<bool, std::string> ready = ready_to_draw();
+    if (!ready) return fail(ready.error());
+    if (*ready) framebuffer_.draw_and_read(first, rows->end, draw, take);
   }
   if (whole) put(0, 0, width_, height_);
   return {};

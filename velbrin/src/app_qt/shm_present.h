@@ -24,8 +24,9 @@
 namespace velbrin::app_qt {
 
 // Makes the surface's GL context current, and what draws in it ready, before rows the painter
-// declined are drawn.
-using StartGl = std::function<expected<void, std::string>()>;
+// declined are drawn; false when the frame is not to be drawn after all (the rows left then keep
+// what the window shows).
+using StartGl = std::function<expected<bool, std::string>()>;
 
 // For a GL driver that rasterizes on the processor: reading its pixels back costs a copy, not a
 // stall.
@@ -67,8 +68,8 @@ class ShmPresent {
 
  private:
   ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth, StartGl start_gl);
-  // The context current and the framebuffer made, before a draw.
-  expected<void, std::string> ready_to_draw();
+  // The context current and the framebuffer made, before a draw; false as `StartGl` gives it.
+  expected<bool, std::string> ready_to_draw();
   std::uint32_t band_rows() const;
   void put(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   void drop_segment();

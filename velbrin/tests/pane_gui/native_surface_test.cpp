@@ -212,30 +212,29 @@ TEST_F(NativeSurfaceTest, ASurfaceDrawsThroughTheWindowsGlDisplayAndLeavesItForI
 
 // Where the GL driver rasterizes on the processor (the tests' X server), frames the processor's
 // painter covers make no GL context; the first one it declines (a curly line) makes one, kept from
-// then on, and every frame shows as the portable renderer draws it.
+// then on, and every frame shows as the portable renderer draws it. Each step's output arrives as
+// the surface runs, so its glyphs come while the surface has no atlas texture yet.
 TEST_F(NativeSurfaceTest, OnTheSoftwareRendererOnlyAFrameThePainterDeclinesMakesAGlContext) {
-  const auto frame_after = [&](std::string_view output) {
-    session::process_terminal_output(*terminal_, output);
-    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
-    EXPECT_TRUE(built);
-    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
-  };
   struct Step {
     std::string name;
-    std::shared_ptr<const gpu::TerminalPrimitive> frame;
+    std::string_view output;
     std::uint64_t contexts;  // made by the end of the step
   };
   const std::vector<Step> steps = {
-      {"plain text", frame_after(""), 0},
-      {"more plain text", frame_after(" more"), 0},
-      {"a curly line", frame_after("\x1b[4:3mwavy\x1b[0m"), 1},
-      {"plain text again", frame_after("\x1b[2J\x1b[Hplain"), 1},
+      {"plain text", "", 0},
+      {"more plain text", " more", 0},
+      {"a curly line", "\x1b[4:3mwavy\x1b[0m", 1},
+      {"plain text again", "\x1b[2J\x1b[Hplain", 1},
   };
   const auto surface = native_surface();
   ASSERT_TRUE(surface);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, step.frame, portable_pixels(*step.frame)));
+    session::process_terminal_output(*terminal_, step.output);
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+    ASSERT_TRUE(built);
+    const auto frame = std::make_shared<const gpu::TerminalPrimitive>(std::move(*built));
+    ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, frame, portable_pixels(*frame)));
     EXPECT_EQ(tally_->contexts.load(), step.contexts);
   }
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
