@@ -72,7 +72,7 @@ DrawnView drawn_view(const PaneFrameSource& source, const vt::TerminalScreen& sc
 // With the raster's lock held.
 PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalScreen& screen, DrawnView drawn,
                              CellPixels cell) {
-  return PaneFrameInputs{.screen = source.screen.get(),
+  return PaneFrameInputs{.render_identity = screen.render_identity,
                          .change_counter = screen.change_counter,
                          .view = std::move(drawn.view),
                          .cursor = drawn.cursor,
@@ -90,31 +90,55 @@ PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalSc
                          .fit_size = source.fit_size};
 }
 
+// Before the screen is read: output parsed after this asks for a redraw of its own. False when
+// there is nothing to draw with or from.
+bool answer_awaited_redraw(const PaneFrameSource& source) {
+  if (source.awaited_frame) source.awaited_frame->answered();
+  return source.raster && source.screen;
+}
+
+// A frame's reads in the order of its locks: the view state's and the screen's, the view state's
+// released once the view is drawn, then the raster's.
+class FrameLocks {
+ public:
+  explicit FrameLocks(const PaneFrameSource& source) : source_(source) {
+    std::unique_lock<std::mutex> view_lock;
+    if (source.view) view_lock = std::unique_lock(source.view->lock);
+    screen_lock_ = std::unique_lock(source.screen->mutex);
+    drawn_ = drawn_view(source, screen(), std::chrono::steady_clock::now());
+  }
+  const vt::TerminalScreen& screen() const { return source_.screen->screen; }
+  DrawnView& drawn() { return drawn_; }
+  // None when the raster has no font.
+  std::optional<CellPixels> lock_raster() {
+    raster_lock_ = std::unique_lock(source_.raster->mutex);
+    return pane_cell_pixels(*source_.raster);
+  }
+
+ private:
+  const PaneFrameSource& source_;
+  std::unique_lock<vt::ScreenMutex> screen_lock_;
+  std::unique_lock<std::mutex> raster_lock_;  // released before the screen's
+  DrawnView drawn_;
+};
+
 }  // namespace
 
 std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) {
-  if (source.awaited_frame) source.awaited_frame->answered();
-  if (!source.raster || !source.screen) return std::nullopt;
-  std::unique_lock<std::mutex> view_lock;
-  if (source.view) view_lock = std::unique_lock(source.view->lock);
-  std::lock_guard screen_lock(source.screen->mutex);
-  const vt::TerminalScreen& screen = source.screen->screen;
-  DrawnView drawn = drawn_view(source, screen, std::chrono::steady_clock::now());
-  if (view_lock.owns_lock()) view_lock.unlock();
-  std::lock_guard raster_lock(source.raster->mutex);
-  const std::optional<CellPixels> cell = pane_cell_pixels(*source.raster);
+  if (!answer_awaited_redraw(source)) return std::nullopt;
+  FrameLocks locks(source);
+  const std::optional<CellPixels> cell = locks.lock_raster();
   if (!cell) return std::nullopt;
-  return frame_inputs(source, screen, std::move(drawn), *cell);
+  return frame_inputs(source, locks.screen(), std::move(locks.drawn()), *cell);
 }
 
-bool draws_as(const PaneFrameInputs& now, const PaneFrameInputs& shown) {
-  PaneFrameInputs same_atlas = now;
-  same_atlas.atlas_version = shown.atlas_version;
-  if (same_atlas != shown) return false;
-  if (now.atlas_version == shown.atlas_version) return true;
+bool draws_as(PaneFrameInputs now, const PaneFrameInputs& shown) {
+  const std::uint64_t now_atlas = std::exchange(now.atlas_version, shown.atlas_version);
+  if (now != shown) return false;
+  if (now_atlas == shown.atlas_version) return true;
   if (!now.raster) return false;
   std::lock_guard lock(now.raster->mutex);
-  return now.raster->atlas.only_added_since(std::min(now.atlas_version, shown.atlas_version));
+  return now.raster->atlas.only_added_since(std::min(now_atlas, shown.atlas_version));
 }
 
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
@@ -124,22 +148,17 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
 }
 
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source, PaneFrameMemory* memory,
-                                                       PaneFrameInputs* inputs) {
-  // Before the screen is read: output parsed after this asks for a redraw of its own.
-  if (source.awaited_frame) source.awaited_frame->answered();
-  if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
+                                                       std::optional<PaneFrameInputs>* inputs) {
+  if (inputs) inputs->reset();
+  if (!answer_awaited_redraw(source)) return std::nullopt;
   // Before the locks: the program's folder is read from /proc.
   const std::optional<pathlink::LinkContext> link_context =
       source.link_context ? std::optional(source.link_context()) : std::nullopt;
-  std::unique_lock<std::mutex> view_lock;
-  if (source.view) view_lock = std::unique_lock(source.view->lock);
-  std::lock_guard screen_lock(source.screen->mutex);
-  const vt::TerminalScreen& screen = source.screen->screen;
-  DrawnView drawn = drawn_view(source, screen, std::chrono::steady_clock::now());
-  const pane_state::PaneDrawView& view = drawn.view;
-  const std::optional<pane_state::CellPosition>& cursor = drawn.cursor;
+  FrameLocks locks(source);
+  const vt::TerminalScreen& screen = locks.screen();
+  const pane_state::PaneDrawView& view = locks.drawn().view;
+  const std::optional<pane_state::CellPosition>& cursor = locks.drawn().cursor;
   const vt::ScreenGrid& grid = screen.active_grid();
-  if (view_lock.owns_lock()) view_lock.unlock();
   std::vector<cell_frame::LinkSpan> links;
   if (link_context) {
     links = memory ? memory->links.visible_links(screen, view.scroll_offset, *link_context)
@@ -147,8 +166,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   }
 
   raster::FontRaster& raster = *source.raster;
-  std::lock_guard raster_lock(raster.mutex);
-  const std::optional<CellPixels> cell = pane_cell_pixels(raster);
+  const std::optional<CellPixels> cell = locks.lock_raster();
   if (!cell) return std::nullopt;
   const auto [fit_width, fit_height] = source.fit_size;
   const auto cell_width = static_cast<float>(cell->width);
@@ -199,7 +217,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
     memory->raster = source.raster;
     memory->atlas_version = raster.atlas.version();
   }
-  if (inputs) *inputs = frame_inputs(source, screen, drawn, *cell);
+  if (inputs) *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell);
 
   gpu::TerminalPrimitive frame;
   if (memory) {

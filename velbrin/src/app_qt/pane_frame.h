@@ -81,7 +81,9 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 // frame built from equal inputs shows the same picture, so a refresh that reads the inputs of the
 // frame shown has nothing to build.
 struct PaneFrameInputs {
-  const vt::LockedScreen* screen = nullptr;
+  // The screen's own identity, not its address: a reconnected joined pane imports another screen
+  // into the same object, its counter starting again.
+  std::uint64_t render_identity = 0;
   std::uint64_t change_counter = 0;
   pane_state::PaneDrawView view;
   std::optional<pane_state::CellPosition> cursor;  // as drawn: anchored where the source asks
@@ -102,7 +104,7 @@ struct PaneFrameInputs {
 
 // A frame built from `now` draws the picture one built from `shown` drew: the same inputs, but for
 // glyphs another pane added to the shared atlas since. Takes the raster's lock when the atlas changed.
-bool draws_as(const PaneFrameInputs& now, const PaneFrameInputs& shown);
+bool draws_as(PaneFrameInputs now, const PaneFrameInputs& shown);
 
 // The inputs a frame of `source` would be built from now; none when it would build none. Locks
 // as a build does, and like one it first answers the awaited redraw: output parsed after this
@@ -124,7 +126,7 @@ struct PaneFrameMemory {
 // `inputs`, what the frame was built from.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
                                                        PaneFrameMemory* memory = nullptr,
-                                                       PaneFrameInputs* inputs = nullptr);
+                                                       std::optional<PaneFrameInputs>* inputs = nullptr);
 
 // True when the two frames draw the same picture: the same quads (or rows of quads) with the same
 // glyphs, uniforms and background. Takes the raster's lock when the atlas changed in between.

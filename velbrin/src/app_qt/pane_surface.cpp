@@ -446,10 +446,7 @@ std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(const std::opti
                                                                  std::optional<PaneFrameInputs>& inputs) {
   inputs.reset();
   if (!drawn) return std::nullopt;
-  PaneFrameInputs built;
-  std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(*drawn, &frame_memory_, &built);
-  if (frame) inputs = std::move(built);
-  return frame;
+  return build_pane_frame(*drawn, &frame_memory_, &inputs);
 }
 
 bool PaneSurface::shows_inputs_of(const std::optional<PaneFrameSource>& drawn) {
@@ -458,8 +455,8 @@ bool PaneSurface::shows_inputs_of(const std::optional<PaneFrameSource>& drawn) {
       native_.awaits_portable_frame())
     return false;
   if (!buffer_drawn_ || !shown_ || !shown_inputs_) return false;
-  const std::optional<PaneFrameInputs> now = pane_frame_inputs(*drawn);
-  return now && draws_as(*now, *shown_inputs_);
+  std::optional<PaneFrameInputs> now = pane_frame_inputs(*drawn);
+  return now && draws_as(std::move(*now), *shown_inputs_);
 }
 
 native_frame::NativeFramePlacement PaneSurface::native_placement() const {

@@ -262,15 +262,36 @@ void change_view(PaneFrameSource& source, void (*change)(pane_state::PaneViewSta
   change(*source.view);
 }
 
+// A joined pane that reconnects imports its host's screen into the same object.
+void show_anew(Pane& pane, std::string_view output) {
+  {
+    std::lock_guard lock(pane.terminal->screen()->mutex);
+    pane.terminal->screen()->screen = vt::new_terminal_screen(20, 4);
+  }
+  session::process_terminal_output(*pane.terminal, output);
+}
+
+void find_two_matches(pane_state::PaneViewState& view) {
+  // The shown rows' first two lines ("3" and "4"), the history holding two above them.
+  view.find = pane_state::FindState{
+      .current = 0,
+      .query = "[34]",
+      .matches = {{.start_line = 2, .start_column = 0, .end_line = 2, .end_column = 1, .match_id = 1},
+                  {.start_line = 3, .start_column = 0, .end_line = 3, .end_column = 1, .match_id = 2}}};
+}
+
 // A pane refreshed after every step builds a frame only when what it draws from moved: the inputs
-// read before a build are the ones the build reports, and each thing a frame draws moves them. Of
-// the shared atlas, only glyphs another pane added leave the picture as it was.
+// read before a build are the ones the build reports, each thing a frame draws moves them, and
+// inputs that draw as the first frame's give its picture. Of the shared atlas, only glyphs another
+// pane added leave the picture as it was.
 TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
+  using Step = void (*)(Pane & pane, PaneFrameSource & source);
   struct Case {
     const char* what;
-    void (*change)(Pane& pane, PaneFrameSource& source);
+    Step change;
     bool moves;
     bool draws_same;
+    Step before = [](Pane&, PaneFrameSource&) {};
   };
   const Case cases[] = {
       {"nothing", [](Pane&, PaneFrameSource&) {}, false, true},
@@ -284,9 +305,23 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
        false, true},
       {"an echo", [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "x"); },
        true, false},
-      {"the cursor moved alone",
-       [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "\x1b[1;1H"); },
-       true, false},
+      {"another screen in the same place, at the same count",
+       [](Pane& pane, PaneFrameSource&) {
+         const std::uint64_t shown = change_counter(pane);
+         show_anew(pane, "cd");
+         ASSERT_EQ(change_counter(pane), shown);
+       },
+       true, false, [](Pane& pane, PaneFrameSource&) { show_anew(pane, "ab"); }},
+      {"the anchored cursor's rest moved alone",
+       [](Pane&, PaneFrameSource& source) {
+         change_view(source, [](pane_state::PaneViewState& view) { view.stable_cursor = {2, 3}; });
+       },
+       true, false,
+       [](Pane& pane, PaneFrameSource& source) {
+         source.anchored_cursor = true;
+         change_view(source, [](pane_state::PaneViewState& view) { view.stable_cursor = {1, 1}; });
+         session::process_terminal_output(*pane.terminal, "\x1b[4;1H");  // parked
+       }},
       {"a selection",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) {
@@ -308,17 +343,31 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
          });
        },
        true, false},
+      {"find matches", [](Pane&, PaneFrameSource& source) { change_view(source, find_two_matches); }, true,
+       false},
+      {"the current match moved",
+       [](Pane&, PaneFrameSource& source) {
+         change_view(source, [](pane_state::PaneViewState& view) { view.find->current = 1; });
+       },
+       true, false, [](Pane&, PaneFrameSource& source) { change_view(source, find_two_matches); }},
       {"focus went", [](Pane&, PaneFrameSource& source) { source.focused = false; }, true, false},
       {"the cursor's blink went dark",
+       [](Pane&, PaneFrameSource& source) { source.cursor_blinked_out = true; }, true, false,
+       [](Pane& pane, PaneFrameSource& source) { source.blinked_out_at = change_counter(pane); }},
+      {"a dark phase begun before the echo shown now begins at it",
+       [](Pane& pane, PaneFrameSource& source) { source.blinked_out_at = change_counter(pane); }, true, false,
        [](Pane& pane, PaneFrameSource& source) {
          source.cursor_blinked_out = true;
-         source.blinked_out_at = change_counter(pane);
-       },
-       true, false},
+         source.blinked_out_at = change_counter(pane) - 1;
+       }},
       {"another theme",
-       [](Pane&, PaneFrameSource& source) { source.theme.color(theme::ThemeSlot::black).r += 0.5f; }, true,
-       false},
-      {"another size", [](Pane&, PaneFrameSource& source) { source.fit_size[0] += 8; }, true, false},
+       [](Pane&, PaneFrameSource& source) { source.theme.color(theme::ThemeSlot::text_primary).r *= 0.5f; },
+       true, false},
+      {"another size", [](Pane&, PaneFrameSource& source) { source.fit_size[0] += 8; }, true, false,
+       [](Pane&, PaneFrameSource& source) {
+         source.fit_to_pane = true;
+         source.fit_size = {400, 200};
+       }},
       {"a glyph added to the atlas",
        [](Pane& pane, PaneFrameSource&) {
          Pane other;
@@ -349,14 +398,19 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
                            9,
                            true,
                            std::make_shared<pane_state::PaneViewState>()};
-    PaneFrameInputs built;
-    ASSERT_TRUE(build_pane_frame(source, nullptr, &built).has_value()) << c.what;
+    c.before(pane, source);
+    std::optional<PaneFrameInputs> built;
+    const std::optional<gpu::TerminalPrimitive> first = build_pane_frame(source, nullptr, &built);
+    ASSERT_TRUE(first && built) << c.what;
     ASSERT_EQ(pane_frame_inputs(source), built) << c.what << ": read as the build read them";
     c.change(pane, source);
     const std::optional<PaneFrameInputs> now = pane_frame_inputs(source);
     ASSERT_TRUE(now.has_value()) << c.what;
-    EXPECT_EQ(*now != built, c.moves) << c.what;
-    EXPECT_EQ(draws_as(*now, built), c.draws_same) << c.what;
+    EXPECT_EQ(*now != *built, c.moves) << c.what;
+    EXPECT_EQ(draws_as(*now, *built), c.draws_same) << c.what;
+    const std::optional<gpu::TerminalPrimitive> rebuilt = build_pane_frame(source);
+    ASSERT_TRUE(rebuilt) << c.what;
+    EXPECT_EQ(same_picture(*rebuilt, *first), c.draws_same) << c.what << ": the picture agrees";
   }
 }
 
