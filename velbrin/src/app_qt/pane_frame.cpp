@@ -122,6 +122,16 @@ class FrameLocks {
   DrawnView drawn_;
 };
 
+struct ScreenStamp {
+  std::uint64_t render_identity = 0;
+  std::uint64_t change_counter = 0;
+  friend bool operator==(const ScreenStamp&, const ScreenStamp&) = default;
+};
+
+ScreenStamp screen_stamp(const vt::TerminalScreen& screen) {
+  return {screen.render_identity, screen.change_counter};
+}
+
 }  // namespace
 
 std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) {
@@ -151,7 +161,13 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                                        std::optional<PaneFrameInputs>* inputs) {
   if (inputs) inputs->reset();
   if (!answer_awaited_redraw(source)) return std::nullopt;
-  // Before the locks: the program's folder is read from /proc.
+  // Before the locks: the program's folder is read from /proc. Output landing meanwhile leaves the
+  // folder as it was before it, which the inputs cannot tell.
+  std::optional<ScreenStamp> read_at;
+  if (source.link_context && inputs) {
+    std::lock_guard lock(source.screen->mutex);
+    read_at = screen_stamp(source.screen->screen);
+  }
   const std::optional<pathlink::LinkContext> link_context =
       source.link_context ? std::optional(source.link_context()) : std::nullopt;
   FrameLocks locks(source);
@@ -217,7 +233,8 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
     memory->raster = source.raster;
     memory->atlas_version = raster.atlas.version();
   }
-  if (inputs) *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell);
+  if (inputs && (!read_at || *read_at == screen_stamp(screen)))
+    *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell);
 
   gpu::TerminalPrimitive frame;
   if (memory) {

@@ -123,7 +123,8 @@ struct PaneFrameMemory {
 // None when the raster has no font to draw with. Takes the view state's lock, the screen's and
 // then the raster's; a full glyph atlas is grown and the frame built again. With `memory` the
 // frame comes by rows, rebuilding only the changed ones; without, as one list built afresh. With
-// `inputs`, what the frame was built from.
+// `inputs`, what the frame was built from; none when output landed while the links' folder was
+// read, so that the next refresh builds with the folder read again.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
                                                        PaneFrameMemory* memory = nullptr,
                                                        std::optional<PaneFrameInputs>* inputs = nullptr);

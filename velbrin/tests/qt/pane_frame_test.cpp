@@ -414,6 +414,30 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
   }
 }
 
+// The links' folder is read before the screen is locked: output landing in between leaves the
+// underlines resolved against the folder before it, so the frame reports no inputs and the next
+// refresh builds again.
+TEST(PaneFrame, OutputLandingWhileTheLinksFolderIsReadLeavesTheFrameWithoutInputs) {
+  struct Case {
+    const char* what;
+    const char* output_meanwhile;
+    bool has_inputs;
+  };
+  for (const Case& c : {Case{"a quiet screen", "", true}, Case{"output meanwhile", "cd /tmp\r\n", false}}) {
+    Pane pane;
+    session::process_terminal_output(*pane.terminal, std::string_view("see /etc/hosts"));
+    PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
+    source.link_context = [&] {
+      session::process_terminal_output(*pane.terminal, std::string_view(c.output_meanwhile));
+      return pathlink::LinkContext{pathlink::LocalContext{"/"}};
+    };
+    std::optional<PaneFrameInputs> built;
+    ASSERT_TRUE(build_pane_frame(source, nullptr, &built).has_value()) << c.what;
+    EXPECT_EQ(built.has_value(), c.has_inputs) << c.what;
+    if (built) EXPECT_TRUE(built->links) << c.what;
+  }
+}
+
 const cell::Quad* cursor_quad(const gpu::TerminalPrimitive& frame) {
   const auto found = std::find_if(frame.quads.begin(), frame.quads.end(), [](const cell::Quad& q) {
     return q.flags_kind[1] == cell::SHADING_CURSOR;
