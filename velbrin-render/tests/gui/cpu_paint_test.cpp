@@ -181,6 +181,17 @@ class CpuPaintTest : public ::testing::TestWithParam<bool> {
     return {all.begin() + std::ptrdiff_t{first} * width_, all.begin() + std::ptrdiff_t{end} * width_};
   }
 
+  // Pixels of the prepared frame that `late` draws otherwise than the fixture's renderer, each
+  // through GL into a target of its own.
+  std::size_t pixels_drawn_unlike(const gpu::TerminalPrimitive& frame, gpu::TerminalPipeline& late) {
+    OffscreenTarget early_target(width_, height_), late_target(width_, height_);
+    const std::vector<Rgba> drawn = draw_through_gl(frame, early_target, 0, height_);
+    const std::vector<Rgba> drawn_late = draw_through_gl(frame, late_target, 0, height_, &late);
+    std::size_t unlike = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) unlike += largest_difference(drawn[i], drawn_late[i]) != 0;
+    return unlike;
+  }
+
   // The same rows painted in memory (top row first), over words that hold something else.
   std::optional<std::vector<uint32_t>> paint(const gpu::TerminalPrimitive& frame, uint32_t first,
                                              uint32_t end) {
@@ -367,12 +378,7 @@ TEST_P(CpuPaintTest, ARendererStartedWithoutGlPaintsAndDrawsAsOneStartedWithIt) 
   ASSERT_FALSE(late->paint_rows_in_memory(curly, {words.data(), width_, width_, 0, height_}));
   ASSERT_TRUE(context_->set_current(true));
   ASSERT_EQ(late->start_gl(curly), gpu::GlStart::ready);
-  OffscreenTarget early_target(width_, height_), late_target(width_, height_);
-  const std::vector<Rgba> drawn = draw_through_gl(curly, early_target, 0, height_);
-  const std::vector<Rgba> drawn_late = draw_through_gl(curly, late_target, 0, height_, late.get());
-  std::size_t unlike = 0;
-  for (std::size_t i = 0; i < drawn.size(); ++i) unlike += largest_difference(drawn[i], drawn_late[i]) != 0;
-  EXPECT_EQ(unlike, 0u) << "pixels that differ";
+  EXPECT_EQ(pixels_drawn_unlike(curly, *late), 0u) << "pixels that differ";
 }
 
 // The atlas reset between a frame's prepare and the renderer's start: the texture made then holds
@@ -407,12 +413,7 @@ TEST_P(CpuPaintTest, ARendererStartedWithoutGlDrawsNoFrameBuiltBeforeTheAtlasWas
   prepare(next);
   late->prepare(next, whole(), viewport());
   ASSERT_EQ(late->start_gl(next), gpu::GlStart::ready);
-  OffscreenTarget late_target(width_, height_);
-  const std::vector<Rgba> drawn = draw_through_gl(next, target, 0, height_);
-  const std::vector<Rgba> drawn_late = draw_through_gl(next, late_target, 0, height_, late.get());
-  std::size_t unlike = 0;
-  for (std::size_t i = 0; i < drawn.size(); ++i) unlike += largest_difference(drawn[i], drawn_late[i]) != 0;
-  EXPECT_EQ(unlike, 0u) << "pixels that differ";
+  EXPECT_EQ(pixels_drawn_unlike(next, *late), 0u) << "pixels that differ";
 }
 
 // A bar's quarter or a link dash's top edge on a pixel's centre: the interpolated coordinate would
