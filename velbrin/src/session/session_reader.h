@@ -30,8 +30,10 @@ inline constexpr std::string_view kReaderThreadName = "velbrin-reader";
 inline constexpr std::string_view kParserThreadName = "velbrin-parser";
 // While output streams in, the parser is woken once this much has gathered or this long after
 // its last take, whichever comes first: well within a frame, so nothing shows later. A read that
-// waited this long for output came after a quiet spell.
-inline constexpr std::size_t kParserWakeBytes = 16 * 1024;
+// waited this long for output came after a quiet spell. The size is one whole batch of the
+// parser's: woken at half of one, it took most of its batches in a flood from the few KiB read
+// while it parsed the batch before, and slept about twice as often.
+inline constexpr std::size_t kParserWakeBytes = 32 * 1024;
 inline constexpr std::chrono::microseconds kParserHold{1000};
 
 struct CapturedAgentSession {
