@@ -57,6 +57,7 @@ std::string thread_kind(const std::string& name) {
 // What the threads of one kind did since a moment before.
 struct KindSpend {
   double milliseconds = 0;
+  double runs = 0;  // times put on a CPU
   // None once a thread of the kind had a count missing at either end.
   std::optional<double> read_calls = 0.0;
 };
@@ -72,6 +73,7 @@ std::map<std::string, KindSpend> thread_spend_since(
     KindSpend& kind = spent[activity.main ? std::string("main") : thread_kind(activity.name)];
     kind.milliseconds +=
         static_cast<double>(activity.run_nanoseconds - (known ? earlier->second.run_nanoseconds : 0)) / 1e6;
+    kind.runs += static_cast<double>(activity.runs - (known ? earlier->second.runs : 0));
     const std::optional<long long> reads =
         known ? testing_support::read_calls_since(earlier->second.read_calls, activity.read_calls)
               : activity.read_calls;
@@ -166,6 +168,7 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
   CatCost cost{rate(*end - *start), rate(shown - *start), 1000.0 * (cpu_after - cpu_before) / mebibytes};
   for (const auto& [name, kind] : spent) {
     cost.thread_ms_per_mebibyte[name] = kind.milliseconds / mebibytes;
+    cost.thread_runs_per_mebibyte[name] = kind.runs / mebibytes;
     if (kind.read_calls) cost.thread_reads_per_mebibyte[name] = *kind.read_calls / mebibytes;
   }
   cost.thread_ms_per_mebibyte["X server"] = 1000.0 * (server_after - server_before) / mebibytes;

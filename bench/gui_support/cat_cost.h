@@ -28,6 +28,8 @@ struct CatCost {
   // drained, though every read, pread and readv counts, not only the pty's (the X server's are
   // not counted). A kind whose count could not be read is left out.
   std::map<std::string, double> thread_reads_per_mebibyte;
+  // Times a MiB the threads of each kind were put on a CPU: their wake-ups and preemptions.
+  std::map<std::string, double> thread_runs_per_mebibyte;
 };
 
 // The C++ sources under `folder`, over and over, up to `bytes`; false without any.

@@ -10,7 +10,7 @@
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
 // each is printed beside Velbrin's; each round's line is followed by its CPU split by thread,
 // with each thread's read system calls (counted by the kernel, so the count costs nothing; every
-// read, pread and readv counts, not only the pty's). L
+// read, pread and readv counts, not only the pty's) and the times it was put on a CPU. L
 // busy processes load the machine meanwhile (0: none). Each round opens with the row "pty": the
 // same cat on a bare pty of the same size, drained by a plain reader: what a reader doing nothing
 // else gets in that round (one sample, so under load a terminal may beat it).
@@ -39,18 +39,21 @@ using velbrin::bench::kPtyRow;
 using velbrin::bench::TerminalKind;
 
 // Where the round's CPU went, dearest first, leaving out threads below 0.05 ms a MiB, each with
-// its read system calls a MiB where it made any.
+// its read system calls a MiB where it made any and the times a MiB it was put on a CPU.
 void print_thread_split(const CatCost& cost) {
   std::vector<std::pair<double, std::string>> split;
   for (const auto& [name, milliseconds] : cost.thread_ms_per_mebibyte)
     if (milliseconds >= 0.05) split.emplace_back(milliseconds, name);
   std::sort(split.rbegin(), split.rend());
-  std::string line = "  ms CPU a MiB by thread (reads a MiB):";
+  std::string line = "  ms CPU a MiB by thread (reads, runs a MiB):";
   for (const auto& [milliseconds, name] : split) {
     line += fmt::format(" {} {:.1f}", name, milliseconds);
     const auto reads = cost.thread_reads_per_mebibyte.find(name);
-    if (reads != cost.thread_reads_per_mebibyte.end() && reads->second >= 0.5)
-      line += fmt::format(" ({:.0f})", reads->second);
+    const bool read = reads != cost.thread_reads_per_mebibyte.end() && reads->second >= 0.5;
+    const auto runs = cost.thread_runs_per_mebibyte.find(name);
+    if (runs != cost.thread_runs_per_mebibyte.end())
+      line += read ? fmt::format(" ({:.0f}, {:.0f})", reads->second, runs->second)
+                   : fmt::format(" (-, {:.0f})", runs->second);
     line += ",";
   }
   if (!split.empty()) line.pop_back();
