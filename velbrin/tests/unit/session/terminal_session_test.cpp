@@ -395,6 +395,44 @@ TEST(TerminalSession, OutputAfterAQuietSpellIsParsedWhereItWasRead) {
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
 
+// A flood comes through whole and in order, and a key's echo once it has gone quiet is parsed
+// where it was read: the parser's gathering of the flood's reads does not outlast the flood.
+TEST(TerminalSession, AFloodArrivesWholeAndInOrderAndAnEchoAfterItIsNotHeld) {
+  constexpr int kLines = 200000;
+  std::string expected;
+  for (int line = 0; line < kLines; ++line) expected += fmt::format("{:07} flood\r\n", line);
+  expected += "flood-end\r\n";
+  redraw::RedrawSignal& signal = long_lived_signal();
+  std::mutex lock;
+  std::string copied;
+  std::vector<std::string> echo_parsed_on;
+  OutputCopy copy = [&](std::string_view chunk) {
+    std::lock_guard guard(lock);
+    copied.append(chunk);
+    if (chunk.find("echoed") != std::string_view::npos) echo_parsed_on.push_back(current_thread_name());
+  };
+  RunningSession session =
+      start(shell(fmt::format("stty -echo; awk 'BEGIN {{ for (i = 0; i < {}; i++) "
+                              "printf \"%07d flood\\n\", i }}'; echo flood-end; exec cat",
+                              kLines)),
+            signal, std::nullopt, 80, 24, copy);
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "flood-end"); }, 60s));
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(copied.size(), expected.size());
+    EXPECT_TRUE(copied == expected) << "the flood lost, repeated or reordered lines";
+  }
+  std::this_thread::sleep_for(50ms);
+  session.spawn.writer->write("echoed\r");
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "echoed"); }));
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(echo_parsed_on, std::vector<std::string>{std::string(kReaderThreadName)});
+  }
+  session.spawn.handle->terminate(500ms);
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
 }  // namespace
 }  // namespace velbrin::session
 
