@@ -72,8 +72,8 @@ class FrameChain {
   gpu::RetainedOutcome frame(bool from_damage, gpu::ScrollRetainedMode mode = gpu::ScrollRetainedMode::Auto) {
     const vt::TerminalScreen& screen = shared_->screen;
     const std::vector<cell_frame::LinkSpan> links =
-        from_damage ? link_cache_.visible_links(screen, 0, link_context_)
-                    : pane_pointer::visible_links(screen, 0, link_context_);
+        from_damage ? link_cache_.visible_links(screen, 0, pathlink::LinkContextKind::local)
+                    : pane_pointer::visible_links(screen, 0, pathlink::LinkContextKind::local);
     const cell_frame::CellFrameInput input{.screen = screen,
                                            .theme = theme_,
                                            .link_spans = links,
@@ -122,7 +122,6 @@ class FrameChain {
   std::uint32_t cell_width_ = 1, cell_height_ = 1;
   cell_frame::CellFrameCache cache_;
   pane_pointer::VisibleLinkCache link_cache_;
-  pathlink::LinkContext link_context_ = pathlink::LocalContext{"/home/user/project"};
   gpu::PaneGpuEntry entry_;
   NoGpu gpu_;
 };

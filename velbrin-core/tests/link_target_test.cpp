@@ -102,6 +102,35 @@ TEST(LinkTarget, UrlsDeferredAndUrlsOnly) {
   EXPECT_EQ(resolve_link_target(file_url, UrlsOnlyContext{}), std::nullopt);
 }
 
+// Underlines ask the kind alone: it must tell every candidate a link exactly when a context of
+// that kind gives it a target, whatever the context's folder.
+TEST(LinkTarget, AContextsKindTellsWhatResolvesInIt) {
+  struct Case {
+    LinkContext context;
+    LinkContextKind kind;
+  };
+  const std::vector<Case> contexts = {
+      {LocalContext{"/home/u"}, LinkContextKind::local},
+      {LocalContext{""}, LinkContextKind::local},
+      {RemoteContext{"dev@box", "/srv", 2222}, LinkContextKind::remote},
+      {DeferredContext{}, LinkContextKind::deferred},
+      {UrlsOnlyContext{}, LinkContextKind::urls_only},
+  };
+  const std::vector<LinkCandidate> candidates = {
+      cand("https://a.io/x", LinkKind::HttpUrl),    cand("file:///tmp/a.txt", LinkKind::FileUrl),
+      cand("C:\\work\\a.log", LinkKind::DrivePath), cand("/usr/lib/x", LinkKind::RootedPath),
+      cand("~/notes.md", LinkKind::HomePath),       cand("./src/a.rs", LinkKind::RelativePath),
+      cand("notes.md", LinkKind::FileName),
+  };
+  for (const Case& c : contexts) {
+    EXPECT_EQ(link_context_kind(c.context), c.kind) << c.context.index();
+    for (const LinkCandidate& candidate : candidates) {
+      EXPECT_EQ(resolves_in(candidate, c.kind), resolve_link_target(candidate, c.context).has_value())
+          << candidate.text << " in context " << c.context.index();
+    }
+  }
+}
+
 TEST(LinkTarget, TargetsCarryTheDocumentKind) {
   const auto doc = resolve_link_target(cand("a/report.pdf", LinkKind::RelativePath), LocalContext{"/w"});
   const auto program = resolve_link_target(cand("a/setup.exe", LinkKind::RelativePath), LocalContext{"/w"});

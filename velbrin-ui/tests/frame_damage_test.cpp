@@ -309,8 +309,8 @@ TEST(FrameDamage, LinkUnderlinesFromDamageEqualAFullScan) {
       const vt::TerminalScreen& screen = fixture.screen();
       const auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
       const auto offset = std::min<std::uint32_t>(scroll_offset, static_cast<std::uint32_t>(history.size()));
-      ASSERT_EQ(cache.visible_links(screen, offset, context),
-                pane_pointer::visible_links(screen, offset, context));
+      const pathlink::LinkContextKind kind = pathlink::link_context_kind(context);
+      ASSERT_EQ(cache.visible_links(screen, offset, kind), pane_pointer::visible_links(screen, offset, kind));
     }
   }
 }

@@ -10,6 +10,7 @@ namespace {
 using pathlink::LinkContext;
 
 const LinkContext kLocal = pathlink::LocalContext{"/work"};
+constexpr pathlink::LinkContextKind kLocalKind = pathlink::LinkContextKind::local;
 
 // "url <text>", "path <path>", "unresolved <text>", or "none"; "(dir)" marks a directory-only link.
 std::string link_text(const std::optional<TerminalLink>& link) {
@@ -148,14 +149,14 @@ TEST(PaneLinks, VisibleLinksTable) {
   for (const Case& c : cases) {
     testing_screen::ScreenFixture fixture(60, 2);
     fixture.feed(c.output);
-    EXPECT_EQ(spans_text(visible_links(fixture.screen(), 0, c.context)), c.spans)
+    EXPECT_EQ(spans_text(visible_links(fixture.screen(), 0, pathlink::link_context_kind(c.context))), c.spans)
         << testing::PrintToString(std::string(c.output));
   }
 
   testing_screen::ScreenFixture scrolled(20, 2);
   scrolled.feed("https://a.io/x\r\none\r\ntwo");
-  EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 0, kLocal)), "");
-  EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 1, kLocal)), "0:0-14 ");
+  EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 0, kLocalKind)), "");
+  EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 1, kLocalKind)), "0:0-14 ");
 }
 
 // The texts under the underlines of row 0, each followed by '|'.
@@ -195,7 +196,8 @@ TEST(PaneLinks, EverydayOutputIsUnderlinedOnlyWhereItNamesAFileOrUrl) {
   for (const Case& c : cases) {
     testing_screen::ScreenFixture fixture(80, 2);
     fixture.feed(c.output);
-    EXPECT_EQ(underlined_texts(fixture.screen(), visible_links(fixture.screen(), 0, kLocal)), c.underlined)
+    EXPECT_EQ(underlined_texts(fixture.screen(), visible_links(fixture.screen(), 0, kLocalKind)),
+              c.underlined)
         << c.output;
   }
 }

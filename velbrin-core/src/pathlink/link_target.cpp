@@ -119,6 +119,17 @@ std::optional<LinkTarget> resolve_link_target(const LinkCandidate& candidate, co
   return resolve_remote(candidate, std::get<RemoteContext>(context));
 }
 
+LinkContextKind link_context_kind(const LinkContext& context) {
+  constexpr LinkContextKind kinds[] = {LinkContextKind::local, LinkContextKind::remote,
+                                       LinkContextKind::deferred, LinkContextKind::urls_only};
+  static_assert(std::size(kinds) == std::variant_size_v<LinkContext>);
+  return kinds[context.index()];
+}
+
+bool resolves_in(const LinkCandidate& candidate, LinkContextKind kind) {
+  return candidate.kind == LinkKind::HttpUrl || kind != LinkContextKind::urls_only;
+}
+
 std::string join_remote_path(std::string_view folder, std::string_view relative) {
   while (folder.ends_with('/')) folder.remove_suffix(1);
   while (relative.starts_with('/')) relative.remove_prefix(1);

@@ -34,6 +34,11 @@ struct UrlsOnlyContext {
 };
 using LinkContext = std::variant<LocalContext, RemoteContext, DeferredContext, UrlsOnlyContext>;
 
+// Which of them a context is: all that decides whether a candidate is a link, since resolving is
+// text arithmetic on the folder. Underlines need only this, opening needs the folder too.
+enum class LinkContextKind { local, remote, deferred, urls_only };
+LinkContextKind link_context_kind(const LinkContext& context);
+
 // A local file. `safe_document_kind` is document_kind_for_path of the path: an opener must refuse
 // a target without it, and must still check the file itself right before it opens.
 struct LocalPath {
@@ -60,6 +65,8 @@ using LinkTarget = std::variant<LocalPath, RemotePath, Unresolved, Url>;
 
 // No target: the candidate is not a link in this context. Home paths resolve from $HOME.
 std::optional<LinkTarget> resolve_link_target(const LinkCandidate& candidate, const LinkContext& context);
+// Whether resolve_link_target gives the candidate a target in a context of this kind.
+bool resolves_in(const LinkCandidate& candidate, LinkContextKind kind);
 
 std::string join_remote_path(std::string_view folder, std::string_view relative);
 

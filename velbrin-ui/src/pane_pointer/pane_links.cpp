@@ -210,9 +210,8 @@ std::optional<TerminalLink> link_at_cell(const std::optional<pathlink::LinkConte
 namespace {
 
 // Appends the link underlines of visible row `row`.
-void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
-               const pathlink::LinkContext& context, std::uint16_t row,
-               std::vector<cell_frame::LinkSpan>& links) {
+void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset, pathlink::LinkContextKind kind,
+               std::uint16_t row, std::vector<cell_frame::LinkSpan>& links) {
   std::vector<vt::Cell> scratch;
   const std::span<const vt::Cell> cells =
       pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, row), scratch);
@@ -226,7 +225,7 @@ void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
   });
   for (const FoundSpan& span : found) {
     if (!pathlink::worth_underlining(span.candidate)) continue;
-    if (!pathlink::resolve_link_target(span.candidate, context)) continue;
+    if (!pathlink::resolves_in(span.candidate, kind)) continue;
     if (span.end_column > 0xFFFF) continue;
     links.push_back(cell_frame::LinkSpan{row, static_cast<std::uint16_t>(span.start_column),
                                          static_cast<std::uint16_t>(span.end_column)});
@@ -236,15 +235,15 @@ void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
 }  // namespace
 
 std::vector<cell_frame::LinkSpan> visible_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
-                                                const pathlink::LinkContext& context) {
+                                                pathlink::LinkContextKind kind) {
   std::vector<cell_frame::LinkSpan> links;
-  for (std::uint16_t r = 0; r < screen.rows; ++r) row_links(screen, scroll_offset, context, r, links);
+  for (std::uint16_t r = 0; r < screen.rows; ++r) row_links(screen, scroll_offset, kind, r, links);
   return links;
 }
 
 std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::TerminalScreen& screen,
                                                                   std::uint32_t scroll_offset,
-                                                                  const pathlink::LinkContext& context) {
+                                                                  pathlink::LinkContextKind kind) {
   const vt::ScreenGrid& grid = screen.active_grid();
   const std::uint64_t history = std::min(pane_state::active_scrollback_length(screen), kMaxLine);
   const std::uint64_t history_rows = scroll_offset != 0 ? history : 0;
@@ -252,8 +251,8 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
   const Shape shape{screen.render_identity, history_rows, history_pushed,
                     scroll_offset,          screen.cols,  screen.rows,
                     screen.alternate_active};
-  const bool same = key_ && key_->shape == shape && key_->context == context;
-  if (!same) key_ = Key{shape, context};
+  const bool same = key_ && key_->shape == shape && key_->kind == kind;
+  if (!same) key_ = Key{shape, kind};
   // Rows that scrolled keep their spans: found by the grid row they show. The last frame's rows
   // and this one's trade places, so a frame allocates nothing for them.
   std::swap(previous_, rows_);
@@ -283,7 +282,7 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
       for (cell_frame::LinkSpan& span : row.spans) span.row = r;
       previous_[from].valid = false;
     } else {
-      row_links(screen, scroll_offset, context, r, row.spans);
+      row_links(screen, scroll_offset, kind, r, row.spans);
     }
     links.insert(links.end(), row.spans.begin(), row.spans.end());
   }

@@ -22,18 +22,19 @@ std::optional<TerminalLink> link_at_cell(const std::optional<pathlink::LinkConte
                                          const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
                                          std::uint16_t row, std::uint16_t column, bool resolve_candidates);
 
-// The link underlines of the visible rows, in row order and, within a row, by first character.
+// The link underlines of the visible rows, in row order and, within a row, by first character, in
+// a context of kind `kind`.
 std::vector<cell_frame::LinkSpan> visible_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
-                                                const pathlink::LinkContext& context);
+                                                pathlink::LinkContextKind kind);
 
 // visible_links, scanning again only the rows whose cells changed (the grid's damage stamps) or
 // that now show another row. A row's underlines depend on its cells, the links they refer to
-// (kept while referred to), the width and the context only: resolving is text arithmetic.
+// (kept while referred to), the width and the context's kind only.
 class VisibleLinkCache {
  public:
   std::vector<cell_frame::LinkSpan> visible_links(const vt::TerminalScreen& screen,
                                                   std::uint32_t scroll_offset,
-                                                  const pathlink::LinkContext& context);
+                                                  pathlink::LinkContextKind kind);
 
  private:
   static constexpr std::uint32_t kOffGrid = 0xFFFFFFFFu;
@@ -50,7 +51,7 @@ class VisibleLinkCache {
   };
   struct Key {
     Shape shape;
-    pathlink::LinkContext context;
+    pathlink::LinkContextKind kind;
   };
   struct Row {
     std::uint32_t storage = kOffGrid;

@@ -2,7 +2,8 @@
 
 // Where a pane's links lead, read again only once its screen changed: finding the program's
 // folder reads /proc, and the folder moves only when the program runs, which shows as output (a
-// shell prints its prompt after every cd). A blink builds its frame with the folder kept.
+// shell prints its prompt after every cd). The pointer moving over a still screen asks with the
+// folder kept.
 
 #include <cstdint>
 #include <functional>

@@ -82,7 +82,7 @@ PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalSc
                          .theme = source.theme,
                          .widget_id = source.widget_id,
                          .focused = source.focused,
-                         .links = static_cast<bool>(source.link_context),
+                         .links = static_cast<bool>(source.link_kind),
                          .cursor_blinked_out = source.cursor_blinked_out,
                          .blinked_out_at = source.blinked_out_at,
                          .anchored_cursor = source.anchored_cursor,
@@ -122,16 +122,6 @@ class FrameLocks {
   DrawnView drawn_;
 };
 
-struct ScreenStamp {
-  std::uint64_t render_identity = 0;
-  std::uint64_t change_counter = 0;
-  friend bool operator==(const ScreenStamp&, const ScreenStamp&) = default;
-};
-
-ScreenStamp screen_stamp(const vt::TerminalScreen& screen) {
-  return {screen.render_identity, screen.change_counter};
-}
-
 }  // namespace
 
 std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) {
@@ -161,24 +151,17 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                                        std::optional<PaneFrameInputs>* inputs) {
   if (inputs) inputs->reset();
   if (!answer_awaited_redraw(source)) return std::nullopt;
-  // Before the locks: the program's folder is read from /proc. Output landing meanwhile leaves the
-  // folder as it was before it, which the inputs cannot tell.
-  std::optional<ScreenStamp> read_at;
-  if (source.link_context && inputs) {
-    std::lock_guard lock(source.screen->mutex);
-    read_at = screen_stamp(source.screen->screen);
-  }
-  const std::optional<pathlink::LinkContext> link_context =
-      source.link_context ? std::optional(source.link_context()) : std::nullopt;
+  const std::optional<pathlink::LinkContextKind> link_kind =
+      source.link_kind ? std::optional(source.link_kind()) : std::nullopt;
   FrameLocks locks(source);
   const vt::TerminalScreen& screen = locks.screen();
   const pane_state::PaneDrawView& view = locks.drawn().view;
   const std::optional<pane_state::CellPosition>& cursor = locks.drawn().cursor;
   const vt::ScreenGrid& grid = screen.active_grid();
   std::vector<cell_frame::LinkSpan> links;
-  if (link_context) {
-    links = memory ? memory->links.visible_links(screen, view.scroll_offset, *link_context)
-                   : pane_pointer::visible_links(screen, view.scroll_offset, *link_context);
+  if (link_kind) {
+    links = memory ? memory->links.visible_links(screen, view.scroll_offset, *link_kind)
+                   : pane_pointer::visible_links(screen, view.scroll_offset, *link_kind);
   }
 
   raster::FontRaster& raster = *source.raster;
@@ -233,8 +216,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
     memory->raster = source.raster;
     memory->atlas_version = raster.atlas.version();
   }
-  if (inputs && (!read_at || *read_at == screen_stamp(screen)))
-    *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell);
+  if (inputs) *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell);
 
   gpu::TerminalPrimitive frame;
   if (memory) {

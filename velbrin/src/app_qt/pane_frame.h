@@ -36,9 +36,12 @@ struct PaneFrameSource {
   std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
   bool focused = false;                             // an unfocused pane draws no cursor
   std::shared_ptr<pane_state::PaneViewState> view;  // selection, scroll, find, composition
-  // Where the links lead, asked once a frame is built (finding the program's folder reads /proc,
-  // and most uses of a source build none); empty: no links underlined or opened.
+  // Where the links lead, asked by a press or a hover (finding the program's folder reads /proc);
+  // empty: none opened.
   std::function<pathlink::LinkContext()> link_context;
+  // The kind of that context, asked once a frame is built: what it underlines depends on nothing
+  // else. Empty: no links underlined.
+  std::function<pathlink::LinkContextKind()> link_kind;
   // A blinking cursor in its dark phase, which began when the screen's change counter was
   // `blinked_out_at`: a screen changed since (an echo) shows the cursor lit in the same frame, so
   // the blink's next tick has nothing to draw.
@@ -93,7 +96,7 @@ struct PaneFrameInputs {
   theme::ThemeTokens theme;
   std::uint64_t widget_id = 0;
   bool focused = false;
-  bool links = false;  // the folder links lead to is read again only once the screen changed
+  bool links = false;
   bool cursor_blinked_out = false;
   std::uint64_t blinked_out_at = 0;
   bool anchored_cursor = false;
@@ -123,8 +126,7 @@ struct PaneFrameMemory {
 // None when the raster has no font to draw with. Takes the view state's lock, the screen's and
 // then the raster's; a full glyph atlas is grown and the frame built again. With `memory` the
 // frame comes by rows, rebuilding only the changed ones; without, as one list built afresh. With
-// `inputs`, what the frame was built from; none when output landed while the links' folder was
-// read, so that the next refresh builds with the folder read again.
+// `inputs`, what the frame was built from.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
                                                        PaneFrameMemory* memory = nullptr,
                                                        std::optional<PaneFrameInputs>* inputs = nullptr);

@@ -13,8 +13,6 @@ std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
     PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
   source.native_frame.reset();
   source.frame_listener.reset();
-  // The worker rebuilds at every output: the links' folder is read once, when offered.
-  if (source.link_context) source.link_context = [context = source.link_context()] { return context; };
   return [source = std::move(source),
           builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
     std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory);

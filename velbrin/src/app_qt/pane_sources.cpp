@@ -49,6 +49,7 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .focused = runtime::focused_pane_id(app) == id,
                          .view = session->view,
                          .link_context = pane_table::live_link_context(*session),
+                         .link_kind = pane_table::live_link_kind(*session),
                          .keep_rows_apart = pane_table::runs_coding_agent(*session),
                          .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
                          // A joined session's screen keeps its host's size.

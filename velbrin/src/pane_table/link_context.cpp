@@ -10,8 +10,8 @@
 namespace velbrin::pane_table {
 namespace {
 
-// Read as each frame a key changes is built: one readlink, where asking the link's size first
-// cost a second walk through /proc.
+// Read for a press, a hover or an open: one readlink, where asking the link's size first cost a
+// second walk through /proc.
 std::optional<std::string> current_folder_of(const os::ChildProcessHandle& child) {
   const std::optional<std::uint32_t> pid = child.process_id();
   if (!pid) return std::nullopt;
@@ -56,6 +56,16 @@ std::function<pathlink::LinkContext()> live_link_context(const PaneSession& sess
     return [remote = *remote] { return pathlink::LinkContext(remote); };
   return [child = session.child, exited = session.exited, cwd = session.cwd] {
     return local_link_context(child.get(), exited->load(), cwd);
+  };
+}
+
+std::function<pathlink::LinkContextKind()> live_link_kind(const PaneSession& session) {
+  if (session.joined) return [] { return pathlink::LinkContextKind::deferred; };
+  if (remote_link_context(session)) return [] { return pathlink::LinkContextKind::remote; };
+  // A folder read or not, the start folder keeps the context local.
+  if (session.cwd && !session.cwd->empty()) return [] { return pathlink::LinkContextKind::local; };
+  return [child = session.child, exited = session.exited] {
+    return pathlink::link_context_kind(local_link_context(child.get(), exited->load(), std::nullopt));
   };
 }
 

@@ -19,4 +19,8 @@ pathlink::LinkContext pane_link_context(const PaneSession& session);
 // runs later, on another thread.
 std::function<pathlink::LinkContext()> live_link_context(const PaneSession& session);
 
+// The kind of live_link_context's context, which is all underlines need: the program's folder is
+// read only when the session knows no start folder to fall back to.
+std::function<pathlink::LinkContextKind()> live_link_kind(const PaneSession& session);
+
 }  // namespace velbrin::pane_table

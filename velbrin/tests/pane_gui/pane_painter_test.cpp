@@ -234,7 +234,7 @@ TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
   const int words_without = pane.count(0, 0, 2, underline, 2);
 
   PaneFrameSource linked = pane.source();
-  linked.link_context = [] { return pathlink::LinkContext(pathlink::UrlsOnlyContext{}); };
+  linked.link_kind = [] { return pathlink::LinkContextKind::urls_only; };
   pane.paint(linked);
   EXPECT_GT(pane.count(0, 3, 19, underline, 2), link_without + 16 * 2) << "a dashed line under the URL";
   EXPECT_EQ(pane.count(0, 0, 2, underline, 2), words_without) << "plain words are not underlined";

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -405,16 +406,16 @@ TEST_F(PaneSurfaceReleaseTest, APaneTheNativeSurfaceShowsKeepsNoPictureAndShowsI
   native_frame::stop_native_frame_worker(*worker->shared);
 }
 
-// Sources whose frames are counted: a frame built reads where the pane's links lead once, and
-// so does an offer to the native surface.
+// Sources whose frames are counted: every frame built asks the kind of the pane's links once,
+// on the window's thread or the native surface's.
 class PaneSurfaceHiddenTest : public PaneSurfaceReleaseTest {
  protected:
   void count_builds(std::shared_ptr<native_frame::NativeFrameWorker> worker, std::uint64_t key) {
     set_sources(std::make_shared<const PaneSourceLookup>([this, worker, key](std::uint64_t pane) {
       PaneFrameSource counted{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
-      counted.link_context = [this] {
+      counted.link_kind = [this] {
         ++builds_;
-        return pathlink::LinkContext{pathlink::UrlsOnlyContext{}};
+        return pathlink::LinkContextKind::urls_only;
       };
       counted.native_frame = worker;
       counted.native_owner = key;
@@ -436,7 +437,7 @@ class PaneSurfaceHiddenTest : public PaneSurfaceReleaseTest {
     return builds_;
   }
 
-  int builds_ = 0;
+  std::atomic<int> builds_ = 0;
 };
 
 TEST_F(PaneSurfaceHiddenTest, AHiddenPaneBuildsNoFrameForOutputAndShowsItOnceShownAgain) {

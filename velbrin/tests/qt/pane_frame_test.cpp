@@ -414,27 +414,31 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
   }
 }
 
-// The links' folder is read before the screen is locked: output landing in between leaves the
-// underlines resolved against the folder before it, so the frame reports no inputs and the next
-// refresh builds again.
-TEST(PaneFrame, OutputLandingWhileTheLinksFolderIsReadLeavesTheFrameWithoutInputs) {
+// A frame underlines by the kind of the links' context alone: where they lead (the program's
+// folder, read from /proc) is asked by a press or a hover, never by a frame.
+TEST(PaneFrame, AFrameUnderlinesByTheLinksKindWithoutAskingWhereTheyLead) {
   struct Case {
     const char* what;
-    const char* output_meanwhile;
-    bool has_inputs;
+    pathlink::LinkContextKind kind;
+    bool path_underlined;
   };
-  for (const Case& c : {Case{"a quiet screen", "", true}, Case{"output meanwhile", "cd /tmp\r\n", false}}) {
+  for (const Case& c : {Case{"files and addresses", pathlink::LinkContextKind::local, true},
+                        Case{"addresses only", pathlink::LinkContextKind::urls_only, false}}) {
     Pane pane;
-    session::process_terminal_output(*pane.terminal, std::string_view("see /etc/hosts"));
+    session::process_terminal_output(*pane.terminal, std::string_view("see notes.md"));
     PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
+    int folder_reads = 0;
     source.link_context = [&] {
-      session::process_terminal_output(*pane.terminal, std::string_view(c.output_meanwhile));
+      ++folder_reads;
       return pathlink::LinkContext{pathlink::LocalContext{"/"}};
     };
+    source.link_kind = [&] { return c.kind; };
     std::optional<PaneFrameInputs> built;
-    ASSERT_TRUE(build_pane_frame(source, nullptr, &built).has_value()) << c.what;
-    EXPECT_EQ(built.has_value(), c.has_inputs) << c.what;
-    if (built) EXPECT_TRUE(built->links) << c.what;
+    const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, nullptr, &built);
+    ASSERT_TRUE(frame && built) << c.what;
+    EXPECT_TRUE(built->links) << c.what;
+    EXPECT_EQ(count_shading(*frame, cell::SHADING_LINK_UNDERLINE) > 0, c.path_underlined) << c.what;
+    EXPECT_EQ(folder_reads, 0) << c.what;
   }
 }
 
