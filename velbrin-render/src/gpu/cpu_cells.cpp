@@ -320,16 +320,27 @@ void paint_quad(const Quad& q, const Span& span, const CpuRows& rows, const Quad
   const auto put_whole = [&](std::uint32_t& pixel) {
     pixel = opaque_whole ? whole_word : blend(pixel, whole) | alpha;
   };
+  // A background and a block cursor give every pixel of their box the same fragment.
+  const bool same_everywhere =
+      kind == cell::SHADING_BACKGROUND ||
+      (kind == cell::SHADING_CURSOR && (q.flags_kind[0] & cell::FLAG_CURSOR_MASK) == cell::FLAG_CURSOR_BLOCK);
+  if (same_everywhere) {
+    for (std::int64_t y = span.top; y < span.bottom; ++y) {
+      std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
+      if (opaque_whole) {
+        fill_words(row + span.left, row + span.right, whole_word);
+        continue;
+      }
+      for (std::int64_t x = span.left; x < span.right; ++x) put_whole(row[x]);
+    }
+    return;
+  }
   for (std::int64_t y = span.top; y < span.bottom; ++y) {
     std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
     const auto quad_line = static_cast<std::uint32_t>(y - q.position[1]);
     const std::size_t texel_row = std::size_t{q.texcoord[1] + quad_line} * paint.atlas.row_pitch();
     for (std::int64_t x = span.left; x < span.right; ++x) {
       const auto column = static_cast<std::uint32_t>(x - q.position[0]);
-      if (kind == cell::SHADING_BACKGROUND) {
-        put_whole(row[x]);
-        continue;
-      }
       if (tinted) {
         // Most of a glyph's box carries no ink, and the cores of its strokes are fully covered.
         const std::size_t at = texel_row + std::size_t{q.texcoord[0] + column} * 4;
