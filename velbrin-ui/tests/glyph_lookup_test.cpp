@@ -118,6 +118,40 @@ TEST(GlyphLookup, FontGlyphsAreRasterizedOncePerKey) {
   EXPECT_FALSE(lookup.atlas_full());
 }
 
+// A frame meets the same letter in several styles, widths and row sizes, in any order: each
+// lookup gives the glyph of its own key, the first time and every time after.
+TEST(GlyphLookup, EachStyleOfALetterGivesItsOwnGlyphAllFrameLong) {
+  struct Key {
+    char32_t ch;
+    std::uint8_t cells;
+    std::uint8_t style;
+  };
+  const std::vector<Key> keys = {
+      {U'A', 1, 0},
+      {U'A', 1, 1},
+      {U'A', 2, 0},
+      {U'A', 1, 2},
+      {U'A', 1, glyph_style(0, vt::LineSize::DoubleWidth)},
+      {U'b', 1, 0},
+      {U'b', 1, 3},
+  };
+  Fixture f;
+  FrameGlyphLookup lookup(f.resolver, f.atlas, 16.0f, 8.0f, 16.0f);
+  std::vector<GlyphPlacement> first;
+  for (const Key& key : keys) {
+    const std::optional<GlyphPlacement> placed = lookup.lookup(key.ch, key.cells, key.style);
+    ASSERT_TRUE(placed);
+    for (const GlyphPlacement& earlier : first) EXPECT_NE(*placed, earlier) << "another key's glyph";
+    first.push_back(*placed);
+  }
+  const std::size_t rasterized = f.calls.size();
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = keys.size(); i-- > 0;)
+      EXPECT_EQ(lookup.lookup(keys[i].ch, keys[i].cells, keys[i].style), first[i]) << "key " << i;
+  }
+  EXPECT_EQ(f.calls.size(), rasterized) << "every glyph is rasterized once";
+}
+
 TEST(GlyphLookup, FallbackFaceGlyphsAreDrawnWithoutTheStyle) {
   Fixture f;
   FrameGlyphLookup lookup(f.resolver, f.atlas, 16.0f, 8.0f, 16.0f);

@@ -80,6 +80,17 @@ std::optional<GlyphPlacement> FrameGlyphLookup::store_for_line(const atlas::Glyp
 }
 
 std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t cells, std::uint8_t style) {
+  if (ch >= ascii_.size() || cells > 1) return find(ch, cells, style);
+  // A glyph stored meanwhile leaves earlier placements where they are; a renewed atlas comes
+  // with a lookup of its own.
+  AsciiFound& found = ascii_[ch];
+  if (found.known && found.style == style) return found.placement;
+  const std::optional<GlyphPlacement> placement = find(ch, cells, style);
+  if (placement) found = {true, style, *placement};
+  return placement;
+}
+
+std::optional<GlyphPlacement> FrameGlyphLookup::find(char32_t ch, std::uint8_t cells, std::uint8_t style) {
   if (cells == 0) cells = 1;
   const vt::LineSize line = line_size_of_style(style);
   const auto line_key = static_cast<std::uint8_t>(line);

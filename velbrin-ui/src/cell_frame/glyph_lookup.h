@@ -4,6 +4,7 @@
 // shapes are drawn from geometry, everything else comes from the font chain. A full atlas is
 // reported through a flag so that the caller can grow it and build the frame again.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,6 +45,16 @@ class FrameGlyphLookup {
   // Stores `image` as drawn on a row of size `line`.
   std::optional<GlyphPlacement> store_for_line(const atlas::GlyphKey& key, vt::LineSize line,
                                                const GlyphImage& image);
+  // lookup without the memo.
+  std::optional<GlyphPlacement> find(char32_t ch, std::uint8_t cells, std::uint8_t style);
+
+  // What this frame found for a one-cell ASCII character, by character: the rows a frame builds
+  // meet the same few letters again and again, each found through two atlas keys and the fonts.
+  struct AsciiFound {
+    bool known = false;
+    std::uint8_t style = 0;
+    GlyphPlacement placement;
+  };
 
   raster::GlyphResolver& font_metrics_;
   atlas::GlyphAtlas& atlas_;
@@ -52,6 +63,7 @@ class FrameGlyphLookup {
   std::uint32_t cell_width_;
   std::uint32_t cell_height_;
   bool atlas_full_ = false;
+  std::array<AsciiFound, 128> ascii_{};
 };
 
 }  // namespace velbrin::cell_frame
