@@ -462,6 +462,13 @@ NativeFrameState native_frame_status(NativeFrameWorker& worker) {
   return worker.shared->state;
 }
 
+bool native_frame_shows(NativeFrameWorker& worker, std::uint64_t owner) {
+  const NativeFrameShared& s = *worker.shared;
+  std::lock_guard lock(worker.shared->mutex);
+  return !s.stopped && s.state == NativeFrameState::Exclusive && s.pending && s.pending->owner == owner &&
+         !s.hide_request;
+}
+
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout) {
   NativeFrameShared& s = *worker.shared;
   std::unique_lock lock(s.mutex);

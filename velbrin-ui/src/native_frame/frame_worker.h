@@ -121,6 +121,9 @@ void withdraw_native_frame(NativeFrameWorker& worker);
 // Withdraws, and has the portable renderer report its next frame of this pane.
 void request_native_fallback(NativeFrameWorker& worker);
 NativeFrameState native_frame_status(NativeFrameWorker& worker);
+// True while the surface is the pane's (`owner`'s) and follows its output: its last submission is
+// the one to show, and nothing asked the surface to hide.
+bool native_frame_shows(NativeFrameWorker& worker, std::uint64_t owner);
 
 enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout);

@@ -10,12 +10,14 @@ namespace {
 // own rows; the last one again when nothing changed. The source holds no handle of the worker: the
 // worker keeps the job.
 std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
-    PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
+    PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds, std::shared_ptr<BuiltFrom> built_from) {
   source.native_frame.reset();
   source.frame_listener.reset();
-  return [source = std::move(source),
-          builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
-    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory);
+  return [source = std::move(source), builds = std::move(builds),
+          built_from = std::move(built_from)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+    std::optional<PaneFrameInputs> inputs;
+    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory, &inputs);
+    built_from->set(frame ? std::move(inputs) : std::nullopt);
     if (!frame) return nullptr;
     if (!builds->last || !same_picture(*frame, *builds->last))
       builds->last = std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
@@ -100,8 +102,21 @@ std::uint64_t PaneNativeFrame::next_serial() {
   return serial_;
 }
 
+bool PaneNativeFrame::shows(const PaneFrameSource& source, const PaneFrameInputs& now,
+                            const native_frame::NativeFramePlacement& placement) const {
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
+  if (!worker || worker != source.native_frame || pane_ != source.widget_id || !picture_ || awaiting_ ||
+      !(placement == placement_) || !listener_ || listened_.lock() != source.frame_listener)
+    return false;
+  if (!native_frame::native_frame_shows(*worker, source.widget_id)) return false;
+  if (picture_inputs_ && draws_as(now, *picture_inputs_)) return true;
+  const std::optional<PaneFrameInputs> rebuilt = rebuilt_from_ ? rebuilt_from_->get() : std::nullopt;
+  return rebuilt && draws_as(now, *rebuilt);
+}
+
 bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-                            const native_frame::NativeFramePlacement& placement, bool blink) {
+                            const native_frame::NativeFramePlacement& placement, bool blink,
+                            std::optional<PaneFrameInputs> inputs) {
   const std::shared_ptr<native_frame::NativeFrameWorker> wanted =
       placement.visible_rect ? source.native_frame : nullptr;
   if (worker_.lock() != wanted || pane_ != source.widget_id) give_up();
@@ -118,8 +133,12 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   // The same pointer for the same picture: the worker then knows there is nothing new to show.
   if (!picture_ || !same_picture(frame, *picture_))
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
+  picture_inputs_ = std::move(inputs);
+  placement_ = placement;
+  rebuilt_from_ = std::make_shared<BuiltFrom>();
   listen(source, wanted);
-  native_frame::NativeFrameJob job{source.widget_id, placement, picture_, rebuild_of(source, worker_builds_), blink};
+  native_frame::NativeFrameJob job{source.widget_id, placement, picture_,
+                                   rebuild_of(source, worker_builds_, rebuilt_from_), blink};
   // The blink's tick read the screen's change counter before its picture was prepared.
   if (blink && source.screen)
     job.screen_unchanged = [screen = source.screen, stamp = source.blinked_out_at] {

@@ -199,6 +199,23 @@ class PaneRebuildTest : public ::testing::Test {
     PaneFrameMemory memory;
     return build_pane_frame(source(), &memory).value();
   }
+  // A frame of `pane`, offered with what it was built from, until the surface shows it.
+  bool offered(PaneNativeFrame& native, const PaneFrameSource& pane, bool blink = false) const {
+    return eventually(
+        [&] {
+          std::optional<PaneFrameInputs> inputs;
+          PaneFrameMemory memory;
+          const std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane, &memory, &inputs);
+          return built && inputs && native.offer(pane, *built, placement(), blink, inputs);
+        },
+        seconds(20));
+  }
+  // The surface shows `pane` at `at` as a frame built now would draw it.
+  static bool shows(const PaneNativeFrame& native, const PaneFrameSource& pane,
+                    const native_frame::NativeFramePlacement& at) {
+    const std::optional<PaneFrameInputs> now = pane_frame_inputs(pane);
+    return now && native.shows(pane, *now, at);
+  }
   // Output as the terminal's reader thread handles it: parsed, then the redraw it asks for.
   session::RedrawClass output(std::string_view bytes) {
     session::RedrawClass redraw{};
@@ -316,6 +333,59 @@ TEST_F(PaneRebuildTest, OnlyTheOfferedPanesTerminalTellsTheWorkerOfOutput) {
   EXPECT_EQ(drawn_count(), drawn + 1) << "only the new submission was drawn";
   EXPECT_FALSE(other_terminal->frame_listener.notify()) << "the withdrawn pane's listener was left in place";
   EXPECT_TRUE(terminal_->frame_listener.notify());
+}
+
+TEST_F(PaneRebuildTest, ARefreshFindsTheOutputTheSurfaceFollowedAlreadyShown) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  EXPECT_TRUE(shows(pane, source(), placement())) << "the picture just offered";
+
+  // The worker draws the output itself; a refresh after it has nothing to build or offer.
+  EXPECT_EQ(output("echo fresh output"), session::RedrawClass::none);
+  EXPECT_TRUE(eventually([&] { return shows(pane, source(), placement()); }, seconds(20)))
+      << "the worker's own picture of the output did not count";
+
+  struct Case {
+    const char* what;
+    PaneFrameSource pane;
+    native_frame::NativeFramePlacement at;
+  };
+  PaneFrameSource unfocused = source();
+  unfocused.focused = false;
+  PaneFrameSource dark = source();
+  dark.cursor_blinked_out = true;
+  native_frame::NativeFramePlacement moved = placement();
+  moved.visible_rect->x = 20;
+  moved.bounds.x = 20;
+  for (const Case& unshown :
+       {Case{"unfocused", unfocused, placement()}, Case{"the cursor blinked out", dark, placement()},
+        Case{"moved", source(), moved}})
+    EXPECT_FALSE(shows(pane, unshown.pane, unshown.at)) << unshown.what;
+
+  // Nobody sees the pane: the worker is no longer told of its output.
+  pane.pause();
+  EXPECT_FALSE(shows(pane, source(), placement())) << "paused";
+}
+
+TEST_F(PaneRebuildTest, TheWorkersPictureOfAnEarlierOfferDoesNotStandForTheOneShownSince) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  EXPECT_EQ(output("x"), session::RedrawClass::none);
+  ASSERT_TRUE(eventually([&] { return shows(pane, source(), placement()); }, seconds(20)));
+
+  // The cursor blinks out: the surface is given that picture as it is, with no rebuild.
+  PaneFrameSource dark = source();
+  dark.cursor_blinked_out = true;
+  {
+    std::lock_guard lock(terminal_->screen()->mutex);
+    dark.blinked_out_at = terminal_->screen()->screen.change_counter;
+  }
+  ASSERT_TRUE(offered(pane, dark, true));
+  EXPECT_TRUE(shows(pane, dark, placement()));
+  // The lit cursor the worker drew after the output is no longer on the surface.
+  EXPECT_FALSE(shows(pane, source(), placement())) << "the blink's next tick would draw nothing";
 }
 
 }  // namespace
