@@ -25,6 +25,15 @@ std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
   };
 }
 
+// The worker's rebuilds of an offer read the pane's screen and view as they then are, and the rest
+// of its inputs as offered.
+bool same_but_for_the_screen(PaneFrameInputs now, const PaneFrameInputs& offered) {
+  now.change_counter = offered.change_counter;
+  now.view = offered.view;
+  now.cursor = offered.cursor;
+  return draws_as(std::move(now), offered);
+}
+
 }  // namespace
 
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above) {
@@ -102,8 +111,8 @@ std::uint64_t PaneNativeFrame::next_serial() {
   return serial_;
 }
 
-bool PaneNativeFrame::shows(const PaneFrameSource& source, const PaneFrameInputs& now,
-                            const native_frame::NativeFramePlacement& placement) const {
+bool PaneNativeFrame::follows(const PaneFrameSource& source, const PaneFrameInputs& now,
+                              const native_frame::NativeFramePlacement& placement) {
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
   if (!worker || worker != source.native_frame || pane_ != source.widget_id || !picture_ || awaiting_ ||
       !(placement == placement_) || !listener_ || listened_.lock() != source.frame_listener)
@@ -111,7 +120,11 @@ bool PaneNativeFrame::shows(const PaneFrameSource& source, const PaneFrameInputs
   if (!native_frame::native_frame_shows(*worker, source.widget_id)) return false;
   if (picture_inputs_ && draws_as(now, *picture_inputs_)) return true;
   const std::optional<PaneFrameInputs> rebuilt = rebuilt_from_ ? rebuilt_from_->get() : std::nullopt;
-  return rebuilt && draws_as(now, *rebuilt);
+  if (rebuilt && draws_as(now, *rebuilt)) return true;
+  // The worker's rebuild reads the screen and view the offer named.
+  if (source.screen != offered_screen_.lock() || source.view != offered_view_.lock()) return false;
+  return picture_inputs_ && same_but_for_the_screen(now, *picture_inputs_) &&
+         native_frame::native_frame_catches_up(*worker, source.widget_id);
 }
 
 bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
@@ -135,6 +148,8 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
   picture_inputs_ = std::move(inputs);
   placement_ = placement;
+  offered_screen_ = source.screen;
+  offered_view_ = source.view;
   rebuilt_from_ = std::make_shared<BuiltFrom>();
   listen(source, wanted);
   native_frame::NativeFrameJob job{source.widget_id, placement, picture_,

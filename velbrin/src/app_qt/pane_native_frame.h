@@ -66,11 +66,12 @@ class PaneNativeFrame {
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
              const native_frame::NativeFramePlacement& placement, bool blink = false,
              std::optional<PaneFrameInputs> inputs = std::nullopt);
-  // True while the native surface shows the pane at `placement` as a frame built from `now` would
-  // draw it (the last frame offered, or the worker's own last build after output), and tells the
-  // worker of the pane's output: a refresh then has nothing to build or offer.
-  bool shows(const PaneFrameSource& source, const PaneFrameInputs& now,
-             const native_frame::NativeFramePlacement& placement) const;
+  // True while the native surface, told of the pane's output, shows the pane at `placement` as a
+  // frame built from `now` would draw it (the last frame offered, or the worker's own last build
+  // after output), or is about to draw output since with everything else as offered: a refresh
+  // then has nothing to build or offer.
+  bool follows(const PaneFrameSource& source, const PaneFrameInputs& now,
+               const native_frame::NativeFramePlacement& placement);
   // The pane has nothing to offer (its session is gone): the portable draw takes it back.
   void withdraw() { give_up(); }
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
@@ -99,7 +100,9 @@ class PaneNativeFrame {
   std::shared_ptr<const gpu::TerminalPrimitive> picture_;  // the last picture submitted
   std::optional<PaneFrameInputs> picture_inputs_;          // what it was built from
   native_frame::NativeFramePlacement placement_;           // where it was offered
-  std::shared_ptr<BuiltFrom> rebuilt_from_;                // the worker's last rebuild of that offer
+  std::weak_ptr<vt::LockedScreen> offered_screen_;         // and of what
+  std::weak_ptr<pane_state::PaneViewState> offered_view_;
+  std::shared_ptr<BuiltFrom> rebuilt_from_;  // the worker's last rebuild of that offer
   std::uint64_t serial_ = 0;
   bool awaiting_ = false;
   // A portable picture was prepared since the hand-over was asked for: only its presentation

@@ -452,7 +452,7 @@ std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(const std::opti
 bool PaneSurface::shows_natively_inputs_of(const std::optional<PaneFrameSource>& drawn) {
   if (!drawn || !drawn->native_frame || !native_.engaged()) return false;
   std::optional<PaneFrameInputs> now = pane_frame_inputs(*drawn);
-  return now && native_.shows(*drawn, *now, native_placement());
+  return now && native_.follows(*drawn, *now, native_placement());
 }
 
 bool PaneSurface::shows_inputs_of(const std::optional<PaneFrameSource>& drawn) {

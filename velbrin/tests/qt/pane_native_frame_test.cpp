@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -131,10 +132,13 @@ TEST_F(PaneNativeFrameTest, APaintOfAnOlderPictureDoesNotEndTheHandOver) {
 
 using Picture = std::shared_ptr<const gpu::TerminalPrimitive>;
 
-// The pictures a surface was given to draw, in order.
+// The pictures a surface was given to draw, in order; while held, a draw waits.
 struct Drawn {
   std::mutex mutex;
+  std::condition_variable changed;
   std::vector<Picture> pictures;
+  bool held = false;
+  int waiting = 0;
 };
 
 // The fake device, keeping every picture it was given to draw.
@@ -152,7 +156,11 @@ class PictureDevice final : public native_pane::NativeSurfaceDevice {
   Status resize_buffers(std::uint32_t w, std::uint32_t h) override { return fake_.resize_buffers(w, h); }
   Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
     {
-      std::lock_guard lock(drawn_->mutex);
+      std::unique_lock lock(drawn_->mutex);
+      ++drawn_->waiting;
+      drawn_->changed.notify_all();
+      drawn_->changed.wait(lock, [&] { return !drawn_->held; });
+      --drawn_->waiting;
       drawn_->pictures.push_back(frame.picture);
     }
     return fake_.draw(frame, w, h);
@@ -211,10 +219,10 @@ class PaneRebuildTest : public ::testing::Test {
         seconds(20));
   }
   // The surface shows `pane` at `at` as a frame built now would draw it.
-  static bool shows(const PaneNativeFrame& native, const PaneFrameSource& pane,
+  static bool shows(PaneNativeFrame& native, const PaneFrameSource& pane,
                     const native_frame::NativeFramePlacement& at) {
     const std::optional<PaneFrameInputs> now = pane_frame_inputs(pane);
-    return now && native.shows(pane, *now, at);
+    return now && native.follows(pane, *now, at);
   }
   // Output as the terminal's reader thread handles it: parsed, then the redraw it asks for.
   session::RedrawClass output(std::string_view bytes) {
@@ -229,6 +237,16 @@ class PaneRebuildTest : public ::testing::Test {
   std::size_t drawn_count() {
     std::lock_guard lock(drawn_->mutex);
     return drawn_->pictures.size();
+  }
+  void hold_draws(bool held) {
+    std::lock_guard lock(drawn_->mutex);
+    drawn_->held = held;
+    drawn_->changed.notify_all();
+  }
+  // A draw waits to go on.
+  bool draw_waits() {
+    std::unique_lock lock(drawn_->mutex);
+    return drawn_->changed.wait_for(lock, seconds(20), [&] { return drawn_->waiting > 0; });
   }
   Picture last_drawn() {
     std::lock_guard lock(drawn_->mutex);
@@ -366,6 +384,33 @@ TEST_F(PaneRebuildTest, ARefreshFindsTheOutputTheSurfaceFollowedAlreadyShown) {
   // Nobody sees the pane: the worker is no longer told of its output.
   pane.pause();
   EXPECT_FALSE(shows(pane, source(), placement())) << "paused";
+}
+
+TEST_F(PaneRebuildTest, ARefreshLeavesOutputTheWorkerIsStillToDrawToIt) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  // The worker draws the first output; the second comes while it does.
+  hold_draws(true);
+  EXPECT_EQ(output("a"), session::RedrawClass::none);
+  ASSERT_TRUE(draw_waits());
+  EXPECT_EQ(output("b"), session::RedrawClass::none);
+
+  // Its next render reads the screen as it is now: nothing to build but for a change of the
+  // pane's own, which that render would not see.
+  PaneFrameSource unfocused = source();
+  unfocused.focused = false;
+  EXPECT_FALSE(shows(pane, unfocused, placement()));
+  EXPECT_TRUE(shows(pane, source(), placement())) << "the refresh would build what the worker is to draw";
+  hold_draws(false);
+  const gpu::TerminalPrimitive current = frame();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Picture drawn = last_drawn();
+        return drawn && same_picture(*drawn, current);
+      },
+      seconds(20)))
+      << "the output left to the worker never showed";
 }
 
 TEST_F(PaneRebuildTest, TheWorkersPictureOfAnEarlierOfferDoesNotStandForTheOneShownSince) {
