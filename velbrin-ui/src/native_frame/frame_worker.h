@@ -127,7 +127,8 @@ NativeFrameState native_frame_status(NativeFrameWorker& worker);
 bool native_frame_shows(NativeFrameWorker& worker, std::uint64_t owner);
 // True when the worker, showing the pane of `owner`, owes it a render for output it was told of
 // since its last render began: that render reads the pane's screen and view as they are after this
-// call, and now goes at once. False for a blink's picture, which a render would not rebuild.
+// call, and now goes at once. False while the submission is a blink's, whose picture the surface
+// may still be given as prepared: the refresh then builds as before.
 bool native_frame_catches_up(NativeFrameWorker& worker, std::uint64_t owner);
 
 enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };

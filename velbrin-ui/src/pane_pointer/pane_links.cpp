@@ -257,7 +257,7 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
   // and this one's trade places, so a frame allocates nothing for them.
   std::swap(previous_, rows_);
   rows_.resize(screen.rows);
-  // Sized for the grid's storage rows at once, where growing it row by row cost a call a row.
+  // One entry for each of the grid's storage rows.
   by_storage_.assign(grid.rows, -1);
   for (std::size_t r = 0; same && r < previous_.size(); ++r) {
     if (!previous_[r].valid || previous_[r].storage == kOffGrid) continue;

@@ -18,7 +18,8 @@ namespace velbrin::app_qt {
 
 class LinkFolderMemo {
  public:
-  // `read` as the frames of `screen` ask for it: the same context while the screen is unchanged.
+  // `read` as presses and hovers over `screen` ask for it: the same context while the screen is
+  // unchanged.
   std::function<pathlink::LinkContext()> remembered(std::shared_ptr<vt::LockedScreen> screen,
                                                     std::function<pathlink::LinkContext()> read) const;
 

@@ -69,9 +69,14 @@ DrawnView drawn_view(const PaneFrameSource& source, const vt::TerminalScreen& sc
   return drawn;
 }
 
+// Asked before any lock is taken: a session without a start folder finds its kind in /proc.
+std::optional<pathlink::LinkContextKind> link_kind_of(const PaneFrameSource& source) {
+  return source.link_kind ? std::optional(source.link_kind()) : std::nullopt;
+}
+
 // With the raster's lock held.
 PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalScreen& screen, DrawnView drawn,
-                             CellPixels cell) {
+                             CellPixels cell, std::optional<pathlink::LinkContextKind> links) {
   return PaneFrameInputs{.render_identity = screen.render_identity,
                          .change_counter = screen.change_counter,
                          .view = std::move(drawn.view),
@@ -82,7 +87,7 @@ PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalSc
                          .theme = source.theme,
                          .widget_id = source.widget_id,
                          .focused = source.focused,
-                         .links = static_cast<bool>(source.link_kind),
+                         .links = links,
                          .cursor_blinked_out = source.cursor_blinked_out,
                          .blinked_out_at = source.blinked_out_at,
                          .anchored_cursor = source.anchored_cursor,
@@ -126,10 +131,11 @@ class FrameLocks {
 
 std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) {
   if (!answer_awaited_redraw(source)) return std::nullopt;
+  const std::optional<pathlink::LinkContextKind> link_kind = link_kind_of(source);
   FrameLocks locks(source);
   const std::optional<CellPixels> cell = locks.lock_raster();
   if (!cell) return std::nullopt;
-  return frame_inputs(source, locks.screen(), std::move(locks.drawn()), *cell);
+  return frame_inputs(source, locks.screen(), std::move(locks.drawn()), *cell, link_kind);
 }
 
 bool draws_as(PaneFrameInputs now, const PaneFrameInputs& shown) {
@@ -151,8 +157,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                                        std::optional<PaneFrameInputs>* inputs) {
   if (inputs) inputs->reset();
   if (!answer_awaited_redraw(source)) return std::nullopt;
-  const std::optional<pathlink::LinkContextKind> link_kind =
-      source.link_kind ? std::optional(source.link_kind()) : std::nullopt;
+  const std::optional<pathlink::LinkContextKind> link_kind = link_kind_of(source);
   FrameLocks locks(source);
   const vt::TerminalScreen& screen = locks.screen();
   const pane_state::PaneDrawView& view = locks.drawn().view;
@@ -216,7 +221,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
     memory->raster = source.raster;
     memory->atlas_version = raster.atlas.version();
   }
-  if (inputs) *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell);
+  if (inputs) *inputs = frame_inputs(source, screen, std::move(locks.drawn()), *cell, link_kind);
 
   gpu::TerminalPrimitive frame;
   if (memory) {

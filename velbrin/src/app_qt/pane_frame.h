@@ -96,7 +96,7 @@ struct PaneFrameInputs {
   theme::ThemeTokens theme;
   std::uint64_t widget_id = 0;
   bool focused = false;
-  bool links = false;
+  std::optional<pathlink::LinkContextKind> links;  // what the underlines were found by
   bool cursor_blinked_out = false;
   std::uint64_t blinked_out_at = 0;
   bool anchored_cursor = false;

@@ -766,7 +766,7 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
           static_cast<std::uint32_t>(QApplication::wheelScrollLines())),
       .keep_rows_apart = pane->keep_rows_apart,
       .now = std::chrono::steady_clock::now(),
-      // The links the painter underlines are the ones a press opens.
+      // Of the kind the painter underlines by, so a press opens what is underlined.
       .link_context = pane->link_context ? std::optional(pane->link_context()) : std::nullopt,
   };
   std::optional<pane_pointer::PointerPosition> position;

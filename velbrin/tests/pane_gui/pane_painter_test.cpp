@@ -224,7 +224,7 @@ TEST_F(PanePainterTest, AViewScrolledBackDrawsTheHistoryRows) {
   EXPECT_EQ(pane.count(1, 0, 24, foreground, 40), 0);
 }
 
-TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
+TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkKind) {
   PaneCells pane(*this);
   session::process_terminal_output(*pane.terminal, std::string_view("go https://ex.com/a now"));
   const auto underline = token_bytes(pane.theme, theme::ThemeSlot::text_muted);

@@ -351,6 +351,15 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
        },
        true, false, [](Pane&, PaneFrameSource& source) { change_view(source, find_two_matches); }},
       {"focus went", [](Pane&, PaneFrameSource& source) { source.focused = false; }, true, false},
+      {"the links' context became addresses only",
+       [](Pane&, PaneFrameSource& source) {
+         source.link_kind = [] { return pathlink::LinkContextKind::urls_only; };
+       },
+       true, false,
+       [](Pane& pane, PaneFrameSource& source) {
+         source.link_kind = [] { return pathlink::LinkContextKind::local; };
+         session::process_terminal_output(*pane.terminal, "notes.md");
+       }},
       {"the cursor's blink went dark",
        [](Pane&, PaneFrameSource& source) { source.cursor_blinked_out = true; }, true, false,
        [](Pane& pane, PaneFrameSource& source) { source.blinked_out_at = change_counter(pane); }},
@@ -436,7 +445,7 @@ TEST(PaneFrame, AFrameUnderlinesByTheLinksKindWithoutAskingWhereTheyLead) {
     std::optional<PaneFrameInputs> built;
     const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, nullptr, &built);
     ASSERT_TRUE(frame && built) << c.what;
-    EXPECT_TRUE(built->links) << c.what;
+    EXPECT_EQ(built->links, c.kind) << c.what;
     EXPECT_EQ(count_shading(*frame, cell::SHADING_LINK_UNDERLINE) > 0, c.path_underlined) << c.what;
     EXPECT_EQ(folder_reads, 0) << c.what;
   }

@@ -359,10 +359,18 @@ TEST_F(PaneRebuildTest, ARefreshFindsTheOutputTheSurfaceFollowedAlreadyShown) {
   ASSERT_TRUE(offered(pane, source()));
   EXPECT_TRUE(shows(pane, source(), placement())) << "the picture just offered";
 
-  // The worker draws the output itself; a refresh after it has nothing to build or offer.
+  // The worker draws the output itself; a refresh after it has nothing to build or offer. Asked
+  // once that picture is drawn, so that no render is still owed.
+  const std::size_t drawn = drawn_count();
   EXPECT_EQ(output("echo fresh output"), session::RedrawClass::none);
-  EXPECT_TRUE(eventually([&] { return shows(pane, source(), placement()); }, seconds(20)))
-      << "the worker's own picture of the output did not count";
+  const gpu::TerminalPrimitive current = frame();
+  ASSERT_TRUE(eventually(
+      [&] {
+        const Picture last = last_drawn();
+        return drawn_count() > drawn && last && same_picture(*last, current);
+      },
+      seconds(20)));
+  EXPECT_TRUE(shows(pane, source(), placement())) << "the worker's own picture of the output did not count";
 
   struct Case {
     const char* what;
