@@ -463,7 +463,11 @@ std::size_t trim_plain_text(const PlainRow& plain, std::size_t end, const Cell& 
 void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out) {
   std::string& storage = out.text_storage();
   keep_room_for(storage, end);
-  storage.assign(plain.text.data(), end);
+  // The record's text is never the row's own storage: a plain copy, without assign's overlap tests.
+  storage.resize_and_overwrite(end, [&plain](char* room, std::size_t count) {
+    std::memcpy(room, plain.text.data(), count);
+    return count;
+  });
   out.style = plain.style;
 }
 
