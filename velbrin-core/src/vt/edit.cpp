@@ -471,15 +471,17 @@ template <class Changes>
       ++i;
       continue;
     }
-    if (over_deferred) {
-      // Before the pair edges are mended: the old cells after the text are not the row's.
+    if (!over_deferred) [[likely]] {
+      fix_pair_edge(row, start);
+      fix_pair_edge(row, col);
+    } else {
+      // The old cells after the text are not the row's. With them blanked, text from the first
+      // column meets only blanks and its own whole pairs: neither edge has a pair to mend.
       if (col < grid.deferred_end) fill_cells(row.data() + col, grid.deferred_end - col, blank_cell());
       grid.deferred_row = ScreenGrid::kNoRow;
     }
     notes.finish(grid, start, text.data() + row_start, i - row_start);
     grid.mark_written(grid.row, col);
-    fix_pair_edge(row, start);
-    fix_pair_edge(row, col);
     // A repeat prints the last character written into a cell, not one joined to it.
     const Cell& tail = row[col - 1].width == 0 ? row[col - 2] : row[col - 1];
     screen.last_printed = is_cluster(tail.ch) ? screen.clusters.base(tail.ch) : text[i - 1];

@@ -21,6 +21,10 @@ bool continues_cluster(const Cell& before, const Cell* before_that) {
 Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, cell.underline}; }
 
 void fix_pair_edge(std::span<Cell> row, std::size_t c) {
+  // Most boundaries lie inside the row between cells that are no pair's halves: a few loads.
+  if (c < row.size() && row[c].width != 0 && !is_cluster_continuation(row[c].ch) &&
+      (c == 0 || row[c - 1].width != 2))
+    return;
   if (c < row.size() && row[c].width == 0 && (c == 0 || row[c - 1].width != 2)) row[c] = orphan_blank(row[c]);
   if (c > 0 && c <= row.size() && row[c - 1].width == 2 && (c == row.size() || row[c].width != 0)) {
     row[c - 1] = orphan_blank(row[c - 1]);
