@@ -511,6 +511,37 @@ bool store_default_text(std::size_t cols, const PlainRow& plain, ScrollbackRow& 
   return true;
 }
 
+// compress_plain_row_into for the rows store_default_text does not take. Out of line: the common
+// row then pays for none of the registers this path needs.
+[[gnu::noinline]] void store_other_plain_row(std::span<const Cell> row, const PlainRow& plain,
+                                             ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  out.width = row.size();
+  out.fill = row.empty() ? Cell{} : row.back();
+  // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
+  // the text are default blanks, which the fill is then too).
+  std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
+  end = plain.ascii ? trim_plain_text(plain, end, out.fill) : trim_trailing(row.data(), end, out.fill);
+  std::size_t runs = 0;
+  while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
+  // Runs that do not pay leave the row to the general compaction, which keeps it whole.
+  if (runs > most_compact_runs(end, plain.ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
+    store_row_cells(row.first(end), out, spare);
+    return;
+  }
+  if (end == 0) {
+    store_row_cells({}, out, spare);
+    return;
+  }
+  out.runs.clear();
+  if (plain.ascii) {
+    store_plain_text(plain, end, out);
+  } else {
+    store_characters(row.first(end), out);
+  }
+  if (runs != 0) out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
+  drop_cells(out, spare);
+}
+
 }  // namespace
 
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
@@ -577,31 +608,7 @@ void compress_filled_row_into(std::size_t width, const Cell& value, ScrollbackRo
 void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
                              std::vector<std::vector<Cell>>& spare) {
   if (store_default_text(row.size(), plain, out, spare)) return;
-  out.width = row.size();
-  out.fill = row.empty() ? Cell{} : row.back();
-  // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
-  // the text are default blanks, which the fill is then too).
-  std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
-  end = plain.ascii ? trim_plain_text(plain, end, out.fill) : trim_trailing(row.data(), end, out.fill);
-  std::size_t runs = 0;
-  while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
-  // Runs that do not pay leave the row to the general compaction, which keeps it whole.
-  if (runs > most_compact_runs(end, plain.ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
-    store_row_cells(row.first(end), out, spare);
-    return;
-  }
-  if (end == 0) {
-    store_row_cells({}, out, spare);
-    return;
-  }
-  out.runs.clear();
-  if (plain.ascii) {
-    store_plain_text(plain, end, out);
-  } else {
-    store_characters(row.first(end), out);
-  }
-  if (runs != 0) out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
-  drop_cells(out, spare);
+  store_other_plain_row(row, plain, out, spare);
 }
 
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage) {
