@@ -370,6 +370,23 @@ TEST(TerminalSession, OutputKeepsItsOrderWhicheverThreadParsesIt) {
   }
 }
 
+// Types "echoed" at the session's `cat` after a quiet spell and expects its echo parsed once, by
+// the thread that read it (`parsed_on` collects the threads that parsed it, under `lock`); then
+// ends the session.
+void expect_echo_parsed_where_read(RunningSession& session, std::mutex& lock,
+                                   const std::vector<std::string>& parsed_on) {
+  // The quiet spell itself: the echo's read waits well past the parser's hold.
+  std::this_thread::sleep_for(50ms);
+  session.spawn.writer->write("echoed\r");
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "echoed"); }));
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(parsed_on, std::vector<std::string>{std::string(kReaderThreadName)});
+  }
+  session.spawn.handle->terminate(500ms);
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
 // A key's echo after a quiet spell is parsed where it was read, without waking the parser.
 TEST(TerminalSession, OutputAfterAQuietSpellIsParsedWhereItWasRead) {
   redraw::RedrawSignal& signal = long_lived_signal();
@@ -383,16 +400,7 @@ TEST(TerminalSession, OutputAfterAQuietSpellIsParsedWhereItWasRead) {
   RunningSession session =
       start(shell("stty -echo; echo ready; exec cat"), signal, std::nullopt, 80, 24, copy);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
-  // The quiet spell itself: the echo's read waits well past the parser's hold.
-  std::this_thread::sleep_for(50ms);
-  session.spawn.writer->write("echoed\r");
-  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "echoed"); }));
-  {
-    std::lock_guard guard(lock);
-    EXPECT_EQ(parsed_on, std::vector<std::string>{std::string(kReaderThreadName)});
-  }
-  session.spawn.handle->terminate(500ms);
-  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+  expect_echo_parsed_where_read(session, lock, parsed_on);
 }
 
 // A flood comes through whole and in order, and a key's echo once it has gone quiet is parsed
@@ -422,15 +430,7 @@ TEST(TerminalSession, AFloodArrivesWholeAndInOrderAndAnEchoAfterItIsNotHeld) {
     EXPECT_EQ(copied.size(), expected.size());
     EXPECT_TRUE(copied == expected) << "the flood lost, repeated or reordered lines";
   }
-  std::this_thread::sleep_for(50ms);
-  session.spawn.writer->write("echoed\r");
-  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "echoed"); }));
-  {
-    std::lock_guard guard(lock);
-    EXPECT_EQ(echo_parsed_on, std::vector<std::string>{std::string(kReaderThreadName)});
-  }
-  session.spawn.handle->terminate(500ms);
-  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+  expect_echo_parsed_where_read(session, lock, echo_parsed_on);
 }
 
 }  // namespace
