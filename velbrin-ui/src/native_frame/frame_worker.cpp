@@ -164,7 +164,6 @@ class FrameLoop {
     job.blink = job.blink && fresh;
     const std::uint64_t submitted = s.submit_count;
     const std::uint64_t sequence = s.frame_sequence;
-    s.taken_sequence = sequence;
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
     lock.unlock();
     if (!fresh) last_rerender_ = Clock::now();
@@ -461,25 +460,6 @@ void request_native_fallback(NativeFrameWorker& worker) {
 NativeFrameState native_frame_status(NativeFrameWorker& worker) {
   std::lock_guard lock(worker.shared->mutex);
   return worker.shared->state;
-}
-
-bool native_frame_shows(NativeFrameWorker& worker, std::uint64_t owner) {
-  const NativeFrameShared& s = *worker.shared;
-  std::lock_guard lock(worker.shared->mutex);
-  return !s.stopped && s.state == NativeFrameState::Exclusive && s.pending && s.pending->owner == owner &&
-         !s.hide_request;
-}
-
-bool native_frame_catches_up(NativeFrameWorker& worker, std::uint64_t owner) {
-  NativeFrameShared& s = *worker.shared;
-  std::lock_guard lock(s.mutex);
-  if (s.stopped || s.state != NativeFrameState::Exclusive || !s.pending || s.pending->owner != owner ||
-      s.pending->blink || s.hide_request || s.frame_sequence == s.taken_sequence)
-    return false;
-  // As a fresh submission would: the render is not held back for the pacing of output's.
-  s.immediate_through = s.frame_sequence;
-  wake(s);
-  return true;
 }
 
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout) {

@@ -91,7 +91,6 @@ struct NativeFrameShared {
   std::uint64_t submit_count = 0;
   std::uint64_t frame_sequence = 0;
   std::uint64_t rendered_sequence = 0;
-  std::uint64_t taken_sequence = 0;  // what the last render began with
   std::uint64_t immediate_through = 0;
   std::optional<native_pane::SurfaceClaim> claim;
   std::optional<SurfaceShows> shown;
@@ -122,14 +121,6 @@ void withdraw_native_frame(NativeFrameWorker& worker);
 // Withdraws, and has the portable renderer report its next frame of this pane.
 void request_native_fallback(NativeFrameWorker& worker);
 NativeFrameState native_frame_status(NativeFrameWorker& worker);
-// True while the surface is the pane's (`owner`'s) and follows its output: its last submission is
-// the one to show, and nothing asked the surface to hide.
-bool native_frame_shows(NativeFrameWorker& worker, std::uint64_t owner);
-// True when the worker, showing the pane of `owner`, owes it a render for output it was told of
-// since its last render began: that render reads the pane's screen and view as they are after this
-// call, and now goes at once. False while the submission is a blink's, whose picture the surface
-// may still be given as prepared: the refresh then builds as before.
-bool native_frame_catches_up(NativeFrameWorker& worker, std::uint64_t owner);
 
 enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout);

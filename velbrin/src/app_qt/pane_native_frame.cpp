@@ -10,28 +10,17 @@ namespace {
 // own rows; the last one again when nothing changed. The source holds no handle of the worker: the
 // worker keeps the job.
 std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
-    PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds, std::shared_ptr<BuiltFrom> built_from) {
+    PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
   source.native_frame.reset();
   source.frame_listener.reset();
-  return [source = std::move(source), builds = std::move(builds),
-          built_from = std::move(built_from)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
-    std::optional<PaneFrameInputs> inputs;
-    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory, &inputs);
-    built_from->set(frame ? std::move(inputs) : std::nullopt);
+  return [source = std::move(source),
+          builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory);
     if (!frame) return nullptr;
     if (!builds->last || !same_picture(*frame, *builds->last))
       builds->last = std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
     return builds->last;
   };
-}
-
-// The worker's rebuilds of an offer read the pane's screen and view as they then are, and the rest
-// of its inputs as offered.
-bool same_but_for_the_screen(PaneFrameInputs now, const PaneFrameInputs& offered) {
-  now.change_counter = offered.change_counter;
-  now.view = offered.view;
-  now.cursor = offered.cursor;
-  return draws_as(std::move(now), offered);
 }
 
 }  // namespace
@@ -111,25 +100,8 @@ std::uint64_t PaneNativeFrame::next_serial() {
   return serial_;
 }
 
-bool PaneNativeFrame::follows(const PaneFrameSource& source, const PaneFrameInputs& now,
-                              const native_frame::NativeFramePlacement& placement) {
-  const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
-  if (!worker || worker != source.native_frame || pane_ != source.widget_id || !picture_ || awaiting_ ||
-      !(placement == placement_) || !listener_ || listened_.lock() != source.frame_listener)
-    return false;
-  if (!native_frame::native_frame_shows(*worker, source.widget_id)) return false;
-  if (picture_inputs_ && draws_as(now, *picture_inputs_)) return true;
-  const std::optional<PaneFrameInputs> rebuilt = rebuilt_from_ ? rebuilt_from_->get() : std::nullopt;
-  if (rebuilt && draws_as(now, *rebuilt)) return true;
-  // The worker's rebuild reads the screen and view the offer named.
-  if (source.screen != offered_screen_.lock() || source.view != offered_view_.lock()) return false;
-  return picture_inputs_ && same_but_for_the_screen(now, *picture_inputs_) &&
-         native_frame::native_frame_catches_up(*worker, source.widget_id);
-}
-
 bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-                            const native_frame::NativeFramePlacement& placement, bool blink,
-                            std::optional<PaneFrameInputs> inputs) {
+                            const native_frame::NativeFramePlacement& placement, bool blink) {
   const std::shared_ptr<native_frame::NativeFrameWorker> wanted =
       placement.visible_rect ? source.native_frame : nullptr;
   if (worker_.lock() != wanted || pane_ != source.widget_id) give_up();
@@ -146,14 +118,8 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   // The same pointer for the same picture: the worker then knows there is nothing new to show.
   if (!picture_ || !same_picture(frame, *picture_))
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
-  picture_inputs_ = std::move(inputs);
-  placement_ = placement;
-  offered_screen_ = source.screen;
-  offered_view_ = source.view;
-  rebuilt_from_ = std::make_shared<BuiltFrom>();
   listen(source, wanted);
-  native_frame::NativeFrameJob job{source.widget_id, placement, picture_,
-                                   rebuild_of(source, worker_builds_, rebuilt_from_), blink};
+  native_frame::NativeFrameJob job{source.widget_id, placement, picture_, rebuild_of(source, worker_builds_), blink};
   // The blink's tick read the screen's change counter before its picture was prepared.
   if (blink && source.screen)
     job.screen_unchanged = [screen = source.screen, stamp = source.blinked_out_at] {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 
@@ -23,25 +22,6 @@ namespace velbrin::app_qt {
 // What of `pane` the native surface may cover when `above` is drawn over it: strips along its
 // edges (a focus border) are cut off; anything else over the pane leaves nothing.
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above);
-
-// What the native frame worker's last rebuild of one offered frame was made from: the worker's
-// thread writes it, the pane's reads it to tell whether the surface already shows what a frame
-// would draw now. Each offer has its own, so that a rebuild of an older offer counts for none.
-class BuiltFrom {
- public:
-  void set(std::optional<PaneFrameInputs> inputs) {
-    std::lock_guard lock(mutex_);
-    inputs_ = std::move(inputs);
-  }
-  std::optional<PaneFrameInputs> get() const {
-    std::lock_guard lock(mutex_);
-    return inputs_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::optional<PaneFrameInputs> inputs_;
-};
 
 // What the native frame worker's own builds of a pane keep between them: only its thread builds
 // with them.
@@ -62,16 +42,9 @@ class PaneNativeFrame {
   // hand-over to the portable draw instead, and so does a pane that claims the surface while it
   // still shows another. Nothing is submitted while the worker is falling back, so that the
   // hand-over it waits for is not cancelled. `blink`: the frame differs from the one offered
-  // before by the cursor's blink alone. `inputs`: what `frame` was built from.
+  // before by the cursor's blink alone.
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-             const native_frame::NativeFramePlacement& placement, bool blink = false,
-             std::optional<PaneFrameInputs> inputs = std::nullopt);
-  // True while the native surface, told of the pane's output, shows the pane at `placement` as a
-  // frame built from `now` would draw it (the last frame offered, or the worker's own last build
-  // after output), or is about to draw output since with everything else as offered: a refresh
-  // then has nothing to build or offer.
-  bool follows(const PaneFrameSource& source, const PaneFrameInputs& now,
-               const native_frame::NativeFramePlacement& placement);
+             const native_frame::NativeFramePlacement& placement, bool blink = false);
   // The pane has nothing to offer (its session is gone): the portable draw takes it back.
   void withdraw() { give_up(); }
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
@@ -98,11 +71,6 @@ class PaneNativeFrame {
   std::uint64_t owner_ = 0;  // the key the reports go to; none until the pane first submits
   std::uint64_t pane_ = 0;
   std::shared_ptr<const gpu::TerminalPrimitive> picture_;  // the last picture submitted
-  std::optional<PaneFrameInputs> picture_inputs_;          // what it was built from
-  native_frame::NativeFramePlacement placement_;           // where it was offered
-  std::weak_ptr<vt::LockedScreen> offered_screen_;         // and of what
-  std::weak_ptr<pane_state::PaneViewState> offered_view_;
-  std::shared_ptr<BuiltFrom> rebuilt_from_;  // the worker's last rebuild of that offer
   std::uint64_t serial_ = 0;
   bool awaiting_ = false;
   // A portable picture was prepared since the hand-over was asked for: only its presentation
