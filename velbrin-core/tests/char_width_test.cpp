@@ -7,6 +7,7 @@
 
 #include "screen_case.h"
 #include "vt/char_width.h"
+#include "vt/char_width_data.h"
 #include "vt_harness.h"
 
 namespace velbrin::vt {
@@ -64,6 +65,21 @@ TEST(CharWidth, AgreesWithTheCLibrary) {
     if (ours != expected && ++disagreements <= 10) ADD_FAILURE() << std::hex << "U+" << ch << " " << ours;
   }
   std::setlocale(LC_CTYPE, previous.c_str());
+  EXPECT_EQ(disagreements, 0);
+}
+
+// The table built with the program gives every code point below its end the width the character
+// data gives, and so do the ranges the print path answers without it.
+TEST(CharWidth, TableAgreesWithTheCharacterData) {
+  int disagreements = 0;
+  for (std::uint32_t ch = 0; ch < 0x110000; ++ch) {
+    const int expected = width_from_character_data(ch);
+    const int looked_up = ch < detail::kWidthTableEnd ? detail::table_width(ch) : expected;
+    const int printed = ch < 0x300 ? expected : char_width(ch);
+    if ((looked_up != expected || printed != expected) && ++disagreements <= 10)
+      ADD_FAILURE() << std::hex << "U+" << ch << " table " << looked_up << " printed " << printed << " data "
+                    << expected;
+  }
   EXPECT_EQ(disagreements, 0);
 }
 

@@ -13,28 +13,18 @@ namespace velbrin::vt {
 namespace detail {
 
 // The widths of the code points below U+20000 (every script, the symbols and the emoji), two
-// bits each, taken from the character data once: a lookup there costs more than printing the
-// character, and a call for each mark or emoji more than the lookup.
-class WidthTable {
- public:
-  static constexpr std::uint32_t kEnd = 0x20000;
-  WidthTable();
-  int width(std::uint32_t ch) const { return (packed_[ch / 4] >> (ch % 4 * 2)) & 3; }
+// bits each, four to a byte from the lowest bits up. Built from the character data when the
+// program is built: read-only data costs nothing at start, and a lookup checks no first use.
+inline constexpr std::uint32_t kWidthTableEnd = 0x20000;
+extern const std::array<std::uint8_t, kWidthTableEnd / 4> kPackedWidths;
 
- private:
-  std::array<std::uint8_t, kEnd / 4> packed_{};
-};
-
-inline const WidthTable& width_table() {
-  static const WidthTable table;
-  return table;
-}
+inline int table_width(std::uint32_t ch) { return (kPackedWidths[ch / 4] >> (ch % 4 * 2)) & 3; }
 
 // The width of a code point from U+20000 on, from the character data.
 int width_beyond_table(std::uint32_t ch);
 
 inline int unicode_char_width(std::uint32_t ch) {
-  return ch < WidthTable::kEnd ? width_table().width(ch) : width_beyond_table(ch);
+  return ch < kWidthTableEnd ? table_width(ch) : width_beyond_table(ch);
 }
 
 // The commonest characters' widths without the data lookup; `lookup` gives the others'.
