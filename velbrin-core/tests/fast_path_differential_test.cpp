@@ -785,8 +785,9 @@ TEST(ClusterText, FastAndGeneralPathsJoinAlike) {
 }
 
 // Marks joined right after each kind of cell a span writes: the last of a run of ASCII (past the
-// four-cell writer, or a few letters between marks), a wide character, a cluster just grown, the
-// row's last column. The rows then scroll into the history, where they must be stored alike.
+// four-cell writer, or a few letters between marks or wide characters), a wide character, a
+// cluster just grown, the row's last column. The rows then scroll into the history, where they
+// must be stored alike.
 TEST(ClusterText, MarksJoinTheCellJustWrittenWhateverWroteIt) {
   struct Case {
     const char* name;
@@ -802,6 +803,11 @@ TEST(ClusterText, MarksJoinTheCellJustWrittenWhateverWroteIt) {
       {"emoji_sequences", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2764\uFE0F \U0001F44D\U0001F3FD"},
       {"on_the_last_column", "abcdefghijklmnopqrs\u0301t\u0301uv\u0301"},
       {"wide_on_the_last_column", "abcdefghijklmnopqrs\u4E2D\u0301x\u0301"},
+      // Letters between marks and wide characters, as many as the span writes among them and one
+      // more, up to the row's end, and letters the character set maps.
+      {"runs_of_four_and_five_letters", "e\u0301abcd\u0301e\u0301abcde\u0308\u4E2Dab\u4E2Dabcd\u4E2Dabcde"},
+      {"letters_past_the_last_column", "abcdefghijklmnopq\u0301rstu\u0301"},
+      {"mapped_letters_after_marks", "\x1b(0e\u0301Aq\u4E2DABqx\u0301\u4E2DA_l\x1b(Ba\u0301bc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

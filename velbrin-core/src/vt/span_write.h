@@ -69,6 +69,26 @@ inline int print_width(std::uint32_t ch) {
   return true;
 }
 
+// Writes the run of printable ASCII at the start of `in` (its first character is) into cells from
+// `to` in the pen's two words, at most `room` of them, and gives its length; 0, with the cells
+// written, for a run longer than kShortAsciiRun, which the four-cell writer takes.
+inline constexpr std::size_t kShortAsciiRun = 4;
+template <class Printable>
+[[gnu::always_inline]] inline std::size_t write_short_ascii(unsigned char* to, const std::uint32_t* in,
+                                                            std::size_t room, Printable printable,
+                                                            std::uint64_t pen_low, std::uint64_t pen_high) {
+  const std::size_t most = std::min(room, kShortAsciiRun);
+  std::size_t n = 0;
+  do {
+    std::memcpy(to, in + n, 4);
+    std::memcpy(to + 4, &pen_low, 8);
+    std::memcpy(to + 12, &pen_high, 8);
+    to += sizeof(Cell);
+    ++n;
+  } while (n < most && printable(in[n]));
+  return n == kShortAsciiRun && room > n && printable(in[n]) ? 0 : n;
+}
+
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A character of no width (a combining mark, a joiner), skin tone
@@ -96,6 +116,7 @@ template <class Join>
   // joined to it would otherwise wait for the store that wrote the cell, once for every mark.
   std::size_t last_column = 0;
   std::uint32_t last_ch = 0;
+  const auto printable = [limit](std::uint32_t ch) { return ch - 0x20u < limit - 0x20u; };
   // ASCII and then other characters in turn, until a character neither part takes.
   for (std::size_t before = SIZE_MAX; done.characters != before;) {
     before = done.characters;
@@ -104,7 +125,6 @@ template <class Join>
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
     // Four at a time when the first four characters are (a lone space between wide characters,
     // or a word's few letters before a mark, does not pay the call).
-    const auto printable = [limit](std::uint32_t ch) { return ch - 0x20u < limit - 0x20u; };
     std::size_t ascii =
         most >= 4 && (printable(in[0]) & printable(in[1]) & printable(in[2]) & printable(in[3]))
             ? write_ascii_quads(to, in, most, limit, pen)
@@ -127,7 +147,21 @@ template <class Join>
     for (;;) {
       if (done.characters == text.size() || done.columns == out.size()) return SpanWritten(done);
       const std::uint32_t ch = text[done.characters];
-      if (ch < 0x80) break;
+      if (ch < 0x80) {
+        // The few letters or the space between marks and symbols are written here; a longer run
+        // goes back to the four-cell writer, which writes these cells again.
+        if (!printable(ch)) break;
+        const std::uint32_t* from = text.data() + done.characters;
+        const std::size_t n = write_short_ascii(
+            reinterpret_cast<unsigned char*>(out.data() + done.columns), from,
+            std::min(out.size() - done.columns, text.size() - done.characters), printable, pen_low, pen_high);
+        if (n == 0) break;
+        done.characters += n;
+        done.columns += n;
+        last_column = done.columns - 1;
+        last_ch = from[n - 1];
+        continue;
+      }
       int width = print_width(ch);
       if (width == 0 || width == kJoiningWide) [[unlikely]] {
         if (done.characters != 0) {
