@@ -803,10 +803,12 @@ TEST(ClusterText, MarksJoinTheCellJustWrittenWhateverWroteIt) {
       {"emoji_sequences", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2764\uFE0F \U0001F44D\U0001F3FD"},
       {"on_the_last_column", "abcdefghijklmnopqrs\u0301t\u0301uv\u0301"},
       {"wide_on_the_last_column", "abcdefghijklmnopqrs\u4E2D\u0301x\u0301"},
-      // Letters between marks and wide characters, as many as the span writes among them and one
-      // more, up to the row's end, and letters the character set maps.
+      // Letters between marks and wide characters, as many as the span writes among them at a time
+      // and one more, up to the row's end, and letters the character set maps.
       {"runs_of_four_and_five_letters", "e\u0301abcd\u0301e\u0301abcde\u0308\u4E2Dab\u4E2Dabcd\u4E2Dabcde"},
+      {"runs_of_twelve_and_thirteen_letters", "e\u0301abcdefghijkl\u0301\u4E2Dabcdefghijklm\u0308 x\u0301"},
       {"letters_past_the_last_column", "abcdefghijklmnopq\u0301rstu\u0301"},
+      {"letters_past_the_last_column_without_wrap", "\x1b[?7labcdefghijklmnopq\u0301rstu\u0301\x1b[?7h"},
       {"mapped_letters_after_marks", "\x1b(0e\u0301Aq\u4E2DABqx\u0301\u4E2DA_l\x1b(Ba\u0301bc"},
   };
   for (const Case& c : cases) {

@@ -70,9 +70,9 @@ inline int print_width(std::uint32_t ch) {
 }
 
 // Writes the run of printable ASCII at the start of `in` (its first character is) into cells from
-// `to` in the pen's two words, at most `room` of them, and gives its length; 0, with the cells
-// written, for a run longer than kShortAsciiRun, which the four-cell writer takes.
-inline constexpr std::size_t kShortAsciiRun = 4;
+// `to` in the pen's two words, at most `room` and at most kShortAsciiRun of them, and gives how
+// many it wrote. About where a cell at a time costs what going back to the four-cell writer does.
+inline constexpr std::size_t kShortAsciiRun = 12;
 template <class Printable>
 [[gnu::always_inline]] inline std::size_t write_short_ascii(unsigned char* to, const std::uint32_t* in,
                                                             std::size_t room, Printable printable,
@@ -86,7 +86,7 @@ template <class Printable>
     to += sizeof(Cell);
     ++n;
   } while (n < most && printable(in[n]));
-  return n == kShortAsciiRun && room > n && printable(in[n]) ? 0 : n;
+  return n;
 }
 
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
@@ -148,18 +148,18 @@ template <class Join>
       if (done.characters == text.size() || done.columns == out.size()) return SpanWritten(done);
       const std::uint32_t ch = text[done.characters];
       if (ch < 0x80) {
-        // The few letters or the space between marks and symbols are written here; a longer run
-        // goes back to the four-cell writer, which writes these cells again.
+        // The few letters or the space between marks and symbols are written here; the rest of a
+        // longer run goes back to the four-cell writer.
         if (!printable(ch)) break;
         const std::uint32_t* from = text.data() + done.characters;
         const std::size_t n = write_short_ascii(
             reinterpret_cast<unsigned char*>(out.data() + done.columns), from,
             std::min(out.size() - done.columns, text.size() - done.characters), printable, pen_low, pen_high);
-        if (n == 0) break;
         done.characters += n;
         done.columns += n;
         last_column = done.columns - 1;
         last_ch = from[n - 1];
+        if (n == kShortAsciiRun) break;
         continue;
       }
       int width = print_width(ch);
