@@ -1,5 +1,6 @@
 #include "session/session_reader.h"
 
+#include <poll.h>
 #include <time.h>
 
 #include <variant>
@@ -66,11 +67,19 @@ void parse_chunk(ParserContext& context, std::string_view chunk) {
 // parser is a whole queue behind. A read that came after a quiet spell (a key's echo) is parsed
 // here when the parser sleeps, which saves waking it; streaming output goes to the parser. While
 // it parses, under the screen's and the relay's locks, the thread reads nothing: one read's worth.
+// After such a read the next one would most likely find nothing, so it waits for output first
+// rather than after a read that fails.
 void drain_output(os::PtyReader& reader, ChunkQueue& queue, ParserContext& context) {
   std::uint64_t total = 0;
+  bool quiet = false;
   while (true) {
     const std::span<char> room = queue.free_space();
     const auto asked = std::chrono::steady_clock::now();
+    if (quiet) {
+      // Whatever it tells, the read below answers (EINTR, a hang-up, an error).
+      pollfd ready{reader.fd(), POLLIN, 0};
+      ::poll(&ready, 1, -1);
+    }
     auto count = reader.read(room);
     if (!count) {
       queue.close({fmt::format("{} after {} bytes", count.error().message, total)});
@@ -83,6 +92,7 @@ void drain_output(os::PtyReader& reader, ChunkQueue& queue, ParserContext& conte
     total += *count;
     const bool after_quiet_spell =
         *count <= kParseBatchLimit && std::chrono::steady_clock::now() - asked >= kParserHold;
+    quiet = after_quiet_spell;
     if (queue.publish(*count, after_quiet_spell)) parse_chunk(context, {room.data(), *count});
   }
 }
