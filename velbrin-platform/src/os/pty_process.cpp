@@ -168,14 +168,18 @@ IoResult<std::size_t> PtyReader::read(std::span<char> buffer) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN) {
       // The writer made the terminal non-blocking.
-      pollfd entry{fd_.get(), POLLIN, 0};
-      ::poll(&entry, 1, -1);
+      wait_for_output();
       continue;
     }
     // The master reports EIO once no process holds the terminal open any more.
     if (errno == EIO) return 0;
     return fail(io_error_from_errno(errno, "read pseudo-terminal"));
   }
+}
+
+void PtyReader::wait_for_output() const {
+  pollfd entry{fd_.get(), POLLIN, 0};
+  ::poll(&entry, 1, -1);
 }
 
 // Waits for room while the child may still read. The master side becomes non-blocking, which the

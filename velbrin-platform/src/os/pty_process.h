@@ -52,6 +52,9 @@ class PtyReader {
   explicit PtyReader(UniqueFd fd) : fd_(std::move(fd)) {}
   // Blocks for output; 0 means the stream has ended (every holder of the terminal closed it).
   IoResult<std::size_t> read(std::span<char> buffer);
+  // Blocks until a read would not wait; what it then finds (output, a hang-up, an error) the
+  // read tells.
+  void wait_for_output() const;
   int fd() const { return fd_.get(); }
   // The duplicate itself, for a caller that reads or writes it its own way.
   UniqueFd take_fd() && { return std::move(fd_); }

@@ -1,6 +1,5 @@
 #include "session/session_reader.h"
 
-#include <poll.h>
 #include <time.h>
 
 #include <variant>
@@ -75,11 +74,7 @@ void drain_output(os::PtyReader& reader, ChunkQueue& queue, ParserContext& conte
   while (true) {
     const std::span<char> room = queue.free_space();
     const auto asked = std::chrono::steady_clock::now();
-    if (quiet) {
-      // Whatever it tells, the read below answers (EINTR, a hang-up, an error).
-      pollfd ready{reader.fd(), POLLIN, 0};
-      ::poll(&ready, 1, -1);
-    }
+    if (quiet) reader.wait_for_output();
     auto count = reader.read(room);
     if (!count) {
       queue.close({fmt::format("{} after {} bytes", count.error().message, total)});
