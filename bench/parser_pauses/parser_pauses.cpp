@@ -81,10 +81,11 @@ WakeCost wake_cost(std::chrono::microseconds interval, bool deadline) {
   std::condition_variable posted;
   int sent = 0;
   double sleeper_ms = 0;
+  int woke = 0;  // fewer than the wakes sent where two came while the sleeper was off the processor
   std::thread sleeper([&] {
     const double start = thread_cpu_ms();
     std::unique_lock held(lock);
-    for (int seen = 0; seen < kWakes; seen = sent) {
+    for (int seen = 0; seen < kWakes; seen = sent, ++woke) {
       const auto woken = [&] { return sent != seen; };
       if (deadline) {
         posted.wait_until(held, Clock::now() + session::kParserHold, woken);
@@ -108,7 +109,7 @@ WakeCost wake_cost(std::chrono::microseconds interval, bool deadline) {
     waker_ms += thread_cpu_ms() - before;
   }
   sleeper.join();
-  return {sleeper_ms * 1e3 / kWakes, waker_ms * 1e3 / kWakes};
+  return {sleeper_ms * 1e3 / std::max(woke, 1), waker_ms * 1e3 / kWakes};
 }
 
 }  // namespace

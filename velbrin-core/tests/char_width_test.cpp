@@ -69,12 +69,13 @@ TEST(CharWidth, AgreesWithTheCLibrary) {
 }
 
 // The table built with the program gives every code point below its end the width the character
-// data gives, and so do the ranges the print path answers without it.
+// data gives, and so does the print path's lookup, which answers some ranges without it. Above
+// the table's end both ask the character data itself.
 TEST(CharWidth, TableAgreesWithTheCharacterData) {
   int disagreements = 0;
-  for (std::uint32_t ch = 0; ch < 0x110000; ++ch) {
+  for (std::uint32_t ch = 0; ch < detail::kWidthTableEnd; ++ch) {
     const int expected = width_from_character_data(ch);
-    const int looked_up = ch < detail::kWidthTableEnd ? detail::table_width(ch) : expected;
+    const int looked_up = detail::table_width(ch);
     const int printed = ch < 0x300 ? expected : char_width(ch);
     if ((looked_up != expected || printed != expected) && ++disagreements <= 10)
       ADD_FAILURE() << std::hex << "U+" << ch << " table " << looked_up << " printed " << printed << " data "

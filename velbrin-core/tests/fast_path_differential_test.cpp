@@ -806,7 +806,8 @@ TEST(ClusterText, MarksJoinTheCellJustWrittenWhateverWroteIt) {
       // Letters between marks and wide characters, as many as the span writes among them at a time
       // and one more, up to the row's end, and letters the character set maps.
       {"runs_of_four_and_five_letters", "e\u0301abcd\u0301e\u0301abcde\u0308\u4E2Dab\u4E2Dabcd\u4E2Dabcde"},
-      {"runs_of_twelve_and_thirteen_letters", "e\u0301abcdefghijkl\u0301\u4E2Dabcdefghijklm\u0308 x\u0301"},
+      {"runs_of_twelve_and_thirteen_letters",
+       "e\u0301abcdefghijkl\u0301\r\n\u4E2Dabcdefghijklm\u0308 x\u0301"},
       {"letters_past_the_last_column", "abcdefghijklmnopq\u0301rstu\u0301"},
       {"letters_past_the_last_column_without_wrap", "\x1b[?7labcdefghijklmnopq\u0301rstu\u0301\x1b[?7h"},
       {"mapped_letters_after_marks", "\x1b(0e\u0301Aq\u4E2DABqx\u0301\u4E2DA_l\x1b(Ba\u0301bc"},

@@ -69,6 +69,14 @@ inline int print_width(std::uint32_t ch) {
   return true;
 }
 
+// One cell of an ASCII character at `to`: the character, then the pen's two words.
+[[gnu::always_inline]] inline void write_ascii_cell(unsigned char* to, const std::uint32_t* ch,
+                                                    std::uint64_t pen_low, std::uint64_t pen_high) {
+  std::memcpy(to, ch, 4);
+  std::memcpy(to + 4, &pen_low, 8);
+  std::memcpy(to + 12, &pen_high, 8);
+}
+
 // Writes the run of printable ASCII at the start of `in` (its first character is) into cells from
 // `to` in the pen's two words, at most `room` and at most kShortAsciiRun of them, and gives how
 // many it wrote. About where a cell at a time costs what going back to the four-cell writer does.
@@ -80,9 +88,7 @@ template <class Printable>
   const std::size_t most = std::min(room, kShortAsciiRun);
   std::size_t n = 0;
   do {
-    std::memcpy(to, in + n, 4);
-    std::memcpy(to + 4, &pen_low, 8);
-    std::memcpy(to + 12, &pen_high, 8);
+    write_ascii_cell(to, in + n, pen_low, pen_high);
     to += sizeof(Cell);
     ++n;
   } while (n < most && printable(in[n]));
@@ -131,9 +137,7 @@ template <class Join>
             : 0;
     to += ascii * sizeof(Cell);
     while (ascii < most && printable(in[ascii])) {
-      std::memcpy(to, in + ascii, 4);
-      std::memcpy(to + 4, &pen_low, 8);
-      std::memcpy(to + 12, &pen_high, 8);
+      write_ascii_cell(to, in + ascii, pen_low, pen_high);
       to += sizeof(Cell);
       ++ascii;
     }
