@@ -306,19 +306,22 @@ std::optional<RedrawList> ring_redraw_list(const PaneGpuEntry& entry, const Fram
                                r.background);
 }
 
-// A frame by rows onto a valid surface: only the bands that rows with a new version
-// reach (before or now) are rebuilt and compared, and only those rows are uploaded (on a surface
-// kept as a rotated ring, the changed bands at their ring places). None when the frame needs the
-// general path.
+// A frame by rows onto a valid surface, or drawn directly over the last one into a target that
+// keeps its frames: only the bands that rows with a new version reach (before or now) are rebuilt
+// and compared, and only those rows are uploaded (on a surface kept as a rotated ring, the changed
+// bands at their ring places). None when the frame needs the general path.
 std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpuBackend& backend,
                                                     const FrameRequest& r, const PaneDrawState& state,
-                                                    std::array<uint32_t, 2> surface_size) {
+                                                    std::array<uint32_t, 2> surface_size,
+                                                    const RetainedSettings& settings) {
   const cell::FrameRows& rows = *r.rows;
   const RetainedSurface* surface = entry.retained_surface ? &*entry.retained_surface : nullptr;
   const float s = content_scale_of(r.uniforms);
   const BandGrid grid(r.physical_size, s, r.row_height);
-  if (!surface || surface->size != surface_size || !surface->drawn_state || *surface->drawn_state != state ||
-      !surface->content_valid || entry.last_prepared_state != state ||
+  const bool over_last_drawn = !surface && !settings.own_surfaces && entry.direct;
+  const bool surface_valid = surface && surface->size == surface_size && surface->drawn_state &&
+                             *surface->drawn_state == state && surface->content_valid;
+  if ((!over_last_drawn && !surface_valid) || entry.last_prepared_state != state ||
       entry.row_versions.size() != rows.size() || entry.row_spans.size() != rows.size() ||
       entry.previous_rows.size() != grid.count) {
     return std::nullopt;
@@ -364,7 +367,12 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
   outcome.band_height = static_cast<float>(grid.height) * s;
   outcome.changed_columns = scaled(columns, s);
   update_cell_uniforms(entry, backend, r.uniforms);
-  if (dirty == 0) {
+  if (over_last_drawn) {
+    // As the general path draws such a frame, changed or not.
+    entry.blit = false;
+    upload_frame(entry, backend, r, std::nullopt);
+    outcome.kind = RetainedFrameKind::Direct;
+  } else if (dirty == 0) {
     entry.blit = true;
     outcome.kind = RetainedFrameKind::Keep;
   } else if (any_nonempty && every_nonempty_changed) {
@@ -649,7 +657,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
         return *scrolled;
     }
     // Also a scrolled frame the ring does not take: its bands are compared like any others.
-    if (auto changed_rows = prepare_changed_rows(entry, backend, r, state, surface_size))
+    if (auto changed_rows = prepare_changed_rows(entry, backend, r, state, surface_size, settings))
       return *changed_rows;
   }
 

@@ -51,9 +51,9 @@ std::shared_ptr<const cell::RowQuads> random_row(std::mt19937& random, uint32_t 
 struct Pane {
   PaneGpuEntry entry;
   CountingBackend gpu;
+  RetainedSettings settings{8192, ScrollRetainedMode::Auto};
   RetainedOutcome prepare(const FrameRequest& r) {
-    const RetainedOutcome out =
-        prepare_retained_surface(entry, gpu, r, RetainedSettings{8192, ScrollRetainedMode::Auto});
+    const RetainedOutcome out = prepare_retained_surface(entry, gpu, r, settings);
     if (entry.pending_update && entry.retained_surface) entry.retained_surface->content_valid = true;
     return out;
   }
@@ -78,12 +78,15 @@ FrameRequest request(float height, float gamma) {
   return r;
 }
 
-TEST(RowFrames, PreparedLikeTheSameFrameAsOneList) {
+// With surfaces of the panes' own, and into a target that keeps its frames (each frame drawn
+// directly over the last).
+void prepare_by_rows_and_as_one_list(bool own_surfaces) {
   std::mt19937 random(11);
   uint64_t version = 1;
   cell::FrameRows rows;
   for (uint32_t i = 0; i <= kRows; ++i) rows.push_back(random_row(random, i, version++));
   Pane by_rows, whole;
+  by_rows.settings.own_surfaces = whole.settings.own_surfaces = own_surfaces;
   float height = kRows * kRowHeight;
   float gamma = 0.1f;
   for (int frame = 0; frame < 600; ++frame) {
@@ -118,6 +121,8 @@ TEST(RowFrames, PreparedLikeTheSameFrameAsOneList) {
     const RetainedOutcome from_list = whole.prepare(b);
     ASSERT_EQ(from_rows.kind, from_list.kind);
     ASSERT_EQ(from_rows.dirty_rows, from_list.dirty_rows);
+    ASSERT_EQ(from_rows.changed_bands, from_list.changed_bands);
+    ASSERT_EQ(from_rows.changed_columns, from_list.changed_columns);
     ASSERT_EQ(by_rows.entry.previous_rows, whole.entry.previous_rows);
     ASSERT_EQ(by_rows.entry.pending_update.has_value(), whole.entry.pending_update.has_value());
     if (whole.entry.pending_update) {
@@ -137,6 +142,10 @@ TEST(RowFrames, PreparedLikeTheSameFrameAsOneList) {
     }
   }
 }
+
+TEST(RowFrames, PreparedLikeTheSameFrameAsOneList) { prepare_by_rows_and_as_one_list(true); }
+
+TEST(RowFrames, DrawnOverTheLastLikeTheSameFrameAsOneList) { prepare_by_rows_and_as_one_list(false); }
 
 TEST(RowLayoutWrites, ARowOutgrowingItsRoomLaysTheBufferOutAgain) {
   PaneGpuEntry entry;
