@@ -1,6 +1,7 @@
 #include "gpu/pane_entry.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -46,9 +47,34 @@ QuadColumns reach_of(std::span<const Quad> a, std::span<const Quad> b, const std
   return reach.empty() ? QuadColumns{} : reach;
 }
 
-// Marks the quads both lists hold (as many times as the fewer of them holds each).
+// A quad's place, which tells most quads of a row apart before their bytes are compared.
+uint64_t place_of(const Quad& q) {
+  uint64_t place = 0;
+  static_assert(offsetof(Quad, position) == 0 && sizeof(q.position) == sizeof(place));
+  std::memcpy(&place, &q, sizeof(place));
+  return place;
+}
+
+// Marks the quads both lists hold (as many times as the fewer of them holds each): of equal
+// quads, the first ones of each list.
 void mark_shared(std::span<const Quad> a, std::span<const Quad> b, std::vector<uint8_t>& in_a,
                  std::vector<uint8_t>& in_b) {
+  // A key's few changed quads: each of one list meets the first unmarked equal one of the other,
+  // with no sorting.
+  constexpr size_t kFewPairs = 4096;
+  if (a.size() * b.size() <= kFewPairs) {
+    std::vector<uint64_t> places_b(b.size());
+    for (size_t j = 0; j < b.size(); ++j) places_b[j] = place_of(b[j]);
+    for (size_t i = 0; i < a.size(); ++i) {
+      const uint64_t place = place_of(a[i]);
+      for (size_t j = 0; j < b.size(); ++j) {
+        if (in_b[j] || places_b[j] != place || !bytes_equal(a[i], b[j])) continue;
+        in_a[i] = in_b[j] = 1;
+        break;
+      }
+    }
+    return;
+  }
   std::vector<uint32_t> order_a(a.size()), order_b(b.size());
   for (uint32_t i = 0; i < order_a.size(); ++i) order_a[i] = i;
   for (uint32_t i = 0; i < order_b.size(); ++i) order_b[i] = i;

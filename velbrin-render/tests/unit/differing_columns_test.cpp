@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "atlas/glyph_atlas.h"
+#include "gpu/cpu_cells.h"
 #include "gpu/pane_entry.h"
 
 namespace velbrin::gpu {
@@ -41,6 +44,63 @@ TEST(DifferingColumns, ReachOnlyTheQuadsOneListHasAndTheOtherLacks) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(differing_columns(c.before, c.after), c.expected);
     EXPECT_EQ(differing_columns(c.after, c.before), c.expected);
+  }
+}
+
+// The row two lists of translucent backgrounds paint, where their order shows.
+std::vector<uint32_t> painted(const std::vector<Quad>& quads, const atlas::GlyphAtlas& atlas) {
+  constexpr uint32_t kWidth = 120;
+  std::vector<uint32_t> words(std::size_t{kWidth} * 20);
+  const CpuRows rows{.first_row = words.data(), .stride = kWidth, .width = kWidth, .first = 0, .end = 20};
+  TintBlends tints;
+  EXPECT_TRUE(
+      paint_cells(quads, cell::initial_uniforms(), {0.1f, 0.1f, 0.1f, 1.0f}, atlas, true, rows, tints));
+  return words;
+}
+
+// Short lists and long ones, with quads repeated, moved, added and dropped: outside the columns
+// given, both lists paint the same pixels.
+TEST(DifferingColumns, OutsideTheColumnsBothListsPaintTheSame) {
+  const atlas::GlyphAtlas atlas = std::move(*atlas::GlyphAtlas::create(16, 16));
+  std::mt19937 random(7);
+  std::vector<Quad> pool;
+  for (int i = 0; i < 8; ++i) {
+    Quad q = quad(static_cast<int32_t>(random() % 90), 4 + static_cast<uint32_t>(random() % 26),
+                  static_cast<float>(random() % 4) / 4.0f, cell::SHADING_BACKGROUND);
+    q.color[3] = 0.5f;
+    pool.push_back(q);
+  }
+  const auto any = [&] { return pool[random() % pool.size()]; };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const size_t length = round % 4 == 0 ? 60 + random() % 40 : random() % 12;
+    std::vector<Quad> before;
+    for (size_t i = 0; i < length; ++i) before.push_back(any());
+    std::vector<Quad> after = before;
+    for (int edit = 0, edits = 1 + static_cast<int>(random() % 3); edit < edits; ++edit) {
+      const size_t at = after.empty() ? 0 : random() % after.size();
+      switch (random() % 4) {
+        case 0:
+          if (!after.empty()) after[at] = any();
+          break;
+        case 1:
+          after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), any());
+          break;
+        case 2:
+          if (!after.empty()) after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        default:
+          if (at + 1 < after.size()) std::swap(after[at], after[at + 1]);
+      }
+    }
+    const QuadColumns columns = differing_columns(before, after);
+    EXPECT_EQ(differing_columns(after, before), columns);
+    const std::vector<uint32_t> a = painted(before, atlas), b = painted(after, atlas);
+    for (size_t i = 0; i < a.size(); ++i) {
+      const auto x = static_cast<int64_t>(i % 120);
+      if (x >= columns.left && x < columns.right) continue;
+      ASSERT_EQ(a[i], b[i]) << "column " << x << " outside " << columns.left << "-" << columns.right;
+    }
   }
 }
 
