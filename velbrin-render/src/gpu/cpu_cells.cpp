@@ -173,6 +173,17 @@ class TintBlend {
 
   const Vec4& color() const { return color_; }
 
+  // The word a texel's blend leaves over `under`. A glyph's edges meet a few backgrounds with the
+  // same few coverages paint after paint: each pair's word is kept, in a table where a newer pair
+  // takes the place of an older one of the same hash.
+  std::uint32_t over(std::uint32_t under, const std::uint8_t* t) {
+    const std::uint64_t key =
+        kKnownPair | std::uint64_t{under} << 24 | std::uint64_t{t[2]} << 16 | std::uint64_t{t[1]} << 8 | t[0];
+    Pair& pair = pairs_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kPairBits)];
+    if (pair.key != key) pair = {key, blend(under, at(t))};
+    return pair.word;
+  }
+
   // The blend for a texel (blue, green, red bytes, as the atlas keeps them).
   PixelBlend at(const std::uint8_t* t) {
     PixelBlend b;
@@ -199,6 +210,12 @@ class TintBlend {
 
  private:
   static constexpr std::int16_t kUnknown = -1;
+  static constexpr std::uint64_t kKnownPair = std::uint64_t{1} << 63;  // no pair is all zeros
+  static constexpr unsigned kPairBits = 12;
+  struct Pair {
+    std::uint64_t key = 0;
+    std::uint32_t word = 0;
+  };
 
   // Channel i's weight for a coverage byte (the grayscale program's alpha in channel 0), its
   // colour times the weight kept beside it (every channel's beside the grayscale alpha).
@@ -225,6 +242,7 @@ class TintBlend {
   bool dual_source_;
   std::array<std::array<std::int16_t, 256>, 3> weight_{};
   std::array<std::array<std::uint8_t, 256>, 3> source_{};
+  std::vector<Pair> pairs_ = std::vector<Pair>(std::size_t{1} << kPairBits);
 };
 
 TintBlends::TintBlends() = default;
@@ -351,7 +369,7 @@ void paint_quad(const Quad& q, const Span& span, const CpuRows& rows, const Quad
           put_whole(row[x]);
           continue;
         }
-        row[x] = blend(row[x], tint->at(t)) | alpha;
+        row[x] = tint->over(row[x], t) | alpha;
         continue;
       }
       const Fragment f = fragment(q, column, quad_line, paint.atlas, paint.uniforms, dual_source);

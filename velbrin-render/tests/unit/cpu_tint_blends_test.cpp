@@ -36,19 +36,21 @@ struct GradientGlyph {
     quad.flags_kind = {0, cell::SHADING_GLYPH};
   }
 
-  std::vector<std::uint32_t> paint(const cell::Uniforms& uniforms, bool dual_source,
-                                   TintBlends& tints) const {
+  std::vector<std::uint32_t> paint(const cell::Uniforms& uniforms, bool dual_source, TintBlends& tints,
+                                   const std::array<float, 4>& background = kBackground) const {
     std::vector<std::uint32_t> words(std::size_t{kSide} * kSide);
     const CpuRows rows{.first_row = words.data(), .stride = kSide, .width = kSide, .first = 0, .end = kSide};
-    EXPECT_TRUE(
-        paint_cells({&quad, 1}, uniforms, {0.1f, 0.1f, 0.12f, 1.0f}, atlas, dual_source, rows, tints));
+    EXPECT_TRUE(paint_cells({&quad, 1}, uniforms, background, atlas, dual_source, rows, tints));
     return words;
   }
 
-  std::vector<std::uint32_t> paint_afresh(const cell::Uniforms& uniforms, bool dual_source) const {
+  std::vector<std::uint32_t> paint_afresh(const cell::Uniforms& uniforms, bool dual_source,
+                                          const std::array<float, 4>& background = kBackground) const {
     TintBlends fresh;
-    return paint(uniforms, dual_source, fresh);
+    return paint(uniforms, dual_source, fresh, background);
   }
+
+  static constexpr std::array<float, 4> kBackground{0.1f, 0.1f, 0.12f, 1.0f};
 };
 
 cell::Uniforms with_contrast(float contrast) {
@@ -89,6 +91,38 @@ TEST(CpuTintBlends, BlendsKeptFromEarlierPaintsPaintAsBlendsMadeAnew) {
     glyph.paint(c.before, c.dual_source_before, kept);
     EXPECT_EQ(glyph.paint(c.now, c.dual_source_now, kept), glyph.paint_afresh(c.now, c.dual_source_now))
         << c.name;
+  }
+}
+
+// The same edges over what lies beneath them each time: the background, another background, and
+// the glyph itself painted twice in one paint, the second over the first's edges.
+TEST(CpuTintBlends, EdgesKeptOverOneColourPaintAsMadeAnewOverAnother) {
+  const GradientGlyph glyph;
+  const cell::Uniforms uniforms = with_contrast(0.5f);
+  const std::array<float, 4> light{0.9f, 0.85f, 0.8f, 1.0f};
+  ASSERT_NE(glyph.paint_afresh(uniforms, true), glyph.paint_afresh(uniforms, true, light))
+      << "the background shows through these edges, or the cases below show nothing";
+  for (const bool dual_source : {true, false}) {
+    TintBlends kept;
+    EXPECT_EQ(glyph.paint(uniforms, dual_source, kept), glyph.paint_afresh(uniforms, dual_source));
+    EXPECT_EQ(glyph.paint(uniforms, dual_source, kept, light),
+              glyph.paint_afresh(uniforms, dual_source, light));
+    EXPECT_EQ(glyph.paint(uniforms, dual_source, kept), glyph.paint_afresh(uniforms, dual_source));
+
+    const std::array<cell::Quad, 2> twice{glyph.quad, glyph.quad};
+    const auto paint_twice = [&](TintBlends& tints) {
+      std::vector<std::uint32_t> words(std::size_t{kSide} * kSide);
+      const CpuRows rows{
+          .first_row = words.data(), .stride = kSide, .width = kSide, .first = 0, .end = kSide};
+      EXPECT_TRUE(
+          paint_cells(twice, uniforms, GradientGlyph::kBackground, glyph.atlas, dual_source, rows, tints));
+      return words;
+    };
+    TintBlends fresh;
+    const std::vector<std::uint32_t> once = glyph.paint_afresh(uniforms, dual_source);
+    const std::vector<std::uint32_t> over_itself = paint_twice(kept);
+    EXPECT_NE(over_itself, once) << "the second glyph blends over the first's edges";
+    EXPECT_EQ(over_itself, paint_twice(fresh));
   }
 }
 
