@@ -572,5 +572,43 @@ TEST(CellInstances, ReverseVideoSwapsTheDefaultColours) {
   EXPECT_EQ(back.of_kind(cell::SHADING_GLYPH)[0].color, default_fg);
 }
 
+// Blanks at a row's end that show something (a line, a background, a highlight) are drawn like
+// any other cells: only blanks that draw nothing are left out of a row's build.
+TEST(CellInstances, BlanksThatShowAtTheEndOfARowAreStillDrawn) {
+  using pane_state::SelectionShape;
+  const pane_state::PaneSelection selected{
+      SelectionShape::linear, pane_state::SelectionMode::cell, {0, 2}, {0, 4}};
+  pane_state::FindState find;
+  find.matches = {{0, 2, 0, 4, 1}};
+  struct Case {
+    const char* what;
+    const char* output;
+    cell::ShadingType kind;
+    bool select = false;
+    bool search = false;
+  };
+  const Case cases[] = {
+      {"an underline", "ab\x1b[4m  ", cell::SHADING_DECORATION},
+      {"a line through", "ab\x1b[9m  ", cell::SHADING_DECORATION},
+      {"an overline", "ab\x1b[53m  ", cell::SHADING_DECORATION},
+      {"inverse video", "ab\x1b[7m  ", cell::SHADING_BACKGROUND},
+      {"a background colour", "ab\x1b[41m  ", cell::SHADING_BACKGROUND},
+      {"a selection", "ab  ", cell::SHADING_BACKGROUND, true},
+      {"a find match", "ab  ", cell::SHADING_BACKGROUND, false, true},
+  };
+  for (const Case& c : cases) {
+    Frame frame(8, 2, c.output);
+    CellFrameInput in = frame.input();
+    if (c.select) in.selection = &selected;
+    if (c.search) in.find = &find;
+    frame.build(in);
+    const std::vector<Quad> quads = frame.of_kind(c.kind);
+    const bool over_the_blanks = std::any_of(quads.begin(), quads.end(), [](const Quad& q) {
+      return q.position[0] == std::int32_t{2 * kCellWidth} && q.size[0] == 2 * kCellWidth;
+    });
+    EXPECT_TRUE(over_the_blanks) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::cell_frame

@@ -145,6 +145,9 @@ TEST(PaneLinks, VisibleLinksTable) {
       {"\x1b]8;;https://h.io/\x1b\\b.txt\x1b]8;;\x1b\\ c.md", kLocal, "0:0-5 0:6-10 "},
       {"\x1b]8;;not a url\x1b\\b.txt\x1b]8;;\x1b\\", kLocal, "0:0-5 "},
       {"say 'notes.md' twice", kLocal, "0:5-13 "},
+      // Blanks a hyperlink covers at the row's end are underlined with it; a path may end the row.
+      {"\x1b]8;;https://h.io/\x1b\\go  \x1b]8;;\x1b\\", kLocal, "0:0-4 "},
+      {"\x1b[53Gnotes.md", kLocal, "0:52-60 "},
   };
   for (const Case& c : cases) {
     testing_screen::ScreenFixture fixture(60, 2);

@@ -87,6 +87,7 @@ class FrameBuilder {
         clusters_(clusters),
         theme_(input.theme),
         bg_base_(rgba(theme_.color(ThemeSlot::bg_base))),
+        default_background_is_base_(cell_color(vt::Color{}, false) == bg_base_),
         columns_(input.screen.cols),
         rows_(input.screen.rows) {}
 
@@ -257,6 +258,26 @@ class FrameBuilder {
     return resolve_terminal_color(theme_, color, swapped ? !foreground : foreground);
   }
 
+  // Whether the cell draws nothing and only ends the runs before it: a blank in the default
+  // background with no line through it, on a line with no selection or find matches.
+  bool plain_blank(const vt::Cell& cell) const {
+    constexpr vt::CellAttrs kShownOnBlank =
+        vt::attrs::INVERSE | vt::attrs::UNDERLINE | vt::attrs::STRIKETHROUGH | vt::attrs::OVERLINE;
+    return (cell.ch == U' ' || cell.ch == 0) && (cell.attrs & kShownOnBlank) == 0 &&
+           cell.bg.kind == vt::ColorKind::Default;
+  }
+
+  // The cells of a row to build: its trailing plain blanks add no quad, and the runs they would
+  // end are ended after the last cell anyway.
+  std::size_t drawn_cells(std::span<const vt::Cell> cells, std::size_t count, std::uint32_t line) const {
+    if (!default_background_is_base_ || in_.find != nullptr ||
+        (in_.selection != nullptr && in_.selection->start().line <= line &&
+         line <= in_.selection->end().line))
+      return count;
+    while (count > 0 && plain_blank(cells[count - 1])) --count;
+    return count;
+  }
+
   // A double-size row shows the cells of its left half, each over two columns.
   void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells, vt::LineSize size) {
     std::optional<Run> run;
@@ -265,7 +286,8 @@ class FrameBuilder {
     const std::size_t count = std::min<std::size_t>(cells.size(), std::max<std::size_t>(1, columns_ / scale));
     // The cells after a cluster's first that continue it show nothing of their own.
     std::size_t run_end = 0;
-    for (std::size_t c = 0; c < count; ++c) {
+    const std::size_t drawn = drawn_cells(cells, count, line);
+    for (std::size_t c = 0; c < drawn; ++c) {
       const vt::Cell& cell = cells[c];
       if (cell.width == 0) continue;
       const std::uint32_t w = cell.width == 2 ? 2 : 1;
@@ -458,6 +480,7 @@ class FrameBuilder {
   std::u32string run_points_;
   const theme::ThemeTokens& theme_;
   const Rgba bg_base_;
+  const bool default_background_is_base_;  // with reverse video, the default background is not
   const std::uint16_t columns_;
   const std::uint16_t rows_;
   cell::RowQuads scratch_;

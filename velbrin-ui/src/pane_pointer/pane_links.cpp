@@ -209,12 +209,19 @@ std::optional<TerminalLink> link_at_cell(const std::optional<pathlink::LinkConte
 
 namespace {
 
+// The cells of a row up to its trailing blanks, which neither hold a link nor join a token.
+std::span<const vt::Cell> without_trailing_blanks(std::span<const vt::Cell> cells) {
+  std::size_t end = cells.size();
+  while (end > 0 && (cells[end - 1].ch == U' ' || cells[end - 1].ch == 0) && cells[end - 1].link == 0) --end;
+  return cells.first(end);
+}
+
 // Appends the link underlines of visible row `row`.
 void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset, pathlink::LinkContextKind kind,
                std::uint16_t row, std::vector<cell_frame::LinkSpan>& links) {
   std::vector<vt::Cell> scratch;
-  const std::span<const vt::Cell> cells =
-      pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, row), scratch);
+  const std::span<const vt::Cell> cells = without_trailing_blanks(
+      pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, row), scratch));
   const RowText text = row_text(cells, screen.clusters);
   std::vector<bool> covered(cells.size(), false);
   std::vector<FoundSpan> found;

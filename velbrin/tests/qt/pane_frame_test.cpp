@@ -537,5 +537,42 @@ TEST(PaneFrame, ScrolledOutputGivesTheScreensScrollsAndTheRowsItMoved) {
   EXPECT_TRUE(back->scrolls.empty());
 }
 
+// A key's echo builds only what it changed: each edit, built over the frame before, draws what a
+// frame built whole draws, links included.
+TEST(PaneFrame, EachEditBuiltOverTheFrameBeforeDrawsWhatAFrameBuiltWholeDraws) {
+  struct Case {
+    const char* what;
+    const char* before;
+    const char* edit;
+  };
+  const Case cases[] = {
+      {"a letter typed", "$ ab", "c"},
+      {"a backspace", "$ abc", "\b \b"},
+      {"a wide character", "$ a", "\xe6\x97\xa5"},
+      {"a letter next to a link", "see notes.md", "x"},
+      {"a letter that turns a word into a path", "see notes.m", "d"},
+      {"a space that ends a link", "see notes.md", "\b \b"},
+      {"a letter in the last column", "\x1b[20Gx", "\by"},
+      {"a letter over a coloured blank", "\x1b[41m   \x1b[m\r", "x"},
+      {"a line feed that scrolls", "1\r\n2\r\n3\r\n4", "\r\n5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pane pane;
+    PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
+    source.link_kind = [] { return pathlink::LinkContextKind::local; };
+    PaneFrameMemory memory;
+    session::process_terminal_output(*pane.terminal, std::string_view(c.before));
+    ASSERT_TRUE(build_pane_frame(source, &memory));
+    session::process_terminal_output(*pane.terminal, std::string_view(c.edit));
+    const std::optional<gpu::TerminalPrimitive> over_last = build_pane_frame(source, &memory);
+    const std::optional<gpu::TerminalPrimitive> whole = build_pane_frame(source);
+    ASSERT_TRUE(over_last && whole);
+    std::vector<cell::Quad> by_rows;
+    cell::flatten_rows_into(over_last->rows, by_rows);
+    EXPECT_EQ(by_rows, whole->quads);
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
