@@ -49,14 +49,25 @@ GlyphPlacement with_color(GlyphPlacement placement, bool color) {
 
 }  // namespace
 
+std::array<AsciiGlyphs::Found, 128>& AsciiGlyphs::at(std::uint16_t size_key, std::uint32_t cell_width,
+                                                     std::uint32_t cell_height) {
+  const std::array<std::uint32_t, 3> sizes{size_key, cell_width, cell_height};
+  if (sizes_ != sizes) {
+    found_ = {};
+    sizes_ = sizes;
+  }
+  return found_;
+}
+
 FrameGlyphLookup::FrameGlyphLookup(raster::GlyphResolver& font_metrics, atlas::GlyphAtlas& atlas,
-                                   float font_size, float cell_width, float cell_height)
+                                   float font_size, float cell_width, float cell_height, AsciiGlyphs* kept)
     : font_metrics_(font_metrics),
       atlas_(atlas),
       font_size_(font_size),
       size_key_(size_key_of(font_size)),
       cell_width_(pixel_count(cell_width)),
-      cell_height_(pixel_count(cell_height)) {}
+      cell_height_(pixel_count(cell_height)),
+      ascii_((kept ? *kept : own_).at(size_key_, cell_width_, cell_height_)) {}
 
 std::optional<GlyphPlacement> FrameGlyphLookup::store(const atlas::GlyphKey& key, std::uint16_t width,
                                                       std::uint16_t height, std::int32_t left,
@@ -83,7 +94,7 @@ std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t
   if (ch >= ascii_.size() || cells > 1) return find(ch, cells, style);
   // A glyph stored meanwhile leaves earlier placements where they are; a renewed atlas comes
   // with a lookup of its own.
-  AsciiFound& found = ascii_[ch];
+  AsciiGlyphs::Found& found = ascii_[ch];
   if (found.known && found.style == style) return found.placement;
   const std::optional<GlyphPlacement> placement = find(ch, cells, style);
   if (placement) found = {true, style, *placement};

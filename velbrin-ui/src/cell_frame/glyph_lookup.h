@@ -17,12 +17,35 @@
 
 namespace velbrin::cell_frame {
 
+// What frames found for one-cell ASCII characters, by character: the rows a frame builds meet
+// the same few letters again and again, each found through two atlas keys and the fonts. Kept
+// from frame to frame by whoever keeps rows built with the same atlas, and forgotten with them.
+class AsciiGlyphs {
+ public:
+  struct Found {
+    bool known = false;
+    std::uint8_t style = 0;
+    GlyphPlacement placement;
+  };
+  void forget() { sizes_.reset(); }
+  // The characters found at these sizes, none yet when the sizes changed.
+  std::array<Found, 128>& at(std::uint16_t size_key, std::uint32_t cell_width, std::uint32_t cell_height);
+
+ private:
+  std::optional<std::array<std::uint32_t, 3>> sizes_;
+  std::array<Found, 128> found_{};
+};
+
 // One frame's lookup. The caller holds the font and atlas locks for the whole build.
 class FrameGlyphLookup {
  public:
   // Sizes in pixels: the font size gives the cache's size key, the cell size the drawn shapes.
+  // With `kept`, ASCII characters found in frames before are taken from it.
   FrameGlyphLookup(raster::GlyphResolver& font_metrics, atlas::GlyphAtlas& atlas, float font_size,
-                   float cell_width, float cell_height);
+                   float cell_width, float cell_height, AsciiGlyphs* kept = nullptr);
+  // It may point into itself.
+  FrameGlyphLookup(const FrameGlyphLookup&) = delete;
+  FrameGlyphLookup& operator=(const FrameGlyphLookup&) = delete;
 
   std::optional<GlyphPlacement> lookup(char32_t ch, std::uint8_t cells, std::uint8_t style);
   // A grapheme cluster shaped as one unit from the font of its first character (the first colour
@@ -48,14 +71,6 @@ class FrameGlyphLookup {
   // lookup without the memo.
   std::optional<GlyphPlacement> find(char32_t ch, std::uint8_t cells, std::uint8_t style);
 
-  // What this frame found for a one-cell ASCII character, by character: the rows a frame builds
-  // meet the same few letters again and again, each found through two atlas keys and the fonts.
-  struct AsciiFound {
-    bool known = false;
-    std::uint8_t style = 0;
-    GlyphPlacement placement;
-  };
-
   raster::GlyphResolver& font_metrics_;
   atlas::GlyphAtlas& atlas_;
   float font_size_;
@@ -63,7 +78,8 @@ class FrameGlyphLookup {
   std::uint32_t cell_width_;
   std::uint32_t cell_height_;
   bool atlas_full_ = false;
-  std::array<AsciiFound, 128> ascii_{};
+  AsciiGlyphs own_;  // without glyphs kept elsewhere, this frame's
+  std::array<AsciiGlyphs::Found, 128>& ascii_;
 };
 
 }  // namespace velbrin::cell_frame

@@ -33,6 +33,7 @@ void forget_moved_glyphs(PaneFrameMemory& memory, const std::shared_ptr<raster::
   if (memory.raster.lock() != raster ||
       std::holds_alternative<atlas::Whole>(raster->atlas.atlas_updates_since(memory.atlas_version))) {
     memory.cells.forget();
+    memory.glyphs.forget();
   }
 }
 
@@ -204,13 +205,18 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                              : cell_frame::CursorStyleChoice::follow_application};
   cell_frame::CellFrameCache fresh;
   cell_frame::CellFrameCache& cache = memory ? memory->cells : fresh;
+  cell_frame::AsciiGlyphs* kept_glyphs = memory ? &memory->glyphs : nullptr;
   if (memory) forget_moved_glyphs(*memory, source.raster);
   bool first_build = true;
   BuiltCells built = atlas::build_with_atlas_room(raster.atlas, [&] {
     // A fresh lookup per build: the atlas it stores into may have been replaced.
+    if (!std::exchange(first_build, false)) {
+      cache.forget();
+      if (kept_glyphs) kept_glyphs->forget();
+    }
     cell_frame::FrameGlyphLookup lookup(*raster.resolver, raster.atlas, raster.resolver->pixel_size(),
-                                        static_cast<float>(cell->width), static_cast<float>(cell->height));
-    if (!std::exchange(first_build, false)) cache.forget();
+                                        static_cast<float>(cell->width), static_cast<float>(cell->height),
+                                        kept_glyphs);
     BuiltCells cells;
     cells.rows =
         cell_frame::build_cell_rows(input, lookup.as_function(), cache, lookup.as_cluster_function());

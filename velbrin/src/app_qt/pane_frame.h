@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "cell_frame/frame_cache.h"
+#include "cell_frame/glyph_lookup.h"
 #include "gpu/terminal_pipeline.h"
 #include "native_frame/frame_worker.h"
 #include "pane_pointer/pane_links.h"
@@ -118,6 +119,7 @@ std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source);
 // rows that changed.
 struct PaneFrameMemory {
   cell_frame::CellFrameCache cells;
+  cell_frame::AsciiGlyphs glyphs;  // placed in the atlas as the kept rows' glyphs are
   pane_pointer::VisibleLinkCache links;
   std::weak_ptr<raster::FontRaster> raster;  // the raster the kept rows' glyphs are placed in
   std::optional<std::uint64_t> atlas_version;

@@ -574,5 +574,40 @@ TEST(PaneFrame, EachEditBuiltOverTheFrameBeforeDrawsWhatAFrameBuiltWholeDraws) {
   }
 }
 
+// A pane's frames keep the letters they found: once the atlas holding them is made anew, before a
+// frame or while one is built, the letters are found where the atlas now holds them.
+TEST(PaneFrame, LettersKeptFromFramesBeforeAreFoundAgainInAnAtlasMadeAnew) {
+  struct Case {
+    const char* what;
+    void (*change)(raster::FontRaster& raster);
+  };
+  const Case cases[] = {
+      {"the atlas grown between frames",
+       [](raster::FontRaster& raster) { ASSERT_TRUE(atlas::grow_glyph_atlas(raster.atlas)); }},
+      {"the atlas replaced by one that fills during the next frame",
+       [](raster::FontRaster& raster) { raster.atlas = *atlas::GlyphAtlas::create(32, 32); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pane pane;
+    const PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9,
+                                 true};
+    PaneFrameMemory memory;
+    session::process_terminal_output(*pane.terminal, std::string_view("abcdefgh"));
+    ASSERT_TRUE(build_pane_frame(source, &memory));
+    {
+      std::lock_guard lock(pane.raster->mutex);
+      c.change(*pane.raster);
+    }
+    session::process_terminal_output(*pane.terminal, std::string_view("\r\nhgfedcbaijklmnopqrst"));
+    const std::optional<gpu::TerminalPrimitive> over_last = build_pane_frame(source, &memory);
+    const std::optional<gpu::TerminalPrimitive> whole = build_pane_frame(source);
+    ASSERT_TRUE(over_last && whole);
+    std::vector<cell::Quad> by_rows;
+    cell::flatten_rows_into(over_last->rows, by_rows);
+    EXPECT_EQ(by_rows, whole->quads);
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
