@@ -68,7 +68,7 @@ void mark_shared(std::span<const Quad> a, std::span<const Quad> b, std::vector<u
     for (size_t i = 0; i < a.size(); ++i) {
       const uint64_t place = place_of(a[i]);
       for (size_t j = 0; j < b.size(); ++j) {
-        if (in_b[j] || places_b[j] != place || !bytes_equal(a[i], b[j])) continue;
+        if (places_b[j] != place || in_b[j] || !bytes_equal(a[i], b[j])) continue;
         in_a[i] = in_b[j] = 1;
         break;
       }
