@@ -59,15 +59,27 @@ uint64_t place_of(const Quad& q) {
 // quads, the first ones of each list.
 void mark_shared(std::span<const Quad> a, std::span<const Quad> b, std::vector<uint8_t>& in_a,
                  std::vector<uint8_t>& in_b) {
-  // A key's few changed quads: each of one list meets the first unmarked equal one of the other,
-  // with no sorting.
+  // A key's few changed quads: each of one list meets the first unmarked equal one of the other
+  // among the other's quads at its place, chained in order under a hash of the place.
   constexpr size_t kFewPairs = 4096;
   if (a.size() * b.size() <= kFewPairs) {
+    constexpr uint32_t kEnd = std::numeric_limits<uint32_t>::max();
+    size_t buckets = 8;
+    while (buckets < 2 * b.size()) buckets *= 2;
+    const auto bucket_of = [&](uint64_t place) {
+      return static_cast<size_t>((place * 0x9E3779B97F4A7C15ull) >> 32) & (buckets - 1);
+    };
+    std::vector<uint32_t> first(buckets, kEnd), next(b.size(), kEnd);
     std::vector<uint64_t> places_b(b.size());
-    for (size_t j = 0; j < b.size(); ++j) places_b[j] = place_of(b[j]);
+    for (size_t j = b.size(); j-- > 0;) {
+      places_b[j] = place_of(b[j]);
+      uint32_t& head = first[bucket_of(places_b[j])];
+      next[j] = head;
+      head = static_cast<uint32_t>(j);
+    }
     for (size_t i = 0; i < a.size(); ++i) {
       const uint64_t place = place_of(a[i]);
-      for (size_t j = 0; j < b.size(); ++j) {
+      for (uint32_t j = first[bucket_of(place)]; j != kEnd; j = next[j]) {
         if (places_b[j] != place || in_b[j] || !bytes_equal(a[i], b[j])) continue;
         in_a[i] = in_b[j] = 1;
         break;
