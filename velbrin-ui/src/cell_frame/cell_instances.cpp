@@ -87,7 +87,9 @@ class FrameBuilder {
         clusters_(clusters),
         theme_(input.theme),
         bg_base_(rgba(theme_.color(ThemeSlot::bg_base))),
-        default_background_is_base_(cell_color(vt::Color{}, false) == bg_base_),
+        default_fg_(cell_color(vt::Color{}, true)),
+        default_bg_(cell_color(vt::Color{}, false)),
+        default_background_is_base_(default_bg_ == bg_base_),
         columns_(input.screen.cols),
         rows_(input.screen.rows) {}
 
@@ -258,12 +260,14 @@ class FrameBuilder {
     return resolve_terminal_color(theme_, color, swapped ? !foreground : foreground);
   }
 
+  // The attributes that draw a line along a cell.
+  static constexpr vt::CellAttrs kDecorated =
+      vt::attrs::UNDERLINE | vt::attrs::STRIKETHROUGH | vt::attrs::OVERLINE;
+
   // Whether the cell draws nothing and only ends the runs before it: a blank in the default
   // background with no line through it, on a line with no selection or find matches.
   bool plain_blank(const vt::Cell& cell) const {
-    constexpr vt::CellAttrs kShownOnBlank =
-        vt::attrs::INVERSE | vt::attrs::UNDERLINE | vt::attrs::STRIKETHROUGH | vt::attrs::OVERLINE;
-    return (cell.ch == U' ' || cell.ch == 0) && (cell.attrs & kShownOnBlank) == 0 &&
+    return (cell.ch == U' ' || cell.ch == 0) && (cell.attrs & (kDecorated | vt::attrs::INVERSE)) == 0 &&
            cell.bg.kind == vt::ColorKind::Default;
   }
 
@@ -292,8 +296,8 @@ class FrameBuilder {
       if (cell.width == 0) continue;
       const std::uint32_t w = cell.width == 2 ? 2 : 1;
       const auto x = static_cast<std::uint32_t>(c * scale);
-      Rgba fg = cell_color(cell.fg, true);
-      Rgba bg = cell_color(cell.bg, false);
+      Rgba fg = cell.fg.kind == vt::ColorKind::Default ? default_fg_ : cell_color(cell.fg, true);
+      Rgba bg = cell.bg.kind == vt::ColorKind::Default ? default_bg_ : cell_color(cell.bg, false);
       const bool inverse = (cell.attrs & vt::attrs::INVERSE) != 0;
       const bool hidden = (cell.attrs & vt::attrs::HIDDEN) != 0;
       if (inverse) std::swap(fg, bg);
@@ -335,7 +339,11 @@ class FrameBuilder {
       if (c >= run_end && cell.ch != 0 && cell.ch != U' ') {
         run_end = add_run_glyphs(cells.first(count), c, style_of(cell, size), x, r, fg, concealed);
       }
-      add_decorations(decorations, cell.attrs, r, x, w * scale, fg, underline_color(cell, fg));
+      if ((cell.attrs & kDecorated) == 0) {
+        for (std::optional<Quad>& open : decorations) flush_decoration(open);
+      } else {
+        add_decorations(decorations, cell.attrs, r, x, w * scale, fg, underline_color(cell, fg));
+      }
     }
     emit_run(r, run);
     for (std::optional<Quad>& open : decorations) flush_decoration(open);
@@ -480,6 +488,9 @@ class FrameBuilder {
   std::u32string run_points_;
   const theme::ThemeTokens& theme_;
   const Rgba bg_base_;
+  // The default colours as drawn (reverse video swaps them), which most cells take.
+  const Rgba default_fg_;
+  const Rgba default_bg_;
   const bool default_background_is_base_;  // with reverse video, the default background is not
   const std::uint16_t columns_;
   const std::uint16_t rows_;
