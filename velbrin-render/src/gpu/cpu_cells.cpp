@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -176,9 +177,9 @@ class TintBlend {
   // The word a texel's blend leaves over `under`. A glyph's edges meet a few backgrounds with the
   // same few coverages paint after paint: each pair's word is kept, in a table where a newer pair
   // takes the place of an older one of the same hash.
-  std::uint32_t over(std::uint32_t under, const std::uint8_t* t) {
-    const std::uint64_t key =
-        kKnownPair | std::uint64_t{under} << 24 | std::uint64_t{t[2]} << 16 | std::uint64_t{t[1]} << 8 | t[0];
+  // `t` holds `texel`'s bytes, blue first.
+  std::uint32_t over(std::uint32_t under, std::uint32_t texel, const std::uint8_t* t) {
+    const std::uint64_t key = kKnownPair | std::uint64_t{under} << 24 | (texel & 0xFFFFFF);
     Pair& pair = pairs_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kPairBits)];
     if (pair.key != key) pair = {key, blend(under, at(t))};
     return pair.word;
@@ -353,25 +354,38 @@ void paint_quad(const Quad& q, const Span& span, const CpuRows& rows, const Quad
     }
     return;
   }
+  if (tinted) {
+    // Most of a glyph's box carries no ink, and the cores of its strokes are fully covered: each
+    // texel is read as one word, along a row of the box that stops where the atlas ends.
+    for (std::int64_t y = span.top; y < span.bottom; ++y) {
+      std::uint32_t* out = rows.row(static_cast<std::uint32_t>(y)) + span.left;
+      const std::size_t first =
+          std::size_t{q.texcoord[1] + static_cast<std::uint32_t>(y - q.position[1])} *
+              paint.atlas.row_pitch() +
+          std::size_t{q.texcoord[0] + static_cast<std::uint32_t>(span.left - q.position[0])} * 4;
+      const std::size_t room = first < texels.size() ? (texels.size() - first) / 4 : 0;
+      const std::uint8_t* t = texels.data() + std::min(first, texels.size());
+      const std::int64_t right =
+          std::min<std::int64_t>(span.right, span.left + static_cast<std::int64_t>(room));
+      for (std::int64_t x = span.left; x < right; ++x, ++out, t += 4) {
+        std::uint32_t texel = 0;
+        std::memcpy(&texel, t, sizeof(texel));
+        const std::uint32_t coverage = texel & 0xFFFFFF;
+        if (coverage == 0) continue;
+        if (coverage == 0xFFFFFF) {
+          put_whole(*out);
+          continue;
+        }
+        *out = tint->over(*out, texel, t) | alpha;
+      }
+    }
+    return;
+  }
   for (std::int64_t y = span.top; y < span.bottom; ++y) {
     std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
     const auto quad_line = static_cast<std::uint32_t>(y - q.position[1]);
-    const std::size_t texel_row = std::size_t{q.texcoord[1] + quad_line} * paint.atlas.row_pitch();
     for (std::int64_t x = span.left; x < span.right; ++x) {
       const auto column = static_cast<std::uint32_t>(x - q.position[0]);
-      if (tinted) {
-        // Most of a glyph's box carries no ink, and the cores of its strokes are fully covered.
-        const std::size_t at = texel_row + std::size_t{q.texcoord[0] + column} * 4;
-        if (at + 4 > texels.size()) continue;
-        const std::uint8_t* t = &texels[at];
-        if ((t[0] | t[1] | t[2]) == 0) continue;
-        if ((t[0] & t[1] & t[2]) == 255) {
-          put_whole(row[x]);
-          continue;
-        }
-        row[x] = tint->over(row[x], t) | alpha;
-        continue;
-      }
       const Fragment f = fragment(q, column, quad_line, paint.atlas, paint.uniforms, dual_source);
       if (!f.drawn) continue;
       if (glyph) {
