@@ -167,19 +167,30 @@ bool same_gamma(const cell::Uniforms& a, const cell::Uniforms& b) {
 // otherwise each redo the gamma maths.
 class TintBlend {
  public:
-  TintBlend(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source)
-      : color_(color), uniforms_(uniforms), dual_source_(dual_source) {
+  TintBlend(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source) {
+    renew(color, uniforms, dual_source);
+  }
+
+  // The blends of another colour, in the room of this one's: the words kept for this colour
+  // are left behind by a new age, and cleared only once the ages come round again.
+  void renew(const Vec4& color, const cell::Uniforms& uniforms, bool dual_source) {
+    color_ = color;
+    uniforms_ = uniforms;
+    dual_source_ = dual_source;
     for (auto& channel : weight_) channel.fill(kUnknown);
+    age_ = (age_ + 1) & kAges;
+    if (age_ == 0) std::fill(pairs_.begin(), pairs_.end(), Pair{});
   }
 
   const Vec4& color() const { return color_; }
 
-  // The word a texel's blend leaves over `under`. A glyph's edges meet a few backgrounds with the
-  // same few coverages paint after paint: each pair's word is kept, in a table where a newer pair
-  // takes the place of an older one of the same hash.
-  // `t` holds `texel`'s bytes, blue first.
+  // The word a texel's blend leaves over `under` (`t` holds `texel`'s bytes, blue first). A
+  // glyph's edges meet a few backgrounds with the same few coverages paint after paint: each
+  // pair's word is kept, in a table where a newer pair takes the place of an older one of the
+  // same hash.
   std::uint32_t over(std::uint32_t under, std::uint32_t texel, const std::uint8_t* t) {
-    const std::uint64_t key = kKnownPair | std::uint64_t{under} << 24 | (texel & 0xFFFFFF);
+    const std::uint64_t key =
+        kKnownPair | std::uint64_t{age_} << 56 | std::uint64_t{under} << 24 | (texel & 0xFFFFFF);
     Pair& pair = pairs_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kPairBits)];
     if (pair.key != key) pair = {key, blend(under, at(t))};
     return pair.word;
@@ -212,6 +223,7 @@ class TintBlend {
  private:
   static constexpr std::int16_t kUnknown = -1;
   static constexpr std::uint64_t kKnownPair = std::uint64_t{1} << 63;  // no pair is all zeros
+  static constexpr std::uint32_t kAges = 0x7F;                         // the bits below it
   static constexpr unsigned kPairBits = 12;
   struct Pair {
     std::uint64_t key = 0;
@@ -238,9 +250,10 @@ class TintBlend {
     return static_cast<std::uint32_t>(known);
   }
 
-  Vec4 color_;
-  cell::Uniforms uniforms_;
-  bool dual_source_;
+  Vec4 color_{};
+  cell::Uniforms uniforms_{};
+  bool dual_source_ = false;
+  std::uint32_t age_ = 0;
   std::array<std::array<std::int16_t, 256>, 3> weight_{};
   std::array<std::array<std::uint8_t, 256>, 3> source_{};
   std::vector<Pair> pairs_ = std::vector<Pair>(std::size_t{1} << kPairBits);
@@ -260,7 +273,7 @@ TintBlend& TintBlends::of(const Vec4& color, const cell::Uniforms& uniforms, boo
     if (tint.color() == color) return tint;
   if (tints_.size() < kKept) return tints_.emplace_back(color, uniforms_, dual_source_);
   TintBlend& oldest = tints_[std::exchange(next_, (next_ + 1) % kKept)];
-  oldest = TintBlend(color, uniforms_, dual_source_);
+  oldest.renew(color, uniforms_, dual_source_);
   return oldest;
 }
 

@@ -126,5 +126,18 @@ TEST(CpuTintBlends, EdgesKeptOverOneColourPaintAsMadeAnewOverAnother) {
   }
 }
 
+// More colours than are kept: each new one takes the room of the oldest, over a hundred times for
+// each room, and paints as blends made anew, whatever the colours that had the room before.
+TEST(CpuTintBlends, AColourInTheRoomOfAnotherPaintsAsMadeAnew) {
+  GradientGlyph glyph;
+  const cell::Uniforms uniforms = with_contrast(0.5f);
+  TintBlends kept;
+  for (int i = 0; i < 1100; ++i) {
+    glyph.quad.color = {static_cast<float>(i % 17) / 16.0f, static_cast<float>(i % 5) / 4.0f,
+                        static_cast<float>(i % 3) / 2.0f, 1.0f};
+    ASSERT_EQ(glyph.paint(uniforms, true, kept), glyph.paint_afresh(uniforms, true)) << "colour " << i;
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::gpu
