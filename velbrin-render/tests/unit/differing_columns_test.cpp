@@ -70,6 +70,11 @@ TEST(DifferingColumns, OutsideTheColumnsBothListsPaintTheSame) {
     q.color[3] = 0.5f;
     pool.push_back(q);
   }
+  // Quads at one place that differ otherwise, as a letter typed over another.
+  for (size_t i = 0; i < 8; ++i) {
+    pool.push_back(pool[i]);
+    pool.back().color[0] += 0.25f;
+  }
   const auto any = [&] { return pool[random() % pool.size()]; };
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);

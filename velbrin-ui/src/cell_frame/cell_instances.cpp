@@ -265,14 +265,15 @@ class FrameBuilder {
       vt::attrs::UNDERLINE | vt::attrs::STRIKETHROUGH | vt::attrs::OVERLINE;
 
   // Whether the cell draws nothing and only ends the runs before it: a blank in the default
-  // background with no line through it, on a line with no selection or find matches.
+  // background with no line through it.
   bool plain_blank(const vt::Cell& cell) const {
     return (cell.ch == U' ' || cell.ch == 0) && (cell.attrs & (kDecorated | vt::attrs::INVERSE)) == 0 &&
            cell.bg.kind == vt::ColorKind::Default;
   }
 
   // The cells of a row to build: its trailing plain blanks add no quad, and the runs they would
-  // end are ended after the last cell anyway.
+  // end are ended after the last cell anyway. A row a selection reaches, any row while a find is
+  // open, and any row where the default background is not the frame's is built whole.
   std::size_t drawn_cells(std::span<const vt::Cell> cells, std::size_t count, std::uint32_t line) const {
     if (!default_background_is_base_ || in_.find != nullptr ||
         (in_.selection != nullptr && in_.selection->start().line <= line &&

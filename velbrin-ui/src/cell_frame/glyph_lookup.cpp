@@ -92,8 +92,8 @@ std::optional<GlyphPlacement> FrameGlyphLookup::store_for_line(const atlas::Glyp
 
 std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t cells, std::uint8_t style) {
   if (ch >= ascii_.size() || cells > 1) return find(ch, cells, style);
-  // A glyph stored meanwhile leaves earlier placements where they are; a renewed atlas comes
-  // with a lookup of its own.
+  // A glyph stored meanwhile leaves earlier placements where they are; when the atlas is made
+  // anew, their keeper forgets them (`AsciiGlyphs::forget`).
   AsciiGlyphs::Found& found = ascii_[ch];
   if (found.known && found.style == style) return found.placement;
   const std::optional<GlyphPlacement> placement = find(ch, cells, style);
