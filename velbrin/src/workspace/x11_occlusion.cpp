@@ -39,7 +39,6 @@ enum Atom : std::size_t {
   kStateMaximizedHorz,
   kStateFullscreen,
   kWindowOpacity,
-  kSupportingWmCheck,
   kAtomCount,
 };
 constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
@@ -51,7 +50,6 @@ constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_WINDOW_OPACITY",
-    "_NET_SUPPORTING_WM_CHECK",
 };
 
 constexpr std::uint32_t kOpaque = std::numeric_limits<std::uint32_t>::max();
@@ -84,14 +82,8 @@ Rect outer_bounds(const xcb_get_geometry_reply_t& geometry) {
 struct X11Screen::Impl {
   xcb_connection_t* connection = nullptr;
   std::array<xcb_atom_t, kAtomCount> atoms{};
-  // A window whose events this connection asked for, and whether its property changes too.
-  struct Watched {
-    xcb_window_t window = XCB_WINDOW_NONE;
-    bool properties = false;
-  };
-  std::vector<Watched> watched;
-  bool taken_change = false;  // a wait took an event that may change an answer
-  bool manager_runs = false;  // a window manager said so on a root (kept once said)
+  std::vector<xcb_window_t> watched;  // windows whose events this connection asked for
+  bool taken_change = false;          // a wait took an event that may change an answer
 
   void select_events(xcb_window_t window, std::uint32_t mask) {
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
@@ -103,58 +95,25 @@ struct X11Screen::Impl {
       select_events(roots.data->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
   }
 
-  // True when the window was not watched before, or not for its properties where now asked.
-  bool watch(xcb_window_t window, bool properties = true) {
-    const auto found = std::find_if(watched.begin(), watched.end(),
-                                    [&](const Watched& seen) { return seen.window == window; });
-    if (found != watched.end() && (found->properties || !properties)) return false;
-    select_events(window,
-                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | (properties ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0));
-    if (found != watched.end()) {
-      found->properties = true;
-    } else {
-      watched.push_back({window, properties});
-    }
+  // True when the window was not watched before.
+  bool watch(xcb_window_t window) {
+    if (std::find(watched.begin(), watched.end(), window) != watched.end()) return false;
+    select_events(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    watched.push_back(window);
     return true;
-  }
-
-  // The handles' own states (WM_STATE, _NET_WM_STATE) are a window manager's to set. Where none
-  // runs, the only property changes they see are the toolkit's user time at every key, so only
-  // their structure is asked for; a manager that follows the ICCCM alone minimizes by unmapping,
-  // which that and the root's substructure tell.
-  void watch_handles(std::span<const std::uint64_t> handles, bool& changed) {
-    for (const std::uint64_t handle : handles) {
-      if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
-      changed = watch(static_cast<xcb_window_t>(handle), manager_runs) || changed;
-    }
-  }
-
-  // One round trip: every event the server made before answering it is in hand. The answers
-  // tell whether a window manager runs (an EWMH one names its check window on the root).
-  bool manager_announced() {
-    std::vector<xcb_get_property_cookie_t> checks;
-    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem; xcb_screen_next(&roots))
-      checks.push_back(xcb_get_property(connection, 0, roots.data->root, atoms[kSupportingWmCheck],
-                                        XCB_ATOM_WINDOW, 0, 1));
-    bool announced = false;
-    for (const xcb_get_property_cookie_t cookie : checks)
-      announced = !values(property(cookie)).empty() || announced;
-    return announced;
   }
 
   bool changed_since_last_call(std::span<const std::uint64_t> handles) {
     bool changed = std::exchange(taken_change, false);
-    watch_handles(handles, changed);
-    const bool announced = manager_announced();
+    for (const std::uint64_t handle : handles) {
+      if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
+      changed = watch(static_cast<xcb_window_t>(handle)) || changed;
+    }
+    // One round trip: every event the server made before answering it is in hand.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
       changed = take_event(*event) || changed;
       std::free(event);
-    }
-    if (announced && !manager_runs) {
-      manager_runs = true;
-      watch_handles(handles, changed);
-      // Asked for by the time this returns: a state set after that tells of itself.
-      std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     return changed;
   }
@@ -162,10 +121,8 @@ struct X11Screen::Impl {
   // Whether the event may change an answer; a window gone is no longer watched (its id may come
   // back as another window's).
   bool take_event(const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
-      const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
-      std::erase_if(watched, [&](const Watched& seen) { return seen.window == gone; });
-    }
+    if ((event.response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+      std::erase(watched, reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
     return may_change_answer(event);
   }
 
