@@ -164,6 +164,7 @@ class FrameLoop {
     job.blink = job.blink && fresh;
     const std::uint64_t submitted = s.submit_count;
     const std::uint64_t sequence = s.frame_sequence;
+    s.taken_sequence = sequence;
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
     lock.unlock();
     if (!fresh) last_rerender_ = Clock::now();
@@ -460,6 +461,20 @@ void request_native_fallback(NativeFrameWorker& worker) {
 NativeFrameState native_frame_status(NativeFrameWorker& worker) {
   std::lock_guard lock(worker.shared->mutex);
   return worker.shared->state;
+}
+
+bool render_native_frame_now(NativeFrameWorker& worker, std::uint64_t owner) {
+  NativeFrameShared& s = *worker.shared;
+  std::lock_guard lock(s.mutex);
+  if (s.stopped || s.state != NativeFrameState::Exclusive || !s.pending || s.pending->owner != owner ||
+      s.hide_request)
+    return false;
+  // A render owed that has not begun reads the screen after this call; one begun may not.
+  if (s.frame_sequence == s.taken_sequence && !bump(s, s.frame_sequence)) return false;
+  // As a fresh submission's: not held back for the pacing of output's.
+  s.immediate_through = s.frame_sequence;
+  wake(s);
+  return true;
 }
 
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout) {

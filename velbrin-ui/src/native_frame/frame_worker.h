@@ -91,6 +91,7 @@ struct NativeFrameShared {
   std::uint64_t submit_count = 0;
   std::uint64_t frame_sequence = 0;
   std::uint64_t rendered_sequence = 0;
+  std::uint64_t taken_sequence = 0;  // what the last render began with
   std::uint64_t immediate_through = 0;
   std::optional<native_pane::SurfaceClaim> claim;
   std::optional<SurfaceShows> shown;
@@ -121,6 +122,11 @@ void withdraw_native_frame(NativeFrameWorker& worker);
 // Withdraws, and has the portable renderer report its next frame of this pane.
 void request_native_fallback(NativeFrameWorker& worker);
 NativeFrameState native_frame_status(NativeFrameWorker& worker);
+// For a refresh that leaves the pane's frame to the worker, which shows the pane (`owner`'s),
+// follows its output and was asked to hide nothing: a render that reads the pane's screen and
+// view as they are after this call goes at once, as a fresh submission's would. It presents
+// nothing when the picture shown is still the pane's.
+bool render_native_frame_now(NativeFrameWorker& worker, std::uint64_t owner);
 
 enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout);

@@ -23,6 +23,15 @@ std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
   };
 }
 
+// The worker's rebuilds of an offer read the pane's screen and view as they then are, and the rest
+// of its inputs as offered.
+bool same_but_for_the_screen(PaneFrameInputs now, const PaneFrameInputs& offered) {
+  now.change_counter = offered.change_counter;
+  now.view = offered.view;
+  now.cursor = offered.cursor;
+  return draws_as(std::move(now), offered);
+}
+
 }  // namespace
 
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above) {
@@ -100,8 +109,22 @@ std::uint64_t PaneNativeFrame::next_serial() {
   return serial_;
 }
 
+bool PaneNativeFrame::follows(const PaneFrameSource& source, const PaneFrameInputs& now,
+                              const native_frame::NativeFramePlacement& placement) {
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
+  if (!worker || worker != source.native_frame || pane_ != source.widget_id || !picture_ ||
+      !picture_inputs_ || awaiting_ || !(placement == placement_) || !listener_ ||
+      listened_.lock() != source.frame_listener)
+    return false;
+  // The worker's rebuilds read the screen and view the offer named.
+  if (source.screen != offered_screen_.lock() || source.view != offered_view_.lock()) return false;
+  return same_but_for_the_screen(now, *picture_inputs_) &&
+         native_frame::render_native_frame_now(*worker, source.widget_id);
+}
+
 bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-                            const native_frame::NativeFramePlacement& placement, bool blink) {
+                            const native_frame::NativeFramePlacement& placement, bool blink,
+                            std::optional<PaneFrameInputs> inputs) {
   const std::shared_ptr<native_frame::NativeFrameWorker> wanted =
       placement.visible_rect ? source.native_frame : nullptr;
   if (worker_.lock() != wanted || pane_ != source.widget_id) give_up();
@@ -118,8 +141,13 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   // The same pointer for the same picture: the worker then knows there is nothing new to show.
   if (!picture_ || !same_picture(frame, *picture_))
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
+  picture_inputs_ = std::move(inputs);
+  placement_ = placement;
+  offered_screen_ = source.screen;
+  offered_view_ = source.view;
   listen(source, wanted);
-  native_frame::NativeFrameJob job{source.widget_id, placement, picture_, rebuild_of(source, worker_builds_), blink};
+  native_frame::NativeFrameJob job{source.widget_id, placement, picture_, rebuild_of(source, worker_builds_),
+                                   blink};
   // The blink's tick read the screen's change counter before its picture was prepared.
   if (blink && source.screen)
     job.screen_unchanged = [screen = source.screen, stamp = source.blinked_out_at] {

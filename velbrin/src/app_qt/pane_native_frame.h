@@ -42,9 +42,16 @@ class PaneNativeFrame {
   // hand-over to the portable draw instead, and so does a pane that claims the surface while it
   // still shows another. Nothing is submitted while the worker is falling back, so that the
   // hand-over it waits for is not cancelled. `blink`: the frame differs from the one offered
-  // before by the cursor's blink alone.
+  // before by the cursor's blink alone. `inputs`: what `frame` was built from.
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-             const native_frame::NativeFramePlacement& placement, bool blink = false);
+             const native_frame::NativeFramePlacement& placement, bool blink = false,
+             std::optional<PaneFrameInputs> inputs = std::nullopt);
+  // True while the native surface shows the pane at `placement`, follows its output, and would
+  // draw a frame built from `now` as the last frame offered but for the screen and view, which its
+  // worker reads itself: a refresh then has nothing to build or offer, and the worker renders the
+  // pane as it then is at once, as it would a frame offered.
+  bool follows(const PaneFrameSource& source, const PaneFrameInputs& now,
+               const native_frame::NativeFramePlacement& placement);
   // The pane has nothing to offer (its session is gone): the portable draw takes it back.
   void withdraw() { give_up(); }
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
@@ -71,6 +78,10 @@ class PaneNativeFrame {
   std::uint64_t owner_ = 0;  // the key the reports go to; none until the pane first submits
   std::uint64_t pane_ = 0;
   std::shared_ptr<const gpu::TerminalPrimitive> picture_;  // the last picture submitted
+  std::optional<PaneFrameInputs> picture_inputs_;          // what it was built from
+  native_frame::NativeFramePlacement placement_;           // where it was offered
+  std::weak_ptr<vt::LockedScreen> offered_screen_;         // and of what
+  std::weak_ptr<pane_state::PaneViewState> offered_view_;
   std::uint64_t serial_ = 0;
   bool awaiting_ = false;
   // A portable picture was prepared since the hand-over was asked for: only its presentation

@@ -227,7 +227,7 @@ QRect PaneSurface::draw() {
   // the strip beside the grid, which shows under the scroll bar and is painted afresh. A resize
   // leaves the widget no picture while the surface hides to take the new size, so the pane is
   // drawn beneath it all the same.
-  const bool shown_natively = offer_native(drawn, frame ? &*frame : nullptr, blink);
+  const bool shown_natively = offer_native(drawn, frame ? &*frame : nullptr, inputs, blink);
   if (shown_natively && buffer_drawn_) {
     background_ = background_of(*frame);
     return beside_grid().toAlignedRect();
@@ -449,8 +449,14 @@ std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(const std::opti
   return build_pane_frame(*drawn, &frame_memory_, &inputs);
 }
 
+bool PaneSurface::shows_natively_inputs_of(const std::optional<PaneFrameSource>& drawn) {
+  if (!drawn || !drawn->native_frame || !native_.engaged()) return false;
+  std::optional<PaneFrameInputs> now = pane_frame_inputs(*drawn);
+  return now && native_.follows(*drawn, *now, native_placement());
+}
+
 bool PaneSurface::shows_inputs_of(const std::optional<PaneFrameSource>& drawn) {
-  // The native surface is offered every frame, and a surface of the pane's own is placed anew.
+  // A surface of the pane's own is placed anew.
   if (!drawn || drawn->native_frame || drawn->native_surface || native_.engaged() ||
       native_.awaits_portable_frame())
     return false;
@@ -482,12 +488,13 @@ native_frame::NativeFramePlacement PaneSurface::native_placement() const {
 }
 
 bool PaneSurface::offer_native(const std::optional<PaneFrameSource>& drawn,
-                               const gpu::TerminalPrimitive* frame, bool blink) {
+                               const gpu::TerminalPrimitive* frame, std::optional<PaneFrameInputs> inputs,
+                               bool blink) {
   if (!drawn || !frame) {
     native_.withdraw();
     return false;
   }
-  return native_.offer(*drawn, *frame, native_placement(), blink);
+  return native_.offer(*drawn, *frame, native_placement(), blink, std::move(inputs));
 }
 
 void PaneSurface::place_claimed_surface(const std::optional<PaneFrameSource>& pane) {
@@ -546,10 +553,18 @@ void PaneSurface::show_next(Cause cause) {
     place_claimed_surface(drawn);
     return;
   }
+  // The native surface follows the pane's output on its own: a refresh that would build what its
+  // worker draws has the worker render the pane at once instead, as fast as an offer would, which
+  // also has it at hand when a key's echo comes.
+  if (shows_natively_inputs_of(drawn)) {
+    drop_pending();
+    let_go_of_picture();
+    return;
+  }
   std::optional<PaneFrameInputs> inputs;
   std::optional<gpu::TerminalPrimitive> frame = current_frame(drawn, inputs);
   // Shown by the native surface, the pane costs the window no composition at all.
-  if (offer_native(drawn, frame ? &*frame : nullptr, cause == Cause::Blink)) {
+  if (offer_native(drawn, frame ? &*frame : nullptr, inputs, cause == Cause::Blink)) {
     drop_pending();
     let_go_of_picture();
     return;

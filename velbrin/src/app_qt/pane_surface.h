@@ -138,11 +138,14 @@ class PaneSurface final : public QWidget {
   }
   // The picture shown was built from what the `drawn` source would build a frame from now.
   bool shows_inputs_of(const std::optional<PaneFrameSource>& drawn);
+  // The window's native surface, which shows the pane instead of this widget, would draw what the
+  // `drawn` source builds a frame from now, and its worker renders the pane afresh.
+  bool shows_natively_inputs_of(const std::optional<PaneFrameSource>& drawn);
   // True when the window's native surface shows the frame of the `drawn` source instead of this
-  // widget; without a frame the pane goes back to this widget. `blink`: the frame differs from the
-  // one before by the cursor's blink alone.
+  // widget; without a frame the pane goes back to this widget. `inputs`: what the frame was built
+  // from. `blink`: the frame differs from the one before by the cursor's blink alone.
   bool offer_native(const std::optional<PaneFrameSource>& drawn, const gpu::TerminalPrimitive* frame,
-                    bool blink);
+                    std::optional<PaneFrameInputs> inputs, bool blink);
   // Where the window's native surface may show the pane.
   native_frame::NativeFramePlacement native_placement() const;
   // After a portable draw: a surface of its own content the `pane` source holds goes over the pane.

@@ -264,6 +264,83 @@ TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface)
   EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on its surface";
 }
 
+// Raw, a steady cursor: echoes each key it reads, then a moment later writes a coloured line
+// lower down, which comes while the echo may still be on its way to the screen. The last key
+// leaves `finished`.
+std::string echo_then_output_program(const std::filesystem::path& folder, int keys) {
+  const std::string at = folder.string();
+  return velbrin::journeys::write_program(folder / "echo_then_output.sh",
+                                          "#!/bin/sh\n"
+                                          "stty raw -echo\n"
+                                          "printf '\\033[2 q\\033[2J\\033[Hready> '\n"
+                                          "touch '" +
+                                              at +
+                                              "/started'\n"
+                                              "n=0\n"
+                                              "while [ $n -lt " +
+                                              std::to_string(keys) +
+                                              " ]; do\n"
+                                              "  c=$(dd bs=1 count=1 2>/dev/null)\n"
+                                              "  n=$((n+1))\n"
+                                              "  printf '%s' \"$c\"\n"
+                                              "  sleep 0.01\n"
+                                              "  printf '\\033[%d;1H\\033[3%dmline %d after "
+                                              "%s\\033[0m\\033[1;%dH' $((n+3)) $((n%7+1)) $n \"$c\" "
+                                              "$((n+8))\n"
+                                              "done\n"
+                                              "touch '" +
+                                              at +
+                                              "/finished'\n"
+                                              "exec sleep 600\n")
+      .string();
+}
+
+// Each key's echo and the output after it end on the surface as the portable renderer draws the
+// same screen, whether the window's refreshes in between offered the surface a frame or left it
+// to draw the output it follows.
+TEST(NativeSurfaceJourney, EchoesAndTheOutputAfterThemEndAsThePortablePixels) {
+  const std::string typed = "echoed keys";
+  Rect pane;
+  Shot native;
+  {
+    TempFolder folder;
+    Journey journey(
+        options_for(echo_then_output_program(folder.path(), static_cast<int>(typed.size())), true));
+    ASSERT_TRUE(open_screen(journey, folder.path()));
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+        << journey.log();
+    pane = journey.mapped_children().front();
+    for (const char key : typed) {
+      journey.type(std::string(1, key));
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(
+        eventually([&] { return std::filesystem::exists(folder.path() / "finished"); }, kHangDeadline))
+        << journey.log();
+    native = journey.settled_shot([&](const Shot&) { return pane; });
+    journey.shot("native-surface-echoes");
+    EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on its surface";
+  }
+  TempFolder folder;
+  Journey journey(
+      options_for(echo_then_output_program(folder.path(), static_cast<int>(typed.size())), false));
+  ASSERT_TRUE(open_screen(journey, folder.path()));
+  journey.type(typed);
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(folder.path() / "finished"); }, kHangDeadline))
+      << journey.log();
+  int differing = -1;
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot portable = journey.shot();
+        if (portable.width != native.width || portable.height != native.height) return false;
+        differing = count_changed(portable, native, pane);
+        return differing == 0;
+      },
+      kHangDeadline))
+      << "the surface's last picture is not the screen's; " << differing << " pixels differ";
+  journey.shot("native-surface-echoes-portable");
+}
+
 // What the screen shows of the window, not what the window holds: a child window can hide its
 // parent on the screen while a shot of the parent still shows everything.
 TEST(NativeSurfaceJourney, TheScreenShowsTheWindowAroundThePanesSurface) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -131,10 +132,13 @@ TEST_F(PaneNativeFrameTest, APaintOfAnOlderPictureDoesNotEndTheHandOver) {
 
 using Picture = std::shared_ptr<const gpu::TerminalPrimitive>;
 
-// The pictures a surface was given to draw, in order.
+// The pictures a surface was given to draw, in order; while held, a draw waits.
 struct Drawn {
   std::mutex mutex;
+  std::condition_variable changed;
   std::vector<Picture> pictures;
+  bool held = false;
+  int waiting = 0;
 };
 
 // The fake device, keeping every picture it was given to draw.
@@ -152,7 +156,11 @@ class PictureDevice final : public native_pane::NativeSurfaceDevice {
   Status resize_buffers(std::uint32_t w, std::uint32_t h) override { return fake_.resize_buffers(w, h); }
   Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
     {
-      std::lock_guard lock(drawn_->mutex);
+      std::unique_lock lock(drawn_->mutex);
+      ++drawn_->waiting;
+      drawn_->changed.notify_all();
+      drawn_->changed.wait(lock, [&] { return !drawn_->held; });
+      --drawn_->waiting;
       drawn_->pictures.push_back(frame.picture);
     }
     return fake_.draw(frame, w, h);
@@ -199,6 +207,47 @@ class PaneRebuildTest : public ::testing::Test {
     PaneFrameMemory memory;
     return build_pane_frame(source(), &memory).value();
   }
+  // A frame of `pane`, offered with what it was built from, until the surface shows it.
+  bool offered(PaneNativeFrame& native, const PaneFrameSource& pane, bool blink = false) const {
+    return eventually(
+        [&] {
+          std::optional<PaneFrameInputs> inputs;
+          PaneFrameMemory memory;
+          const std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane, &memory, &inputs);
+          return built && inputs && native.offer(pane, *built, placement(), blink, inputs);
+        },
+        seconds(20));
+  }
+  // A refresh of `pane` at `at` leaves its frame to the worker.
+  static bool leaves_to_worker(PaneNativeFrame& native, const PaneFrameSource& pane,
+                               const native_frame::NativeFramePlacement& at) {
+    const std::optional<PaneFrameInputs> now = pane_frame_inputs(pane);
+    return now && native.follows(pane, *now, at);
+  }
+  // The worker's renders so far, once it has none left to do.
+  std::optional<std::uint64_t> renders_when_idle() {
+    native_frame::NativeFrameShared& s = *worker_->shared;
+    std::optional<std::uint64_t> rendered;
+    eventually(
+        [&] {
+          std::lock_guard lock(s.mutex);
+          if (s.frame_sequence != s.rendered_sequence) return false;
+          rendered = s.rendered_sequence;
+          return true;
+        },
+        seconds(20));
+    return rendered;
+  }
+  // The last picture drawn is the one a frame of the pane's screen as it is now draws.
+  bool ends_with_the_screen() {
+    const gpu::TerminalPrimitive current = frame();
+    return eventually(
+        [&] {
+          const Picture drawn = last_drawn();
+          return drawn && same_picture(*drawn, current);
+        },
+        seconds(20));
+  }
   // Output as the terminal's reader thread handles it: parsed, then the redraw it asks for.
   session::RedrawClass output(std::string_view bytes) {
     session::RedrawClass redraw{};
@@ -212,6 +261,16 @@ class PaneRebuildTest : public ::testing::Test {
   std::size_t drawn_count() {
     std::lock_guard lock(drawn_->mutex);
     return drawn_->pictures.size();
+  }
+  void hold_draws(bool held) {
+    std::lock_guard lock(drawn_->mutex);
+    drawn_->held = held;
+    drawn_->changed.notify_all();
+  }
+  // A draw waits to go on.
+  bool draw_waits() {
+    std::unique_lock lock(drawn_->mutex);
+    return drawn_->changed.wait_for(lock, seconds(20), [&] { return drawn_->waiting > 0; });
   }
   Picture last_drawn() {
     std::lock_guard lock(drawn_->mutex);
@@ -316,6 +375,110 @@ TEST_F(PaneRebuildTest, OnlyTheOfferedPanesTerminalTellsTheWorkerOfOutput) {
   EXPECT_EQ(drawn_count(), drawn + 1) << "only the new submission was drawn";
   EXPECT_FALSE(other_terminal->frame_listener.notify()) << "the withdrawn pane's listener was left in place";
   EXPECT_TRUE(terminal_->frame_listener.notify());
+}
+
+TEST_F(PaneRebuildTest, ARefreshLeavesTheFrameToTheWorkerOnlyWhileItWouldDrawAsOffered) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  EXPECT_TRUE(leaves_to_worker(pane, source(), placement())) << "the picture just offered";
+
+  // The worker draws the output itself; a refresh after it has nothing to build or offer.
+  EXPECT_EQ(output("echo fresh output"), session::RedrawClass::none);
+  EXPECT_TRUE(leaves_to_worker(pane, source(), placement())) << "output the worker follows";
+  EXPECT_TRUE(ends_with_the_screen()) << "the output left to the worker never showed";
+
+  struct Case {
+    const char* what;
+    PaneFrameSource pane;
+    native_frame::NativeFramePlacement at;
+  };
+  PaneFrameSource unfocused = source();
+  unfocused.focused = false;
+  PaneFrameSource dark = source();
+  dark.cursor_blinked_out = true;
+  native_frame::NativeFramePlacement moved = placement();
+  moved.visible_rect->x = 20;
+  moved.bounds.x = 20;
+  for (const Case& unshown :
+       {Case{"unfocused", unfocused, placement()}, Case{"the cursor blinked out", dark, placement()},
+        Case{"moved", source(), moved}})
+    EXPECT_FALSE(leaves_to_worker(pane, unshown.pane, unshown.at)) << unshown.what;
+
+  // Nobody sees the pane: the worker is no longer told of its output.
+  pane.pause();
+  EXPECT_FALSE(leaves_to_worker(pane, source(), placement())) << "paused";
+}
+
+TEST_F(PaneRebuildTest, ARefreshLeftToTheWorkerRendersThePaneButDrawsNothingNew) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  const std::optional<std::uint64_t> before = renders_when_idle();
+  ASSERT_TRUE(before);
+  const std::size_t drawn = drawn_count();
+
+  ASSERT_TRUE(leaves_to_worker(pane, source(), placement()));
+  const std::optional<std::uint64_t> after = renders_when_idle();
+  ASSERT_TRUE(after);
+  EXPECT_GT(*after, *before) << "the worker was not asked to render";
+  EXPECT_EQ(drawn_count(), drawn) << "the picture shown was drawn again";
+}
+
+TEST_F(PaneRebuildTest, ARefreshWhileTheWorkerRendersHasItRenderTheScreenAgain) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  hold_draws(true);
+  EXPECT_EQ(output("a"), session::RedrawClass::none);
+  ASSERT_TRUE(draw_waits());
+  // A change the worker is not told of (as a view's is not) after its render built its picture.
+  session::process_terminal_output(*terminal_, "b");
+
+  EXPECT_TRUE(leaves_to_worker(pane, source(), placement()));
+  hold_draws(false);
+  EXPECT_TRUE(ends_with_the_screen()) << "the render under way stood for the refresh";
+}
+
+TEST_F(PaneRebuildTest, ARefreshLeavesOutputTheWorkerIsStillToDrawToIt) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  // The worker draws the first output; the second comes while it does.
+  hold_draws(true);
+  EXPECT_EQ(output("a"), session::RedrawClass::none);
+  ASSERT_TRUE(draw_waits());
+  EXPECT_EQ(output("b"), session::RedrawClass::none);
+
+  // Its next render reads the screen as it is now: nothing to build but for a change of the
+  // pane's own, which that render would not see.
+  PaneFrameSource unfocused = source();
+  unfocused.focused = false;
+  EXPECT_FALSE(leaves_to_worker(pane, unfocused, placement()));
+  EXPECT_TRUE(leaves_to_worker(pane, source(), placement()))
+      << "the refresh would build what the worker is to draw";
+  hold_draws(false);
+  EXPECT_TRUE(ends_with_the_screen()) << "the output left to the worker never showed";
+}
+
+TEST_F(PaneRebuildTest, TheWorkersPictureOfAnEarlierOfferDoesNotStandForTheOneShownSince) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(offered(pane, source()));
+  EXPECT_EQ(output("x"), session::RedrawClass::none);
+  ASSERT_TRUE(eventually([&] { return leaves_to_worker(pane, source(), placement()); }, seconds(20)));
+
+  // The cursor blinks out: the surface is given that picture as it is, with no rebuild.
+  PaneFrameSource dark = source();
+  dark.cursor_blinked_out = true;
+  {
+    std::lock_guard lock(terminal_->screen()->mutex);
+    dark.blinked_out_at = terminal_->screen()->screen.change_counter;
+  }
+  ASSERT_TRUE(offered(pane, dark, true));
+  EXPECT_TRUE(leaves_to_worker(pane, dark, placement()));
+  // The lit cursor the worker drew after the output is no longer on the surface.
+  EXPECT_FALSE(leaves_to_worker(pane, source(), placement())) << "the blink's next tick would draw nothing";
 }
 
 }  // namespace
