@@ -461,6 +461,36 @@ TEST_F(PaneRebuildTest, ARefreshLeavesOutputTheWorkerIsStillToDrawToIt) {
   EXPECT_TRUE(ends_with_the_screen()) << "the output left to the worker never showed";
 }
 
+// A blink's picture was offered, then only the pane's view changed (a composition typed): the
+// render a refresh leaves to the worker draws the view as it is, not the blink's picture.
+TEST_F(PaneRebuildTest, AViewChangedSinceABlinksOfferIsDrawnByTheRenderLeftToTheWorker) {
+  output("$ ");
+  PaneNativeFrame pane;
+  PaneFrameSource dark = source();
+  dark.view = std::make_shared<pane_state::PaneViewState>();
+  dark.cursor_blinked_out = true;
+  {
+    std::lock_guard lock(terminal_->screen()->mutex);
+    dark.blinked_out_at = terminal_->screen()->screen.change_counter;
+  }
+  ASSERT_TRUE(offered(pane, dark, true));
+  {
+    std::lock_guard lock(dark.view->lock);
+    dark.view->preedit =
+        pane_state::ImePreedit{.text = "ka", .caret = 2, .anchor_row = 0, .anchor_column = 2};
+  }
+  ASSERT_TRUE(leaves_to_worker(pane, dark, placement()));
+  PaneFrameMemory memory;
+  const gpu::TerminalPrimitive composed = build_pane_frame(dark, &memory).value();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Picture drawn = last_drawn();
+        return drawn && same_picture(*drawn, composed);
+      },
+      seconds(20)))
+      << "the composition never showed";
+}
+
 TEST_F(PaneRebuildTest, TheWorkersPictureOfAnEarlierOfferDoesNotStandForTheOneShownSince) {
   output("$ ");
   PaneNativeFrame pane;
