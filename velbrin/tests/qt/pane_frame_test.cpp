@@ -537,6 +537,16 @@ TEST(PaneFrame, ScrolledOutputGivesTheScreensScrollsAndTheRowsItMoved) {
   EXPECT_TRUE(back->scrolls.empty());
 }
 
+// A frame built over the last one from `memory` draws what a frame built whole draws.
+void expect_built_over_the_last_as_whole(const PaneFrameSource& source, PaneFrameMemory& memory) {
+  const std::optional<gpu::TerminalPrimitive> over_last = build_pane_frame(source, &memory);
+  const std::optional<gpu::TerminalPrimitive> whole = build_pane_frame(source);
+  ASSERT_TRUE(over_last && whole);
+  std::vector<cell::Quad> by_rows;
+  cell::flatten_rows_into(over_last->rows, by_rows);
+  EXPECT_EQ(by_rows, whole->quads);
+}
+
 // A key's echo builds only what it changed: each edit, built over the frame before, draws what a
 // frame built whole draws, links included.
 TEST(PaneFrame, EachEditBuiltOverTheFrameBeforeDrawsWhatAFrameBuiltWholeDraws) {
@@ -565,12 +575,7 @@ TEST(PaneFrame, EachEditBuiltOverTheFrameBeforeDrawsWhatAFrameBuiltWholeDraws) {
     session::process_terminal_output(*pane.terminal, std::string_view(c.before));
     ASSERT_TRUE(build_pane_frame(source, &memory));
     session::process_terminal_output(*pane.terminal, std::string_view(c.edit));
-    const std::optional<gpu::TerminalPrimitive> over_last = build_pane_frame(source, &memory);
-    const std::optional<gpu::TerminalPrimitive> whole = build_pane_frame(source);
-    ASSERT_TRUE(over_last && whole);
-    std::vector<cell::Quad> by_rows;
-    cell::flatten_rows_into(over_last->rows, by_rows);
-    EXPECT_EQ(by_rows, whole->quads);
+    expect_built_over_the_last_as_whole(source, memory);
   }
 }
 
@@ -600,12 +605,7 @@ TEST(PaneFrame, LettersKeptFromFramesBeforeAreFoundAgainInAnAtlasMadeAnew) {
       c.change(*pane.raster);
     }
     session::process_terminal_output(*pane.terminal, std::string_view("\r\nhgfedcbaijklmnopqrst"));
-    const std::optional<gpu::TerminalPrimitive> over_last = build_pane_frame(source, &memory);
-    const std::optional<gpu::TerminalPrimitive> whole = build_pane_frame(source);
-    ASSERT_TRUE(over_last && whole);
-    std::vector<cell::Quad> by_rows;
-    cell::flatten_rows_into(over_last->rows, by_rows);
-    EXPECT_EQ(by_rows, whole->quads);
+    expect_built_over_the_last_as_whole(source, memory);
   }
 }
 

@@ -238,16 +238,17 @@ class PaneRebuildTest : public ::testing::Test {
         seconds(20));
     return rendered;
   }
-  // The last picture drawn is the one a frame of the pane's screen as it is now draws.
-  bool ends_with_the_screen() {
-    const gpu::TerminalPrimitive current = frame();
+  // The last picture drawn is, or comes to be, `expected`.
+  bool ends_with(const gpu::TerminalPrimitive& expected) {
     return eventually(
         [&] {
           const Picture drawn = last_drawn();
-          return drawn && same_picture(*drawn, current);
+          return drawn && same_picture(*drawn, expected);
         },
         seconds(20));
   }
+  // The last picture drawn is the one a frame of the pane's screen as it is now draws.
+  bool ends_with_the_screen() { return ends_with(frame()); }
   // Output as the terminal's reader thread handles it: parsed, then the redraw it asks for.
   session::RedrawClass output(std::string_view bytes) {
     session::RedrawClass redraw{};
@@ -318,14 +319,7 @@ TEST_F(PaneRebuildTest, APictureTheDrawPreparedBeforeOutputIsNotLeftOverIt) {
   const gpu::TerminalPrimitive prepared = frame();
   EXPECT_EQ(output("late output"), session::RedrawClass::none);
   pane.offer(source(), prepared, placement());
-  const gpu::TerminalPrimitive current = frame();
-  EXPECT_TRUE(eventually(
-      [&] {
-        const Picture drawn = last_drawn();
-        return drawn && same_picture(*drawn, current);
-      },
-      seconds(20)))
-      << "the surface was left showing the screen before the output";
+  EXPECT_TRUE(ends_with_the_screen()) << "the surface was left showing the screen before the output";
 }
 
 TEST_F(PaneRebuildTest, APaneNobodySeesLeavesItsOutputToItsWindowUntilOfferedAgain) {
@@ -481,14 +475,7 @@ TEST_F(PaneRebuildTest, AViewChangedSinceABlinksOfferIsDrawnByTheRenderLeftToThe
   }
   ASSERT_TRUE(leaves_to_worker(pane, dark, placement()));
   PaneFrameMemory memory;
-  const gpu::TerminalPrimitive composed = build_pane_frame(dark, &memory).value();
-  EXPECT_TRUE(eventually(
-      [&] {
-        const Picture drawn = last_drawn();
-        return drawn && same_picture(*drawn, composed);
-      },
-      seconds(20)))
-      << "the composition never showed";
+  EXPECT_TRUE(ends_with(build_pane_frame(dark, &memory).value())) << "the composition never showed";
 }
 
 TEST_F(PaneRebuildTest, TheWorkersPictureOfAnEarlierOfferDoesNotStandForTheOneShownSince) {
