@@ -70,17 +70,15 @@ void mark_shared(std::span<const Quad> a, std::span<const Quad> b, std::vector<u
       return static_cast<size_t>((place * 0x9E3779B97F4A7C15ull) >> 32) & (buckets - 1);
     };
     std::vector<uint32_t> first(buckets, kEnd), next(b.size(), kEnd);
-    std::vector<uint64_t> places_b(b.size());
     for (size_t j = b.size(); j-- > 0;) {
-      places_b[j] = place_of(b[j]);
-      uint32_t& head = first[bucket_of(places_b[j])];
+      uint32_t& head = first[bucket_of(place_of(b[j]))];
       next[j] = head;
       head = static_cast<uint32_t>(j);
     }
     for (size_t i = 0; i < a.size(); ++i) {
       const uint64_t place = place_of(a[i]);
       for (uint32_t j = first[bucket_of(place)]; j != kEnd; j = next[j]) {
-        if (places_b[j] != place || in_b[j] || !bytes_equal(a[i], b[j])) continue;
+        if (place_of(b[j]) != place || in_b[j] || !bytes_equal(a[i], b[j])) continue;
         in_a[i] = in_b[j] = 1;
         break;
       }
