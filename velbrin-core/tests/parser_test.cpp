@@ -127,6 +127,26 @@ TEST(VtParser, ParserStateSurvivesChunkBoundaries) {
   EXPECT_EQ(log, whole);
 }
 
+// Views of one buffer cut at every byte: the bytes after the cut are there in memory, yet a
+// character the cut falls inside waits for the next part, and one the part ends with is printed
+// with the part, as one byte at a time has them.
+TEST(VtParser, CharactersAtTheEndOfTheInputAreReadFromItAlone) {
+  const std::string input = "text Ã©â¬ð ok eÌâð© ×©×";
+  const std::string whole = parse(input);
+  for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+    SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+    std::string log;
+    VtParser<Recorder> parser(Recorder{&log});
+    std::string stepped;
+    VtParser<Recorder> one_by_one(Recorder{&stepped});
+    for (const char c : input.substr(0, cut)) one_by_one.advance(std::string_view(&c, 1));
+    parser.advance(std::string_view(input).substr(0, cut));
+    EXPECT_EQ(log, stepped);
+    parser.advance(std::string_view(input).substr(cut));
+    EXPECT_EQ(log, whole);
+  }
+}
+
 TEST(VtParser, CopiedStateContinuesASequenceCutInTheMiddle) {
   std::string first;
   VtParser<Recorder> parser(Recorder{&first});

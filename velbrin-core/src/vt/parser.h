@@ -232,17 +232,20 @@ class VtParser : public VtParserState {
   // 0xC2-0xF4 with the continuation ranges continues_sequence() allows) and the short runs of
   // printable ASCII among them, with the same effect as stepping through them from a clean state;
   // returns where it ends: at the first byte that does not start such a character, at a longer
-  // run of ASCII (left to the caller's copy), or at a character cut by the end of the input, left
-  // to step(). The ranges are checked on the decoded value (no overlong form, surrogate or value
-  // past U+10FFFF), which is what the narrower second bytes after E0, ED, F0 and F4 rule out.
+  // run of ASCII (left to the caller's copy), or in the last three bytes of the input, left to
+  // step() (so that every character read here has four bytes from its lead on). The ranges are
+  // checked on the decoded value (no overlong form, surrogate or value past U+10FFFF), which is
+  // what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     std::size_t len = batch_len_;
     std::size_t ascii_run = 0;
+    if (end - p < 4) return p;
+    const std::uint8_t* const last = end - 3;
     for (;;) {
       // A character takes at least one byte: a stretch of bytes no longer than the batch's room
       // cannot overfill it, so no character there checks the room.
       const std::uint8_t* const stop =
-          p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBatch - len);
+          p + std::min<std::size_t>(static_cast<std::size_t>(last - p), kBatch - len);
       while (p < stop) {
         const std::uint8_t lead = *p;
         std::uint32_t value = 0;
@@ -253,7 +256,7 @@ class VtParser : public VtParserState {
           value = lead;
           ++p;
         } else {
-          const std::size_t taken = decode_utf8_char(p, end, value);
+          const std::size_t taken = decode_utf8_char(p, value);
           if (taken == 0) return finish_utf8_chars(p, len);
           p += taken;
           // C1 controls are left out, as push_decoded does.
@@ -267,7 +270,7 @@ class VtParser : public VtParserState {
         flush_prints();
         len = 0;
       }
-      if (p >= end) return finish_utf8_chars(p, len);
+      if (p >= last) return finish_utf8_chars(p, len);
     }
   }
 
@@ -278,16 +281,11 @@ class VtParser : public VtParserState {
   }
 
   // The length of the well-formed multi-byte character at `p` (lead 0xC2-0xF4), whose value goes
-  // to `value`; 0 for anything else or a character cut by `end`. The four bytes from `p` are read as one word
-  // (zero past `end`, which no continuation byte is), so the lead and its continuation bytes take one mask
-  // each.
-  static std::size_t decode_utf8_char(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+  // to `value`; 0 for anything else. The four bytes from `p` (all of them input) are read as one
+  // word, so the lead and its continuation bytes take one mask each.
+  static std::size_t decode_utf8_char(const std::uint8_t* p, std::uint32_t& value) {
     std::uint32_t word = 0;
-    if (end - p >= 4) {
-      std::memcpy(&word, p, 4);
-    } else {
-      std::memcpy(&word, p, static_cast<std::size_t>(end - p));
-    }
+    std::memcpy(&word, p, 4);
     // Little-endian order: the lead is the low byte.
     if constexpr (std::endian::native != std::endian::little) word = std::byteswap(word);
     // Three bytes first: most text beyond Latin scripts.
