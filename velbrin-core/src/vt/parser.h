@@ -238,8 +238,9 @@ class VtParser : public VtParserState {
   // what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     std::size_t len = batch_len_;
-    std::size_t ascii_run = 0;
     if (end - p < 4) return p;
+    // Where a run of ASCII from the last character before it would grow too long for this loop.
+    const std::uint8_t* ascii_limit = p + kShortAsciiRun;
     const std::uint8_t* const last = end - 3;
     for (;;) {
       // A character takes at least one byte: a stretch of bytes no longer than the batch's room
@@ -252,7 +253,7 @@ class VtParser : public VtParserState {
         if (is_printable_ascii(lead)) {
           // The few letters between marks and symbols (accented words) stay in this loop; a
           // longer run goes back to the copy sixteen at a time.
-          if (++ascii_run > kShortAsciiRun) return finish_utf8_chars(p, len);
+          if (p >= ascii_limit) return finish_utf8_chars(p, len);
           value = lead;
           ++p;
         } else {
@@ -261,7 +262,7 @@ class VtParser : public VtParserState {
           p += taken;
           // C1 controls are left out, as push_decoded does.
           if (value < 0xA0) continue;
-          ascii_run = 0;
+          ascii_limit = p + kShortAsciiRun;
         }
         batch_[len++] = value;
       }
