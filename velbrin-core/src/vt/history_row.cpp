@@ -434,8 +434,13 @@ char32_t store_cell_code_points(std::span<const Cell> cells, char32_t* points) {
 void store_characters(std::span<const Cell> kept, ScrollbackRow& out) {
   std::u32string& storage = out.wide_storage();
   keep_room_for(storage, kept.size());
-  storage.resize(kept.size());
-  if (store_cell_code_points(kept, storage.data()) < 0x80) {
+  // Every code point is written: sized without filling first.
+  char32_t any = 0;
+  storage.resize_and_overwrite(kept.size(), [&](char32_t* room, std::size_t count) {
+    any = store_cell_code_points(kept, room);
+    return count;
+  });
+  if (any < 0x80) {
     gather_bytes(kept, text_room(out, kept[0], kept.size(), 0));
     return;
   }
@@ -471,10 +476,12 @@ void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out
   out.style = plain.style;
 }
 
-// A row stored as text or code points gives its cell storage to the spares.
+// A row stored as text or code points gives its cell storage, if it has any, to the spares. Emptied
+// by a move from an empty vector: assigned an empty list, it would go through the library's copy.
 void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  if (out.cells.capacity() == 0) return;
   keep_spare_row_storage(spare, std::move(out.cells));
-  out.cells = {};
+  out.cells = std::vector<Cell>();
 }
 
 // store_row_cells of no cells, without looking for a compact form: cell and run storage is given
@@ -483,7 +490,7 @@ void store_no_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   std::visit([](auto& stored) { keep_room_empty(stored); }, out.chars);
   if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
   out.style = Cell{};
-  if (out.cells.capacity() != 0) drop_cells(out, spare);
+  drop_cells(out, spare);
 }
 
 // Whether `style` is the rendition of the default blank, byte for byte.
@@ -507,7 +514,7 @@ bool store_default_text(std::size_t cols, const PlainRow& plain, ScrollbackRow& 
   out.fill = blank_cell();
   out.runs.clear();
   store_plain_text(plain, end, out);
-  if (out.cells.capacity() != 0) drop_cells(out, spare);
+  drop_cells(out, spare);
   return true;
 }
 
