@@ -29,8 +29,9 @@ namespace {
       return lanes;
     };
     const Lanes chars = diagonal(word(0), word(1), word(2), word(3));
-    const Lanes widths = diagonal(word(1), word(2), word(3), word(4)) >> 16 & 0xFFu;
-    const Lanes stored = chars | (std::bit_cast<Lanes>(widths != 1u) & kWideLeft);
+    // The width is byte 2 of its lane: compared in place, and the mark kept where it is not 1.
+    const Lanes widths = diagonal(word(1), word(2), word(3), word(4)) & 0x00FF'0000u;
+    const Lanes stored = chars | (~std::bit_cast<Lanes>(widths == 0x0001'0000u) & kWideLeft);
     std::memcpy(points + i, &stored, sizeof(stored));
     any_lanes |= stored;
   }
