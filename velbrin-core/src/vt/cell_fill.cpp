@@ -46,9 +46,9 @@ void fill_cells(Cell* cells, std::size_t count, const Cell& value) {
   }
 }
 
-std::size_t trim_trailing(const Cell* cells, std::size_t count, const Cell& value) {
-  // Most rows end in text, not in the fill: a last cell of another character ends no run.
-  if (count == 0 || cells[count - 1].ch != value.ch) return count;
+namespace detail {
+
+std::size_t trim_trailing_run(const Cell* cells, std::size_t count, const Cell& value) {
   std::size_t end = count;
   // A pattern block is only worth building when the run is longer than a cell or two.
   if (count >= 4 && std::memcmp(&cells[count - 4], &value, sizeof(Cell)) == 0) {
@@ -66,5 +66,7 @@ std::size_t trim_trailing(const Cell* cells, std::size_t count, const Cell& valu
     --end;
   return end;
 }
+
+}  // namespace detail
 
 }  // namespace velbrin::vt
