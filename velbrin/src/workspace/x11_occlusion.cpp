@@ -39,6 +39,7 @@ enum Atom : std::size_t {
   kStateMaximizedHorz,
   kStateFullscreen,
   kWindowOpacity,
+  kSupportingWmCheck,
   kAtomCount,
 };
 constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
@@ -50,6 +51,7 @@ constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_WINDOW_OPACITY",
+    "_NET_SUPPORTING_WM_CHECK",
 };
 
 constexpr std::uint32_t kOpaque = std::numeric_limits<std::uint32_t>::max();
@@ -82,47 +84,103 @@ Rect outer_bounds(const xcb_get_geometry_reply_t& geometry) {
 struct X11Screen::Impl {
   xcb_connection_t* connection = nullptr;
   std::array<xcb_atom_t, kAtomCount> atoms{};
-  std::vector<xcb_window_t> watched;  // windows whose events this connection asked for
-  bool taken_change = false;          // a wait took an event that may change an answer
+  std::vector<xcb_window_t> roots;
+  // A window whose events this connection asked for, and whether its property changes too.
+  struct Watched {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    bool properties = false;
+  };
+  std::vector<Watched> watched;
+  bool taken_change = false;  // a wait took an event that may change an answer
+  bool manager_runs = false;  // a window manager named itself on a root (kept once said)
 
   void select_events(xcb_window_t window, std::uint32_t mask) {
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
   }
 
-  // Every root's top-level windows and properties (the active window is one).
+  // Every root's top-level windows and properties (the active window is one, a window manager's
+  // name for itself another).
   void watch_roots() {
-    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem; xcb_screen_next(&roots))
-      select_events(roots.data->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
+         xcb_screen_next(&screens)) {
+      roots.push_back(screens.data->root);
+      select_events(screens.data->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
   }
 
-  // True when the window was not watched before.
-  bool watch(xcb_window_t window) {
-    if (std::find(watched.begin(), watched.end(), window) != watched.end()) return false;
-    select_events(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
-    watched.push_back(window);
+  // Whether an EWMH window manager names its check window on a root now. Asked after the roots'
+  // property changes were, so that one starting later tells of itself by an event.
+  bool manager_named() {
+    std::vector<xcb_get_property_cookie_t> checks;
+    for (const xcb_window_t root : roots)
+      checks.push_back(property_request(root, kSupportingWmCheck, XCB_ATOM_WINDOW, 1));
+    bool named = false;
+    for (const xcb_get_property_cookie_t cookie : checks) named = !values(property(cookie)).empty() || named;
+    return named;
+  }
+
+  // True when the window was not watched before, or not for its properties where now asked.
+  bool watch(xcb_window_t window, bool properties = true) {
+    const auto found = std::find_if(watched.begin(), watched.end(),
+                                    [&](const Watched& seen) { return seen.window == window; });
+    if (found != watched.end() && (found->properties || !properties)) return false;
+    select_events(window,
+                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | (properties ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0));
+    if (found != watched.end()) {
+      found->properties = true;
+    } else {
+      watched.push_back({window, properties});
+    }
     return true;
   }
 
-  bool changed_since_last_call(std::span<const std::uint64_t> handles) {
-    bool changed = std::exchange(taken_change, false);
+  // The handles' own states (WM_STATE, _NET_WM_STATE) are a window manager's to set. Where none
+  // runs, the only property changes they see are the toolkit's user time at every key, so only
+  // their structure is asked for; a manager that follows the ICCCM alone minimizes by unmapping,
+  // which that and the root's substructure tell.
+  void watch_handles(std::span<const std::uint64_t> handles, bool& changed) {
     for (const std::uint64_t handle : handles) {
       if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
-      changed = watch(static_cast<xcb_window_t>(handle)) || changed;
+      changed = watch(static_cast<xcb_window_t>(handle), manager_runs) || changed;
     }
-    // One round trip: every event the server made before answering it is in hand.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  }
+
+  // One round trip: every event the server made before answering it is in hand.
+  void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+
+  bool changed_since_last_call(std::span<const std::uint64_t> handles) {
+    bool changed = std::exchange(taken_change, false);
+    watch_handles(handles, changed);
+    const bool manager_ran = manager_runs;
+    sync();
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
       changed = take_event(*event) || changed;
       std::free(event);
+    }
+    if (manager_runs && !manager_ran) {
+      // A manager named itself since the handles were watched: the caller's look reads the
+      // states it set before they are asked for, and a state set after tells of itself.
+      watch_handles(handles, changed);
+      sync();
     }
     return changed;
   }
 
   // Whether the event may change an answer; a window gone is no longer watched (its id may come
-  // back as another window's).
+  // back as another window's). A window manager naming itself is kept from the event itself,
+  // whichever read takes it: a read of the root in between may have come before it.
   bool take_event(const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7f) == XCB_DESTROY_NOTIFY)
-      std::erase(watched, reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+    const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_DESTROY_NOTIFY) {
+      const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+      std::erase_if(watched, [&](const Watched& seen) { return seen.window == gone; });
+    }
+    if (type == XCB_PROPERTY_NOTIFY) {
+      const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+      if (notice.atom == atoms[kSupportingWmCheck] && notice.state == XCB_PROPERTY_NEW_VALUE &&
+          std::find(roots.begin(), roots.end(), notice.window) != roots.end())
+        manager_runs = true;
+    }
     return may_change_answer(event);
   }
 
@@ -463,6 +521,7 @@ std::optional<X11Screen> X11Screen::open(const char* display_name) {
     const auto reply = take(xcb_intern_atom_reply(impl->connection, cookies[i], &error), error);
     impl->atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
+  impl->manager_runs = impl->manager_named();
   return X11Screen(std::move(impl));
 }
 

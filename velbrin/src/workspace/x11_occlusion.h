@@ -32,8 +32,9 @@ class X11Screen {
   bool window_is_occluded(std::uint64_t handle);
   // Asks the server, once per handle, for the events that change what `window_is_occluded` says
   // (stacking, mapping and geometry of the top-level windows, the active window, the handles'
-  // own states; those of the windows above that a look read) and tells whether any came since the last call;
-  // true for a handle not seen before. Changes of properties the answer does not read do not count.
+  // own states once a window manager runs; those of the windows above that a look read) and
+  // tells whether any came since the last call; true for a handle not seen before, and once a
+  // window manager is first seen. Changes of properties the answer does not read do not count.
   bool changed_since_last_call(std::span<const std::uint64_t> handles);
   // Blocks until the server told of an event that may change an answer (taken here, it counts at
   // the next call; those that cannot are dropped), `wake` (a descriptor, or -1) can be read, or

@@ -12,9 +12,11 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../streams/stream_channel.h"
+#include "../support/held_x_relay.h"
 #include "../support/private_x_server.h"
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/x11_occlusion.h"
@@ -22,6 +24,7 @@
 namespace velbrin::workspace {
 namespace {
 
+using test_support::HeldXRelay;
 using test_support::PrivateXServer;
 
 // The test's own client: makes windows and sets what a window manager would.
@@ -99,6 +102,24 @@ class Client {
   void managed(xcb_window_t window, std::uint32_t state = 1) {
     set(window, "WM_STATE", atom("WM_STATE"), {state, 0});
   }
+  // What an EWMH window manager names on the root as it starts, and takes away as it ends.
+  void manager_starts() {
+    const xcb_window_t check = window(0, 0, 1, 1, false);
+    set(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    set(root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+  }
+  void manager_ends() {
+    xcb_delete_property(connection_, root(), atom("_NET_SUPPORTING_WM_CHECK"));
+    sync();
+  }
+  // The events every client together asked of the window.
+  std::uint32_t asked_events(xcb_window_t window) {
+    auto* reply =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const std::uint32_t mask = reply ? reply->all_event_masks : 0;
+    std::free(reply);
+    return mask;
+  }
 
  private:
   std::uint32_t atom(const char* name) {
@@ -136,6 +157,10 @@ class WindowOcclusionTest : public ::testing::Test {
     ASSERT_TRUE(client_->ok());
     // The watched window: client area (100,100)-(400,300).
     watched_ = client_->window(100, 100, 300, 200);
+  }
+  // The server outlives the test: a window manager one started is gone for the next.
+  void TearDown() override {
+    if (client_ && client_->ok()) client_->manager_ends();
   }
   // A connection per question, as the job makes one per poll: atoms the test creates later
   // are then known.
@@ -295,20 +320,23 @@ TEST_F(WindowOcclusionTest, TheJobThatKeepsItsConnectionSeesEachTicksStacking) {
   EXPECT_TRUE(raised);
 }
 
+// Something done to the windows, and whether a kept connection counts it as a change.
+struct Step {
+  const char* what;
+  std::function<void()> act;
+  bool changed;
+};
+
 // A kept connection asks again only after an event that can change the answer; what happens
-// inside another window cannot.
+// inside another window cannot. The window manager ran before the connection was made.
 TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAndNoOthers) {
+  client_->manager_starts();
   std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
   ASSERT_TRUE(screen);
   const std::vector<std::uint64_t> handles = {watched_};
   EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
   EXPECT_FALSE(screen->changed_since_last_call(handles)) << "nothing happened";
   const xcb_window_t other = client_->window(600, 400, 100, 100);
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    bool changed;
-  };
   const std::vector<Step> steps = {
       {"a window inside another one appears", [&] { client_->window(5, 5, 20, 20, true, other); }, false},
       {"a top-level window appears", [&] { client_->window(50, 50, 500, 400); }, true},
@@ -328,6 +356,71 @@ TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAn
     EXPECT_FALSE(screen->changed_since_last_call(handles)) << "nothing since: " << step.what;
   }
   client_->active(0);  // the root outlives the test; a later window may get this id
+}
+
+// Where no window manager runs nothing sets a window's own states, and the toolkit sets its user
+// time at every key: the watched window's property changes are not asked for, so a key wakes no
+// watcher, while what else makes a window unseen still counts. Once a manager starts, its states
+// of the window count too.
+TEST_F(WindowOcclusionTest, TheWatchedWindowsOwnPropertiesAreAskedForOnlyOnceAWindowManagerRuns) {
+  std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
+  ASSERT_TRUE(screen);
+  const std::vector<std::uint64_t> handles = {watched_};
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
+  const std::uint32_t bare = client_->asked_events(watched_);
+  EXPECT_NE(bare & XCB_EVENT_MASK_STRUCTURE_NOTIFY, 0u) << "its structure";
+  EXPECT_EQ(bare & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u) << "its properties, with no manager";
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a window appeared over it";
+  client_->destroy(cover);
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the window over it went";
+
+  client_->manager_starts();
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a window manager started";
+  EXPECT_NE(client_->asked_events(watched_) & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u) << "under a manager";
+  const std::vector<Step> steps = {
+      {"the watched window is hidden", [&] { client_->states(watched_, {"_NET_WM_STATE_HIDDEN"}); }, true},
+      {"the watched window is shown", [&] { client_->states(watched_, {}); }, true},
+      {"the watched window is minimized", [&] { client_->managed(watched_, 3); }, true},
+      {"the watched window's user time changes", [&] { client_->user_time(watched_, 11); }, false},
+      {"the watched window is unmapped", [&] { client_->unmap(watched_); }, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(screen->changed_since_last_call(handles), step.changed) << step.what;
+  }
+}
+
+// A window manager can name itself after the server answered a call's round trip and before the
+// call read that answer: its word then comes only as an event behind the answer. The call keeps
+// it from that event, so the states the manager sets next wake the watcher's wait.
+TEST_F(WindowOcclusionTest, AWindowManagerNamedBehindACallsAnswerHasItsStatesSeen) {
+  constexpr std::chrono::milliseconds kLongest{60'000};
+  HeldXRelay relay(server_->name());
+  ASSERT_FALSE(relay.name().empty()) << "no loopback port for the relay";
+  std::optional<X11Screen> screen = X11Screen::open(relay.name().c_str());
+  ASSERT_TRUE(screen);
+  const std::vector<std::uint64_t> handles = {watched_};
+  ASSERT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
+  ASSERT_FALSE(screen->window_is_occluded(watched_));
+
+  relay.hold();
+  bool changed = false;
+  std::thread call([&] { changed = screen->changed_since_last_call(handles); });
+  const bool answered = relay.holds_a_reply(std::chrono::steady_clock::now() + kLongest);
+  client_->manager_starts();
+  relay.release();
+  call.join();
+  ASSERT_TRUE(answered) << "the call's round trip was not answered";
+  EXPECT_TRUE(changed) << "a window manager started";
+  EXPECT_FALSE(screen->window_is_occluded(watched_)) << "looked at before the manager hid it";
+
+  client_->states(watched_, {"_NET_WM_STATE_HIDDEN"});
+  const auto start = std::chrono::steady_clock::now();
+  screen->wait_for_events(-1, kLongest);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kLongest) << "the hidden window did not end it";
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the manager hid the window";
+  EXPECT_TRUE(screen->window_is_occluded(watched_));
 }
 
 // A client sets its window's user time on each key press: a wait sleeps through such events, so
