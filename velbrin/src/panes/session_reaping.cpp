@@ -80,11 +80,24 @@ bool exit_poll_needed(const runtime::PanesState& panes) {
   });
 }
 
-void poll_child_exits(runtime::PanesState& panes) {
+bool poll_child_exits(runtime::PanesState& panes) {
+  bool ended = false;
   for (const dock::PaneId id : panes.panes.live_panes()) {
     const pane_table::PaneSession& pane = *panes.panes.find(id);
-    if (polled(pane) && pane.child->try_wait()) pane.exited->store(true);
+    if (polled(pane) && pane.child->try_wait()) {
+      pane.exited->store(true);
+      ended = true;
+    }
   }
+  return ended;
+}
+
+bool session_end_unrecorded(const runtime::PanesState& panes) {
+  const std::vector<dock::PaneId> live = panes.panes.live_panes();
+  return std::any_of(live.begin(), live.end(), [&](dock::PaneId id) {
+    const pane_table::PaneSession& pane = *panes.panes.find(id);
+    return pane.exited->load() && !pane.end_state;
+  });
 }
 
 runtime::Task reap_exited_sessions(const SessionSlices& slices, const SessionCloser& close) {

@@ -1,7 +1,7 @@
 // Which messages leave every view as it was, so that the window builds no view after them: a key
-// typed into a shell pane that ends no search, selection or look back, its release, the modifiers
-// and the pane's output. A message said to change nothing must leave a view that paints exactly
-// what the one before it painted.
+// typed into a shell pane that ends no search, selection or look back, its release, the modifiers,
+// the pane's output and an exit poll that finds every child running. A message said to change
+// nothing must leave a view that paints exactly what the one before it painted.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,13 @@ TEST(ViewMarks, OnlyMessagesThatChangeNoViewLeaveTheViewsAlone) {
        false},
       {"the pane's output", [](test_support::ShellPane& shell) { shell.run("echo output"); },
        [] { return runtime::AppMessage(panes::RepaintTick{redraw::REDRAW_CONTENT}); }, false},
+      {"an exit poll that finds every child running",
+       {},
+       [] { return runtime::AppMessage(panes::ExitPollTick{}); },
+       false},
+      {"an exit poll that finds the pane's session ended",
+       [](test_support::ShellPane& shell) { shell.session().exited->store(true); },
+       [] { return runtime::AppMessage(panes::ExitPollTick{}); }, true},
       {"a session's state",
        {},
        [] { return runtime::AppMessage(panes::RepaintTick{redraw::REDRAW_STATE}); },
