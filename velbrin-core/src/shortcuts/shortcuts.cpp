@@ -1,5 +1,7 @@
 #include "shortcuts/shortcuts.h"
 
+#include <algorithm>
+
 #include "base/unicode_text.h"
 #include "shortcuts/chord_match.h"
 #include "textutil/utf32.h"
@@ -33,8 +35,10 @@ constexpr std::array<ActionRow, kKeyActionCount> kActions = {{
 
 const ActionRow& row(KeyAction action) { return kActions[static_cast<std::size_t>(action)]; }
 
+char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && textutil::ascii_lower(a) == textutil::ascii_lower(b);
+  return std::ranges::equal(a, b, {}, ascii_lower_char, ascii_lower_char);
 }
 
 bool is_one_char(std::string_view text) { return !text.empty() && utf8_char_count(text) == 1; }
@@ -121,6 +125,24 @@ std::optional<std::string> parse_key_piece(const std::string& lower, std::string
 }
 
 constexpr std::string_view kNeedsModifier = "character shortcuts require Ctrl, Alt, or Command";
+
+// The name of a key that can be part of a chord: none for a numpad key no chord takes.
+std::optional<std::string> chord_key_name(const input::LogicalKey& key, input::KeyLocation location) {
+  if (location == input::KeyLocation::numpad && !keypad_key_allowed(key)) return std::nullopt;
+  return format_key_name(key);
+}
+
+bool chord_matches_name(const KeyChord& chord, std::string_view name, const input::Modifiers& modifiers) {
+  const bool shift_ignored =
+      modifiers.shift && !chord.shift && (chord.key == "=" || chord.key == "-") && is_one_char(name);
+  if (shift_ignored) {
+    if (modifiers.ctrl != chord.ctrl || name != chord.key) return false;
+  } else if (modifiers.shift != chord.shift || modifiers.ctrl != chord.ctrl) {
+    return false;
+  }
+  if (modifiers.alt != chord.alt || modifiers.logo != chord.command) return false;
+  return ascii_equal_ignoring_case(name, chord.key);
+}
 
 }  // namespace
 
@@ -235,25 +257,18 @@ expected<KeyChord, std::string> validate_application_shortcut(const input::Logic
 
 bool chord_matches(const KeyChord& chord, const input::LogicalKey& key, const input::Modifiers& modifiers,
                    input::KeyLocation location) {
-  if (location == input::KeyLocation::numpad && !keypad_key_allowed(key)) return false;
-  const std::optional<std::string> name = format_key_name(key);
-  if (!name) return false;
-  const bool shift_ignored =
-      modifiers.shift && !chord.shift && (chord.key == "=" || chord.key == "-") && is_one_char(*name);
-  if (shift_ignored) {
-    if (modifiers.ctrl != chord.ctrl || *name != chord.key) return false;
-  } else if (modifiers.shift != chord.shift || modifiers.ctrl != chord.ctrl) {
-    return false;
-  }
-  if (modifiers.alt != chord.alt || modifiers.logo != chord.command) return false;
-  return ascii_equal_ignoring_case(*name, chord.key);
+  const std::optional<std::string> name = chord_key_name(key, location);
+  return name && chord_matches_name(chord, *name, modifiers);
 }
 
 std::optional<KeyAction> match_shortcut(const Keybindings& bindings, const input::LogicalKey& key,
                                         const input::Modifiers& modifiers, input::KeyLocation location) {
+  // Every typed key is matched against every binding: its name is made once.
+  const std::optional<std::string> name = chord_key_name(key, location);
+  if (!name) return std::nullopt;
   for (KeyAction action : kKeyActionDisplayOrder) {
     const std::optional<KeyChord>& chord = bindings.at(action);
-    if (chord && chord_matches(*chord, key, modifiers, location)) return action;
+    if (chord && chord_matches_name(*chord, *name, modifiers)) return action;
   }
   return std::nullopt;
 }
