@@ -87,11 +87,16 @@ TargetMatch scheduled_target_ready(const runtime::PanesState& panes, const runti
 std::vector<dock::PaneId> readiness_watch_sessions(const schedule_state::ScheduledInputState& schedule,
                                                    const runtime::PanesState& panes,
                                                    const runtime::WorkspaceState& workspace) {
+  const auto waits = [](const stores::ScheduledInput& record) {
+    return stores::is_top_level(record) && record.wait_for_ready &&
+           (record.state == State::Scheduled || record.state == State::WaitingForAgent);
+  };
+  // Asked after every step: with nothing waiting, no window's panes are walked for the index.
+  if (std::ranges::none_of(schedule.scheduled_inputs, waits)) return {};
   const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   std::vector<dock::PaneId> watched;
   for (const stores::ScheduledInput& record : schedule.scheduled_inputs) {
-    if (!stores::is_top_level(record) || !record.wait_for_ready) continue;
-    if (record.state != State::Scheduled && record.state != State::WaitingForAgent) continue;
+    if (!waits(record)) continue;
     const TargetMatch match = targets.ready(record);
     if (match.found) watched.push_back(match.pane);
   }

@@ -25,6 +25,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
+constexpr std::size_t kUsualSubscriptions = 16;
+
 std::string claim_identity(const ClaimWindow& claim) {
   return fmt::format("{}/{}/{}", claim.claim_id, claim.window.value, claim.input_epoch);
 }
@@ -107,6 +109,8 @@ bool dock_drag_under_way(const App& app) {
 
 std::vector<runtime::Subscription> build_subscriptions(const App& app, const SubscriptionContext& context) {
   std::vector<runtime::Subscription> batch;
+  // Room for what a window usually runs, so the batch is not moved as it grows.
+  batch.reserve(kUsualSubscriptions);
   const std::optional<ClaimWindow> claim = claim_window(app);
 
   if (std::optional<runtime::Subscription> requests = orchestrator::session_host_subscription(app))

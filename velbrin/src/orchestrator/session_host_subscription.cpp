@@ -1,5 +1,7 @@
 #include "orchestrator/session_host_subscription.h"
 
+#include <cstdint>
+
 #include <fmt/format.h>
 
 #include "panes/session_messages.h"
@@ -25,9 +27,10 @@ std::optional<runtime::Subscription> session_host_subscription(
     const orchestrator_state::OrchestratorState& orchestrator) {
   if (!orchestrator.session_host || !orchestrator.session_host->requests()) return std::nullopt;
   const std::shared_ptr<session_host::RequestReceiver>& requests = orchestrator.session_host->requests();
-  return runtime::stream_subscription(
-      fmt::format("session-host-requests/{}", static_cast<const void*>(requests.get())),
-      session_host_request_body(requests));
+  // Built after every step: the key is written without a format string.
+  std::string key = "session-host-requests/";
+  key.append(fmt::format_int(reinterpret_cast<std::uintptr_t>(requests.get())).str());
+  return runtime::stream_subscription(std::move(key), session_host_request_body(requests));
 }
 
 }  // namespace velbrin::orchestrator

@@ -3,16 +3,28 @@
 #include <fmt/format.h>
 
 namespace velbrin::runtime {
+namespace {
 
-StreamKey::StreamKey(std::string_view kind) : key_(fmt::format("poll/{}", kind)) {}
+// Keys are built after every step: numbers are written straight, not through a format string.
+void append_number(std::string& key, std::uint64_t value) {
+  const fmt::format_int digits(value);
+  key.append(digits.data(), digits.size());
+}
+
+}  // namespace
+
+StreamKey::StreamKey(std::string_view kind) : key_("poll/") { key_.append(kind); }
 
 StreamKey& StreamKey::number(std::uint64_t value) {
-  fmt::format_to(std::back_inserter(key_), "/{}", value);
+  key_.push_back('/');
+  append_number(key_, value);
   return *this;
 }
 
 StreamKey& StreamKey::text(std::string_view value) {
-  fmt::format_to(std::back_inserter(key_), "/{}:", value.size());
+  key_.push_back('/');
+  append_number(key_, value.size());
+  key_.push_back(':');
   key_.append(value);
   return *this;
 }
@@ -23,7 +35,9 @@ StreamKey& StreamKey::flag(bool value) {
 }
 
 StreamKey& StreamKey::list(std::size_t count) {
-  fmt::format_to(std::back_inserter(key_), "/[{}]", count);
+  key_.append("/[");
+  append_number(key_, count);
+  key_.push_back(']');
   return *this;
 }
 

@@ -8,8 +8,10 @@ namespace velbrin::runtime {
 
 Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message,
                                 std::string_view identity) {
-  const std::uint16_t number = message_number(message);
-  std::string key = fmt::format("timer/{}ms/{}", period.count(), number);
+  // Built after every step: the key is written without a format string.
+  std::string key = "timer/";
+  key.append(fmt::format_int(period.count()).str()).append("ms/");
+  key.append(fmt::format_int(message_number(message)).str());
   if (!identity.empty()) key.append("/").append(identity);
   StreamBody body = [period, message = std::move(message)](StreamContext& context) {
     const auto start = Clock::now();
