@@ -93,7 +93,8 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           return task;
         }
         if (press == nullptr) {
-          if (std::holds_alternative<runtime::KeyReleased>(event.event)) scope.leave_views();
+          // Nothing takes a key's release: it changes nothing at all.
+          if (std::holds_alternative<runtime::KeyReleased>(event.event)) scope.leave_state();
           return runtime::Task{};
         }
         // A dialog's key: the message it stands for, Tab's move to the next field, or nothing.
