@@ -53,7 +53,7 @@ ApplicationLoop::ApplicationLoop(bool isolated)
 
 void ApplicationLoop::boot() {
   app_ = app::app_boot();
-  toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
+  toolkit_.set_pane_sources(app_pane_sources(app_));
   orchestrator::start_app_session_host(app_, isolated_);
   app_.window_states.clear();
   runtime::WindowSettings first = first_window_settings(app_.zoom_level);

@@ -12,8 +12,7 @@ namespace {
 constexpr float kThumbInset = 3;  // the thumb is 6 wide in the middle of the 12-wide bar
 constexpr float kThumbRadius = 3;
 
-QColor thumb_colour(const theme::ThemeTokens& theme, bool held) {
-  const theme::ThemeColor colour = theme.color(theme::ThemeSlot::text_muted);
+QColor thumb_colour(const theme::ThemeColor& colour, bool held) {
   return QColor::fromRgbF(colour.r, colour.g, colour.b, held ? 0.75f : 0.45f);
 }
 
@@ -27,7 +26,7 @@ PaneScrollbar::PaneScrollbar(QWidget* parent) : QWidget(parent) {
   connect(&paced_check_, &QTimer::timeout, this, [this] { check(); });
 }
 
-std::optional<PaneFrameSource> PaneScrollbar::source() const {
+std::optional<PaneScrollSource> PaneScrollbar::source() const {
   if (!sources_ || !*sources_) return std::nullopt;
   return (*sources_)(pane_);
 }
@@ -35,7 +34,7 @@ std::optional<PaneFrameSource> PaneScrollbar::source() const {
 std::optional<pane_state::MeasuredScrollbar> PaneScrollbar::metrics() const { return metrics_of(source()); }
 
 std::optional<pane_state::MeasuredScrollbar> PaneScrollbar::metrics_of(
-    const std::optional<PaneFrameSource>& pane) {
+    const std::optional<PaneScrollSource>& pane) {
   if (!pane || !pane->view || !pane->screen) return std::nullopt;
   return pane_state::measured_scrollbar(*pane->screen, *pane->view);
 }
@@ -49,12 +48,12 @@ std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb_of(
 }
 
 PaneScrollbar::Look PaneScrollbar::look() const {
-  // One lookup of the pane a look: each builds the pane's whole frame source.
-  const std::optional<PaneFrameSource> pane = source();
+  // One lookup of the pane a look.
+  const std::optional<PaneScrollSource> pane = source();
   const std::optional<pane_state::MeasuredScrollbar> measured = metrics_of(pane);
   const std::optional<Thumb> shown = measured ? thumb_of(measured->metrics) : std::nullopt;
   if (!shown) return {};
-  return {shown, thumb_colour(pane->theme, drag_.has_value()).rgba()};
+  return {shown, thumb_colour(pane->thumb, drag_.has_value()).rgba()};
 }
 
 void PaneScrollbar::refresh() {
@@ -88,7 +87,7 @@ void PaneScrollbar::paintEvent(QPaintEvent*) {
 }
 
 void PaneScrollbar::scroll_to(std::uint32_t offset, std::uint64_t pushed_lines) {
-  const std::optional<PaneFrameSource> pane = source();
+  const std::optional<PaneScrollSource> pane = source();
   if (!pane || !pane->view) return;
   {
     std::lock_guard lock(pane->view->lock);

@@ -22,7 +22,7 @@ namespace velbrin::app_qt {
 class PaneScrollbar final : public QWidget {
  public:
   explicit PaneScrollbar(QWidget* parent = nullptr);
-  void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
+  void set_sources(std::shared_ptr<const PaneScrollLookup> sources) { sources_ = std::move(sources); }
   void set_pane(std::uint64_t pane) { pane_ = pane; }
   std::uint64_t pane() const { return pane_; }
   // Asks for a paint when the thumb differs from the one shown, looking at most once a display
@@ -50,10 +50,10 @@ class PaneScrollbar final : public QWidget {
     QRgb colour = 0;
     friend bool operator==(const Look&, const Look&) = default;
   };
-  std::optional<PaneFrameSource> source() const;
+  std::optional<PaneScrollSource> source() const;
   // The pane's history and place in it, read once per use; none without a pane.
   std::optional<pane_state::MeasuredScrollbar> metrics() const;
-  static std::optional<pane_state::MeasuredScrollbar> metrics_of(const std::optional<PaneFrameSource>& pane);
+  static std::optional<pane_state::MeasuredScrollbar> metrics_of(const std::optional<PaneScrollSource>& pane);
   std::optional<Thumb> thumb_of(const pane_state::ScrollbarMetrics& metrics) const;
   Look look() const;
   // Compares the thumb with the one shown now.
@@ -61,7 +61,7 @@ class PaneScrollbar final : public QWidget {
   // `offset` as measured when the history had had `pushed_lines` lines pushed into it.
   void scroll_to(std::uint32_t offset, std::uint64_t pushed_lines);
 
-  std::shared_ptr<const PaneSourceLookup> sources_;
+  std::shared_ptr<const PaneScrollLookup> sources_;
   std::uint64_t pane_ = 0;
   std::function<void(std::uint64_t)> on_scrolled_;
   struct HeldThumb {

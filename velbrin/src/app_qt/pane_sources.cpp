@@ -70,4 +70,17 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
   return source;
 }
 
+std::optional<PaneScrollSource> app_pane_scroll_source(const app::App& app, std::uint64_t pane) {
+  const pane_table::PaneSession* session = app.panes.find(dock::PaneId{pane});
+  if (session == nullptr || !session->terminal) return std::nullopt;
+  return PaneScrollSource{.screen = session->terminal->screen(),
+                          .view = session->view,
+                          .thumb = app.theme.color(theme::ThemeSlot::text_muted)};
+}
+
+PaneSources app_pane_sources(const app::App& app) {
+  return {[&app](std::uint64_t pane) { return app_pane_frame_source(app, pane); },
+          [&app](std::uint64_t pane) { return app_pane_scroll_source(app, pane); }};
+}
+
 }  // namespace velbrin::app_qt

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/app_state.h"
@@ -16,6 +17,25 @@ namespace velbrin::app_qt {
 using PaneSourceLookup = std::function<std::optional<PaneFrameSource>(std::uint64_t pane)>;
 
 std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::uint64_t pane);
+
+// What a pane's scroll bar draws from: far less than a frame, and looked up as often.
+struct PaneScrollSource {
+  std::shared_ptr<vt::LockedScreen> screen;
+  std::shared_ptr<pane_state::PaneViewState> view;
+  theme::ThemeColor thumb;  // the theme's muted text colour
+};
+using PaneScrollLookup = std::function<std::optional<PaneScrollSource>(std::uint64_t pane)>;
+
+std::optional<PaneScrollSource> app_pane_scroll_source(const app::App& app, std::uint64_t pane);
+
+// How a window's panes and their scroll bars find what they draw.
+struct PaneSources {
+  PaneSourceLookup frames;
+  PaneScrollLookup scroll_bars;
+};
+
+// Both looked up in `app`, which outlives the windows.
+PaneSources app_pane_sources(const app::App& app);
 
 // The window whose native surface is to show the pane: the one holding a surface whose focused
 // group has the pane active. None while the pane must be drawn portably: an upload into it runs,

@@ -149,7 +149,7 @@ void QtToolkit::set_window_drawn(runtime::WindowId id, bool drawn) {
   if (WindowHost* target = host(id)) target->set_drawn(drawn);
 }
 
-void QtToolkit::set_pane_sources(PaneSourceLookup sources) {
+void QtToolkit::set_pane_sources(PaneSources sources) {
   pane_sources_ = std::move(sources);
   for (auto& [id, window] : windows_) {
     if (window) window->host().set_pane_sources(pane_sources_);

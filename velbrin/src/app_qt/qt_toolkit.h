@@ -49,7 +49,7 @@ class QtToolkit final : public runtime::ToolkitDriver {
   // Whether the window is seen; its panes stop drawing while it is not.
   void set_window_drawn(runtime::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.
-  void set_pane_sources(PaneSourceLookup sources);
+  void set_pane_sources(PaneSources sources);
   // The stock look of nodes without a style, given to each host with its next tree.
   void set_toolkit_theme(const element::ToolkitTheme& theme) { toolkit_theme_ = theme; }
   // Every window shows the trees of the last batch: a focus request that came before its field
@@ -67,7 +67,7 @@ class QtToolkit final : public runtime::ToolkitDriver {
   element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::unordered_map<runtime::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;
-  PaneSourceLookup pane_sources_;
+  PaneSources pane_sources_;
   // A task's focus request runs before the view of the same batch is shown, which may be the
   // one that makes the field.
   std::optional<runtime::FocusTextInput> pending_focus_;

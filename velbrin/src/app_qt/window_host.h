@@ -52,7 +52,7 @@ class WindowHost final : public QWidget {
   // The stock look of nodes whose view sets no style.
   void set_toolkit_theme(const element::ToolkitTheme& theme);
   // Where the terminal panes find what to draw; each new tree repaints them.
-  void set_pane_sources(PaneSourceLookup sources);
+  void set_pane_sources(PaneSources sources);
   // `built_for`: the window's logical size the tree was made for, when the tree depends on it.
   void show_tree(std::unique_ptr<HostTree> tree, std::optional<element::Size> built_for = std::nullopt);
   // Whether anyone sees the window: its terminal panes draw only while it is seen.
@@ -233,6 +233,7 @@ class WindowHost final : public QWidget {
   std::optional<ScrollerDrag> drag_;
   EditMenuRunner menu_runner_;
   std::shared_ptr<const PaneSourceLookup> pane_sources_;
+  std::shared_ptr<const PaneScrollLookup> scroll_sources_;
 };
 
 }  // namespace velbrin::app_qt

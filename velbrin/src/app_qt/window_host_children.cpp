@@ -184,7 +184,7 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
     widget = field;
   } else if (role == Role::pane_scrollbar) {
     auto* bar = new PaneScrollbar(this);
-    bar->set_sources(pane_sources_);
+    bar->set_sources(scroll_sources_);
     bar->set_on_scrolled([this](std::uint64_t pane) { refresh_panes(pane); });
     widget = bar;
   } else {
@@ -277,11 +277,12 @@ void WindowHost::sync_value(Child& child, std::uint32_t node) {
   }
 }
 
-void WindowHost::set_pane_sources(PaneSourceLookup sources) {
-  pane_sources_ = std::make_shared<const PaneSourceLookup>(std::move(sources));
+void WindowHost::set_pane_sources(PaneSources sources) {
+  pane_sources_ = std::make_shared<const PaneSourceLookup>(std::move(sources.frames));
+  scroll_sources_ = std::make_shared<const PaneScrollLookup>(std::move(sources.scroll_bars));
   for (auto& [key, child] : children_) {
     if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_sources(pane_sources_);
-    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) bar->set_sources(pane_sources_);
+    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) bar->set_sources(scroll_sources_);
   }
 }
 

@@ -72,7 +72,7 @@ class TerminalWindowTest : public ::testing::Test {
     app_.window_states.at(window_).window_size = {kWidth, kHeight};
 
     host_ = std::make_unique<WindowHost>();
-    host_->set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
+    host_->set_pane_sources(app_pane_sources(app_));
     host_->resize(kWidth, kHeight);
     host_->show();
     show_view();

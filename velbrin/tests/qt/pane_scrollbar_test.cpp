@@ -25,10 +25,11 @@ class PaneScrollbarTest : public ::testing::Test {
   void SetUp() override {
     bar_.resize(12, 200);
     bar_.set_pane(4);
-    bar_.set_sources(std::make_shared<const PaneSourceLookup>([this](std::uint64_t pane) {
+    bar_.set_sources(std::make_shared<const PaneScrollLookup>([this](std::uint64_t pane) {
       ++lookups_;
-      return pane == 4 ? std::optional(PaneFrameSource{terminal_->screen(), nullptr,
-                                                       theme::default_theme_colors(), 4, true, view_})
+      return pane == 4 ? std::optional(PaneScrollSource{
+                             terminal_->screen(), view_,
+                             theme::default_theme_colors().color(theme::ThemeSlot::text_muted)})
                        : std::nullopt;
     }));
     bar_.set_on_scrolled([this](std::uint64_t pane) { scrolled_.push_back(pane); });

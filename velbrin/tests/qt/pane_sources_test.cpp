@@ -150,5 +150,20 @@ TEST(PaneSources, ASurfaceWithoutAFrameWorkerIsHandedToTheActivePaneOfItsWindows
   }
 }
 
+TEST(PaneSources, AScrollBarReadsTheScreenViewAndMutedTextColourItsPanesFrameWouldAndNothingOfAGonePane) {
+  Desk desk;
+  desk.app.theme.color(theme::ThemeSlot::text_muted) = theme::ThemeColor{0.25f, 0.5f, 0.75f, 1.0f};
+  for (const PaneId pane : {desk.shown, desk.beside, desk.elsewhere}) {
+    const std::optional<PaneFrameSource> frame = app_pane_frame_source(desk.app, pane.value);
+    const std::optional<PaneScrollSource> bar = app_pane_scroll_source(desk.app, pane.value);
+    ASSERT_TRUE(frame && bar) << pane.value;
+    EXPECT_EQ(bar->screen, frame->screen) << pane.value;
+    EXPECT_EQ(bar->view, frame->view) << pane.value;
+    EXPECT_EQ(bar->thumb, frame->theme.color(theme::ThemeSlot::text_muted)) << pane.value;
+  }
+  desk.app.panes.remove(desk.behind);
+  EXPECT_FALSE(app_pane_scroll_source(desk.app, desk.behind.value));
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt

@@ -57,7 +57,7 @@ class WorkspaceLoop {
                  [](runtime::WindowId) { return 1.0f; }),
         runtime_(
             executor_, toolkit_, [this](runtime::AppMessage message) { dispatch(std::move(message)); }, 1) {
-    toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app, pane); });
+    toolkit_.set_pane_sources(app_pane_sources(app));
   }
 
   app::App app;
