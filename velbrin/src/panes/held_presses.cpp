@@ -119,11 +119,15 @@ runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
 }
 
 bool drag_auto_scroll_needed(const runtime::PanesState& panes, const runtime::WorkspaceState& workspace) {
-  for (const dock::PaneId pane : docked_panes(workspace)) {
-    const pane_table::PaneSession* session = panes.panes.find(pane);
-    if (!session) continue;
-    std::lock_guard lock(session->view->lock);
-    if (dragging_past_an_edge(*session->view)) return true;
+  // Asked after every step: the windows' docks are walked only for a pane dragged past its edge.
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
+    bool dragging = false;
+    {
+      std::lock_guard lock(session.view->lock);
+      dragging = dragging_past_an_edge(*session.view);
+    }
+    if (dragging && runtime::locate_pane(workspace, pane)) return true;
   }
   return false;
 }

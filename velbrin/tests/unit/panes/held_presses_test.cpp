@@ -126,5 +126,18 @@ TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScroll
   EXPECT_FALSE(drag_auto_scroll_needed(w.app, w.app));
 }
 
+TEST(HeldPresses, OnlyADockedPaneDraggedPastAnEdgeNeedsTheAutoScrollTicks) {
+  TwoWindows w;
+  // A session without a tab in any window, dragged past its edge, scrolls nothing anyone sees.
+  const PaneId loose = w.app.panes.insert(
+      {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
+  w.hold(loose, kDragged, 1);
+  w.view(loose).autoscroll_direction = kAbove;
+  w.hold(w.b, kDragged, 2);
+  EXPECT_FALSE(drag_auto_scroll_needed(w.app, w.app)) << "pane b is held inside its edges";
+  w.view(w.b).autoscroll_direction = kBelow;
+  EXPECT_TRUE(drag_auto_scroll_needed(w.app, w.app));
+}
+
 }  // namespace
 }  // namespace velbrin::panes
