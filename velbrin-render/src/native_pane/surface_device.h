@@ -41,8 +41,9 @@ class NativeSurfaceDevice {
   virtual DeviceStatus draw(const NativeSurfaceFrame& frame, std::uint32_t width, std::uint32_t height) = 0;
   // The probe's translucent fill.
   virtual DeviceStatus paint_diagnostic() = 0;
-  // Swaps and returns once the frame is on screen; a picture the device brought back without a
-  // draw may return once sent, as everything sent after it reaches the screen after it.
+  // Swaps and returns once the frame is on screen, or once it is sent where everything sent after
+  // it reaches the screen after it (the next commit's wait then finds it on screen). The frame
+  // after it paints only where the display server has read this one.
   virtual DeviceStatus present() = 0;
   // Releases the GPU objects and the window (after the worker's last commit).
   virtual void release() = 0;

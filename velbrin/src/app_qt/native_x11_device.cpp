@@ -138,7 +138,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     } else if (DeviceStatus filled = paint_diagnostic(); !filled) {
       return filled;
     }
-    return present();
+    // The picture the window shows once mapped is on screen before the map is reported.
+    if (DeviceStatus presented = present(); !presented) return presented;
+    return round_trip();
   }
 
   DeviceStatus resize_buffers(std::uint32_t width, std::uint32_t height) override {
@@ -160,6 +162,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t width,
                     std::uint32_t height) override {
     if (!frame.picture) return fail(std::string("a frame without a picture"));
+    if (DeviceStatus read = await_picture_read(); !read) return read;
     // `frame` may be the kept frame itself (the repaint after a map): keep the picture first.
     const std::shared_ptr<const gpu::TerminalPrimitive> picture = frame.picture;
     last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
@@ -211,6 +214,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   }
 
   DeviceStatus paint_diagnostic() override {
+    if (DeviceStatus read = await_picture_read(); !read) return read;
     forget_shared_picture();
     drawn_rows_.reset();
     drawn_columns_.reset();
@@ -231,8 +235,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
-      // A blink waits for no reply: the requests of a later hide or present follow it on the
-      // connection, so nothing sent after it can reach the screen before it.
+      // A present waits for no reply: the requests of a later hide, move or present follow it on
+      // the connection, so nothing sent after it can reach the screen before it.
       if (const std::optional<QRect> area = std::exchange(kept_area_, std::nullopt)) {
         shm_->send(*area);
         return flush_and_repair();
@@ -244,7 +248,10 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
       shared_picture_ = std::exchange(drawn_picture_, nullptr);
-      return round_trip();
+      // The server reads the shared picture as it takes the puts: the next frame, not this one,
+      // waits for this request's answer before it paints there.
+      picture_read_ = xcb_get_input_focus(connection_);
+      return flush_and_repair();
     }
     if (!eglSwapBuffers(display_, surface_)) {
       if (eglGetError() == EGL_CONTEXT_LOST) return fail(std::string("the GL device was lost"));
@@ -279,6 +286,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       xcb_disconnect(connection_);
     }
     connection_ = nullptr;
+    picture_read_.reset();
     window_ = 0;
     colormap_ = 0;
   }
@@ -286,10 +294,23 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
  private:
   // A reply to a request sent after the others means the server has applied them.
   DeviceStatus round_trip() {
+    // The answer owed for the last frame comes before this one's.
+    if (const std::optional<xcb_get_input_focus_cookie_t> owed = std::exchange(picture_read_, std::nullopt))
+      xcb_discard_reply(connection_, owed->sequence);
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     if (!reply) return fail(std::string("the X connection failed"));
     take_events();
+    return {};
+  }
+
+  // Before the shared picture is painted again: the server has read what the last frame put.
+  // Its answer has nearly always come by then, so nothing sleeps for it.
+  DeviceStatus await_picture_read() {
+    const std::optional<xcb_get_input_focus_cookie_t> owed = std::exchange(picture_read_, std::nullopt);
+    if (!owed) return {};
+    Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(connection_, *owed, nullptr));
+    if (!reply) return fail(std::string("the X connection failed"));
     return {};
   }
 
@@ -564,6 +585,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   bool keep_ = false;               // the last draw's band is kept once presented
   std::optional<QRect> kept_area_;  // what the last draw brought back of a kept picture, to send
   bool repaint_after_map_ = false;
+  // Sent after the last frame's puts, its answer not yet taken.
+  std::optional<xcb_get_input_focus_cookie_t> picture_read_;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
   std::uint32_t last_width_ = 0, last_height_ = 0;
   std::optional<native_pane::ClientSize> parent_size_;  // none: the parent is gone

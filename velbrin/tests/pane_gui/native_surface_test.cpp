@@ -363,6 +363,65 @@ TEST_F(NativeSurfaceTest, APaneResizedWithItsWindowShowsAtItsNewSize) {
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
+// A frame over a pane the surface already shows is presented once sent, without waiting for the
+// X server; the one after it paints the shared picture only once the server has read the one
+// before. While another client holds the server grabbed, the surface's requests wait unread.
+TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheServerHasReadIt) {
+  const auto frame_after = [&](std::string_view output) {
+    session::process_terminal_output(*terminal_, output);
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  };
+  const auto first = frame_after(""), second = frame_after(" a"), third = frame_after("b");
+  const std::vector<std::array<int, 3>> third_pixels = portable_pixels(*third);
+  const auto shows = [&](const std::vector<std::array<int, 3>>& expected) {
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    if (shown.size() != expected.size()) return false;
+    for (std::size_t p = 0; p < shown.size(); ++p)
+      if (distance(shown[p], expected[p]) > 2) return false;
+    return true;
+  };
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
+  const auto present = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame,
+                           std::chrono::milliseconds patience) {
+    const auto ticket = native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background);
+    EXPECT_TRUE(ticket);
+    return ticket ? native_pane::wait_native_surface_present(*claim, *ticket, patience)
+                  : native_pane::PresentWaitResult::NotPresented;
+  };
+  ASSERT_EQ(present(first, seconds(20)), native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+
+  XGrabServer(display_);
+  XSync(display_, False);
+  EXPECT_EQ(present(second, seconds(20)), native_pane::PresentWaitResult::Presented)
+      << "the present waited for the grabbed server";
+  // Unread, the second frame's picture must not be painted over.
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, pane, third, third->background);
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, std::chrono::milliseconds(300)),
+            native_pane::PresentWaitResult::NotPresented)
+      << "the next frame painted where the server had not read the last";
+  XUngrabServer(display_);
+  XSync(display_, False);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented);
+  EXPECT_TRUE(testing_support::eventually([&] { return shows(third_pixels); }))
+      << "the last frame did not reach the screen";
+
+  // Once read, a frame paints at once, and reaches the screen.
+  const auto fourth = frame_after("c");
+  const std::vector<std::array<int, 3>> fourth_pixels = portable_pixels(*fourth);
+  EXPECT_EQ(present(fourth, seconds(20)), native_pane::PresentWaitResult::Presented);
+  EXPECT_TRUE(testing_support::eventually([&] { return shows(fourth_pixels); }));
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
 // How often the software renderer's threads were put on a CPU so far: each draw wakes them.
 long long renderer_runs() {
   long long runs = 0;
@@ -446,11 +505,17 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
     if (i > 0) {
       EXPECT_EQ(runs, 0) << "the renderer's threads woke for a few cells";
     }
-    const std::vector<std::array<int, 3>> shown = screen_pixels();
-    ASSERT_EQ(shown.size(), expected[i].size());
-    int differing = 0;
-    for (std::size_t p = 0; p < shown.size(); ++p) differing += distance(shown[p], expected[i][p]) > 2;
-    EXPECT_EQ(differing, 0) << "pixels that differ from the frame's picture";
+    // Presented, the picture reaches the screen before anything the surface sends after it; a
+    // stale one would stay.
+    std::size_t differing = 0;
+    EXPECT_TRUE(testing_support::eventually([&] {
+      const std::vector<std::array<int, 3>> shown = screen_pixels();
+      if (shown.size() != expected[i].size()) return false;
+      differing = 0;
+      for (std::size_t p = 0; p < shown.size(); ++p) differing += distance(shown[p], expected[i][p]) > 2;
+      return differing == 0;
+    })) << differing
+        << " pixels differ from the frame's picture";
   }
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
