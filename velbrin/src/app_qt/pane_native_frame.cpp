@@ -15,8 +15,17 @@ std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
   source.frame_listener.reset();
   return [source = std::move(source),
           builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
-    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory);
+    // Asked again before anything it draws from changed (a key's refresh ahead of its echo), the
+    // worker has its last picture.
+    if (builds->last && builds->last_inputs) {
+      if (std::optional<PaneFrameInputs> now = pane_frame_inputs(source);
+          now && draws_as(std::move(*now), *builds->last_inputs))
+        return builds->last;
+    }
+    std::optional<PaneFrameInputs> inputs;
+    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory, &inputs);
     if (!frame) return nullptr;
+    builds->last_inputs = std::move(inputs);
     if (!builds->last || !same_picture(*frame, *builds->last))
       builds->last = std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
     return builds->last;

@@ -28,6 +28,7 @@ std::optional<element::Rect> native_area(const element::Rect& pane, std::span<co
 struct WorkerBuilds {
   PaneFrameMemory memory;
   std::shared_ptr<const gpu::TerminalPrimitive> last;
+  std::optional<PaneFrameInputs> last_inputs;  // what `last` was built from
 };
 
 class PaneNativeFrame {

@@ -478,6 +478,29 @@ TEST_F(PaneRebuildTest, AViewChangedSinceABlinksOfferIsDrawnByTheRenderLeftToThe
   EXPECT_TRUE(ends_with(build_pane_frame(dark, &memory).value())) << "the composition never showed";
 }
 
+// The worker renders the pane's output itself; then only the pane's view changes (a composition
+// typed), which leaves the screen's change counter where it was: the worker's next render draws
+// the view as it is, not the picture it built last.
+TEST_F(PaneRebuildTest, AViewChangedSinceTheWorkersOwnRenderIsDrawnByItsNext) {
+  output("$ ");
+  PaneNativeFrame pane;
+  PaneFrameSource viewed = source();
+  viewed.view = std::make_shared<pane_state::PaneViewState>();
+  ASSERT_TRUE(offered(pane, viewed));
+  EXPECT_EQ(output("x"), session::RedrawClass::none);
+  PaneFrameMemory memory;
+  ASSERT_TRUE(ends_with(build_pane_frame(viewed, &memory).value())) << "the worker never drew the output";
+  ASSERT_TRUE(renders_when_idle());
+  {
+    std::lock_guard lock(viewed.view->lock);
+    viewed.view->preedit =
+        pane_state::ImePreedit{.text = "ka", .caret = 2, .anchor_row = 0, .anchor_column = 3};
+  }
+  ASSERT_TRUE(leaves_to_worker(pane, viewed, placement()));
+  PaneFrameMemory fresh;
+  EXPECT_TRUE(ends_with(build_pane_frame(viewed, &fresh).value())) << "the composition never showed";
+}
+
 TEST_F(PaneRebuildTest, TheWorkersPictureOfAnEarlierOfferDoesNotStandForTheOneShownSince) {
   output("$ ");
   PaneNativeFrame pane;
