@@ -239,7 +239,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       // the connection, so nothing sent after it can reach the screen before it.
       if (const std::optional<QRect> area = std::exchange(kept_area_, std::nullopt)) {
         shm_->send(*area);
-        return flush_and_repair();
+        return sent_unread();
       }
       if (!draw_rows_) return round_trip();
       if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt), draw_rows_, paint_rows_,
@@ -248,10 +248,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
       shared_picture_ = std::exchange(drawn_picture_, nullptr);
-      // The server reads the shared picture as it takes the puts: the next frame, not this one,
-      // waits for this request's answer before it paints there.
-      picture_read_ = xcb_get_input_focus(connection_);
-      return flush_and_repair();
+      return sent_unread();
     }
     if (!eglSwapBuffers(display_, surface_)) {
       if (eglGetError() == EGL_CONTEXT_LOST) return fail(std::string("the GL device was lost"));
@@ -302,6 +299,19 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (!reply) return fail(std::string("the X connection failed"));
     take_events();
     return {};
+  }
+
+  // The server reads the shared picture as it takes the puts: the next frame, not this one, waits
+  // for the answer to a request sent after them before it paints there.
+  void ask_when_read() {
+    if (const std::optional<xcb_get_input_focus_cookie_t> owed = std::exchange(picture_read_, std::nullopt))
+      xcb_discard_reply(connection_, owed->sequence);
+    picture_read_ = xcb_get_input_focus(connection_);
+  }
+
+  DeviceStatus sent_unread() {
+    ask_when_read();
+    return flush_and_repair();
   }
 
   // Before the shared picture is painted again: the server has read what the last frame put.
@@ -362,7 +372,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       }
       std::free(event);
     }
-    if (exposed) xcb_flush(connection_);
+    if (!exposed) return;
+    ask_when_read();
+    xcb_flush(connection_);
   }
 
   DeviceStatus init_egl() {

@@ -422,6 +422,74 @@ TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheS
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
+// A blink that brings the kept picture back is sent without a draw: the frame after it still
+// paints the shared picture only once the server has read what the blink put.
+TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBlink) {
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
+  const auto picture = [&](bool dark) {
+    PaneFrameSource pane = source();
+    pane.focused = true;
+    pane.cursor_blinked_out = dark;
+    {
+      std::lock_guard lock(terminal_->screen()->mutex);
+      pane.blinked_out_at = terminal_->screen()->screen.change_counter;
+    }
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane);
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  };
+  const auto lit = picture(false), dark = picture(true), lit_again = picture(false);
+  session::process_terminal_output(*terminal_, std::string_view("x"));
+  const auto typed = picture(false);
+  const std::vector<std::array<int, 3>> typed_pixels = portable_pixels(*typed);
+  const std::vector<std::array<int, 3>> dark_pixels = portable_pixels(*dark);
+  const auto shows = [&](const std::vector<std::array<int, 3>>& expected) {
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    if (shown.size() != expected.size()) return false;
+    for (std::size_t p = 0; p < shown.size(); ++p)
+      if (distance(shown[p], expected[p]) > 2) return false;
+    return true;
+  };
+
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
+  const auto submit = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame, bool blink) {
+    return native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background, blink);
+  };
+  for (const auto& [frame, blink] : {std::pair{lit, false}, std::pair{dark, true}}) {
+    const auto ticket = submit(frame, blink);
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented);
+  }
+  const std::uint64_t drawn_before = tally_->drawn.load();
+  // The server has read the dark picture: only the blink's puts are left unread under the grab.
+  ASSERT_TRUE(testing_support::eventually([&] { return shows(dark_pixels); }));
+
+  XGrabServer(display_);
+  XSync(display_, False);
+  const auto blinked = submit(lit_again, true);
+  ASSERT_TRUE(blinked);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *blinked, seconds(20)),
+            native_pane::PresentWaitResult::Presented);
+  EXPECT_EQ(tally_->drawn.load(), drawn_before) << "the kept picture was drawn again";
+  const auto ticket = submit(typed, false);
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, std::chrono::milliseconds(300)),
+            native_pane::PresentWaitResult::NotPresented)
+      << "the frame painted where the server had not read the blink";
+  XUngrabServer(display_);
+  XSync(display_, False);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented);
+  EXPECT_TRUE(testing_support::eventually([&] { return shows(typed_pixels); }))
+      << "the typed frame did not reach the screen";
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
 // How often the software renderer's threads were put on a CPU so far: each draw wakes them.
 long long renderer_runs() {
   long long runs = 0;
