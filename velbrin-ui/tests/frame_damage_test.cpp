@@ -201,7 +201,8 @@ TEST(FrameDamage, OneChangedRowIsTheOnlyRowRebuilt) {
   }
   EXPECT_EQ(rebuilt, std::vector<std::size_t>{5});
   EXPECT_EQ(second[5]->layers[1].size(), 9u) << "\"roXYtext 5\" has nine glyphs";
-  EXPECT_EQ(lookup.calls, 9) << "only the changed row looks its glyphs up";
+  EXPECT_EQ(lookup.calls, 3)
+      << "only the changed row's \"XY\", and the \"o\" before them, look their glyphs up";
 
   // Unchanged output, a new frame: every row kept, versions and all.
   const cell::FrameRows third = build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
@@ -233,6 +234,49 @@ TEST(FrameDamage, RowsMovedByAScrollAreTakenFromTheLastFrame) {
   const cell::FrameRows scrolled = build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
   EXPECT_EQ(lookup.calls, 3) << "only the new bottom row's glyphs are looked up";
   EXPECT_EQ(flattened(scrolled), build_cell_instances(view.input(fixture.screen()), lookup.function()));
+}
+
+// A row built again from its first changed cell keeps what the cells before it gave. A cell that
+// names its cluster or its underline colour by a slot of the screen's tables is never taken as
+// unchanged: once the tables freed the slot, the same number may name another one.
+TEST(FrameDamage, ACellWhoseSlotNowNamesAnotherClusterOrColourIsBuiltAgain) {
+  struct Case {
+    const char* what;
+    const char* before;
+    // Frees the slot the first cell names and takes it again for something else.
+    void (*reuse)(vt::TerminalScreen& screen);
+  };
+  const Case cases[] = {
+      {"a cluster", "e\xcc\x81x",
+       [](vt::TerminalScreen& screen) {
+         const std::uint32_t ch = screen.active_grid().at(0, 0).ch;
+         screen.clusters.keep_only({});
+         ASSERT_EQ(screen.clusters.intern(U"a\u0300"), ch) << "the freed slot is taken again";
+       }},
+      // Plain cells after the underlined one: the row is built again from after it.
+      {"an underline colour", "\x1b[4;58;2;255;0;0ma\x1b[24mbc",
+       [](vt::TerminalScreen& screen) {
+         const std::uint8_t slot = screen.active_grid().at(0, 0).underline;
+         screen.underline_colors.keep_only({});
+         ASSERT_EQ(screen.underline_colors.slot(vt::Color::rgb(0, 0, 255)), slot);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenFixture fixture(20, 3);
+    fixture.feed(c.before);
+    ViewState view;
+    view.cursor_shown = false;
+    CellFrameCache cache;
+    CountingLookup lookup;
+    build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
+    c.reuse(fixture.screen());
+    // A cell after it changes, so the row is built again.
+    fixture.feed("\x1b[1;10Hz");
+    const CellFrameInput input = view.input(fixture.screen());
+    EXPECT_EQ(flattened(build_cell_rows(input, lookup.function(), cache)),
+              build_cell_instances(input, lookup.function()));
+  }
 }
 
 TEST(FrameDamage, ForgettingRebuildsEveryRowWithNewVersionsOnlyWhereQuadsDiffer) {

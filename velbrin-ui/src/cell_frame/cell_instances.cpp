@@ -15,6 +15,7 @@ namespace velbrin::cell_frame {
 namespace {
 
 using theme::ThemeSlot;
+using Counts = RowCells::Counts;
 
 constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
@@ -113,7 +114,7 @@ class FrameBuilder {
       const bool cells_unchanged =
           from_history || !on_grid || !grid.damage.changed_since(storage, cache.seen_clock());
       if (keep_rows && cells_unchanged &&
-          (cache.row_matches(r, line, storage, links[r]) ||
+          (cache.keep_row(r, line, storage, links[r]) ||
            cache.move_row(r, line, storage, links[r], in_.cell_height))) {
         continue;
       }
@@ -130,16 +131,18 @@ class FrameBuilder {
         cells = grid.row_cells(grid_row);
       }
       start_row();
-      build_row(r, line, cells, on_grid ? grid.line_size_of_storage(storage) : vt::LineSize::Single);
+      build_row(r, line, cells, on_grid ? grid.line_size_of_storage(storage) : vt::LineSize::Single,
+                cache.row_before(r, line, storage));
       add_link_underlines(links[r]);
-      shift_hidden_rows(scratch_);
-      cache.store_row(r, line, storage, links[r], scratch_);
+      cache.store_row(r, line, storage, links[r], scratch_, row_cells_, kept_until_);
     }
     start_row();
     add_cursor();
     add_preedit();
-    shift_hidden_rows(scratch_);
-    cache.store_row(rows_, 0, CellFrameCache::kNoStorage, {}, scratch_);
+    shift_hidden_rows(Counts{});
+    row_cells_.cells.clear();
+    row_cells_.marks.clear();
+    cache.store_row(rows_, 0, CellFrameCache::kNoStorage, {}, scratch_, row_cells_);
     return cache.end_frame(grid.damage.clock());
   }
 
@@ -283,71 +286,158 @@ class FrameBuilder {
     return count;
   }
 
-  // A double-size row shows the cells of its left half, each over two columns.
-  void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells, vt::LineSize size) {
+  // What a row's build holds open from one cell to the next.
+  struct RowState {
     std::optional<Run> run;
     DecorationRuns decorations;
-    const std::uint32_t scale = columns_per_cell(size);
-    const std::size_t count = std::min<std::size_t>(cells.size(), std::max<std::size_t>(1, columns_ / scale));
     // The cells after a cluster's first that continue it show nothing of their own.
     std::size_t run_end = 0;
+
+    // Nothing is open before column c: the cells from c on build as in a row beginning there.
+    bool clean(std::size_t c) const {
+      return !run && run_end <= c &&
+             std::ranges::none_of(decorations, [](const auto& d) { return d.has_value(); });
+    }
+  };
+
+  Counts counts() const {
+    Counts counts{};
+    for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer)
+      counts[layer] = static_cast<std::uint32_t>(scratch_.layers[layer].size());
+    return counts;
+  }
+
+  // The quads `quads` holds of each layer from `from` up to `to`.
+  void append_quads(const cell::RowQuads& quads, const Counts& from, const Counts& to) {
+    for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
+      const std::vector<Quad>& kept = quads.layers[layer];
+      scratch_.layers[layer].insert(scratch_.layers[layer].end(), kept.begin() + from[layer],
+                                    kept.begin() + to[layer]);
+    }
+  }
+
+  // A double-size row shows the cells of its left half, each over two columns. With `before`,
+  // the quads the unchanged cells at its start and end gave are kept from the last build.
+  void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells, vt::LineSize size,
+                 const std::optional<CellFrameCache::RowBefore>& before) {
+    const std::uint32_t scale = columns_per_cell(size);
+    const std::size_t count = std::min<std::size_t>(cells.size(), std::max<std::size_t>(1, columns_ / scale));
     const std::size_t drawn = drawn_cells(cells, count, line);
-    for (std::size_t c = 0; c < drawn; ++c) {
-      const vt::Cell& cell = cells[c];
-      if (cell.width == 0) continue;
-      const std::uint32_t w = cell.width == 2 ? 2 : 1;
-      const auto x = static_cast<std::uint32_t>(c * scale);
-      Rgba fg = cell.fg.kind == vt::ColorKind::Default ? default_fg_ : cell_color(cell.fg, true);
-      Rgba bg = cell.bg.kind == vt::ColorKind::Default ? default_bg_ : cell_color(cell.bg, false);
-      const bool inverse = (cell.attrs & vt::attrs::INVERSE) != 0;
-      const bool hidden = (cell.attrs & vt::attrs::HIDDEN) != 0;
-      if (inverse) std::swap(fg, bg);
-      if (hidden) fg = bg;
-      const bool boosted_foreground = cell.fg.kind == vt::ColorKind::Rgb ||
-                                      (cell.fg.kind == vt::ColorKind::Indexed && cell.fg.value[0] >= 16);
-      // The replacement is a text colour for the default background; reverse video shows the
-      // default foreground there instead.
-      if (cell.bg.kind == vt::ColorKind::Default && boosted_foreground && !inverse && !hidden &&
-          !in_.screen.reverse_video && !fills_cell(cell.ch) && low_contrast(fg, bg)) {
-        fg = rgba(theme_.color(ThemeSlot::text_primary));
+    RowCells& now = row_cells_;
+    now.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(drawn));
+    now.size = size;
+    now.marks.clear();
+    kept_until_ = {};
+    const RowCells* kept = before && before->cells.size == size ? &before->cells : nullptr;
+    std::optional<CellSpan> changed;
+    std::size_t c = 0;
+    if (kept) {
+      changed = changed_cells(kept->cells, now.cells);
+      if (!changed) {
+        // The same cells: only the link underlines may differ.
+        append_quads(before->quads, {}, kept->end);
+        now.marks = kept->marks;
+        now.end = kept_until_ = kept->end;
+        return;
       }
-      if ((cell.attrs & vt::attrs::DIM) != 0) {
-        for (int k = 0; k < 3; ++k) fg[k] = 0.55f * fg[k] + 0.45f * bg[k];
+      c = restart_column(*kept, changed->first);
+      kept_until_ = kept->marks[c];
+      append_quads(before->quads, {}, kept_until_);
+      now.marks.assign(kept->marks.begin(), kept->marks.begin() + static_cast<std::ptrdiff_t>(c));
+    }
+    const Counts built_from = counts();
+    RowState state;
+    for (; c < drawn; ++c) {
+      const bool clean = state.clean(c);
+      if (clean && kept && c > changed->last && !RowCells::open(kept->marks[c])) {
+        keep_row_end(*before, c, built_from);
+        return;
       }
-      const auto column = static_cast<std::uint16_t>(c);
-      bool concealed = hidden;
-      if (in_.selection != nullptr && in_selection(*in_.selection, line, column)) {
-        bg = rgba(theme_.color(ThemeSlot::selection));
-        fg = rgba(theme_.color(ThemeSlot::text_on_selection));
-        concealed = false;
-      } else if (in_.find != nullptr) {
-        for (const pane_state::MatchSpan& span : in_.find->matches) {
-          if (span.start_line == line && span.start_column <= column && column < span.end_column) {
-            const bool current = in_.has_current_match && span.match_id == in_.current_match_id;
-            bg = rgba(theme_.color(current ? ThemeSlot::search_match_current : ThemeSlot::search_match));
-            break;
-          }
+      now.marks.push_back(clean ? counts() : Counts{RowCells::kOpen, 0, 0});
+      build_cell(r, line, cells.first(count), c, size, state);
+    }
+    now.marks.push_back(state.clean(drawn) ? counts() : Counts{RowCells::kOpen, 0, 0});
+    emit_run(r, state.run);
+    for (std::optional<Quad>& open : state.decorations) flush_decoration(open);
+    now.end = counts();
+    shift_hidden_rows(built_from);
+  }
+
+  // The cells from column c on are those of the last build, which began there as this one does:
+  // their quads and marks are taken from it.
+  void keep_row_end(const CellFrameCache::RowBefore& before, std::size_t c, const Counts& built_from) {
+    shift_hidden_rows(built_from);
+    const Counts& kept_from = before.cells.marks[c];
+    const Counts here = counts();
+    const auto moved = [&](const Counts& mark) {
+      if (RowCells::open(mark)) return mark;
+      Counts to{};
+      for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer)
+        to[layer] = mark[layer] - kept_from[layer] + here[layer];
+      return to;
+    };
+    append_quads(before.quads, kept_from, before.cells.end);
+    for (std::size_t k = c; k < before.cells.marks.size(); ++k)
+      row_cells_.marks.push_back(moved(before.cells.marks[k]));
+    row_cells_.end = moved(before.cells.end);
+  }
+
+  void build_cell(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells, std::size_t c,
+                  vt::LineSize size, RowState& state) {
+    const vt::Cell& cell = cells[c];
+    if (cell.width == 0) return;
+    const std::uint32_t scale = columns_per_cell(size);
+    const std::uint32_t w = cell.width == 2 ? 2 : 1;
+    const auto x = static_cast<std::uint32_t>(c * scale);
+    Rgba fg = cell.fg.kind == vt::ColorKind::Default ? default_fg_ : cell_color(cell.fg, true);
+    Rgba bg = cell.bg.kind == vt::ColorKind::Default ? default_bg_ : cell_color(cell.bg, false);
+    const bool inverse = (cell.attrs & vt::attrs::INVERSE) != 0;
+    const bool hidden = (cell.attrs & vt::attrs::HIDDEN) != 0;
+    if (inverse) std::swap(fg, bg);
+    if (hidden) fg = bg;
+    const bool boosted_foreground = cell.fg.kind == vt::ColorKind::Rgb ||
+                                    (cell.fg.kind == vt::ColorKind::Indexed && cell.fg.value[0] >= 16);
+    // The replacement is a text colour for the default background; reverse video shows the
+    // default foreground there instead.
+    if (cell.bg.kind == vt::ColorKind::Default && boosted_foreground && !inverse && !hidden &&
+        !in_.screen.reverse_video && !fills_cell(cell.ch) && low_contrast(fg, bg)) {
+      fg = rgba(theme_.color(ThemeSlot::text_primary));
+    }
+    if ((cell.attrs & vt::attrs::DIM) != 0) {
+      for (int k = 0; k < 3; ++k) fg[k] = 0.55f * fg[k] + 0.45f * bg[k];
+    }
+    const auto column = static_cast<std::uint16_t>(c);
+    bool concealed = hidden;
+    if (in_.selection != nullptr && in_selection(*in_.selection, line, column)) {
+      bg = rgba(theme_.color(ThemeSlot::selection));
+      fg = rgba(theme_.color(ThemeSlot::text_on_selection));
+      concealed = false;
+    } else if (in_.find != nullptr) {
+      for (const pane_state::MatchSpan& span : in_.find->matches) {
+        if (span.start_line == line && span.start_column <= column && column < span.end_column) {
+          const bool current = in_.has_current_match && span.match_id == in_.current_match_id;
+          bg = rgba(theme_.color(current ? ThemeSlot::search_match_current : ThemeSlot::search_match));
+          break;
         }
       }
-      if (bg == bg_base_) {
-        emit_run(r, run);
-      } else if (run && run->end == x && run->color == bg) {
-        run->end = std::min<std::uint32_t>(x + w * scale, 65535);
-      } else {
-        emit_run(r, run);
-        run = Run{x, std::min<std::uint32_t>(x + w * scale, 65535), bg};
-      }
-      if (c >= run_end && cell.ch != 0 && cell.ch != U' ') {
-        run_end = add_run_glyphs(cells.first(count), c, style_of(cell, size), x, r, fg, concealed);
-      }
-      if ((cell.attrs & kDecorated) == 0) {
-        for (std::optional<Quad>& open : decorations) flush_decoration(open);
-      } else {
-        add_decorations(decorations, cell.attrs, r, x, w * scale, fg, underline_color(cell, fg));
-      }
     }
-    emit_run(r, run);
-    for (std::optional<Quad>& open : decorations) flush_decoration(open);
+    std::optional<Run>& run = state.run;
+    if (bg == bg_base_) {
+      emit_run(r, run);
+    } else if (run && run->end == x && run->color == bg) {
+      run->end = std::min<std::uint32_t>(x + w * scale, 65535);
+    } else {
+      emit_run(r, run);
+      run = Run{x, std::min<std::uint32_t>(x + w * scale, 65535), bg};
+    }
+    if (c >= state.run_end && cell.ch != 0 && cell.ch != U' ') {
+      state.run_end = add_run_glyphs(cells, c, style_of(cell, size), x, r, fg, concealed);
+    }
+    if ((cell.attrs & kDecorated) == 0) {
+      for (std::optional<Quad>& open : state.decorations) flush_decoration(open);
+    } else {
+      add_decorations(state.decorations, cell.attrs, r, x, w * scale, fg, underline_color(cell, fg));
+    }
   }
 
   // The link spans of each visible row, in the order given.
@@ -362,6 +452,7 @@ class FrameBuilder {
   }
 
   void add_link_underlines(std::span<const LinkSpan> spans) {
+    const Counts from = counts();
     for (const LinkSpan& span : spans) {
       layer(cell::QuadLayer::overlay)
           .push_back(make_quad(
@@ -369,6 +460,7 @@ class FrameBuilder {
               std::uint64_t{static_cast<std::uint32_t>(span.end_column - span.start_column)} * in_.cell_width,
               in_.cell_height, rgba(theme_.color(ThemeSlot::text_muted)), 0, cell::SHADING_LINK_UNDERLINE));
     }
+    shift_hidden_rows(from);
   }
 
   void add_cursor() {
@@ -473,12 +565,15 @@ class FrameBuilder {
   }
   std::vector<Quad>& layer(cell::QuadLayer which) { return scratch_.layers[static_cast<std::size_t>(which)]; }
 
-  void shift_hidden_rows(cell::RowQuads& row) const {
+  // Moves the quads built from `from` on up by the rows a fitted pane hides above its first.
+  void shift_hidden_rows(const Counts& from) {
     const std::int64_t shift = std::min<std::int64_t>(std::int64_t{in_.rows_hidden_above} * in_.cell_height,
                                                       std::numeric_limits<std::int32_t>::max());
     if (shift == 0) return;
-    for (auto& quads : row.layers) {
-      for (Quad& quad : quads) quad.position[1] = clamp_i32(std::int64_t{quad.position[1]} - shift);
+    for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
+      std::vector<Quad>& quads = scratch_.layers[layer];
+      for (auto quad = quads.begin() + from[layer]; quad != quads.end(); ++quad)
+        quad->position[1] = clamp_i32(std::int64_t{quad->position[1]} - shift);
     }
   }
 
@@ -496,6 +591,8 @@ class FrameBuilder {
   const std::uint16_t columns_;
   const std::uint16_t rows_;
   cell::RowQuads scratch_;
+  RowCells row_cells_;   // what the row in scratch_ was built from
+  Counts kept_until_{};  // the quads of each layer it begins with that the last build of it gave
 };
 
 }  // namespace

@@ -13,6 +13,19 @@ namespace {
 std::atomic<std::uint64_t> row_version_counter{1};
 std::uint64_t next_row_version() { return row_version_counter.fetch_add(1, std::memory_order_relaxed); }
 
+// Whether `built` holds the quads of `last`, whose first ones of each layer up to `same_until` it
+// is known to repeat.
+bool same_quads(const cell::RowQuads& last, const cell::RowQuads& built, const RowCells::Counts& same_until) {
+  for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
+    const std::vector<cell::Quad>& a = last.layers[layer];
+    const std::vector<cell::Quad>& b = built.layers[layer];
+    if (a.size() != b.size() ||
+        !std::equal(a.begin() + same_until[layer], a.end(), b.begin() + same_until[layer]))
+      return false;
+  }
+  return true;
+}
+
 bool line_within(const std::optional<pane_state::PaneSelection>& selection, std::uint32_t line) {
   return selection && selection->start().line <= line && line <= selection->end().line;
 }
@@ -46,40 +59,53 @@ bool CellFrameCache::begin_frame(const CellFrameInput& input, std::uint16_t rows
   previous_selection_ =
       std::exchange(selection_, input.selection != nullptr ? std::optional(*input.selection) : std::nullopt);
   FrameKey key = key_of(input);
-  const bool same = key_ && *key_ == key && row_keys_.size() == std::size_t{rows} + 1;
+  const std::size_t count = std::size_t{rows} + 1;
+  const bool same = key_ && *key_ == key && builds_.size() == count;
+  builds_.resize(count);
+  shown_.resize(count, 0);
   if (!same) {
     key_ = std::move(key);
-    row_keys_.assign(std::size_t{rows} + 1, RowKey{});
+    // No row is kept; the quads stay to compare the new ones with.
+    for (auto& both : builds_) both[0].key.valid = both[1].key.valid = false;
   }
-  rows_.resize(std::size_t{rows} + 1);
-  previous_keys_ = row_keys_;
-  previous_rows_ = rows_;
-  previous_by_storage_.clear();
-  for (std::size_t r = 0; r < previous_keys_.size(); ++r) {
-    const RowKey& key_of_row = previous_keys_[r];
-    if (!key_of_row.valid || key_of_row.storage == kNoStorage) continue;
-    if (previous_by_storage_.size() <= key_of_row.storage)
-      previous_by_storage_.resize(key_of_row.storage + 1, -1);
-    previous_by_storage_[key_of_row.storage] = static_cast<std::int32_t>(r);
+  showing_ = shown_;
+  std::uint32_t storage_end = 0;
+  for (std::size_t r = 0; r < count; ++r) {
+    const RowKey& kept = shown(r).key;
+    if (kept.valid && kept.storage != kNoStorage) storage_end = std::max(storage_end, kept.storage + 1);
+  }
+  previous_by_storage_.assign(storage_end, -1);
+  for (std::size_t r = 0; r < count; ++r) {
+    const RowKey& kept = shown(r).key;
+    if (kept.valid && kept.storage != kNoStorage)
+      previous_by_storage_[kept.storage] = static_cast<std::int32_t>(r);
   }
   return same;
+}
+
+bool CellFrameCache::keep_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
+                              std::span<const LinkSpan> links) {
+  const Build& last = shown(row);
+  return last.key.valid && last.quads && last.key.line == line && last.key.storage == storage &&
+         std::ranges::equal(last.key.links, links) && !selection_covers(line);
 }
 
 bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
                               std::span<const LinkSpan> links, std::uint32_t cell_height) {
   if (storage >= previous_by_storage_.size() || selection_ || previous_selection_ || key_->find) return false;
   const std::int32_t from = previous_by_storage_[storage];
-  if (from < 0 || from == row || !previous_rows_[from]) return false;
-  const std::vector<LinkSpan>& before = previous_keys_[from].links;
+  if (from < 0 || from == row) return false;
+  Build& source = shown(static_cast<std::size_t>(from));
+  if (!source.key.valid || !source.quads) return false;
   const auto same_columns = [](const LinkSpan& a, const LinkSpan& b) {
     return a.start_column == b.start_column && a.end_column == b.end_column;
   };
-  if (!std::ranges::equal(before, links, same_columns)) return false;
+  if (!std::ranges::equal(source.key.links, links, same_columns)) return false;
   const std::int64_t shift = (std::int64_t{row} - from) * std::int64_t{cell_height};
   // Built in place as the row kept, so that its quads are copied once.
   auto moved = std::make_shared<cell::RowQuads>();
   for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
-    moved->layers[layer] = previous_rows_[from]->layers[layer];
+    moved->layers[layer] = source.quads->layers[layer];
     for (cell::Quad& quad : moved->layers[layer]) {
       const std::int64_t y = std::int64_t{quad.position[1]} + shift;
       if (y < std::numeric_limits<std::int32_t>::min() || y > std::numeric_limits<std::int32_t>::max())
@@ -87,13 +113,29 @@ bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32
       quad.position[1] = static_cast<std::int32_t>(y);
     }
   }
-  moved->moved_from = previous_rows_[from]->version;
+  moved->moved_from = source.quads->version;
   moved->moved_rows = static_cast<std::int32_t>(row) - from;
-  if (!keep_key_and_row(row, line, storage, links, *moved)) {
+  // The cells the moved quads were built from go with them; no other row shows their storage row.
+  const std::shared_ptr<const cell::RowQuads>& last = shown(row).quads;
+  std::shared_ptr<const cell::RowQuads> quads = last;
+  if (!last || !same_quads(*last, *moved, {})) {
     moved->version = next_row_version();
-    rows_[row] = std::move(moved);
+    quads = std::move(moved);
   }
+  Build& build = write(row);
+  std::swap(build.key.cells, source.key.cells);
+  source.key.valid = false;
+  store_build(build, line, storage, links, std::move(quads));
   return true;
+}
+
+std::optional<CellFrameCache::RowBefore> CellFrameCache::row_before(std::uint16_t row, std::uint32_t line,
+                                                                    std::uint32_t storage) const {
+  const Build& last = shown(row);
+  if (!last.key.valid || !last.quads || last.key.line != line || last.key.storage != storage ||
+      last.key.cells.marks.empty() || selection_covers(line))
+    return std::nullopt;
+  return RowBefore{last.key.cells, *last.quads};
 }
 
 bool CellFrameCache::selection_covers(std::uint32_t line) const {
@@ -101,35 +143,37 @@ bool CellFrameCache::selection_covers(std::uint32_t line) const {
          (line_within(selection_, line) || line_within(previous_selection_, line));
 }
 
-bool CellFrameCache::row_matches(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                                 std::span<const LinkSpan> links) const {
-  const RowKey& key = row_keys_[row];
-  return key.valid && rows_[row] && key.line == line && key.storage == storage &&
-         std::ranges::equal(key.links, links) && !selection_covers(line);
-}
-
-bool CellFrameCache::keep_key_and_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                                      std::span<const LinkSpan> links, const cell::RowQuads& built) {
-  RowKey& key = row_keys_[row];
-  key.line = line;
-  key.storage = storage;
-  key.links.assign(links.begin(), links.end());
-  key.valid = true;
-  const std::shared_ptr<const cell::RowQuads>& slot = rows_[row];
-  return slot && slot->layers == built.layers;
+void CellFrameCache::store_build(Build& build, std::uint32_t line, std::uint32_t storage,
+                                 std::span<const LinkSpan> links,
+                                 std::shared_ptr<const cell::RowQuads> quads) {
+  build.key.line = line;
+  build.key.storage = storage;
+  build.key.links.assign(links.begin(), links.end());
+  build.key.valid = true;
+  build.quads = std::move(quads);
 }
 
 void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                               std::span<const LinkSpan> links, const cell::RowQuads& built) {
-  if (keep_key_and_row(row, line, storage, links, built)) return;
-  auto copy = std::make_shared<cell::RowQuads>(built);
-  copy->version = next_row_version();
-  rows_[row] = std::move(copy);
+                               std::span<const LinkSpan> links, const cell::RowQuads& built, RowCells& cells,
+                               const RowCells::Counts& same_until) {
+  const std::shared_ptr<const cell::RowQuads>& last = shown(row).quads;
+  std::shared_ptr<const cell::RowQuads> quads = last;
+  if (!last || !same_quads(*last, built, same_until)) {
+    auto copy = std::make_shared<cell::RowQuads>(built);
+    copy->version = next_row_version();
+    quads = std::move(copy);
+  }
+  Build& build = write(row);
+  std::swap(build.key.cells, cells);
+  store_build(build, line, storage, links, std::move(quads));
 }
 
 cell::FrameRows CellFrameCache::end_frame(std::uint64_t clock) {
   seen_clock_ = clock;
-  return rows_;
+  shown_.swap(showing_);
+  cell::FrameRows rows(builds_.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = shown(r).quads;
+  return rows;
 }
 
 }  // namespace velbrin::cell_frame

@@ -4,14 +4,17 @@
 // changed. One cache follows one pane for one consumer of its frames; the caller holds the
 // screen's lock while a frame is built.
 
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "cell/row_quads.h"
 #include "cell_frame/cell_instances.h"
+#include "cell_frame/row_cells.h"
 
 namespace velbrin::cell_frame {
 
@@ -26,18 +29,30 @@ class CellFrameCache {
   bool begin_frame(const CellFrameInput& input, std::uint16_t rows);
   // The grid's damage clock when the last frame was built.
   std::uint64_t seen_clock() const { return seen_clock_; }
-  // Whether visible row `row`, now showing `line` from grid storage row `storage` (kNoStorage off
-  // the grid) with `links`, may keep its quads, given that its cells did not change.
-  bool row_matches(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                   std::span<const LinkSpan> links) const;
+  // Keeps the quads the last frame built for visible row `row`, now showing `line` from grid
+  // storage row `storage` (kNoStorage off the grid) with `links`, when they may be kept, given
+  // that its cells did not change; false when it has to be built.
+  bool keep_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
+                std::span<const LinkSpan> links);
   // Whether visible row `row` could take the quads the last frame built for the same grid storage
   // row at another visible row (output scrolled), moved by whole rows of `cell_height`; when so,
   // they are stored. Only without a selection or find matches, which depend on the line shown.
   bool move_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage, std::span<const LinkSpan> links,
                 std::uint32_t cell_height);
-  // Row `row` as built now; it keeps its version when its quads are those of the last frame.
+  // What the last frame built visible row `row` from, when it showed `line` from `storage` as
+  // now and drew a selection on it as now: a row built again keeps the quads its unchanged cells
+  // gave. None otherwise.
+  struct RowBefore {
+    const RowCells& cells;
+    const cell::RowQuads& quads;
+  };
+  std::optional<RowBefore> row_before(std::uint16_t row, std::uint32_t line, std::uint32_t storage) const;
+  // Row `row` as built now from `cells`, which it takes; `cells` is left with storage to build the
+  // next row in. The row keeps its version when its quads are those of the last frame, whose
+  // first quads of each layer up to `same_until` they are known to repeat.
   void store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                 std::span<const LinkSpan> links, const cell::RowQuads& built);
+                 std::span<const LinkSpan> links, const cell::RowQuads& built, RowCells& cells,
+                 const RowCells::Counts& same_until = {});
   cell::FrameRows end_frame(std::uint64_t clock);
 
  private:
@@ -64,23 +79,37 @@ class CellFrameCache {
     std::uint32_t line = 0;
     std::uint32_t storage = kNoStorage;
     std::vector<LinkSpan> links;
+    RowCells cells;
     bool valid = false;
   };
 
   static FrameKey key_of(const CellFrameInput& input);
-  // Keys row `row` as showing `line`; true when its kept quads are those of `built`.
-  bool keep_key_and_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                        std::span<const LinkSpan> links, const cell::RowQuads& built);
   bool selection_covers(std::uint32_t line) const;
 
   std::optional<FrameKey> key_;
   std::optional<pane_state::PaneSelection> selection_;
   std::optional<pane_state::PaneSelection> previous_selection_;
-  std::vector<RowKey> row_keys_;
-  cell::FrameRows rows_;
-  // The last frame's rows while the next is built, and which visible row showed each storage row.
-  std::vector<RowKey> previous_keys_;
-  cell::FrameRows previous_rows_;
+  // Each row's last two builds: a frame reads the one the last frame showed and writes over the
+  // other, so the rows of the last frame stay as they were while this one is built.
+  struct Build {
+    RowKey key;
+    std::shared_ptr<const cell::RowQuads> quads;
+  };
+  const Build& shown(std::size_t row) const { return builds_[row][shown_[row]]; }
+  Build& shown(std::size_t row) { return builds_[row][shown_[row]]; }
+  // The build of `row` this frame writes, now the one the frame shows.
+  Build& write(std::size_t row) {
+    showing_[row] = shown_[row] ^ 1;
+    return builds_[row][showing_[row]];
+  }
+
+  static void store_build(Build& build, std::uint32_t line, std::uint32_t storage,
+                          std::span<const LinkSpan> links, std::shared_ptr<const cell::RowQuads> quads);
+
+  std::vector<std::array<Build, 2>> builds_;
+  std::vector<std::uint8_t> shown_;    // per row, which build the last frame showed
+  std::vector<std::uint8_t> showing_;  // per row, which build this frame shows
+  // Which visible row showed each storage row in the last frame.
   std::vector<std::int32_t> previous_by_storage_;
   std::uint64_t seen_clock_ = 0;
 };

@@ -554,6 +554,8 @@ TEST(PaneFrame, EachEditBuiltOverTheFrameBeforeDrawsWhatAFrameBuiltWholeDraws) {
     const char* what;
     const char* before;
     const char* edit;
+    // What the view shows over the screen in both frames.
+    void (*view)(pane_state::PaneViewState& view) = [](pane_state::PaneViewState&) {};
   };
   const Case cases[] = {
       {"a letter typed", "$ ab", "c"},
@@ -565,12 +567,47 @@ TEST(PaneFrame, EachEditBuiltOverTheFrameBeforeDrawsWhatAFrameBuiltWholeDraws) {
       {"a letter in the last column", "\x1b[20Gx", "\by"},
       {"a letter over a coloured blank", "\x1b[41m   \x1b[m\r", "x"},
       {"a line feed that scrolls", "1\r\n2\r\n3\r\n4", "\r\n5"},
+      {"a letter after glyphs reaching out of their cells", "\x1b[3m$ fjf", "f"},
+      {"a letter in the middle of a row", "abcdefgh", "\x1b[1;4HX"},
+      {"a letter between glyphs reaching out of their cells", "\x1b[3mfjfjfj", "\x1b[1;3Hf"},
+      {"the right half of a wide character overwritten", "\xe6\x97\xa5\xe6\x9c\xac!", "\x1b[1;2Hx"},
+      {"the left half of a wide character overwritten", "\xe6\x97\xa5\xe6\x9c\xac!", "\x1b[1;3Hx"},
+      {"a link whose end the edit moves", "see a.md now", "\x1b[1;9Hd"},
+      {"a letter inside a link", "see notes.md now", "\x1b[1;6HX"},
+      {"a letter typed on an underlined word", "\x1b[4mab", "c"},
+      {"a letter inside an underlined run", "\x1b[4mabcdef\x1b[m", "\x1b[1;3H\x1b[4mX"},
+      {"a letter inside a coloured run", "\x1b[41mabcdef\x1b[m", "\x1b[1;3H\x1b[41mX"},
+      {"an underlined letter inside a plain row", "abcdef", "\x1b[1;3H\x1b[4mX"},
+      {"a letter on a coloured blank inside a plain row", "abcdef", "\x1b[1;3H\x1b[41mX"},
+      {"a letter of another colour inside a coloured run", "\x1b[41mabcdef\x1b[m", "\x1b[1;3H\x1b[42mX"},
+      {"the second half of a flag", "$ \xf0\x9f\x87\xba", "\xf0\x9f\x87\xb8"},
+      {"a combining mark", "$ e", "\xcc\x81"},
+      {"a letter in reverse video", "\x1b[?5h$ ab", "c"},
+      {"a letter typed in a selection", "$ abcd", "\x1b[1;4HX",
+       [](pane_state::PaneViewState& view) {
+         view.selection = pane_state::PaneSelection{.anchor = {0, 1}, .head = {0, 5}};
+         view.selection_screen = 0;
+       }},
+      {"a letter typed over a find match", "$ abcd", "\x1b[1;4HX",
+       [](pane_state::PaneViewState& view) {
+         view.find = pane_state::FindState{
+             .current = 0,
+             .query = "bc",
+             .matches = {
+                 {.start_line = 0, .start_column = 3, .end_line = 0, .end_column = 5, .match_id = 1}}};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Pane pane;
-    PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
+    PaneFrameSource source{pane.terminal->screen(),
+                           pane.raster,
+                           theme::default_theme_colors(),
+                           9,
+                           true,
+                           std::make_shared<pane_state::PaneViewState>()};
     source.link_kind = [] { return pathlink::LinkContextKind::local; };
+    change_view(source, c.view);
     PaneFrameMemory memory;
     session::process_terminal_output(*pane.terminal, std::string_view(c.before));
     ASSERT_TRUE(build_pane_frame(source, &memory));
