@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,35 @@ TEST(LinkScan, Tokens) {
   EXPECT_EQ(token_at(line, 1), std::nullopt);
   EXPECT_EQ(token_at(line, 5), U"c\"");
   EXPECT_EQ(token_at(U"x\u3002y", 2), U"y");
+}
+
+// The scan of a row skips text that holds no link mark: no such text may hold a link, however its
+// other characters fall (brackets, quotes, colons, numbers, full-width stops), while the same
+// text with a mark in it does.
+TEST(LinkScan, TextWithoutALinkMarkHoldsNoLink) {
+  const std::u32string plain =
+      U"azAZ09:,;()[]{}<>'\"`@-_=&|!?# \u3002\uFF08\uFF09\uFF0C\u2014\u5DF2\u540C\u6B65";
+  const std::u32string marks = U"/\\.~";
+  std::mt19937 random(89);
+  int with_links = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const bool marked = round % 2 == 1;
+    std::u32string text;
+    for (std::size_t n = 1 + random() % 20; text.size() < n;) {
+      const bool mark = marked && random() % 4 == 0;
+      text += mark ? marks[random() % marks.size()] : plain[random() % plain.size()];
+    }
+    const bool holds_mark = std::any_of(text.begin(), text.end(), is_link_mark);
+    const std::string line = textutil::encode_utf8(text);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const bool found = scan_line_for_links(line, at, false).has_value();
+      with_links += found ? 1 : 0;
+      if (found && !holds_mark) ADD_FAILURE() << line << " @ " << at;
+    }
+  }
+  EXPECT_GT(with_links, 1000) << "text with marks holds links";
+  for (const char* token : {"notes.md", "src/a", "a\\b", "~", "http://x"})
+    EXPECT_TRUE(scan_line_for_links(token, 0, false)) << token;
 }
 
 TEST(LinkScan, DetectUrlPrefix) {

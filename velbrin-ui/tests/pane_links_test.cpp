@@ -148,6 +148,12 @@ TEST(PaneLinks, VisibleLinksTable) {
       // Blanks a hyperlink covers at the row's end are underlined with it; a path may end the row.
       {"\x1b]8;;https://h.io/\x1b\\go  \x1b]8;;\x1b\\", kLocal, "0:0-4 "},
       {"\x1b[53Gnotes.md", kLocal, "0:52-60 "},
+      // A link whose only slash a combining mark joined into one cell.
+      {"a/\xcc\x81"
+       "b:12 here",
+       kLocal, "0:0-3 "},
+      // Quoted text without a link, then a link.
+      {"'a b' c.md", kLocal, "0:6-10 "},
   };
   for (const Case& c : cases) {
     testing_screen::ScreenFixture fixture(60, 2);

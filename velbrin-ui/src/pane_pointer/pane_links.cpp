@@ -6,8 +6,10 @@
 
 #include "base/unicode_text.h"
 #include "pane_state/selection_text.h"
+#include "pathlink/link_candidate.h"
 #include "pathlink/link_span.h"
 #include "textutil/utf32.h"
+#include "vt/clusters.h"
 
 namespace velbrin::pane_pointer {
 namespace {
@@ -151,10 +153,13 @@ void token_spans(const RowText& text, std::size_t row_columns, const std::vector
       while (end < chars.size() && !is_row_separator(chars[end])) ++end;
       resume = end;
     }
-    const std::string token = textutil::encode_utf8(std::u32string_view(chars).substr(at, end - at));
     std::vector<pathlink::LinkSpan> spans;
-    if (auto candidate = pathlink::scan_line_for_links(token, 0, false)) {
-      pathlink::locate_link_span(spans, covered, *candidate, token, at, text.columns, row_columns);
+    const auto first = chars.begin() + static_cast<std::ptrdiff_t>(at);
+    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(end - at), pathlink::is_link_mark)) {
+      const std::string token = textutil::encode_utf8(std::u32string_view(chars).substr(at, end - at));
+      if (auto candidate = pathlink::scan_line_for_links(token, 0, false)) {
+        pathlink::locate_link_span(spans, covered, *candidate, token, at, text.columns, row_columns);
+      }
     }
     for (pathlink::LinkSpan& span : spans) {
       const auto first = static_cast<std::size_t>(
@@ -216,12 +221,24 @@ std::span<const vt::Cell> without_trailing_blanks(std::span<const vt::Cell> cell
   return cells.first(end);
 }
 
+// Whether a cell may begin a link or be part of one: it holds a hyperlink or a link mark.
+bool may_hold_link(const vt::Cell& cell, const vt::ClusterTable& clusters) {
+  if (cell.link != 0) return true;
+  if (!vt::is_cluster(cell.ch)) return pathlink::is_link_mark(static_cast<char32_t>(cell.ch));
+  const std::u32string_view points = clusters.cluster(cell.ch);
+  return std::any_of(points.begin(), points.end(), pathlink::is_link_mark);
+}
+
 // Appends the link underlines of visible row `row`.
 void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset, pathlink::LinkContextKind kind,
                std::uint16_t row, std::vector<cell_frame::LinkSpan>& links) {
   std::vector<vt::Cell> scratch;
   const std::span<const vt::Cell> cells = without_trailing_blanks(
       pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, row), scratch));
+  // Most rows a key changes hold no link at all.
+  if (std::none_of(cells.begin(), cells.end(),
+                   [&](const vt::Cell& cell) { return may_hold_link(cell, screen.clusters); }))
+    return;
   const RowText text = row_text(cells, screen.clusters);
   std::vector<bool> covered(cells.size(), false);
   std::vector<FoundSpan> found;
