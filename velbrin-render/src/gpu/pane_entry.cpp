@@ -104,6 +104,38 @@ void mark_shared(std::span<const Quad> a, std::span<const Quad> b, std::vector<u
   }
 }
 
+// Marks the quads both lists hold in the same order, walking both in step and stepping over a
+// quad one list has where the other holds the next one: a key's few changed quads among many the
+// same. False, with the marks left unset, when that leaves more than a few quads unmarked: the
+// lists were reordered or differ widely.
+bool mark_in_step(std::span<const Quad> a, std::span<const Quad> b, std::vector<uint8_t>& in_a,
+                  std::vector<uint8_t>& in_b) {
+  constexpr size_t kFewUnmarked = 8;
+  size_t i = 0, j = 0, unmarked = 0;
+  while (i < a.size() && j < b.size() && unmarked <= kFewUnmarked) {
+    if (bytes_equal(a[i], b[j])) {
+      in_a[i++] = in_b[j++] = 1;
+      continue;
+    }
+    // Each side decided alike, so that either order of the lists marks the same quads.
+    const bool b_extra = j + 1 < b.size() && bytes_equal(a[i], b[j + 1]);
+    const bool a_extra = i + 1 < a.size() && bytes_equal(a[i + 1], b[j]);
+    if (b_extra != a_extra) {
+      ++(b_extra ? j : i);
+      ++unmarked;
+    } else {
+      ++i;
+      ++j;
+      unmarked += 2;
+    }
+  }
+  unmarked += (a.size() - i) + (b.size() - j);
+  if (unmarked <= kFewUnmarked) return true;
+  std::fill(in_a.begin(), in_a.end(), 0);
+  std::fill(in_b.begin(), in_b.end(), 0);
+  return false;
+}
+
 // True when the marked quads of each list are the same quads in the same order.
 bool same_order(std::span<const Quad> a, std::span<const Quad> b, const std::vector<uint8_t>& in_a,
                 const std::vector<uint8_t>& in_b) {
@@ -130,6 +162,7 @@ QuadColumns differing_columns(std::span<const Quad> a, std::span<const Quad> b) 
   // lies between, only the quads one list has and the other lacks change pixels, as long as the
   // quads both have are drawn in the same order.
   std::vector<uint8_t> in_a(a.size(), 0), in_b(b.size(), 0);
+  if (mark_in_step(a, b, in_a, in_b)) return reach_of(a, b, in_a, in_b);
   mark_shared(a, b, in_a, in_b);
   if (!same_order(a, b, in_a, in_b)) {
     std::fill(in_a.begin(), in_a.end(), 0);

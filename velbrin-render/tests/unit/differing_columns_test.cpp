@@ -27,7 +27,7 @@ TEST(DifferingColumns, ReachOnlyTheQuadsOneListHasAndTheOtherLacks) {
     std::vector<Quad> before, after;
     QuadColumns expected;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"the same quads", {first, second}, {first, second}, {}},
       {"the cursor's background moved early in the list and a glyph added late in it",
        {cursor_before, first, second},
@@ -40,6 +40,15 @@ TEST(DifferingColumns, ReachOnlyTheQuadsOneListHasAndTheOtherLacks) {
       // The same two overlapping quads drawn the other way round blend to other pixels.
       {"overlapping quads drawn in the other order", {under, over}, {over, under}, {10, 40}},
   };
+  // A letter typed over another in the middle of a long row, the block cursor moving on.
+  std::vector<Quad> row_before = {quad(240, 12, 0.2f, 0)}, row_after = {quad(252, 12, 0.2f, 0)};
+  for (int32_t column = 0; column < 40; ++column) {
+    row_before.push_back(quad(12 * column, 12, column == 20 ? 0.7f : 0.8f));
+    row_after.push_back(quad(12 * column, 12, 0.8f));
+  }
+  row_before.push_back(quad(240, 12, 0.1f));
+  row_after.push_back(quad(252, 12, 0.1f));
+  cases.push_back({"a letter typed over another in a long row", row_before, row_after, {240, 264}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(differing_columns(c.before, c.after), c.expected);
