@@ -7,6 +7,7 @@
 
 #include "link_printers.h"
 #include "pathlink/link_candidate.h"
+#include "pathlink/link_marks.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::pathlink {

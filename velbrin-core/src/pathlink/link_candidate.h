@@ -63,9 +63,4 @@ std::optional<std::u32string> token_at(std::u32string_view chars, std::size_t in
 // Whitespace and the full-width punctuation that ends a token like whitespace.
 bool is_link_separator(char32_t c);
 
-// Every link the strict scan finds holds one of these: a web address its "//", a path its slash or
-// backslash, a file name the dot before its extension, the home folder its tilde. Text without
-// any holds none, and needs no scan.
-constexpr bool is_link_mark(char32_t c) { return c == U'/' || c == U'\\' || c == U'.' || c == U'~'; }
-
 }  // namespace velbrin::pathlink

@@ -7,6 +7,7 @@
 #include "base/unicode_text.h"
 #include "pane_state/selection_text.h"
 #include "pathlink/link_candidate.h"
+#include "pathlink/link_marks.h"
 #include "pathlink/link_span.h"
 #include "textutil/utf32.h"
 #include "vt/clusters.h"
