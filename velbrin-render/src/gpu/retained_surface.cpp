@@ -237,7 +237,7 @@ void fill_band(std::vector<Quad>& out, const cell::FrameRows& rows, const std::v
     for (size_t i = 0; i < rows.size(); ++i) {
       if (!rows[i] || spans[i].empty() || band < spans[i].first || band > spans[i].last) continue;
       for (const Quad& q : rows[i]->layers[layer]) {
-        auto bands = grid.bands_of(q);
+        auto bands = grid.bands_near(q, band);
         if (bands && bands->first <= band && band <= bands->second) out.push_back(q);
       }
     }

@@ -69,17 +69,7 @@ bool CellFrameCache::begin_frame(const CellFrameInput& input, std::uint16_t rows
     for (auto& both : builds_) both[0].key.valid = both[1].key.valid = false;
   }
   showing_ = shown_;
-  std::uint32_t storage_end = 0;
-  for (std::size_t r = 0; r < count; ++r) {
-    const RowKey& kept = shown(r).key;
-    if (kept.valid && kept.storage != kNoStorage) storage_end = std::max(storage_end, kept.storage + 1);
-  }
-  previous_by_storage_.assign(storage_end, -1);
-  for (std::size_t r = 0; r < count; ++r) {
-    const RowKey& kept = shown(r).key;
-    if (kept.valid && kept.storage != kNoStorage)
-      previous_by_storage_[kept.storage] = static_cast<std::int32_t>(r);
-  }
+  by_storage_known_ = false;
   return same;
 }
 
@@ -92,8 +82,10 @@ bool CellFrameCache::keep_row(std::uint16_t row, std::uint32_t line, std::uint32
 
 bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
                               std::span<const LinkSpan> links, std::uint32_t cell_height) {
-  if (storage >= previous_by_storage_.size() || selection_ || previous_selection_ || key_->find) return false;
-  const std::int32_t from = previous_by_storage_[storage];
+  if (selection_ || previous_selection_ || key_->find) return false;
+  const std::vector<std::int32_t>& by_storage = previous_by_storage();
+  if (storage >= by_storage.size()) return false;
+  const std::int32_t from = by_storage[storage];
   if (from < 0 || from == row) return false;
   Build& source = shown(static_cast<std::size_t>(from));
   if (!source.key.valid || !source.quads) return false;
@@ -127,6 +119,23 @@ bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32
   source.key.valid = false;
   store_build(build, line, storage, links, std::move(quads));
   return true;
+}
+
+const std::vector<std::int32_t>& CellFrameCache::previous_by_storage() {
+  if (by_storage_known_) return previous_by_storage_;
+  by_storage_known_ = true;
+  std::uint32_t storage_end = 0;
+  for (std::size_t r = 0; r < builds_.size(); ++r) {
+    const RowKey& kept = shown(r).key;
+    if (kept.valid && kept.storage != kNoStorage) storage_end = std::max(storage_end, kept.storage + 1);
+  }
+  previous_by_storage_.assign(storage_end, -1);
+  for (std::size_t r = 0; r < builds_.size(); ++r) {
+    const RowKey& kept = shown(r).key;
+    if (kept.valid && kept.storage != kNoStorage)
+      previous_by_storage_[kept.storage] = static_cast<std::int32_t>(r);
+  }
+  return previous_by_storage_;
 }
 
 std::optional<CellFrameCache::RowBefore> CellFrameCache::row_before(std::uint16_t row, std::uint32_t line,

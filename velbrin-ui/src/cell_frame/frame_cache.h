@@ -109,8 +109,11 @@ class CellFrameCache {
   std::vector<std::array<Build, 2>> builds_;
   std::vector<std::uint8_t> shown_;    // per row, which build the last frame showed
   std::vector<std::uint8_t> showing_;  // per row, which build this frame shows
-  // Which visible row showed each storage row in the last frame.
+  // Which visible row showed each storage row in the last frame, found once a frame moves a row:
+  // a key's frame moves none. Rows moved already are left out, as nothing takes them twice.
+  const std::vector<std::int32_t>& previous_by_storage();
   std::vector<std::int32_t> previous_by_storage_;
+  bool by_storage_known_ = false;
   std::uint64_t seen_clock_ = 0;
 };
 
