@@ -110,22 +110,27 @@ TEST(NativeBlinkJourney, ABlinkBringsBackTheSamePicturesWithoutDrawingAndFollows
   ASSERT_TRUE(eventually([&] { return file_bytes(record) == "xyz"; }, kHangDeadline));
   // Until the echo has been read a blink may still bring back a kept picture; once the echo
   // shows, no picture from before the keys shows again.
-  Shot echoed;
-  ASSERT_TRUE(eventually(
-      [&] {
-        echoed = journey.shot();
-        return !same_pixels(echoed, lit) && !same_pixels(echoed, *dark);
-      },
-      kHangDeadline));
   const auto not_stale = [&](const Shot& shot) {
     EXPECT_FALSE(same_pixels(shot, lit) || same_pixels(shot, *dark))
         << "a picture from before the keys shows";
   };
-  const std::optional<Shot> echoed_other = other_phase(journey, echoed, not_stale);
-  ASSERT_TRUE(echoed_other) << "the cursor does not blink after the keys";
+  // The three letters may be drawn in frames of their own: two pictures that differ while the
+  // echo goes on are not yet the blink's, which changes only the cell past the last letter.
+  Shot echoed;
+  std::optional<Shot> echoed_other;
+  Rect moved;
+  ASSERT_TRUE(eventually(
+      [&] {
+        echoed = journey.shot();
+        if (same_pixels(echoed, lit) || same_pixels(echoed, *dark)) return false;
+        echoed_other = other_phase(journey, echoed, not_stale);
+        if (!echoed_other) return false;
+        moved = *differing_area(echoed, *echoed_other);
+        return moved.x > cursor.x + 2 * cursor.width;
+      },
+      kHangDeadline))
+      << "the cursor does not blink past the typed letters";
   journey.shot("native-blink-typed");
-  const Rect moved = *differing_area(echoed, *echoed_other);
-  EXPECT_GT(moved.x, cursor.x + cursor.width) << "the cursor blinks where it was before the keys";
   EXPECT_LT(moved.width, 40) << "a blink after the keys changed more than the cursor's cell";
   EXPECT_EQ(moved.y, cursor.y) << "the cursor left its row";
   const Shot& typed_lit =
