@@ -131,7 +131,10 @@ TEST(VtParser, ParserStateSurvivesChunkBoundaries) {
 // character the cut falls inside waits for the next part, and one the part ends with is printed
 // with the part, as one byte at a time has them.
 TEST(VtParser, CharactersAtTheEndOfTheInputAreReadFromItAlone) {
-  const std::string input = "text Ã©â¬ð ok eÌâð© ×©×";
+  // "text é€😀 ok é, a joiner, 👩 and שׁ", written as bytes so that no editor encodes it twice.
+  const std::string input =
+      "text \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ok e\xCC\x81\xE2\x80\x8D\xF0\x9F\x91\xA9 "
+      "\xD7\xA9\xD7\x81";
   const std::string whole = parse(input);
   for (std::size_t cut = 0; cut <= input.size(); ++cut) {
     SCOPED_TRACE(::testing::Message() << "cut at " << cut);

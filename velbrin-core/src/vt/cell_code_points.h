@@ -1,9 +1,9 @@
 #pragma once
 
 // The code points a history row stores for its cells, four cells at a time. Built for the
-// baseline instruction set and, on CPUs that have it, for AVX2, whose lane blends gather four
-// cells' characters and widths in fewer instructions; both write the same code points, and
-// store_cell_code_points takes the one the CPU runs best.
+// baseline instruction set and for CPUs with AVX2, whose vector forms (blends and shuffles within
+// a lane) gather four cells' characters and widths in fewer instructions; both write the same code
+// points, and store_cell_code_points takes the one the CPU runs best.
 
 #include <span>
 
@@ -18,7 +18,8 @@ char32_t store_cell_code_points(std::span<const Cell> cells, char32_t* points);
 
 // The builds store_cell_code_points chooses from, for tests that compare them.
 char32_t store_cell_code_points_baseline(std::span<const Cell> cells, char32_t* points);
-// Whether this CPU runs store_cell_code_points_avx2; where it does not, that is the baseline build.
+// Whether this CPU runs store_cell_code_points_avx2, which must not be called where it does not
+// (off x86-64 it is the baseline build).
 bool cell_code_points_avx2_available();
 char32_t store_cell_code_points_avx2(std::span<const Cell> cells, char32_t* points);
 

@@ -179,6 +179,7 @@ class VtParser : public VtParserState {
   static constexpr std::size_t kMaxQueuedChanges = 64;
   static constexpr std::ptrdiff_t kRepeatBlock = 64;
   static constexpr std::size_t kShortAsciiRun = 8;
+  static std::uintptr_t address_of(const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); }
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
   std::array<QueuedChange, kMaxQueuedChanges> changes_{};
@@ -239,8 +240,9 @@ class VtParser : public VtParserState {
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     std::size_t len = batch_len_;
     if (end - p < 4) return p;
-    // Where a run of ASCII from the last character before it would grow too long for this loop.
-    const std::uint8_t* ascii_limit = p + kShortAsciiRun;
+    // Where a run of ASCII from the last character before it would grow too long for this loop;
+    // an address, since near the input's end it lies past it.
+    std::uintptr_t ascii_limit = address_of(p) + kShortAsciiRun;
     const std::uint8_t* const last = end - 3;
     for (;;) {
       // A character takes at least one byte: a stretch of bytes no longer than the batch's room
@@ -253,7 +255,7 @@ class VtParser : public VtParserState {
         if (is_printable_ascii(lead)) {
           // The few letters between marks and symbols (accented words) stay in this loop; a
           // longer run goes back to the copy sixteen at a time.
-          if (p >= ascii_limit) return finish_utf8_chars(p, len);
+          if (address_of(p) >= ascii_limit) return finish_utf8_chars(p, len);
           value = lead;
           ++p;
         } else {
@@ -262,7 +264,7 @@ class VtParser : public VtParserState {
           p += taken;
           // C1 controls are left out, as push_decoded does.
           if (value < 0xA0) continue;
-          ascii_limit = p + kShortAsciiRun;
+          ascii_limit = address_of(p) + kShortAsciiRun;
         }
         batch_[len++] = value;
       }
