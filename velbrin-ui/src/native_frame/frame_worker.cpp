@@ -471,8 +471,8 @@ bool render_native_frame_now(NativeFrameWorker& worker, std::uint64_t owner) {
     return false;
   // A render owed that has not begun reads the screen after this call; one begun may not.
   if (s.frame_sequence == s.taken_sequence && !bump(s, s.frame_sequence)) return false;
-  // As a fresh submission's: not held back for the pacing of output's. Built again, not taken
-  // from a blink's own picture, which shows the view as it was at the tick.
+  // As a fresh submission's: not held back for the pacing of output's. Never a blink's own
+  // picture, which shows the view as it was at the tick.
   s.immediate_through = s.frame_sequence;
   s.pending->blink = false;
   wake(s);

@@ -48,8 +48,9 @@ class ShmPresent {
   // The next present sends the whole picture (the server dropped what the window showed).
   void invalidate() { whole_next_ = true; }
   // Draws `rows` of the picture through `draw` (none: all of them), a band at a time into the
-  // framebuffer, and sends the changed bands of each; the caller's round trip waits. Rows few
-  // enough are offered to `paint` first. With `columns`, outside which the rows are as the shared
+  // framebuffer, and sends the changed bands of each; the caller's sync after them tells when the
+  // server has read them, which the next frame waits for before it paints. Rows few enough are
+  // offered to `paint` first. With `columns`, outside which the rows are as the shared
   // picture holds them, `paint` is offered those columns of the shared picture itself, and they are
   // sent as it painted them.
   expected<void, std::string> present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw,
