@@ -51,7 +51,6 @@ runtime::Task update_in_family(UpdateScope& scope, runtime::AppMessage& message,
 
 runtime::Task app_update(App& app, runtime::AppMessage message, const UpdateContext& context) {
   const bool claims_pruned = prune_input_claims(app);
-  const std::optional<dock::PaneId> keyboard_pane = app.keyboard_pane;
   const std::uint16_t number = runtime::message_number(message);
   if (context.stats_enabled) runtime::record_message(runtime::message_class(number));
   if (context.on_dispatch) context.on_dispatch(number);
@@ -66,9 +65,7 @@ runtime::Task app_update(App& app, runtime::AppMessage message, const UpdateCont
   UpdateScope scope(app, context);
   runtime::Task task = update_in_family(scope, message, AppMessageFamilies{});
   report_keyboard_focus(app);
-  const bool changed_around = claims_pruned || app.keyboard_pane != keyboard_pane;
-  if (context.views_changed && (changed_around || scope.views_changed())) *context.views_changed = true;
-  if (context.state_changed && (changed_around || scope.state_changed())) *context.state_changed = true;
+  if (context.views_changed && (claims_pruned || scope.views_changed())) *context.views_changed = true;
   return task;
 }
 

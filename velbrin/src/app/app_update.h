@@ -45,9 +45,6 @@ struct UpdateContext {
   const self_update::UpdateJobs* update_jobs = nullptr;
   // Set once a message may have changed what a view shows (most do); none: nobody asks.
   bool* views_changed = nullptr;
-  // Set once a message may have changed the application's state at all (nearly all do); none:
-  // nobody asks. After messages that left it as it was, nothing that follows the state has to.
-  bool* state_changed = nullptr;
 };
 
 runtime::Task app_update(App& app, runtime::AppMessage message, const UpdateContext& context);

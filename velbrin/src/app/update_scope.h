@@ -43,17 +43,10 @@ class UpdateScope {
   // an update that knows it, so every other message counts as a change.
   void leave_views() { views_changed_ = false; }
   bool views_changed() const { return views_changed_; }
-  // The message left the whole state as it was, views and all. Said only by an update that knows.
-  void leave_state() {
-    views_changed_ = false;
-    state_changed_ = false;
-  }
-  bool state_changed() const { return state_changed_; }
 
  private:
   std::unique_ptr<panes::SessionPanes> own_panes_;
   bool views_changed_ = true;
-  bool state_changed_ = true;
 };
 
 // A request for an overlay in the target's window. Built in overlay_opening.cpp, since opening

@@ -93,8 +93,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           return task;
         }
         if (press == nullptr) {
-          // Nothing takes a key's release: it changes nothing at all.
-          if (std::holds_alternative<runtime::KeyReleased>(event.event)) scope.leave_state();
+          if (std::holds_alternative<runtime::KeyReleased>(event.event)) scope.leave_views();
           return runtime::Task{};
         }
         // A dialog's key: the message it stands for, Tab's move to the next field, or nothing.

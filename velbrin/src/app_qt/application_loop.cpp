@@ -98,7 +98,6 @@ void ApplicationLoop::watch_termination_signals() {
   QObject::connect(termination_notifier_.get(), &QSocketNotifier::activated, [this] {
     for (const int signal : termination_signals_->take()) {
       views_changed_ = true;
-      state_changed_ = true;
       run(workspace::handle_termination_signal(app_, app_, app_, app::shutdown_steps(app_), signal,
                                                app_paths().config_dir));
     }
@@ -113,8 +112,7 @@ void ApplicationLoop::dispatch(runtime::AppMessage message) {
        .clipboard = &clipboard_,
        .desktop = &desktop_,
        .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; },
-       .views_changed = &views_changed_,
-       .state_changed = &state_changed_}));
+       .views_changed = &views_changed_}));
 }
 
 void ApplicationLoop::run(runtime::Task task) {
@@ -126,9 +124,6 @@ void ApplicationLoop::run(runtime::Task task) {
 
 void ApplicationLoop::after_batch() {
   batch_pending_ = false;
-  // Messages that all left the state as it was (a key's release) leave nothing to follow: what
-  // other threads change meanwhile (a pane's output, an exit) comes with a message of its own.
-  if (!std::exchange(state_changed_, false)) return;
   const bool rebuild = std::exchange(views_changed_, false);
   runtime_.track(app::build_subscriptions(app_, {isolated_, self_update::update_client_configured()}));
   toolkit_.set_titles(workspace::app_title(app_, app_, app_, isolated_));

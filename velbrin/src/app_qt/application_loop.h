@@ -47,8 +47,6 @@ class ApplicationLoop {
   bool batch_pending_ = false;
   // A message of the batch may have changed what a view shows: the views are built anew.
   bool views_changed_ = true;
-  // A message of the batch may have changed the state: the subscriptions, titles and panes follow.
-  bool state_changed_ = true;
   std::optional<os::TerminationSignals> termination_signals_;
   std::unique_ptr<QSocketNotifier> termination_notifier_;
   FreeMemoryRelease free_memory_;
