@@ -35,12 +35,6 @@ constexpr std::array<ActionRow, kKeyActionCount> kActions = {{
 
 const ActionRow& row(KeyAction action) { return kActions[static_cast<std::size_t>(action)]; }
 
-char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, ascii_lower_char, ascii_lower_char);
-}
-
 bool is_one_char(std::string_view text) { return !text.empty() && utf8_char_count(text) == 1; }
 
 std::optional<std::string_view> named_key_text(input::NamedKey key) {
@@ -141,7 +135,7 @@ bool chord_matches_name(const KeyChord& chord, std::string_view name, const inpu
     return false;
   }
   if (modifiers.alt != chord.alt || modifiers.logo != chord.command) return false;
-  return ascii_equal_ignoring_case(name, chord.key);
+  return textutil::ascii_equal_ignoring_case(name, chord.key);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ std::u32string lowercase_chars(std::string_view text);
 
 // Lower-cases ASCII letters only; every other byte is kept.
 std::string ascii_lower(std::string_view text);
+// Whether the texts are the same once their ASCII letters are lower-cased.
+bool ascii_equal_ignoring_case(std::string_view a, std::string_view b);
 
 // The text without ASCII white space (space, tab, LF, VT, FF, CR) at either end.
 std::string_view trim_ascii_white_space(std::string_view text);

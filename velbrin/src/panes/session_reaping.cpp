@@ -80,16 +80,11 @@ bool exit_poll_needed(const runtime::PanesState& panes) {
   });
 }
 
-bool poll_child_exits(runtime::PanesState& panes) {
-  bool ended = false;
+void poll_child_exits(runtime::PanesState& panes) {
   for (const dock::PaneId id : panes.panes.live_panes()) {
     const pane_table::PaneSession& pane = *panes.panes.find(id);
-    if (polled(pane) && pane.child->try_wait()) {
-      pane.exited->store(true);
-      ended = true;
-    }
+    if (polled(pane) && pane.child->try_wait()) pane.exited->store(true);
   }
-  return ended;
 }
 
 bool session_end_unrecorded(const runtime::PanesState& panes) {

@@ -14,9 +14,8 @@ namespace velbrin::panes {
 // Some live session has a child not marked exited: the exit poll runs (and reaps what the
 // watchers marked in the meantime).
 bool exit_poll_needed(const runtime::PanesState& panes);
-// Asks the children that no watcher reports on, without waiting, whether they have ended; true
-// when one has.
-bool poll_child_exits(runtime::PanesState& panes);
+// Asks the children that no watcher reports on, without waiting, whether they have ended.
+void poll_child_exits(runtime::PanesState& panes);
 // Some live session has ended without its end recorded: a reap has work to do.
 bool session_end_unrecorded(const runtime::PanesState& panes);
 

@@ -38,8 +38,9 @@ runtime::Task update_sessions(const SessionSlices& slices, runtime::FamilyMessag
       },
       [&](CapacityRetryTick&) { return context.retry_capacity(); },
       [&](ExitPollTick&) {
+        poll_child_exits(panes);
         // Every child still running: the poll, twice a second, changed nothing a view shows.
-        if (!poll_child_exits(panes) && !session_end_unrecorded(panes)) {
+        if (!session_end_unrecorded(panes)) {
           if (context.views_unchanged) *context.views_unchanged = true;
           return runtime::Task{};
         }
