@@ -110,7 +110,8 @@ class CellFrameCache {
   std::vector<std::uint8_t> shown_;    // per row, which build the last frame showed
   std::vector<std::uint8_t> showing_;  // per row, which build this frame shows
   // Which visible row showed each storage row in the last frame, found once a frame moves a row:
-  // a key's frame moves none. Rows moved already are left out, as nothing takes them twice.
+  // a key's frame moves none. A row taken once is marked no longer valid, which keeps a second
+  // move from taking it.
   const std::vector<std::int32_t>& previous_by_storage();
   std::vector<std::int32_t> previous_by_storage_;
   bool by_storage_known_ = false;

@@ -42,9 +42,9 @@ struct CellSpan {
 };
 std::optional<CellSpan> changed_cells(std::span<const vt::Cell> before, std::span<const vt::Cell> now);
 
-// The last column at or before `column` where the builder could begin again with the quads built
-// before it kept: a glyph looks at the cell after its own to see whether a cluster goes on, so
-// the cells before a changed one are built again from the one before it.
+// The last column before `first_changed` (0 at the least) where the builder could begin again with the quads
+// built before it kept: a glyph looks at the cell after its own to see whether a cluster goes on, so the
+// cells before a changed one are built again from the one before it.
 std::size_t restart_column(const RowCells& before, std::size_t first_changed);
 
 }  // namespace velbrin::cell_frame
