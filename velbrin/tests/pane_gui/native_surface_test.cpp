@@ -124,6 +124,30 @@ class NativeSurfaceTest : public ::testing::Test {
     return pixels;
   }
 
+  // Whether the screen shows `expected` where the pane lies, each pixel within the read-back's
+  // rounding.
+  bool screen_shows(const std::vector<std::array<int, 3>>& expected) {
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    if (shown.size() != expected.size()) return false;
+    for (std::size_t p = 0; p < shown.size(); ++p)
+      if (distance(shown[p], expected[p]) > 2) return false;
+    return true;
+  }
+
+  // The focused pane's picture as the screen is now, its cursor lit or in its dark phase.
+  std::shared_ptr<const gpu::TerminalPrimitive> blink_picture(bool dark) {
+    PaneFrameSource pane = source();
+    pane.focused = true;
+    pane.cursor_blinked_out = dark;
+    {
+      std::lock_guard lock(terminal_->screen()->mutex);
+      pane.blinked_out_at = terminal_->screen()->screen.change_counter;
+    }
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane);
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  }
+
   // With `gl_display`, the surface draws through that Xlib display's EGL display.
   std::shared_ptr<native_pane::NativeTerminalSurface> native_surface(void* gl_display = nullptr) {
     auto made = native_pane::create_native_terminal_surface(
@@ -375,13 +399,6 @@ TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheS
   };
   const auto first = frame_after(""), second = frame_after(" a"), third = frame_after("b");
   const std::vector<std::array<int, 3>> third_pixels = portable_pixels(*third);
-  const auto shows = [&](const std::vector<std::array<int, 3>>& expected) {
-    const std::vector<std::array<int, 3>> shown = screen_pixels();
-    if (shown.size() != expected.size()) return false;
-    for (std::size_t p = 0; p < shown.size(); ++p)
-      if (distance(shown[p], expected[p]) > 2) return false;
-    return true;
-  };
   const auto surface = native_surface();
   ASSERT_TRUE(surface);
   const auto claim = native_pane::claim_native_surface_frame(surface, 1);
@@ -411,14 +428,14 @@ TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheS
   XSync(display_, False);
   EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
             native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return shows(third_pixels); }))
+  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(third_pixels); }))
       << "the last frame did not reach the screen";
 
   // Once read, a frame paints at once, and reaches the screen.
   const auto fourth = frame_after("c");
   const std::vector<std::array<int, 3>> fourth_pixels = portable_pixels(*fourth);
   EXPECT_EQ(present(fourth, seconds(20)), native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return shows(fourth_pixels); }));
+  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(fourth_pixels); }));
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
@@ -426,30 +443,11 @@ TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheS
 // paints the shared picture only once the server has read what the blink put.
 TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBlink) {
   session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
-  const auto picture = [&](bool dark) {
-    PaneFrameSource pane = source();
-    pane.focused = true;
-    pane.cursor_blinked_out = dark;
-    {
-      std::lock_guard lock(terminal_->screen()->mutex);
-      pane.blinked_out_at = terminal_->screen()->screen.change_counter;
-    }
-    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane);
-    EXPECT_TRUE(built);
-    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
-  };
-  const auto lit = picture(false), dark = picture(true), lit_again = picture(false);
+  const auto lit = blink_picture(false), dark = blink_picture(true), lit_again = blink_picture(false);
   session::process_terminal_output(*terminal_, std::string_view("x"));
-  const auto typed = picture(false);
+  const auto typed = blink_picture(false);
   const std::vector<std::array<int, 3>> typed_pixels = portable_pixels(*typed);
   const std::vector<std::array<int, 3>> dark_pixels = portable_pixels(*dark);
-  const auto shows = [&](const std::vector<std::array<int, 3>>& expected) {
-    const std::vector<std::array<int, 3>> shown = screen_pixels();
-    if (shown.size() != expected.size()) return false;
-    for (std::size_t p = 0; p < shown.size(); ++p)
-      if (distance(shown[p], expected[p]) > 2) return false;
-    return true;
-  };
 
   const auto surface = native_surface();
   ASSERT_TRUE(surface);
@@ -467,7 +465,7 @@ TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBli
   }
   const std::uint64_t drawn_before = tally_->drawn.load();
   // The server has read the dark picture: only the blink's puts are left unread under the grab.
-  ASSERT_TRUE(testing_support::eventually([&] { return shows(dark_pixels); }));
+  ASSERT_TRUE(testing_support::eventually([&] { return screen_shows(dark_pixels); }));
 
   XGrabServer(display_);
   XSync(display_, False);
@@ -485,7 +483,7 @@ TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBli
   XSync(display_, False);
   EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
             native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return shows(typed_pixels); }))
+  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(typed_pixels); }))
       << "the typed frame did not reach the screen";
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
@@ -500,24 +498,11 @@ long long renderer_runs() {
 
 TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNeverAStaleOne) {
   session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
-  // The pane's picture with the cursor lit or in its dark phase, as the screen is now.
-  const auto picture = [&](bool dark) {
-    PaneFrameSource pane = source();
-    pane.focused = true;
-    pane.cursor_blinked_out = dark;
-    {
-      std::lock_guard lock(terminal_->screen()->mutex);
-      pane.blinked_out_at = terminal_->screen()->screen.change_counter;
-    }
-    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane);
-    EXPECT_TRUE(built);
-    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
-  };
   // Built anew, the lit picture again is the same picture.
-  const auto lit = picture(false), dark = picture(true), lit_again = picture(false);
+  const auto lit = blink_picture(false), dark = blink_picture(true), lit_again = blink_picture(false);
   // A key typed meanwhile: the cursor moves on, and blinks at its new place.
   session::process_terminal_output(*terminal_, std::string_view("x"));
-  const auto typed = picture(false), typed_dark = picture(true);
+  const auto typed = blink_picture(false), typed_dark = blink_picture(true);
   ASSERT_FALSE(same_picture(*lit, *dark));
   ASSERT_FALSE(same_picture(*typed_dark, *dark));
 
