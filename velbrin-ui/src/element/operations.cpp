@@ -92,6 +92,15 @@ std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forwa
   return kNoNode;
 }
 
+std::uint32_t tab_target(const FlatTree& tree, std::uint32_t current, bool forward) {
+  if (current != kNoNode) {
+    const std::uint32_t top = focus_layer(tree, kNoNode);
+    const std::uint32_t own = focus_layer(tree, current);
+    if (own != top && (own == 0 || is_modal(tree, top))) current = kNoNode;
+  }
+  return focus_next(tree, current, forward);
+}
+
 std::optional<std::string_view> focused_id_within(const FlatTree& tree, std::string_view scope_id,
                                                   std::uint32_t focused) {
   const std::uint32_t scope = find_widget(tree, scope_id);

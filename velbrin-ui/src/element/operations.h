@@ -32,6 +32,11 @@ std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node);
 // of the top layer. kNoNode when nothing is focusable.
 std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward);
 
+// Where Tab (or Shift+Tab) takes the keyboard from `current`. From the content beneath a dialog,
+// or beneath a bar drawn over it, it starts in the top layer; a bar keeps it among its own
+// controls unless a dialog is open, so the keys typed after it never fall back to the content.
+std::uint32_t tab_target(const FlatTree& tree, std::uint32_t current, bool forward);
+
 // The id of the focused node when it lies inside the node with `scope_id` (empty when it has no
 // id); none when focus is elsewhere or nowhere.
 std::optional<std::string_view> focused_id_within(const FlatTree& tree, std::string_view scope_id,

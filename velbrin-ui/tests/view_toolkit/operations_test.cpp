@@ -119,6 +119,51 @@ TEST(Operations, FromNothingFocusedTabGoesToTheTopmostDialogBeforeABarStackedAbo
   EXPECT_TRUE(is_within(plain, focus_next(plain, kNoNode, true), banner_node));
 }
 
+TEST(Operations, TabFromABarOverTheContentStaysAmongTheBarsControls) {
+  // A pane's field with a bar stacked over it, and below the pane a button of the window drawn
+  // after the bar, so the bar is not the layer of the last focusable node.
+  const auto bar = [] {
+    return ui::row(ui::text_input("", "").id("query").on_input(edit),
+                   ui::button(ui::text("next")).on_press(Msg{"next", ""}).id("next"),
+                   ui::button(ui::text("close")).on_press(Msg{"close", ""}).id("close"));
+  };
+  const auto pane = [](auto... over) {
+    return ui::stack(ui::column(ui::text_input("", "").id("under").on_input(edit)), over...);
+  };
+  const auto status = [] { return ui::button(ui::text("status")).on_press(Msg{"status", ""}).id("status"); };
+  const E window = ui::column(pane(bar()), status());
+  const FlatTree flat = flatten(window);
+  const std::uint32_t query = find_widget(flat, "query");
+  const std::uint32_t next = find_widget(flat, "next");
+  const std::uint32_t close = find_widget(flat, "close");
+  const std::uint32_t under = find_widget(flat, "under");
+  const struct {
+    std::uint32_t from;
+    bool forward;
+    std::uint32_t to;
+    const char* what;
+  } cases[] = {
+      {query, true, next, "the field's Tab goes on to the bar's first button"},
+      {next, true, close, "then to the next one"},
+      {close, true, query, "and wraps around inside the bar"},
+      {query, false, close, "Shift+Tab wraps backwards inside the bar"},
+      {under, true, query, "in the content Tab goes on in tree order over the whole window"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tab_target(flat, c.from, c.forward), c.to) << c.what;
+
+  // A dialog open over the bar takes the keyboard from it.
+  const auto dialog = [] {
+    return ui::stack(ui::mouse_area(ui::space()).on_press(Msg{"dismiss", ""}),
+                     ui::container(ui::text_input("", "").id("first").on_input(edit)));
+  };
+  const E over = ui::stack(ui::column(pane(bar()), status()), dialog());
+  const FlatTree with_dialog = flatten(over);
+  EXPECT_EQ(tab_target(with_dialog, find_widget(with_dialog, "query"), true),
+            find_widget(with_dialog, "first"));
+  EXPECT_EQ(tab_target(with_dialog, find_widget(with_dialog, "under"), true),
+            find_widget(with_dialog, "first"));
+}
+
 TEST(Operations, FocusedIdIsReportedOnlyInsideTheScope) {
   const E root = ui::row(window(1), window(2));
   const FlatTree flat = flatten(root);

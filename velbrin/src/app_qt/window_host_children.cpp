@@ -418,12 +418,7 @@ std::uint32_t WindowHost::focused_control() const {
 
 void WindowHost::cycle_focus(bool forward) {
   if (!tree_) return;
-  const FlatTree& flat = tree_->flat();
-  // From a pane under the dialog, Tab starts at the dialog's first control, not at the pane's
-  // neighbours in the window beneath it.
-  std::uint32_t current = focused_node();
-  if (current != kNoNode && focus_layer(flat, current) != focus_layer(flat, kNoNode)) current = kNoNode;
-  const std::uint32_t next = focus_next(flat, current, forward);
+  const std::uint32_t next = tab_target(tree_->flat(), focused_node(), forward);
   if (next != kNoNode) focus_node(next);
 }
 

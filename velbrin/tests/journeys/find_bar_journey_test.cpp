@@ -1,9 +1,10 @@
 // A user searches a long scrollback from the find bar: the match Enter goes to is shown below the
 // bar, never under it, also when it sits at the right end of its line where the bar lies; keys
-// typed while one of the bar's buttons has the keyboard stay out of the program; a match found
-// while output streams is shown. On a screen with no history to scroll, a match on the top row
-// under the bar moves the bar down to the bottom, while one left of the bar leaves it where it is.
-// Chinese text that the wrap carried on to the next row is found as it was printed.
+// typed while one of the bar's buttons has the keyboard stay out of the program, also when typed
+// one at a time; a match found while output streams is shown. On a screen with no history to
+// scroll, a match on the top row under the bar moves the bar down to the bottom, while one left of
+// the bar leaves it where it is. Chinese text that the wrap carried on to the next row is found as
+// it was printed.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,28 @@ TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
   // program, Escape still closes the bar, and the key after it is the program's first.
   journey.tap(XK_Tab);
   journey.type("zz");
+  journey.tap(XK_Escape);
+  journey.settled_shot();
+  journey.type("k");
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
+      << "the program received \"" << escaped(file_bytes(record)) << "\"";
+}
+
+// A user who types slowly after Tab: each key is handled, and the window drawn again, before the
+// next comes; the keyboard stays on the bar's buttons all the same.
+TEST(FindBarJourney, KeysTypedOneAtATimeAfterTabStayOutOfTheProgram) {
+  TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = long_history_shell(scratch.path(), record)});
+  ASSERT_TRUE(with_find_bar_open(journey, record)) << "the find bar did not open\n" << journey.log();
+  journey.type("needle");
+  journey.settled_shot();
+  journey.tap(XK_Tab);
+  journey.settled_shot();
+  for (const char* key : {"z", "q", "z"}) {
+    journey.type(key);
+    journey.settled_shot();
+  }
   journey.tap(XK_Escape);
   journey.settled_shot();
   journey.type("k");
