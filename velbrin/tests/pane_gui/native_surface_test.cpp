@@ -488,6 +488,67 @@ TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBli
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
+// What a closed window uncovered is sent again from the shared picture: the frame after it
+// paints there only once the server has read that repair.
+TEST_F(NativeSurfaceTest, AFrameAfterAnExposePaintsOnlyWhereTheServerHasReadTheRepair) {
+  const auto frame_after = [&](std::string_view output) {
+    session::process_terminal_output(*terminal_, output);
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  };
+  const auto first = frame_after(""), second = frame_after(" a");
+  const std::vector<std::array<int, 3>> second_pixels = portable_pixels(*second);
+  const auto shows = [&](const std::vector<std::array<int, 3>>& expected) {
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    if (shown.size() != expected.size()) return false;
+    for (std::size_t p = 0; p < shown.size(); ++p)
+      if (distance(shown[p], expected[p]) > 2) return false;
+    return true;
+  };
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
+  const auto submit = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
+    return native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background);
+  };
+  const auto shown = submit(first);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *shown, seconds(20)),
+            native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+
+  // A popup opens over the pane and closes: the surface, idle, is told of the exposed area.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0xFF00FF;
+  const Window popup =
+      XCreateWindow(display_, DefaultRootWindow(display_), kLeft + 8, kTop + 8, 60, 30, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display_, popup);
+  XSync(display_, False);
+  XDestroyWindow(display_, popup);
+  XSync(display_, False);
+
+  // The next frame's pass sends the repair while the server takes no request of the surface's.
+  XGrabServer(display_);
+  XSync(display_, False);
+  const auto ticket = submit(second);
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, std::chrono::milliseconds(300)),
+            native_pane::PresentWaitResult::NotPresented)
+      << "the frame painted where the server had not read the repair";
+  XUngrabServer(display_);
+  XSync(display_, False);
+  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented);
+  EXPECT_TRUE(testing_support::eventually([&] { return shows(second_pixels); }))
+      << "the pane under the closed popup did not show the frame";
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
 // How often the software renderer's threads were put on a CPU so far: each draw wakes them.
 long long renderer_runs() {
   long long runs = 0;
