@@ -134,6 +134,14 @@ class NativeSurfaceTest : public ::testing::Test {
     return true;
   }
 
+  // The pane's picture once `output` is written to it.
+  std::shared_ptr<const gpu::TerminalPrimitive> frame_after(std::string_view output) {
+    session::process_terminal_output(*terminal_, output);
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  }
+
   // The focused pane's picture as the screen is now, its cursor lit or in its dark phase.
   std::shared_ptr<const gpu::TerminalPrimitive> blink_picture(bool dark) {
     PaneFrameSource pane = source();
@@ -391,12 +399,6 @@ TEST_F(NativeSurfaceTest, APaneResizedWithItsWindowShowsAtItsNewSize) {
 // X server; the one after it paints the shared picture only once the server has read the one
 // before. While another client holds the server grabbed, the surface's requests wait unread.
 TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheServerHasReadIt) {
-  const auto frame_after = [&](std::string_view output) {
-    session::process_terminal_output(*terminal_, output);
-    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
-    EXPECT_TRUE(built);
-    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
-  };
   const auto first = frame_after(""), second = frame_after(" a"), third = frame_after("b");
   const std::vector<std::array<int, 3>> third_pixels = portable_pixels(*third);
   const auto surface = native_surface();
@@ -491,21 +493,8 @@ TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBli
 // What a closed window uncovered is sent again from the shared picture: the frame after it
 // paints there only once the server has read that repair.
 TEST_F(NativeSurfaceTest, AFrameAfterAnExposePaintsOnlyWhereTheServerHasReadTheRepair) {
-  const auto frame_after = [&](std::string_view output) {
-    session::process_terminal_output(*terminal_, output);
-    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
-    EXPECT_TRUE(built);
-    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
-  };
   const auto first = frame_after(""), second = frame_after(" a");
   const std::vector<std::array<int, 3>> second_pixels = portable_pixels(*second);
-  const auto shows = [&](const std::vector<std::array<int, 3>>& expected) {
-    const std::vector<std::array<int, 3>> shown = screen_pixels();
-    if (shown.size() != expected.size()) return false;
-    for (std::size_t p = 0; p < shown.size(); ++p)
-      if (distance(shown[p], expected[p]) > 2) return false;
-    return true;
-  };
   const auto surface = native_surface();
   ASSERT_TRUE(surface);
   const auto claim = native_pane::claim_native_surface_frame(surface, 1);
@@ -544,7 +533,7 @@ TEST_F(NativeSurfaceTest, AFrameAfterAnExposePaintsOnlyWhereTheServerHasReadTheR
   XSync(display_, False);
   EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
             native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return shows(second_pixels); }))
+  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(second_pixels); }))
       << "the pane under the closed popup did not show the frame";
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
