@@ -70,6 +70,9 @@ struct PaneFrameSource {
   // Asks for the pane to be drawn again, from any thread: the renderer drops a frame built before
   // the shared glyph atlas was replaced, which would otherwise leave the last picture up.
   std::function<void()> redraw;
+  // Tells the pane's scroll bar, from any thread, that output moved what it shows: a frame the
+  // native frame worker builds after output sends the window no message.
+  std::function<void()> scroll_bar_moved;
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

@@ -1,10 +1,22 @@
 #include "app_qt/pane_native_frame.h"
 
+#include <utility>
+
 namespace velbrin::app_qt {
 
 using native_frame::NativeFrameState;
 
 namespace {
+
+// Output that pushed history lines, or moved a view scrolled back, moves the scroll bar's thumb:
+// told once a built frame shows it, the bar looks at most once a frame during a flood.
+void tell_scroll_bar(const PaneFrameSource& source, WorkerBuilds& builds) {
+  if (!source.scroll_bar_moved || !source.screen || !source.view) return;
+  const pane_state::ScrollbarMetrics now =
+      pane_state::measured_scrollbar(*source.screen, *source.view).metrics;
+  if (std::exchange(builds.scroll_bar, now) == now) return;
+  source.scroll_bar_moved();
+}
 
 // A fresh picture of the pane as `source` draws it, built on the worker's thread with the worker's
 // own rows; the last one again when nothing changed. The source holds no handle of the worker: the
@@ -28,6 +40,7 @@ std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
     builds->last_inputs = std::move(inputs);
     if (!builds->last || !same_picture(*frame, *builds->last))
       builds->last = std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
+    tell_scroll_bar(source, *builds);
     return builds->last;
   };
 }

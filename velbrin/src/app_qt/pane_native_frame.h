@@ -28,7 +28,8 @@ std::optional<element::Rect> native_area(const element::Rect& pane, std::span<co
 struct WorkerBuilds {
   PaneFrameMemory memory;
   std::shared_ptr<const gpu::TerminalPrimitive> last;
-  std::optional<PaneFrameInputs> last_inputs;  // what `last` was built from
+  std::optional<PaneFrameInputs> last_inputs;              // what `last` was built from
+  std::optional<pane_state::ScrollbarMetrics> scroll_bar;  // the history and place last told of
 };
 
 class PaneNativeFrame {

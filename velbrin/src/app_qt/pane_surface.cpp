@@ -425,17 +425,26 @@ std::array<float, 2> PaneSurface::physical_size() const {
           pane_state::grid_device_pixels(height(), ratio)};
 }
 
-std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSource> drawn) {
-  if (!drawn) return std::nullopt;
-  // The renderer may ask on the native frame worker's thread: the pane refreshes on its own.
-  drawn->redraw = [surface = QPointer<PaneSurface>(this)] {
+std::function<void()> PaneSurface::queued_on(PaneSurface* surface, void (PaneSurface::*call)()) {
+  return [surface = QPointer<PaneSurface>(surface), call] {
     QMetaObject::invokeMethod(
         qApp,
-        [surface] {
-          if (surface) surface->refresh();
+        [surface, call] {
+          if (surface) (surface.data()->*call)();
         },
         Qt::QueuedConnection);
   };
+}
+
+void PaneSurface::tell_scroll_bar() {
+  if (scroll_listener_) scroll_listener_(pane_);
+}
+
+std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSource> drawn) {
+  if (!drawn) return std::nullopt;
+  // The renderer may ask on the native frame worker's thread: the pane refreshes on its own.
+  drawn->redraw = queued_on(this, &PaneSurface::refresh);
+  drawn->scroll_bar_moved = queued_on(this, &PaneSurface::tell_scroll_bar);
   drawn->cursor_blinked_out = blink_.dark();
   drawn->blinked_out_at = blink_.stamp();
   drawn->fit_size = physical_size();

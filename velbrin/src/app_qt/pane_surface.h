@@ -43,6 +43,10 @@ class PaneSurface final : public QWidget {
   void set_view_listener(std::function<void(std::uint64_t)> listener) {
     view_listener_ = std::move(listener);
   }
+  // Told (with the pane) when output moved what the pane's scroll bar shows.
+  void set_scroll_listener(std::function<void(std::uint64_t)> listener) {
+    scroll_listener_ = std::move(listener);
+  }
   std::uint64_t pane() const { return pane_; }
   // Asks for a paint when the pane's picture differs from the one shown; hidden, it asks for none
   // until shown again.
@@ -89,6 +93,10 @@ class PaneSurface final : public QWidget {
   LinkFolderMemo link_folder_;
   bool drawn_ = true;
   std::function<void(std::uint64_t)> view_listener_;
+  std::function<void(std::uint64_t)> scroll_listener_;
+  // Calls `call` on the GUI thread when asked from any thread, unless the surface is gone by then.
+  static std::function<void()> queued_on(PaneSurface* surface, void (PaneSurface::*call)());
+  void tell_scroll_bar();
   // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);

@@ -60,6 +60,8 @@ class WindowHost final : public QWidget {
   // Repaints the pane surfaces and scroll bars (only those of `pane` when given) whose picture
   // changed: terminal output, or a scroll or selection one of them made.
   void refresh_panes(std::optional<std::uint64_t> pane = std::nullopt);
+  // Repaints the scroll bars of `pane` whose thumb changed.
+  void refresh_scroll_bars(std::uint64_t pane);
 
   // Focuses the field with this widget id, looked up inside the container `scope_id` when given
   // (ids repeated in every window are told apart by their window's root container).

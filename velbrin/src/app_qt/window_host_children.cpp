@@ -192,6 +192,7 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
     pane->set_sources(pane_sources_);
     pane->set_drawn(drawn_);
     pane->set_view_listener([this](std::uint64_t pane_id) { refresh_panes(pane_id); });
+    pane->set_scroll_listener([this](std::uint64_t pane_id) { refresh_scroll_bars(pane_id); });
     pane->set_reporter([at_node, this](PaneEvent event) {
       at_node([&](std::uint32_t n) { tree_->pane_event(n, std::move(event)); });
     });
@@ -300,6 +301,13 @@ void WindowHost::refresh_panes(std::optional<std::uint64_t> pane) {
       surface->refresh();
     if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data());
         bar && pane.value_or(bar->pane()) == bar->pane())
+      bar->refresh();
+  }
+}
+
+void WindowHost::refresh_scroll_bars(std::uint64_t pane) {
+  for (auto& [key, child] : children_) {
+    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data()); bar && bar->pane() == pane)
       bar->refresh();
   }
 }
