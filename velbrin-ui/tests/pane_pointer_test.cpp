@@ -79,6 +79,7 @@ std::string text_of(const std::vector<PaneOutput>& outputs) {
           if constexpr (std::is_same_v<T, pane_output::OpenLinkWithShift>)
             text += "open with shift " + at(value.x, value.y) + ";";
           if constexpr (std::is_same_v<T, pane_output::PastePrimary>) text += "paste primary;";
+          if constexpr (std::is_same_v<T, pane_output::AutoScroll>) text += "auto scroll;";
         },
         output);
   }
@@ -279,7 +280,7 @@ TEST(PanePointer, DraggingAboveThePaneClampsToTheTopRow) {
   Pane pane;
   pane.fixture.feed("one\r\ntwo\r\nthree");
   pane.press(3, 2);
-  EXPECT_EQ(text_of(pane.move({160, 10})), "redraw;");
+  EXPECT_EQ(text_of(pane.move({160, 10})), "redraw;auto scroll;");
   EXPECT_EQ(pane.state.autoscroll_direction, 0);  // above
   EXPECT_EQ(selected(pane), std::pair(SelectionPoint{2, 3}, SelectionPoint{0, 6}));
   pane.move({160, 400});
@@ -291,6 +292,32 @@ TEST(PanePointer, DraggingAboveThePaneClampsToTheTopRow) {
   EXPECT_EQ(text_of(idle.move({10, 10})), "");
   EXPECT_EQ(text_of(idle.send(pointer::Pressed{}, PointerPosition{10, 10})), "");
   EXPECT_EQ(text_of(idle.send(pointer::Pressed{}, std::nullopt)), "");
+}
+
+TEST(PanePointer, ADragTellsWhenItGoesPastAnEdgeAndWhenItComesBack) {
+  // The pane spans y 50 to 150; each case drags from a press on row 2 through the points given.
+  struct Case {
+    std::vector<float> ys;
+    std::vector<const char*> outputs;  // one per move
+  };
+  const Case cases[] = {
+      {{120, 10, 5, 100}, {"redraw;", "redraw;auto scroll;", "redraw;", "redraw;auto scroll;"}},
+      {{400, 200, 10, 60}, {"redraw;auto scroll;", "redraw;", "redraw;", "redraw;auto scroll;"}},
+      {{40, 120, 140}, {"redraw;auto scroll;", "redraw;auto scroll;", "redraw;"}},
+  };
+  for (const Case& c : cases) {
+    Pane pane;
+    pane.fixture.feed("one\r\ntwo\r\nthree");
+    pane.press(3, 2);
+    for (std::size_t i = 0; i < c.ys.size(); ++i)
+      EXPECT_EQ(text_of(pane.move({160, c.ys[i]})), c.outputs[i]) << "move " << i << " to y " << c.ys[i];
+  }
+
+  // A drag the program is told of scrolls nothing of the pane's.
+  Pane tracked;
+  tracked.fixture.feed("\x1b[?1002h");
+  tracked.press(3, 2);
+  EXPECT_EQ(text_of(tracked.move({160, 10})).find("auto scroll"), std::string::npos);
 }
 
 TEST(PanePointer, MouseReportsFollowTheTrackingMode) {

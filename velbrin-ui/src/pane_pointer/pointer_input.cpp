@@ -148,6 +148,8 @@ class Handler {
     }
     if (state_.press_state == pane_state::kNoPress) return;
 
+    const bool was_past =
+        state_.press_state == kDragged && state_.autoscroll_direction != pane_state::kPointerInside;
     state_.press_state = kDragged;
     // A drag the program is told of is the program's alone: no selection of ours, nor its scroll.
     if (state_.report_button_held) return;
@@ -179,6 +181,8 @@ class Handler {
     state_.selection = linear(anchor.mode, from, to);
     state_.selection_text_cache.reset();
     out_.push_back(pane_output::Redraw{});
+    if (was_past != (state_.autoscroll_direction != pane_state::kPointerInside))
+      out_.push_back(pane_output::AutoScroll{});
   }
 
   void release() {

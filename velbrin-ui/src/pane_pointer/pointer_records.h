@@ -120,11 +120,16 @@ struct OpenLinkWithShift {
 struct Redraw {
   friend bool operator==(const Redraw&, const Redraw&) = default;
 };
+// A selection's drag went past the pane's top or bottom edge, or came back inside: the pane's
+// history is to scroll under it while it stays past, and the pointer alone sends no message.
+struct AutoScroll {
+  friend bool operator==(const AutoScroll&, const AutoScroll&) = default;
+};
 }  // namespace pane_output
 
-using PaneOutput =
-    std::variant<pane_output::Focus, pane_output::SelectionText, pane_output::MouseReport,
-                 pane_output::ContextMenu, pane_output::Zoom, pane_output::OpenLink,
-                 pane_output::OpenLinkWithShift, pane_output::Redraw, pane_output::PastePrimary>;
+using PaneOutput = std::variant<pane_output::Focus, pane_output::SelectionText, pane_output::MouseReport,
+                                pane_output::ContextMenu, pane_output::Zoom, pane_output::OpenLink,
+                                pane_output::OpenLinkWithShift, pane_output::Redraw,
+                                pane_output::PastePrimary, pane_output::AutoScroll>;
 
 }  // namespace velbrin::pane_pointer

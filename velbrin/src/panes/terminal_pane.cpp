@@ -43,6 +43,8 @@ runtime::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneO
     return PaneTerminalEvent{SelectionFinished{selected->text}, pane};
   if (std::holds_alternative<out::PastePrimary>(output)) return PaneTerminalEvent{PastePrimary{}, pane};
   if (const auto* zoom = std::get_if<out::Zoom>(&output)) return PaneTerminalEvent{Zoom{zoom->steps}, pane};
+  // The first tick comes at once; its step starts the ticks that follow, or stops them.
+  if (std::holds_alternative<out::AutoScroll>(output)) return DragAutoScrollTick{};
   const float divisor = per_unit > 0 ? per_unit : 1.0f;
   if (const auto* menu = std::get_if<out::ContextMenu>(&output))
     return PaneTerminalEvent{ContextMenu{menu->x / divisor, menu->y / divisor}, pane};

@@ -1,0 +1,79 @@
+// A user drags a selection above the top of a pane whose program prints nothing and holds it
+// there: the pane's history scrolls back under the pointer until the pointer comes back inside,
+// on the native surface and on the portable renderer alike.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "support/journey_names.h"
+
+namespace {
+
+// 200 numbered lines, then nothing more.
+std::string idle_history_program(const std::filesystem::path& folder) {
+  return write_program(folder / "idle_history.sh",
+                       "#!/bin/sh\n"
+                       "i=0; while [ $i -lt 200 ]; do echo line $i; i=$((i+1)); done\n"
+                       "touch '" +
+                           (folder / "started").string() +
+                           "'\n"
+                           "exec sleep 1000\n")
+      .string();
+}
+
+// The upper half of the pane's rows right of the side panel: the cursor's blink on the last row
+// changes nothing there.
+Rect upper_rows(const Shot& shot) { return Rect{360, 80, shot.width - 390, (shot.height - 210) / 2}; }
+
+struct Renderer {
+  const char* name;
+  const char* native_terminal;  // VELBRIN_NATIVE_TERMINAL: empty leaves the default
+  friend void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
+};
+
+class DragAutoScrollJourney : public ::testing::TestWithParam<Renderer> {};
+
+TEST_P(DragAutoScrollJourney, ASelectionHeldAboveAnIdlePaneScrollsItsHistoryUntilItComesBack) {
+  TempFolder scratch;
+  Journey journey(JourneyOptions{.shell = idle_history_program(scratch.path()),
+                                 .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_terminal}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
+      << journey.log();
+  const Shot live = journey.settled_shot(upper_rows);
+  const Rect rows = upper_rows(live);
+  const int x = rows.x + rows.width / 2;
+
+  journey.move_pointer(x, rows.y + rows.height);
+  std::this_thread::sleep_for(200ms);
+  journey.button(1, true);
+  std::this_thread::sleep_for(100ms);
+  journey.move_pointer(x, rows.y + rows.height / 2);
+  std::this_thread::sleep_for(100ms);
+  // Above the pane, on the window's caption, and held there: the selection's highlight is drawn
+  // at once, and then the rows under it move on while the pointer stays.
+  journey.move_pointer(x, 20);
+  std::this_thread::sleep_for(300ms);
+  const Shot held = journey.shot("drag-held-above");
+  std::this_thread::sleep_for(700ms);
+  EXPECT_GT(count_changed(held, journey.shot("drag-held-longer"), rows), 0)
+      << "the view did not scroll back while the drag was held above the pane\n"
+      << journey.log();
+
+  // Back inside, the view holds still.
+  journey.move_pointer(x, rows.y + rows.height / 2);
+  const Shot inside = journey.settled_shot(upper_rows);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(count_changed(inside, journey.shot(), rows), 0) << "the view scrolled on with the pointer inside";
+  journey.button(1, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, DragAutoScrollJourney,
+                         ::testing::Values(Renderer{"native", ""}, Renderer{"portable", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
