@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -29,18 +28,12 @@ std::string idle_history_program(const std::filesystem::path& folder) {
 // changes nothing there.
 Rect upper_rows(const Shot& shot) { return Rect{360, 80, shot.width - 390, (shot.height - 210) / 2}; }
 
-struct Renderer {
-  const char* name;
-  const char* native_terminal;  // VELBRIN_NATIVE_TERMINAL: empty leaves the default
-  friend void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
-};
-
-class DragAutoScrollJourney : public ::testing::TestWithParam<Renderer> {};
+class DragAutoScrollJourney : public ::testing::TestWithParam<RenderPath> {};
 
 TEST_P(DragAutoScrollJourney, ASelectionHeldAboveAnIdlePaneScrollsItsHistoryUntilItComesBack) {
   TempFolder scratch;
   Journey journey(JourneyOptions{.shell = idle_history_program(scratch.path()),
-                                 .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_terminal}}});
+                                 .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_switch}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
       << journey.log();
@@ -72,8 +65,7 @@ TEST_P(DragAutoScrollJourney, ASelectionHeldAboveAnIdlePaneScrollsItsHistoryUnti
   journey.button(1, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, DragAutoScrollJourney,
-                         ::testing::Values(Renderer{"native", ""}, Renderer{"portable", "0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Renderers, DragAutoScrollJourney, ::testing::ValuesIn(kRenderPaths),
+                         [](const auto& info) { return std::string(short_name(info.param)); });
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -41,18 +40,12 @@ std::string late_output_program(const std::filesystem::path& folder) {
 // The window's right half: the scroll bar at the pane's right edge, and none of the lines' text.
 Rect right_half(const Shot& shot) { return Rect{shot.width / 2, 0, shot.width / 2, shot.height}; }
 
-struct Renderer {
-  const char* name;
-  const char* native_terminal;  // VELBRIN_NATIVE_TERMINAL: empty leaves the default
-  friend void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
-};
-
-class ScrollBarOutputJourney : public ::testing::TestWithParam<Renderer> {};
+class ScrollBarOutputJourney : public ::testing::TestWithParam<RenderPath> {};
 
 TEST_P(ScrollBarOutputJourney, TheThumbFollowsOutputThatNoMessageCameWith) {
   TempFolder scratch;
   Journey journey(JourneyOptions{.shell = late_output_program(scratch.path()),
-                                 .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_terminal}}});
+                                 .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_switch}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
       << journey.log();
@@ -74,8 +67,7 @@ TEST_P(ScrollBarOutputJourney, TheThumbFollowsOutputThatNoMessageCameWith) {
       << "the thumb shown after the output was stale until another message came";
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, ScrollBarOutputJourney,
-                         ::testing::Values(Renderer{"native", ""}, Renderer{"portable", "0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Renderers, ScrollBarOutputJourney, ::testing::ValuesIn(kRenderPaths),
+                         [](const auto& info) { return std::string(short_name(info.param)); });
 
 }  // namespace

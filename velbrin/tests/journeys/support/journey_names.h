@@ -63,6 +63,7 @@ using velbrin::journeys::rgb_of;
 using velbrin::journeys::says;
 using velbrin::journeys::search_path_with;
 using velbrin::journeys::selection_text;
+using velbrin::journeys::short_name;
 using velbrin::journeys::Shot;
 using velbrin::journeys::shown_at;
 using velbrin::journeys::tty_sizes_in;
