@@ -22,6 +22,7 @@ std::uint32_t selection_line(std::uint64_t line) {
 
 using pane_state::PaneSelection;
 using pane_state::PaneViewState;
+using pane_state::SelectionAnchor;
 using pane_state::SelectionMode;
 using pane_state::SelectionPoint;
 using pane_state::SelectionShape;
@@ -43,6 +44,41 @@ std::uint16_t grid_index(float offset, float size, std::uint16_t count) {
   const double cell = std::clamp(std::floor(static_cast<double>(offset) / size), 0.0, 65535.0);
   const auto index = std::isnan(cell) ? std::uint16_t{0} : static_cast<std::uint16_t>(cell);
   return std::min<std::uint16_t>(index, count == 0 ? 0 : count - 1);
+}
+
+// The line of the text a screen row shows in a view `scroll_offset` lines back.
+std::uint32_t view_line(std::uint64_t history, std::uint32_t row, std::uint32_t scroll_offset) {
+  const std::uint64_t line = std::min(history + row, kMaxLine);
+  return static_cast<std::uint32_t>(line > scroll_offset ? line - scroll_offset : 0);
+}
+
+PaneSelection linear(SelectionMode mode, SelectionPoint anchor, SelectionPoint head) {
+  return PaneSelection{SelectionShape::linear, mode, anchor, head};
+}
+
+// From the press's anchor to the pointer's cell `to`; a press that selected by word or by line
+// takes whole words or whole logical lines at both ends.
+PaneSelection dragged_selection(vt::LockedScreen& screen, const SelectionAnchor& anchor, SelectionPoint to) {
+  SelectionPoint from{anchor.line, anchor.column};
+  if (anchor.mode == SelectionMode::word) {
+    std::lock_guard lock(screen.mutex);
+    const WordRange a = word_range_at(screen.screen, anchor.line, anchor.column);
+    const WordRange b = word_range_at(screen.screen, to.line, to.column);
+    const bool backwards = to < from;
+    from = backwards ? a.end : a.first;
+    to = backwards ? b.first : b.end;
+  } else if (anchor.mode == SelectionMode::line) {
+    // Whole logical lines, from the far end of the anchor's to the far end of the pointer's.
+    std::lock_guard lock(screen.mutex);
+    const pane_state::LogicalRows a = pane_state::logical_rows_at(screen.screen, anchor.line);
+    const pane_state::LogicalRows b = pane_state::logical_rows_at(screen.screen, to.line);
+    const bool backwards = to < from;
+    from = backwards ? SelectionPoint{selection_line(a.last), kLastColumn}
+                     : SelectionPoint{selection_line(a.first), 0};
+    to = backwards ? SelectionPoint{selection_line(b.first), 0}
+                   : SelectionPoint{selection_line(b.last), kLastColumn};
+  }
+  return linear(anchor.mode, from, to);
 }
 
 // Where the pointer is, in the pane and in the text, and the screen's modes at that moment.
@@ -67,9 +103,8 @@ CellHit hit_cell(const PointerContext& context, const PaneViewState& state, Poin
     row = std::min<std::uint64_t>(row + std::uint64_t{context.cells.rows_hidden_above}, 65535);
   hit.row = static_cast<std::uint16_t>(std::min<std::uint32_t>(row, screen.rows == 0 ? 0 : screen.rows - 1u));
   hit.column = std::min<std::uint16_t>(column, screen.cols == 0 ? 0 : screen.cols - 1);
-  const std::uint64_t history = std::min(pane_state::active_scrollback_length(screen), kMaxLine);
-  const std::uint64_t line = std::min(history + hit.row, kMaxLine);
-  hit.line = static_cast<std::uint32_t>(line > state.scroll_offset ? line - state.scroll_offset : 0);
+  hit.line = view_line(std::min(pane_state::active_scrollback_length(screen), kMaxLine), hit.row,
+                       state.scroll_offset);
   hit.modes = pointer_modes_of(screen);
   if (look_up_link) {
     hit.link = link_at_cell(context.link_context, screen, state.scroll_offset, hit.row, hit.column, true);
@@ -157,28 +192,9 @@ class Handler {
     state_.autoscroll_direction = raw.y < bounds.y                   ? kAbove
                                   : raw.y - bounds.y > bounds.height ? kBelow
                                                                      : pane_state::kPointerInside;
-    const pane_state::SelectionAnchor anchor = state_.selection_anchor;
-    SelectionPoint from{anchor.line, anchor.column};
-    SelectionPoint to{hit_.line, hit_.column};
-    if (anchor.mode == SelectionMode::word) {
-      std::lock_guard lock(context_.screen->mutex);
-      const WordRange a = word_range_at(context_.screen->screen, anchor.line, anchor.column);
-      const WordRange b = word_range_at(context_.screen->screen, hit_.line, hit_.column);
-      const bool backwards = to < from;
-      from = backwards ? a.end : a.first;
-      to = backwards ? b.first : b.end;
-    } else if (anchor.mode == SelectionMode::line) {
-      // Whole logical lines, from the far end of the anchor's to the far end of the pointer's.
-      std::lock_guard lock(context_.screen->mutex);
-      const pane_state::LogicalRows a = pane_state::logical_rows_at(context_.screen->screen, anchor.line);
-      const pane_state::LogicalRows b = pane_state::logical_rows_at(context_.screen->screen, hit_.line);
-      const bool backwards = to < from;
-      from = backwards ? SelectionPoint{selection_line(a.last), kLastColumn}
-                       : SelectionPoint{selection_line(a.first), 0};
-      to = backwards ? SelectionPoint{selection_line(b.first), 0}
-                     : SelectionPoint{selection_line(b.last), kLastColumn};
-    }
-    state_.selection = linear(anchor.mode, from, to);
+    state_.drag_cell = pane_state::CellPosition{hit_.row, hit_.column};
+    state_.selection =
+        dragged_selection(*context_.screen, state_.selection_anchor, SelectionPoint{hit_.line, hit_.column});
     state_.selection_text_cache.reset();
     out_.push_back(pane_output::Redraw{});
     if (was_past != (state_.autoscroll_direction != pane_state::kPointerInside))
@@ -240,10 +256,6 @@ class Handler {
 
   std::optional<std::string> encode(vt::MouseButton button, vt::MouseAction action) const {
     return vt::encode_mouse_report(vt::MouseInput{hit_.row, hit_.column, button, action}, hit_.modes.mouse);
-  }
-
-  static PaneSelection linear(SelectionMode mode, SelectionPoint anchor, SelectionPoint head) {
-    return PaneSelection{SelectionShape::linear, mode, anchor, head};
   }
 
   // A press on the cell of the previous one within the interval counts on: 2 selects a word, 3
@@ -368,6 +380,28 @@ bool pointer_over_link(const PaneViewState& state, const PointerContext& context
   return link_at_cell(context.link_context, context.screen->screen, state.scroll_offset, hit.row, hit.column,
                       false)
       .has_value();
+}
+
+void auto_scroll_drag(PaneViewState& state, vt::LockedScreen& screen) {
+  if (state.press_state != kDragged || state.autoscroll_direction == pane_state::kPointerInside) return;
+  std::uint64_t history = 0;
+  std::uint16_t last_row = 0;
+  {
+    std::lock_guard lock(screen.mutex);
+    history = std::min(pane_state::active_scrollback_length(screen.screen), kMaxLine);
+    last_row = screen.screen.rows == 0 ? 0 : screen.screen.rows - 1;
+  }
+  const auto offset = static_cast<std::uint32_t>(std::min<std::uint64_t>(state.scroll_offset, history));
+  std::uint32_t next = offset;
+  if (state.autoscroll_direction == kAbove && offset < history) ++next;
+  if (state.autoscroll_direction == kBelow && offset > 0) --next;
+  state.scroll_offset = next;
+  if (next == offset) return;
+  // The pointer is held on the view's first or last row, which now shows another line.
+  const pane_state::CellPosition cell = state.drag_cell;
+  const SelectionPoint head{view_line(history, std::min(cell.row, last_row), next), cell.column};
+  state.selection = dragged_selection(screen, state.selection_anchor, head);
+  state.selection_text_cache.reset();
 }
 
 std::optional<pane_output::MouseReport> pane_focus_lost(pane_state::PaneViewState& state,

@@ -51,6 +51,11 @@ std::vector<PaneOutput> pane_pointer_event(pane_state::PaneViewState& state, Pan
 bool pointer_over_link(const pane_state::PaneViewState& state, const PointerContext& context,
                        std::optional<PointerPosition> position);
 
+// One auto-scroll tick of a selection dragged past the pane's top or bottom edge: the view moves
+// one row toward the scrollback or the live screen, and the selection's head follows to the line
+// now under the held pointer.
+void auto_scroll_drag(pane_state::PaneViewState& state, vt::LockedScreen& screen);
+
 // The window lost focus: the press ends, and a reported press gets its release report.
 std::optional<pane_output::MouseReport> pane_focus_lost(pane_state::PaneViewState& state,
                                                         PaneInteraction& interaction,

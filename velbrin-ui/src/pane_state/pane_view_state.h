@@ -72,6 +72,7 @@ struct PaneViewState {
   std::optional<ReportedCell> last_reported_cell;
   std::optional<PaneSelection> selection;
   SelectionAnchor selection_anchor;
+  CellPosition drag_cell;  // the screen cell under the pointer at the selection drag's last motion
   std::uint8_t autoscroll_direction = kPointerInside;  // 0 above, 1 below, 2 inside
   std::uint8_t press_state = kNoPress;                 // 0 pressed, 1 dragged, 2 none
   std::uint32_t scroll_offset = 0;                     // lines scrolled back; 0 is the live screen

@@ -1,7 +1,6 @@
 #include "panes/held_presses.h"
 
 #include <algorithm>
-#include <limits>
 #include <mutex>
 
 #include "pane_pointer/pointer_input.h"
@@ -10,8 +9,6 @@
 namespace velbrin::panes {
 namespace {
 
-constexpr std::uint8_t kPointerAbove = 0;
-constexpr std::uint8_t kPointerBelow = 1;
 constexpr std::uint8_t kDragged = 1;
 
 std::vector<dock::PaneId> docked_panes(const runtime::WorkspaceState& workspace) {
@@ -25,13 +22,6 @@ std::vector<dock::PaneId> docked_panes(const runtime::WorkspaceState& workspace)
 
 bool dragging_past_an_edge(const pane_state::PaneViewState& view) {
   return view.press_state == kDragged && view.autoscroll_direction != pane_state::kPointerInside;
-}
-
-std::uint64_t scrollback_rows(const pane_table::PaneSession& session) {
-  const auto& screen = session.terminal->screen();
-  std::lock_guard lock(screen->mutex);
-  const auto& state = screen->screen;
-  return (state.alternate_active ? state.alternate_scrollback : state.primary_scrollback).size();
 }
 
 }  // namespace
@@ -102,18 +92,8 @@ runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
   for (const dock::PaneId pane : docked_panes(workspace)) {
     const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
-    const std::uint64_t rows =
-        std::min<std::uint64_t>(scrollback_rows(*session), std::numeric_limits<std::uint32_t>::max());
     std::lock_guard lock(session->view->lock);
-    pane_state::PaneViewState& view = *session->view;
-    if (!dragging_past_an_edge(view)) continue;
-    std::uint64_t offset = std::min<std::uint64_t>(view.scroll_offset, rows);
-    if (view.autoscroll_direction == kPointerAbove) {
-      offset = std::min(offset + 1, rows);
-    } else if (view.autoscroll_direction == kPointerBelow && offset > 0) {
-      --offset;
-    }
-    view.scroll_offset = static_cast<std::uint32_t>(offset);
+    pane_pointer::auto_scroll_drag(*session->view, *session->terminal->screen());
   }
   return {};
 }

@@ -3,7 +3,8 @@
 // Mouse presses that panes still believe held although the button went up where they could not
 // see it (another window, outside, focus lost): they are ended, and a program that asked for
 // mouse reports gets the release. While the button is held the newest press is the drag still
-// going on, and a selection dragged past a pane's edge scrolls the view one row per tick.
+// going on, and a selection dragged past a pane's edge scrolls the view one row per tick and
+// grows with it.
 
 #include <cstdint>
 #include <span>
@@ -37,7 +38,8 @@ void release_window_mouse_presses(const runtime::PanesState& panes, const runtim
                                   runtime::WindowId window, bool button_down);
 
 // Stale presses are released; while the button is held, each pane dragging a selection past its
-// top or bottom edge moves its view one row toward the scrollback or the live screen.
+// top or bottom edge moves its view one row toward the scrollback or the live screen, and the
+// selection's end follows to the row under the held pointer.
 runtime::Task handle_drag_auto_scroll_tick(const runtime::PanesState& panes,
                                            const runtime::WorkspaceState& workspace, bool button_down);
 

@@ -6,6 +6,7 @@
 
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
+#include "pane_pointer/pointer_input.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
@@ -124,6 +125,69 @@ TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScroll
   EXPECT_EQ(w.view(w.a).scroll_offset, 0u);
   EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
   EXPECT_FALSE(drag_auto_scroll_needed(w.app, w.app));
+}
+
+TEST(HeldPresses, ASelectionHeldPastAnEdgeGrowsToTheRowsEachTickScrollsIntoView) {
+  // A 20 x 4 pane at the window's origin with 10 x 20 pixel cells, showing 6 to 9 below a
+  // scrollback of 1 to 5. Each case presses a row at `press_x` (twice for a word), drags through
+  // the heights given at `drag_x` (each crosses an edge, which brings a tick at once, as in the
+  // program), lets `ticks` more run and releases where the pointer is. A selection ends before
+  // its last cell: one press or drag at x 15 (column 1) takes a row's digit, one at 5 does not.
+  struct Case {
+    const char* name;
+    const char* modes;
+    float wheel;  // turned before the press: 1 puts the view three lines back
+    int clicks;
+    int row;
+    float press_x;
+    float drag_x;
+    std::vector<float> ys;
+    int ticks;
+    std::uint32_t offset;  // after the ticks
+    const char* copied;
+  };
+  const std::vector<Case> cases{
+      {"above the top edge", "", 0, 1, 1, 15, 5, {-10}, 1, 2, "4\n5\n6\n7"},
+      {"above, by word", "", 0, 2, 1, 5, 5, {-10}, 1, 2, "4\n5\n6\n7"},
+      {"below the bottom edge", "", 1, 1, 1, 5, 15, {100}, 1, 1, "4\n5\n6\n7\n8"},
+      {"back inside", "", 0, 1, 2, 15, 5, {-10, 30}, 0, 1, "6\n7\n8"},
+      {"a program takes the drag", "\x1b[?1002h", 0, 1, 1, 15, 5, {-10}, 1, 0, ""},
+  };
+  const app::UpdateContext held{.primary_button_down = [] { return true; }};
+  for (const Case& test : cases) {
+    TwoWindows w;
+    const pane_table::PaneSession& session = *w.app.panes.find(w.a);
+    session::process_terminal_output(*session.terminal,
+                                     std::string(test.modes) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+    pane_pointer::PaneInteraction interaction;
+    pane_pointer::PointerContext context{.screen = session.terminal->screen().get(),
+                                         .bounds = {0, 0, 200, 80},
+                                         .cells = {10, 20, 20, 4, 0, false}};
+    const auto send = [&](const pane_pointer::PointerAction& action, float x, float y) {
+      return pane_pointer::pane_pointer_event(w.view(w.a), interaction, context, action,
+                                              pane_pointer::PointerPosition{x, y});
+    };
+    const float press_y = 20.0f * test.row + 10;
+    if (test.wheel != 0) send(pane_pointer::pointer::Wheel{test.wheel, false}, test.press_x, press_y);
+    for (int i = 0; i < test.clicks; ++i) {
+      if (i > 0) send(pane_pointer::pointer::Released{}, test.press_x, press_y);
+      send(pane_pointer::pointer::Pressed{}, test.press_x, press_y);
+    }
+    for (const float y : test.ys) {
+      send(pane_pointer::pointer::Moved{}, test.drag_x, y);
+      app::app_update(w.app, DragAutoScrollTick{}, held);
+    }
+    for (int i = 0; i < test.ticks; ++i) app::app_update(w.app, DragAutoScrollTick{}, held);
+    EXPECT_EQ(w.view(w.a).scroll_offset, test.offset) << test.name;
+
+    std::string copied;
+    for (const pane_pointer::PaneOutput& output :
+         send(pane_pointer::pointer::Released{}, test.drag_x, test.ys.back())) {
+      if (const auto* text = std::get_if<pane_pointer::pane_output::SelectionText>(&output))
+        copied = text->text;
+    }
+    EXPECT_EQ(copied, test.copied) << test.name;
+  }
 }
 
 TEST(HeldPresses, OnlyADockedPaneDraggedPastAnEdgeNeedsTheAutoScrollTicks) {
