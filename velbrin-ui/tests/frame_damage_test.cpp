@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "cell_frame/cell_instances.h"
 #include "cell_frame/frame_cache.h"
@@ -34,6 +37,45 @@ struct CountingLookup {
     };
   }
 };
+
+// Places a cluster's glyphs from its code points, one a point.
+std::vector<GlyphPlacement> place_cluster(std::u32string_view points, std::uint8_t cells,
+                                          std::uint8_t style) {
+  std::vector<GlyphPlacement> glyphs;
+  for (const char32_t point : points) {
+    glyphs.push_back(GlyphPlacement{
+        static_cast<std::uint16_t>(point & 0x3FF), static_cast<std::uint16_t>(style * 20),
+        static_cast<std::uint16_t>(7 + points.size()), static_cast<std::uint16_t>(14 + cells), 1, 2});
+  }
+  return glyphs;
+}
+
+// Output whose cells depend on the cells beside them or on their row, as parts that each come in
+// a frame of their own: the halves of a flag, a skin tone after its emoji, people around a joiner
+// and a combining mark, each joining the cell before them into one cluster; italics, underline
+// colours and double-size lines.
+std::vector<std::string> joining_output(std::mt19937& random) {
+  static const std::vector<std::vector<std::string>> kPieces = {
+      {"\xF0\x9F\x87\xA9", "\xF0\x9F\x87\xAA"},                  // D, E: a flag
+      {"\xF0\x9F\x87\xA9"},                                      // half a flag
+      {"\xF0\x9F\x91\x8B", "\xF0\x9F\x8F\xBD"},                  // waving hand, skin tone
+      {"\xF0\x9F\x91\xA9", "\xE2\x80\x8D", "\xF0\x9F\x92\xBB"},  // woman, joiner, laptop
+      {"\xE2\x80\x8D"},                                          // a joiner alone
+      {"e", "\xCC\x81"},                                         // e, combining acute
+      {"\x1b[3m"},
+      {"\x1b[23m"},
+      {"\x1b[4:3m\x1b[58;5;196m"},
+      {"\x1b[4m\x1b[58;2;0;0;255m"},
+      {"\x1b[59m"},
+      {"\x1b[24m"},
+      {"\x1b#6"},
+      {"\x1b#3"},
+      {"\x1b#4"},
+      {"\x1b#5"},
+      {"\x1b[4D"},
+  };
+  return kPieces[random() % kPieces.size()];
+}
 
 // What a pane view adds to the screen: everything the frame input takes besides the cells.
 struct ViewState {
@@ -147,36 +189,54 @@ std::vector<Quad> flattened(const cell::FrameRows& rows) {
 }
 
 TEST(FrameDamage, FramesBuiltFromDamageEqualFramesBuiltWhole) {
-  for (const auto& [cols, rows, with_marks] : {std::tuple<std::uint16_t, std::uint16_t, bool>{40, 12, true},
-                                               {7, 3, true},
-                                               {90, 30, true},
-                                               {40, 12, false},
-                                               {90, 30, false}}) {
-    std::mt19937 random(cols * 7 + rows + (with_marks ? 0 : 1));
+  // `joining`: output that also joins cells into clusters and dresses them, drawn with a cluster
+  // lookup.
+  for (const auto& [cols, rows, with_marks, joining] :
+       {std::tuple<std::uint16_t, std::uint16_t, bool, bool>{40, 12, true, false},
+        {7, 3, true, false},
+        {90, 30, true, false},
+        {40, 12, false, false},
+        {90, 30, false, false},
+        {40, 12, true, true},
+        {7, 3, true, true},
+        {90, 30, false, true}}) {
+    std::mt19937 random(cols * 7 + rows + (with_marks ? 0 : 1) + (joining ? 2 : 0));
     ScreenFixture fixture(cols, rows);
     ViewState view;
     CellFrameCache cache;
     CountingLookup lookup;
+    const ClusterLookup clusters = joining ? ClusterLookup{place_cluster} : ClusterLookup{};
+    std::vector<std::string> parts;  // the joining output's parts still to come, last first
     for (int step = 0; step < 400; ++step) {
-      SCOPED_TRACE(::testing::Message()
-                   << cols << "x" << rows << (with_marks ? "" : " unmarked") << " step " << step);
-      switch (random() % 6) {
-        case 0:
-          change_view(view, fixture.screen(), random, with_marks);
-          break;
-        case 1:
-          if (random() % 4 == 0) {
-            vt::reflow_screen(fixture.screen(), static_cast<std::uint16_t>(1 + random() % 100),
-                              static_cast<std::uint16_t>(1 + random() % 32));
-          }
-          break;
-        default:
-          fixture.feed(testing_support::generated_vt_output(random, 1 + static_cast<int>(random() % 4)));
-          break;
+      SCOPED_TRACE(::testing::Message() << cols << "x" << rows << (with_marks ? "" : " unmarked")
+                                        << (joining ? " joining" : "") << " step " << step);
+      if (joining && parts.empty() && random() % 2 == 0) {
+        parts = joining_output(random);
+        std::reverse(parts.begin(), parts.end());
+      }
+      if (!parts.empty()) {
+        fixture.feed(parts.back());
+        parts.pop_back();
+      } else {
+        switch (random() % 6) {
+          case 0:
+            change_view(view, fixture.screen(), random, with_marks);
+            break;
+          case 1:
+            if (random() % 4 == 0) {
+              vt::reflow_screen(fixture.screen(), static_cast<std::uint16_t>(1 + random() % 100),
+                                static_cast<std::uint16_t>(1 + random() % 32));
+            }
+            break;
+          default:
+            fixture.feed(testing_support::generated_vt_output(random, 1 + static_cast<int>(random() % 4)));
+            break;
+        }
       }
       const CellFrameInput input = view.input(fixture.screen());
-      const std::vector<Quad> from_damage = flattened(build_cell_rows(input, lookup.function(), cache));
-      const std::vector<Quad> whole = build_cell_instances(input, lookup.function());
+      const std::vector<Quad> from_damage =
+          flattened(build_cell_rows(input, lookup.function(), cache, clusters));
+      const std::vector<Quad> whole = build_cell_instances(input, lookup.function(), clusters);
       ASSERT_EQ(from_damage, whole);
     }
   }
