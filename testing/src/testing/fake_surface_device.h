@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,10 @@ struct DeviceLog {
   void add(std::string call) {
     std::lock_guard lock(mutex);
     calls.push_back(std::move(call));
+  }
+  bool has(const std::string& call) {
+    std::lock_guard lock(mutex);
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
   std::vector<std::string> take() {
     std::lock_guard lock(mutex);
@@ -73,6 +78,7 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (log_->presents_left.load() > 0) --log_->presents_left;
     return add("present");
   }
+  Status repair() override { return add("repair"); }
   void release() override { add("release"); }
 
  private:

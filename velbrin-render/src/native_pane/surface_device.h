@@ -45,6 +45,9 @@ class NativeSurfaceDevice {
   // it reaches the screen after it (the next commit's wait then finds it on screen). The frame
   // after it paints only where the display server has read this one.
   virtual DeviceStatus present() = 0;
+  // Sends again what the display server lost of the window's last picture, with no new frame. The
+  // frame after it paints only where the display server has read what it sent.
+  virtual DeviceStatus repair() { return {}; }
   // Releases the GPU objects and the window (after the worker's last commit).
   virtual void release() = 0;
 };

@@ -358,6 +358,15 @@ VisibleWaitResult wait_native_surface_visible(NativeTerminalSurface& surface, Ti
   return VisibleWaitResult::TimedOut;
 }
 
+void ask_native_surface_repair(NativeSurfaceSignal& signal) {
+  {
+    std::lock_guard lock(signal.mutex);
+    SignalState& s = signal.state;
+    if (s.closed || worker_ended(s) || std::exchange(s.repair_asked, true)) return;
+  }
+  signal.changed.notify_all();
+}
+
 SurfaceStatus native_surface_status(const NativeTerminalSurface& surface) { return surface.status->get(); }
 
 std::optional<std::string> join_native_surface_worker(NativeTerminalSurface& surface) {

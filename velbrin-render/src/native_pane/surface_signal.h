@@ -61,6 +61,7 @@ struct SignalState {
   std::uint64_t claim_sequence = 0;
   bool claimed = false;
   bool represent_needed = false;  // the newest frame was handled unshown while meant to be visible
+  bool repair_asked = false;      // the display server lost some of what the window shows
   WorkerState worker_state = WorkerState::Created;
 };
 
@@ -161,6 +162,9 @@ PresentWaitResult wait_native_surface_present(const SurfaceClaim& claim, FrameTi
 void place_native_surface(const SurfaceClaim& claim, SurfacePlacement placement);
 void hide_native_surface(const SurfaceClaim& claim);
 VisibleWaitResult wait_native_surface_visible(NativeTerminalSurface& surface, Timeout timeout);
+// Any thread: the display server lost some of what the window shows (a window over it closed).
+// The worker sends it again with no new frame; asks made before it gets to them count once.
+void ask_native_surface_repair(NativeSurfaceSignal& signal);
 SurfaceStatus native_surface_status(const NativeTerminalSurface& surface);
 // Closes the signal and joins the worker once; the error of a failed teardown, else none.
 std::optional<std::string> join_native_surface_worker(NativeTerminalSurface& surface);

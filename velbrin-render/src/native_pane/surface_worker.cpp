@@ -46,7 +46,13 @@ struct PassInput {
   bool visible = false;
   bool closed = false;
   std::shared_ptr<const NativeSurfaceFrame> frame;
+  bool due = false;     // a request or a frame is not handled yet
+  bool repair = false;  // the display server lost some of what the window shows
 };
+
+bool pass_due(const SignalState& s) {
+  return s.generation != s.acknowledged_generation || s.frames_produced != s.frames_consumed;
+}
 
 class Worker {
  public:
@@ -67,6 +73,11 @@ class Worker {
     while (true) {
       const PassInput input = next_pass();
       if (input.closed) return {};
+      // Before the pass: a frame it draws waits until the server has read the repair.
+      if (input.repair && visual_.attached) {
+        if (DeviceStatus status = device_.repair(); !status) return status;
+      }
+      if (!input.due) continue;
       if (DeviceStatus status = pass(input); !status) return status;
     }
   }
@@ -92,11 +103,15 @@ class Worker {
 
   PassInput next_pass() {
     std::unique_lock lock(signal_.mutex);
-    const SignalState& s = signal_.state;
-    signal_.changed.wait(lock, [&] {
-      return s.closed || s.generation != s.acknowledged_generation || s.frames_produced != s.frames_consumed;
-    });
-    PassInput input{s.generation, s.placement, s.visible, s.closed, nullptr};
+    SignalState& s = signal_.state;
+    signal_.changed.wait(lock, [&] { return s.closed || s.repair_asked || pass_due(s); });
+    PassInput input{s.generation,
+                    s.placement,
+                    s.visible,
+                    s.closed,
+                    nullptr,
+                    pass_due(s),
+                    std::exchange(s.repair_asked, false)};
     if (s.frames_produced != s.frames_consumed) input.frame = s.latest_frame;
     return input;
   }

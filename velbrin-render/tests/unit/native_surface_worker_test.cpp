@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/eventually.h"
 #include "testing/fake_surface_device.h"
 
 namespace velbrin::native_pane {
@@ -172,6 +173,28 @@ TEST(NativeSurfaceWorkerTest, AWindowResizeCommitsOnlyWhereThePaneMoved) {
   EXPECT_EQ(rig.log->take(),
             (std::vector<std::string>{"unmap", "commit", "wait", "move 5,20", "draw 3 300x200", "present",
                                       "map", "commit", "wait"}));
+}
+
+// The server lost some of what the shown window showed: the worker sends it again, with no pass
+// of its own, and the next frame is drawn as ever. A hidden window has nothing to send again.
+TEST(NativeSurfaceWorkerTest, ARepairSendsTheShownWindowAgainWithoutAPass) {
+  Rig rig;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  rig.log->take();
+  ask_native_surface_repair(*rig.surface->signal);
+  EXPECT_TRUE(testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience));
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"repair", "draw 2 300x200", "present"}));
+
+  const ReleaseTicket released = release_native_surface_frame(*rig.surface);
+  ASSERT_EQ(wait_native_surface_frame(*rig.surface, released, kPatience), HideWaitResult::Hidden);
+  ask_native_surface_repair(*rig.surface->signal);
+  // The worker takes the ask before or with the pass of the frame shown next.
+  const auto again = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(rig.show(*again, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  for (const std::string& call : rig.log->take()) EXPECT_NE(call, "repair");
 }
 
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {
