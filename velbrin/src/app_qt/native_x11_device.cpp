@@ -16,6 +16,7 @@
 #include "app_qt/pane_painter.h"
 #include "app_qt/picture_toggle.h"
 #include "app_qt/shm_present.h"
+#include "app_qt/surface_exposes.h"
 #include "base/log.h"
 #include "gpu/backend_choice.h"
 #include "gpu/renderer_startup.h"
@@ -69,11 +70,12 @@ bool software_renderer() {
 class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
  public:
   X11SurfaceDevice(std::uint32_t parent, std::string display, std::shared_ptr<SurfaceTally> tally,
-                   void* gl_display)
+                   void* gl_display, std::shared_ptr<ExposeWatch> exposes)
       : parent_(parent),
         display_name_(std::move(display)),
         tally_(std::move(tally)),
-        gl_display_(gl_display) {}
+        gl_display_(gl_display),
+        exposes_(std::move(exposes)) {}
   ~X11SurfaceDevice() override { release(); }
 
   // Terminal and diagnostic content need the same window and context; the painter starts lazily.
@@ -133,14 +135,18 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (!std::exchange(repaint_after_map_, false)) return {};
     // The server drops what was drawn into a window while it was unmapped: the picture is
     // presented again now that the window shows.
-    if (last_frame_) {
-      if (DeviceStatus drawn = draw(*last_frame_, last_width_, last_height_); !drawn) return drawn;
-    } else if (DeviceStatus filled = paint_diagnostic(); !filled) {
-      return filled;
-    }
+    if (DeviceStatus presented = present_last(); !presented) return presented;
     // The picture the window shows once mapped is on screen before the map is reported.
-    if (DeviceStatus presented = present(); !presented) return presented;
     return round_trip();
+  }
+
+  // The answer comes after every expose the server sent before it, the one the toolkit's
+  // connection was told of among them; taking them sends what they lost from the shared picture.
+  DeviceStatus repair() override {
+    if (DeviceStatus synced = round_trip(); !synced) return synced;
+    // The swapped surface keeps no picture the server could read again: the last is drawn anew.
+    if (shm_ || !std::exchange(swap_exposed_, false)) return {};
+    return present_last();
   }
 
   DeviceStatus resize_buffers(std::uint32_t width, std::uint32_t height) override {
@@ -250,6 +256,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       shared_picture_ = std::exchange(drawn_picture_, nullptr);
       return sent_unread();
     }
+    // The swap covers the whole window, exposed parts too.
+    swap_exposed_ = false;
     if (!eglSwapBuffers(display_, surface_)) {
       if (eglGetError() == EGL_CONTEXT_LOST) return fail(std::string("the GL device was lost"));
       return fail(egl_error("eglSwapBuffers"));
@@ -356,6 +364,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
             const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
             shm_->expose(expose->x, expose->y, expose->width, expose->height);
             exposed = true;
+          } else {
+            swap_exposed_ = true;
           }
           break;
         case XCB_CONFIGURE_NOTIFY:
@@ -456,6 +466,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     // Pointer input goes through to the pane beneath.
     xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                          window_, 0, 0, 0, nullptr);
+    if (exposes_) exposes_->watch(window_);
     return commit();
   }
 
@@ -531,6 +542,16 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return {};
   }
 
+  // The last frame (or the probe's fill) drawn and presented again.
+  DeviceStatus present_last() {
+    if (last_frame_) {
+      if (DeviceStatus drawn = draw(*last_frame_, last_width_, last_height_); !drawn) return drawn;
+    } else if (DeviceStatus filled = paint_diagnostic(); !filled) {
+      return filled;
+    }
+    return present();
+  }
+
   void report_present_path() const {
     log::write_line(log::kPlatform, shm_ ? "native terminal surface presents through shared memory"
                                          : "native terminal surface presents by swapping its window surface");
@@ -572,7 +593,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   const std::uint32_t parent_;
   const std::string display_name_;
   const std::shared_ptr<SurfaceTally> tally_;
-  void* const gl_display_;  // none: a display of the device's own, terminated with it
+  void* const gl_display_;                      // none: a display of the device's own, terminated with it
+  const std::shared_ptr<ExposeWatch> exposes_;  // none: exposes are taken in passes only
   xcb_connection_t* connection_ = nullptr;
   int screen_number_ = 0;
   xcb_window_t window_ = 0;
@@ -597,6 +619,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   bool keep_ = false;               // the last draw's band is kept once presented
   std::optional<QRect> kept_area_;  // what the last draw brought back of a kept picture, to send
   bool repaint_after_map_ = false;
+  bool swap_exposed_ = false;  // the swapped surface was exposed since its last swap
   // Sent after the last frame's puts, its answer not yet taken.
   std::optional<xcb_get_input_focus_cookie_t> picture_read_;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
@@ -606,11 +629,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
 }  // namespace
 
-std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
-                                                                          std::string display,
-                                                                          std::shared_ptr<SurfaceTally> tally,
-                                                                          void* gl_display) {
-  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(tally), gl_display);
+std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(
+    std::uint32_t parent, std::string display, std::shared_ptr<SurfaceTally> tally, void* gl_display,
+    std::shared_ptr<ExposeWatch> exposes) {
+  return std::make_unique<X11SurfaceDevice>(parent, std::move(display), std::move(tally), gl_display,
+                                            std::move(exposes));
 }
 
 }  // namespace velbrin::app_qt

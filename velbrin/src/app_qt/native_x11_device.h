@@ -13,6 +13,8 @@
 
 namespace velbrin::app_qt {
 
+class ExposeWatch;
+
 // What the surface did on its worker thread: frames the cell renderer drew (a kept picture
 // brought back is not one) and GL contexts it made.
 struct SurfaceTally {
@@ -25,9 +27,10 @@ struct SurfaceTally {
 // `gl_display`, when given, is the Xlib display the window's GL draws through: the surface's EGL
 // display is then that one's, shared and left for its owner to end. Where the GL driver says it
 // rasterizes on the processor, the surface's GL context is made only for a frame the processor's
-// painter declines, if one comes.
+// painter declines, if one comes. `exposes`, when given, has the toolkit's connection told of the
+// surface window's exposes once the window is made.
 std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(
     std::uint32_t parent, std::string display, std::shared_ptr<SurfaceTally> tally = nullptr,
-    void* gl_display = nullptr);
+    void* gl_display = nullptr, std::shared_ptr<ExposeWatch> exposes = nullptr);
 
 }  // namespace velbrin::app_qt

@@ -13,6 +13,7 @@
 
 #include "app_qt/frame_release.h"
 #include "app_qt/native_x11_device.h"
+#include "app_qt/surface_exposes.h"
 #include "app_qt/window_gl_display.h"
 #include "app_qt/window_host.h"
 #include "desktop_share/share_sheet.h"
@@ -92,10 +93,14 @@ runtime::Outcome<runtime::NativeSurface> create_native_surface(QWidget& window,
   if (!create.terminal_content) content = native_pane::probe_content_from_env();
   if (!content) return fail(std::move(content.error()));
   const char* failpoint = std::getenv("VELBRIN_NATIVE_PANE_PROBE_FAILPOINT");
+  std::shared_ptr<ExposeWatch> exposes = toolkit_expose_watch();
   auto surface = native_pane::create_native_terminal_surface(
-      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}, nullptr, window_egl_native_display()),
+      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}, nullptr, window_egl_native_display(),
+                              exposes),
       *content, failpoint != nullptr ? native_pane::EnvValue(failpoint) : std::nullopt);
   if (!surface) return fail(std::move(surface.error()));
+  // The window shows only after the surface's first frame: no expose comes before this.
+  repair_on_exposes(std::move(exposes), (*surface)->signal);
   return runtime::NativeSurface{std::move(*surface), parent,
                                 *content == native_pane::SurfaceContent::Terminal};
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/journey_names.h"
 
@@ -43,13 +44,33 @@ Window cover_middle(Display* display, const Rect& window, const Rect& pane) {
   return cover;
 }
 
-TEST(UncoveredPaneJourney, AWindowClosingOverAnIdlePaneLeavesThePanesPixels) {
+// Each renderer, and the native surface again on a server without shared memory, where it
+// presents by swapping its window surface.
+struct PaneRun {
+  RenderPath path;
+  std::vector<std::string> server_arguments;
+  std::string name;
+  std::string log_line;  // what the program says of how it presents
+};
+
+std::vector<PaneRun> runs() {
+  std::vector<PaneRun> all;
+  for (const RenderPath& path : kRenderPaths) all.push_back({path, {}, short_name(path), {}});
+  all.push_back({kRenderPaths[0],
+                 {"-extension", "MIT-SHM"},
+                 "native-swapped",
+                 "native terminal surface presents by swapping its window surface"});
+  return all;
+}
+
+TEST(UncoveredPaneJourney, AWindowClosingOverAnIdlePaneShowsThePanesPixelsAgainAtOnce) {
   std::optional<Rect> pane;
-  for (const RenderPath& path : velbrin::journeys::kRenderPaths) {
-    SCOPED_TRACE(path.name);
+  for (const PaneRun& run : runs()) {
+    SCOPED_TRACE(run.name);
     velbrin::testing_support::TempFolder folder;
-    Journey journey(JourneyOptions{.shell = still_program(folder.path()),
-                                   .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}});
+    Journey journey(JourneyOptions{.server_arguments = run.server_arguments,
+                                   .shell = still_program(folder.path()),
+                                   .environment = {{"VELBRIN_NATIVE_TERMINAL", run.path.native_switch}}});
     ASSERT_TRUE(journey.shown());
     ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(folder.path() / "started"); }));
     // The native surface's place is the pane's, on both renderers.
@@ -60,6 +81,9 @@ TEST(UncoveredPaneJourney, AWindowClosingOverAnIdlePaneLeavesThePanesPixels) {
     const std::optional<Rect> window = journey.geometry();
     ASSERT_TRUE(window);
     const Shot before = journey.settled_shot([&](const Shot&) { return *pane; });
+    if (!run.log_line.empty()) {
+      EXPECT_NE(journey.log().find(run.log_line), std::string::npos) << journey.log();
+    }
 
     // Twice: the first uncovering may come before the pane has settled into its idle state.
     for (int round = 0; round < 2; ++round) {
@@ -79,7 +103,7 @@ TEST(UncoveredPaneJourney, AWindowClosingOverAnIdlePaneLeavesThePanesPixels) {
           },
           std::chrono::seconds(3)))
           << differing << " pixels of the pane still show the window that covered them";
-      journey.shot(std::string("uncovered-pane-") + (path.native_switch[0] ? "portable" : "native"));
+      journey.shot("uncovered-pane-" + run.name);
     }
   }
 }

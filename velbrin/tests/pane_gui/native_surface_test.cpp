@@ -20,6 +20,7 @@
 #include "app_qt/native_x11_device.h"
 #include "app_qt/pane_frame.h"
 #include "app_qt/pane_painter.h"
+#include "app_qt/surface_exposes.h"
 #include "app_qt/window_gl_display.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
@@ -52,7 +53,7 @@ int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
 class NativeSurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<test_support::PrivateXServer>();
+    server_ = std::make_unique<test_support::PrivateXServer>("1280x800x24", server_arguments_);
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
     application_ = start_qt_on<QGuiApplication>(*server_);
 
@@ -188,6 +189,7 @@ class NativeSurfaceTest : public ::testing::Test {
               native_pane::HideWaitResult::Hidden);
   }
 
+  std::vector<std::string> server_arguments_;  // the private server's after its own
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QGuiApplication> application_;
   Display* display_ = nullptr;
@@ -622,6 +624,73 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
   }
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
+
+// The surface presents through memory shared with the server, or, on a server without it, by
+// swapping its window surface through a GL context of its own.
+struct PresentPath {
+  const char* name;
+  std::vector<std::string> server_arguments;
+  std::uint64_t contexts;      // made for a frame of plain text
+  std::uint64_t repair_draws;  // none where the shared picture still holds the frame
+  friend void PrintTo(const PresentPath& path, std::ostream* out) { *out << path.name; }
+};
+
+class PresentPathTest : public NativeSurfaceTest, public ::testing::WithParamInterface<PresentPath> {
+ protected:
+  PresentPathTest() { server_arguments_ = GetParam().server_arguments; }
+};
+
+// A popup closes over the idle surface and no frame follows: the toolkit's connection, told of the
+// expose, has the worker repair the pane at once.
+TEST_P(PresentPathTest, AWindowClosingOverTheIdleSurfaceIsRepairedWithNoFrame) {
+  const auto frame = frame_after("");
+  const std::vector<std::array<int, 3>> pixels = portable_pixels(*frame);
+  const std::shared_ptr<ExposeWatch> exposes = toolkit_expose_watch();
+  ASSERT_TRUE(exposes);
+  auto made = native_pane::create_native_terminal_surface(
+      make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name(), tally_, nullptr, exposes),
+      native_pane::SurfaceContent::Terminal, std::nullopt);
+  ASSERT_TRUE(made) << made.error();
+  const std::shared_ptr<native_pane::NativeTerminalSurface> surface = *made;
+  repair_on_exposes(exposes, surface->signal);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                               frame->background);
+  ASSERT_TRUE(ticket);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+  ASSERT_TRUE(testing_support::eventually([&] { return screen_shows(pixels); }));
+  EXPECT_EQ(tally_->contexts.load(), GetParam().contexts) << "the surface presents another way";
+
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0xFF00FF;
+  const Window popup =
+      XCreateWindow(display_, DefaultRootWindow(display_), kLeft + 8, kTop + 8, 60, 30, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display_, popup);
+  XSync(display_, False);
+  ASSERT_TRUE(testing_support::eventually([&] { return !screen_shows(pixels); })) << "the popup never showed";
+  const std::uint64_t drawn_before = tally_->drawn.load();
+  XDestroyWindow(display_, popup);
+  XSync(display_, False);
+  // The toolkit's events are taken on this thread.
+  const auto take_events = [] {
+    QCoreApplication::processEvents();
+    testing_support::sleep_briefly();
+  };
+  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(pixels); }, seconds(20), take_events))
+      << "the pane under the closed popup still shows the popup";
+  EXPECT_EQ(tally_->drawn.load() - drawn_before, GetParam().repair_draws);
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PresentPathTest,
+                         ::testing::Values(PresentPath{"SharedMemory", {}, 0, 0},
+                                           PresentPath{"Swapped", {"-extension", "MIT-SHM"}, 1, 1}),
+                         [](const ::testing::TestParamInfo<PresentPath>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velbrin::app_qt
