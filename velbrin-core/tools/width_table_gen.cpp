@@ -1,4 +1,4 @@
-// Writes the source of the print path's width table (kPackedWidths) from the character data, to
+// Writes the source of the print path's width table (kWidths) from the character data, to
 // the file named by its argument.
 
 #include <cstdint>
@@ -22,13 +22,9 @@ int main(int argc, char** argv) {
                "// Written by velbrin_width_table_gen from the character data when building.\n"
                "#include \"vt/char_width.h\"\n\n"
                "namespace velbrin::vt::detail {\n\n"
-               "constinit const std::array<std::uint8_t, kWidthTableEnd / 4> kPackedWidths = {\n");
-  for (std::uint32_t first = 0; first < kWidthTableEnd; first += 4) {
-    unsigned byte = 0;
-    for (std::uint32_t k = 0; k < 4; ++k)
-      byte |= static_cast<unsigned>(velbrin::vt::width_from_character_data(first + k)) << (k * 2);
-    std::fprintf(out, "%u,%s", byte, first % 64 == 60 ? "\n" : "");
-  }
+               "constinit const std::array<std::uint8_t, kWidthTableEnd> kWidths = {\n");
+  for (std::uint32_t ch = 0; ch < kWidthTableEnd; ++ch)
+    std::fprintf(out, "%d,%s", velbrin::vt::width_from_character_data(ch), ch % 64 == 63 ? "\n" : "");
   std::fprintf(out, "};\n\n}  // namespace velbrin::vt::detail\n");
   const bool written = std::ferror(out) == 0;
   if (std::fclose(out) != 0 || !written) {

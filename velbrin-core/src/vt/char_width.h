@@ -12,13 +12,15 @@ namespace velbrin::vt {
 
 namespace detail {
 
-// The widths of the code points below U+20000 (every script, the symbols and the emoji), two
-// bits each, four to a byte from the lowest bits up. Built from the character data when the
-// program is built: read-only data costs nothing at start, and a lookup checks no first use.
+// The widths of the code points below U+20000 (every script, the symbols and the emoji), a byte
+// each, so that a lookup is one load: packed four to a byte, each took a shift and two masks
+// more, on every character the print path looks up. Built from the character data when the
+// program is built: read-only data costs nothing at start (a page is read in only for the
+// scripts shown), and a lookup checks no first use.
 inline constexpr std::uint32_t kWidthTableEnd = 0x20000;
-extern const std::array<std::uint8_t, kWidthTableEnd / 4> kPackedWidths;
+extern const std::array<std::uint8_t, kWidthTableEnd> kWidths;
 
-inline int table_width(std::uint32_t ch) { return (kPackedWidths[ch / 4] >> (ch % 4 * 2)) & 3; }
+inline int table_width(std::uint32_t ch) { return kWidths[ch]; }
 
 // The width of a code point from U+20000 on, from the character data.
 int width_beyond_table(std::uint32_t ch);
