@@ -1,9 +1,9 @@
 #pragma once
 
 // The code points a history row stores for its cells, four cells at a time. Built for the
-// baseline instruction set and for CPUs with AVX2, whose vector forms (blends and shuffles within
-// a lane) gather four cells' characters and widths in fewer instructions; both write the same code
-// points, and store_cell_code_points takes the one the CPU runs best.
+// baseline instruction set and for CPUs with AVX2, whose wide vectors (blends within each half)
+// gather eight cells' characters and widths at a time; both write the same code points, and
+// store_cell_code_points takes the one the CPU runs best.
 
 #include <span>
 
