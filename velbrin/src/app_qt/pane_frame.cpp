@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <variant>
@@ -85,7 +86,7 @@ PaneFrameInputs frame_inputs(const PaneFrameSource& source, const vt::TerminalSc
                          .raster = source.raster.get(),
                          .atlas_version = source.raster->atlas.version(),
                          .cell = cell,
-                         .theme = source.theme,
+                         .theme = {source.theme},
                          .widget_id = source.widget_id,
                          .focused = source.focused,
                          .links = links,
@@ -137,6 +138,13 @@ std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) 
   const std::optional<CellPixels> cell = locks.lock_raster();
   if (!cell) return std::nullopt;
   return frame_inputs(source, locks.screen(), std::move(locks.drawn()), *cell, link_kind);
+}
+
+bool operator==(const FrameTheme& a, const FrameTheme& b) {
+  using Colours = decltype(a.tokens.colors);
+  static_assert(sizeof(Colours) == theme::kThemeSlotCount * 4 * sizeof(float), "colours hold no padding");
+  return a.tokens.appearance == b.tokens.appearance &&
+         std::memcmp(a.tokens.colors.data(), b.tokens.colors.data(), sizeof(Colours)) == 0;
 }
 
 bool draws_as(PaneFrameInputs now, const PaneFrameInputs& shown) {

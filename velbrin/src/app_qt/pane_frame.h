@@ -37,11 +37,9 @@ struct PaneFrameSource {
   std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
   bool focused = false;                             // an unfocused pane draws no cursor
   std::shared_ptr<pane_state::PaneViewState> view;  // selection, scroll, find, composition
-  // Where the links lead, asked by a press or a hover (finding the program's folder reads /proc);
-  // empty: none opened.
-  std::function<pathlink::LinkContext()> link_context;
-  // The kind of that context, asked once a frame is built: what it underlines depends on nothing
-  // else. Empty: no links underlined.
+  // The kind of the context the links lead by, asked once a frame is built: what it underlines
+  // depends on nothing else (where they lead, which a press asks, reads /proc). Empty: no links
+  // underlined.
   std::function<pathlink::LinkContextKind()> link_kind;
   // A blinking cursor in its dark phase, which began when the screen's change counter was
   // `blinked_out_at`: a screen changed since (an echo) shows the cursor lit in the same frame, so
@@ -84,6 +82,14 @@ struct CellPixels {
 };
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 
+// The theme a frame was built with, compared by its colours' bits: a pane is compared after every
+// step, and two copies of one theme then agree in a few instructions instead of one compare per
+// colour channel. Equal colours with other bits (a negative zero) only cost a frame built again.
+struct FrameTheme {
+  theme::ThemeTokens tokens;
+  friend bool operator==(const FrameTheme& a, const FrameTheme& b);
+};
+
 // What a pane's frame is built from beside the screen's cells, which move its change counter: a
 // frame built from equal inputs shows the same picture, so a refresh that reads the inputs of the
 // frame shown has nothing to build.
@@ -97,7 +103,7 @@ struct PaneFrameInputs {
   raster::FontRaster* raster = nullptr;
   std::uint64_t atlas_version = 0;
   CellPixels cell;
-  theme::ThemeTokens theme;
+  FrameTheme theme;
   std::uint64_t widget_id = 0;
   bool focused = false;
   std::optional<pathlink::LinkContextKind> links;  // what the underlines were found by

@@ -48,7 +48,6 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .widget_id = pane,
                          .focused = runtime::focused_pane_id(app) == id,
                          .view = session->view,
-                         .link_context = pane_table::live_link_context(*session),
                          .link_kind = pane_table::live_link_kind(*session),
                          .keep_rows_apart = pane_table::runs_coding_agent(*session),
                          .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
@@ -78,9 +77,16 @@ std::optional<PaneScrollSource> app_pane_scroll_source(const app::App& app, std:
                           .thumb = app.theme.color(theme::ThemeSlot::text_muted)};
 }
 
+std::function<pathlink::LinkContext()> app_pane_link_context(const app::App& app, std::uint64_t pane) {
+  const pane_table::PaneSession* session = app.panes.find(dock::PaneId{pane});
+  if (session == nullptr || !session->terminal) return {};
+  return pane_table::live_link_context(*session);
+}
+
 PaneSources app_pane_sources(const app::App& app) {
   return {[&app](std::uint64_t pane) { return app_pane_frame_source(app, pane); },
-          [&app](std::uint64_t pane) { return app_pane_scroll_source(app, pane); }};
+          [&app](std::uint64_t pane) { return app_pane_scroll_source(app, pane); },
+          [&app](std::uint64_t pane) { return app_pane_link_context(app, pane); }};
 }
 
 }  // namespace velbrin::app_qt

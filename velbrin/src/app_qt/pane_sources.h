@@ -28,10 +28,18 @@ using PaneScrollLookup = std::function<std::optional<PaneScrollSource>(std::uint
 
 std::optional<PaneScrollSource> app_pane_scroll_source(const app::App& app, std::uint64_t pane);
 
-// How a window's panes and their scroll bars find what they draw.
+// Where a pane's links lead, asked only by a press or a hover: no frame needs it, and a pane is
+// refreshed after every step. Empty when the slot holds no session.
+using PaneLinkLookup = std::function<std::function<pathlink::LinkContext()>(std::uint64_t pane)>;
+
+std::function<pathlink::LinkContext()> app_pane_link_context(const app::App& app, std::uint64_t pane);
+
+// How a window's panes and their scroll bars find what they draw, and the panes where their links
+// lead.
 struct PaneSources {
   PaneSourceLookup frames;
   PaneScrollLookup scroll_bars;
+  PaneLinkLookup links;
 };
 
 // Both looked up in `app`, which outlives the windows.

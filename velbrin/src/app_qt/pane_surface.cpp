@@ -213,16 +213,14 @@ QRect PaneSurface::draw() {
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   std::optional<PaneFrameInputs> inputs = std::exchange(pending_inputs_, std::nullopt);
   const bool blink = std::exchange(pending_blink_, false) && frame;
-  std::optional<PaneFrameSource> drawn;
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   // A frame built here is the first since the screen changed (the refresh that built one before
   // dropped it): the blinks are timed as it is now.
-  if (!frame || !atlas_is_current(*frame)) {
-    drawn = as_drawn(source_timing_blinks());
-    frame = current_frame(drawn, inputs);
-  } else {
-    drawn = drawn_source();
-  }
+  const bool build = !frame || !atlas_is_current(*frame);
+  std::optional<PaneFrameSource> drawn = build ? source_timing_blinks() : source();
+  as_drawn(drawn);
+  answer_from_renderers(drawn);
+  if (build) frame = current_frame(drawn, inputs);
   // The native surface over the pane shows it; the widget beneath keeps its last picture, but for
   // the strip beside the grid, which shows under the scroll bar and is painted afresh. A resize
   // leaves the widget no picture while the surface hides to take the new size, so the pane is
@@ -440,15 +438,18 @@ void PaneSurface::tell_scroll_bar() {
   if (scroll_listener_) scroll_listener_(pane_);
 }
 
-std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSource> drawn) {
-  if (!drawn) return std::nullopt;
-  // The renderer may ask on the native frame worker's thread: the pane refreshes on its own.
-  drawn->redraw = queued_on(this, &PaneSurface::refresh);
-  drawn->scroll_bar_moved = queued_on(this, &PaneSurface::tell_scroll_bar);
+void PaneSurface::as_drawn(std::optional<PaneFrameSource>& drawn) {
+  if (!drawn) return;
   drawn->cursor_blinked_out = blink_.dark();
   drawn->blinked_out_at = blink_.stamp();
   drawn->fit_size = physical_size();
-  return drawn;
+}
+
+void PaneSurface::answer_from_renderers(std::optional<PaneFrameSource>& drawn) {
+  if (!drawn) return;
+  // The renderer may ask on the native frame worker's thread: the pane refreshes on its own.
+  drawn->redraw = queued_on(this, &PaneSurface::refresh);
+  drawn->scroll_bar_moved = queued_on(this, &PaneSurface::tell_scroll_bar);
 }
 
 std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(const std::optional<PaneFrameSource>& drawn,
@@ -553,8 +554,8 @@ void PaneSurface::show_next(Cause cause) {
     ask_for_draw();
     return;
   }
-  const std::optional<PaneFrameSource> drawn =
-      as_drawn(cause == Cause::Change ? source_timing_blinks() : source());
+  std::optional<PaneFrameSource> drawn = cause == Cause::Change ? source_timing_blinks() : source();
+  as_drawn(drawn);
   // Refreshed after every step (a key's message, another pane's output), a pane whose screen and
   // view are as they were drawn has nothing to build.
   if (shows_inputs_of(drawn)) {
@@ -570,6 +571,7 @@ void PaneSurface::show_next(Cause cause) {
     let_go_of_picture();
     return;
   }
+  answer_from_renderers(drawn);
   std::optional<PaneFrameInputs> inputs;
   std::optional<gpu::TerminalPrimitive> frame = current_frame(drawn, inputs);
   // Shown by the native surface, the pane costs the window no composition at all.
@@ -712,9 +714,13 @@ std::optional<QRectF> PaneSurface::composition_cell() const {
 
 std::optional<PaneFrameSource> PaneSurface::source() const {
   if (!sources_ || !*sources_) return std::nullopt;
-  std::optional<PaneFrameSource> pane = (*sources_)(pane_);
-  if (pane) pane->link_context = link_folder_.remembered(pane->screen, std::move(pane->link_context));
-  return pane;
+  return (*sources_)(pane_);
+}
+
+std::optional<pathlink::LinkContext> PaneSurface::link_context(const PaneFrameSource& pane) const {
+  if (!links_ || !*links_) return std::nullopt;
+  const std::function<pathlink::LinkContext()> read = link_folder_.remembered(pane.screen, (*links_)(pane_));
+  return read ? std::optional(read()) : std::nullopt;
 }
 
 std::optional<PaneFrameSource> PaneSurface::source_timing_blinks() {
@@ -777,7 +783,7 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
       .keep_rows_apart = pane->keep_rows_apart,
       .now = std::chrono::steady_clock::now(),
       // Of the kind the painter underlines by, so a press opens what is underlined.
-      .link_context = pane->link_context ? std::optional(pane->link_context()) : std::nullopt,
+      .link_context = link_context(*pane),
   };
   std::optional<pane_pointer::PointerPosition> position;
   if (at)

@@ -38,6 +38,8 @@ class PaneSurface final : public QWidget {
   void set_reporter(std::function<void(element::PaneEvent)> report) { report_ = std::move(report); }
   // Shared by the window's panes; an empty lookup leaves the surface cleared.
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
+  // Where the pane's links lead, asked by presses and hovers; empty: no link opens.
+  void set_link_sources(std::shared_ptr<const PaneLinkLookup> links) { links_ = std::move(links); }
   void set_pane(std::uint64_t pane) { pane_ = pane; }
   // Told (with the pane) when the pointer changed the pane's view: a scroll or a selection.
   void set_view_listener(std::function<void(std::uint64_t)> listener) {
@@ -89,6 +91,7 @@ class PaneSurface final : public QWidget {
  private:
   std::function<void(element::PaneEvent)> report_;
   std::shared_ptr<const PaneSourceLookup> sources_;
+  std::shared_ptr<const PaneLinkLookup> links_;
   std::uint64_t pane_ = 0;
   LinkFolderMemo link_folder_;
   bool drawn_ = true;
@@ -101,12 +104,16 @@ class PaneSurface final : public QWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  // Where the pane's links lead, read again only once its screen changed; none: no link opens.
+  std::optional<pathlink::LinkContext> link_context(const PaneFrameSource& pane) const;
   // The source, the blink timer started or stopped for what its screen shows now.
   std::optional<PaneFrameSource> source_timing_blinks();
-  // The source as this widget draws it: its size, the cursor's blink phase, and how to ask for the
-  // pane again when the renderer drops a frame.
-  std::optional<PaneFrameSource> drawn_source() { return as_drawn(source()); }
-  std::optional<PaneFrameSource> as_drawn(std::optional<PaneFrameSource> pane);
+  // Makes the source the one this widget draws: its size and the cursor's blink phase.
+  void as_drawn(std::optional<PaneFrameSource>& pane);
+  // How a renderer given the source asks for the pane again (it dropped a frame built before the
+  // atlas was replaced) or tells its scroll bar of output: only a source a frame is built from or
+  // offered to the native surface needs them, not one a refresh merely compares.
+  void answer_from_renderers(std::optional<PaneFrameSource>& drawn);
   // Widget pixels across the grid.
   int grid_width() const;
   // Width and height in physical pixels of the grid's area, as the pane is drawn.

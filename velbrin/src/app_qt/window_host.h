@@ -236,6 +236,7 @@ class WindowHost final : public QWidget {
   EditMenuRunner menu_runner_;
   std::shared_ptr<const PaneSourceLookup> pane_sources_;
   std::shared_ptr<const PaneScrollLookup> scroll_sources_;
+  std::shared_ptr<const PaneLinkLookup> link_sources_;
 };
 
 }  // namespace velbrin::app_qt

@@ -190,6 +190,7 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   } else {
     auto* pane = new PaneSurface(this);
     pane->set_sources(pane_sources_);
+    pane->set_link_sources(link_sources_);
     pane->set_drawn(drawn_);
     pane->set_view_listener([this](std::uint64_t pane_id) { refresh_panes(pane_id); });
     pane->set_scroll_listener([this](std::uint64_t pane_id) { refresh_scroll_bars(pane_id); });
@@ -281,13 +282,19 @@ void WindowHost::sync_value(Child& child, std::uint32_t node) {
 void WindowHost::set_pane_sources(PaneSources sources) {
   pane_sources_ = std::make_shared<const PaneSourceLookup>(std::move(sources.frames));
   scroll_sources_ = std::make_shared<const PaneScrollLookup>(std::move(sources.scroll_bars));
+  link_sources_ = std::make_shared<const PaneLinkLookup>(std::move(sources.links));
   for (auto& [key, child] : children_) {
-    if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_sources(pane_sources_);
+    if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
+      pane->set_sources(pane_sources_);
+      pane->set_link_sources(link_sources_);
+    }
     if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) bar->set_sources(scroll_sources_);
   }
 }
 
 void WindowHost::set_drawn(bool drawn) {
+  // Told after every step: panes made since took the host's word when they were made.
+  if (drawn == drawn_) return;
   drawn_ = drawn;
   for (auto& [key, child] : children_) {
     if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_drawn(drawn);
@@ -296,12 +303,15 @@ void WindowHost::set_drawn(bool drawn) {
 
 void WindowHost::refresh_panes(std::optional<std::uint64_t> pane) {
   for (auto& [key, child] : children_) {
-    if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data());
-        surface && pane.value_or(surface->pane()) == surface->pane())
-      surface->refresh();
-    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data());
-        bar && pane.value_or(bar->pane()) == bar->pane())
-      bar->refresh();
+    if (child.role == Role::terminal_pane) {
+      if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data());
+          surface && pane.value_or(surface->pane()) == surface->pane())
+        surface->refresh();
+    } else if (child.role == Role::pane_scrollbar) {
+      if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data());
+          bar && pane.value_or(bar->pane()) == bar->pane())
+        bar->refresh();
+    }
   }
 }
 

@@ -424,7 +424,7 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
 }
 
 // A frame underlines by the kind of the links' context alone: where they lead (the program's
-// folder, read from /proc) is asked by a press or a hover, never by a frame.
+// folder, read from /proc) is asked by a press or a hover, and a frame's source does not carry it.
 TEST(PaneFrame, AFrameUnderlinesByTheLinksKindWithoutAskingWhereTheyLead) {
   struct Case {
     const char* what;
@@ -436,18 +436,12 @@ TEST(PaneFrame, AFrameUnderlinesByTheLinksKindWithoutAskingWhereTheyLead) {
     Pane pane;
     session::process_terminal_output(*pane.terminal, std::string_view("see notes.md"));
     PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
-    int folder_reads = 0;
-    source.link_context = [&] {
-      ++folder_reads;
-      return pathlink::LinkContext{pathlink::LocalContext{"/"}};
-    };
     source.link_kind = [&] { return c.kind; };
     std::optional<PaneFrameInputs> built;
     const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, nullptr, &built);
     ASSERT_TRUE(frame && built) << c.what;
     EXPECT_EQ(built->links, c.kind) << c.what;
     EXPECT_EQ(count_shading(*frame, cell::SHADING_LINK_UNDERLINE) > 0, c.path_underlined) << c.what;
-    EXPECT_EQ(folder_reads, 0) << c.what;
   }
 }
 

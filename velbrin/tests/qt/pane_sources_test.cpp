@@ -11,6 +11,7 @@
 #include <string>
 
 #include "native_pane/surface_worker.h"
+#include "pane_table/link_context.h"
 #include "session/terminal.h"
 #include "testing/fake_surface_device.h"
 
@@ -163,6 +164,25 @@ TEST(PaneSources, AScrollBarReadsTheScreenViewAndMutedTextColourItsPanesFrameWou
   }
   desk.app.panes.remove(desk.behind);
   EXPECT_FALSE(app_pane_scroll_source(desk.app, desk.behind.value));
+}
+
+// Where a pane's links lead is the pane's own context: its start folder, or a remote host's for an
+// SSH pane; a gone pane has none.
+TEST(PaneSources, APanesLinksLeadByItsOwnSessionsContextAndAGonePanesNowhere) {
+  Desk desk;
+  desk.app.panes.find(desk.beside)->cwd = "/srv/beside";
+  desk.app.panes.find(desk.shown)->cwd = "/srv/shown";
+  desk.app.panes.find(desk.shown)->launch_target =
+      pane_table::launch_target::Ssh{.destination = "build-host", .folder = "/home/me/src"};
+  for (const PaneId pane : {desk.beside, desk.shown}) {
+    const std::function<pathlink::LinkContext()> read = app_pane_link_context(desk.app, pane.value);
+    ASSERT_TRUE(read) << pane.value;
+    EXPECT_EQ(read(), pane_table::pane_link_context(*desk.app.panes.find(pane))) << pane.value;
+  }
+  EXPECT_NE(app_pane_link_context(desk.app, desk.beside.value)(),
+            app_pane_link_context(desk.app, desk.shown.value)());
+  desk.app.panes.remove(desk.behind);
+  EXPECT_FALSE(app_pane_link_context(desk.app, desk.behind.value));
 }
 
 }  // namespace
