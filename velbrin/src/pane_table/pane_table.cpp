@@ -57,6 +57,8 @@ std::size_t PaneTable::live_count() const {
 
 std::vector<dock::PaneId> PaneTable::live_panes() const {
   std::vector<dock::PaneId> panes;
+  // Asked several times after every step: one allocation, not one per doubling.
+  panes.reserve(slots_.size());
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
     if (slots_[slot]) panes.push_back(dock::PaneId{slot});
   }

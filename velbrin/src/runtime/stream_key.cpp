@@ -5,6 +5,10 @@
 namespace velbrin::runtime {
 namespace {
 
+// Room for what most keys hold: a key is written after every step, and growing it a piece at a
+// time moved it several times.
+constexpr std::size_t kUsualKeyLength = 96;
+
 // Keys are built after every step: numbers are written straight, not through a format string.
 void append_number(std::string& key, std::uint64_t value) {
   const fmt::format_int digits(value);
@@ -13,7 +17,10 @@ void append_number(std::string& key, std::uint64_t value) {
 
 }  // namespace
 
-StreamKey::StreamKey(std::string_view kind) : key_("poll/") { key_.append(kind); }
+StreamKey::StreamKey(std::string_view kind) {
+  key_.reserve(kUsualKeyLength);
+  key_.append("poll/").append(kind);
+}
 
 StreamKey& StreamKey::number(std::uint64_t value) {
   key_.push_back('/');

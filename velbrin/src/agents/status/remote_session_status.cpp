@@ -156,13 +156,20 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
                                                  const runtime::WorkspaceState& workspace,
                                                  const schedule_state::ScheduledInputState& schedule) {
   remote_hosts::RemoteStatusJob job;
+  std::vector<dock::PaneId> remote_agents = panes.panes.live_panes();
+  std::erase_if(remote_agents, [&](dock::PaneId pane) {
+    const PaneSession& session = *panes.panes.find(pane);
+    return ssh_place(session) == nullptr || !session.agent;
+  });
+  // Asked after every step: without an agent on an SSH host there is nothing to poll or look for.
+  if (remote_agents.empty()) return job;
   const bool everyone = panes::agent_dock_shown(workspace) || any_pane_shared(panes);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
   std::set<dock::PaneId> watched;
-  for (const dock::PaneId pane : panes.panes.live_panes()) {
+  for (const dock::PaneId pane : remote_agents) {
     const PaneSession& session = *panes.panes.find(pane);
     const pane_table::launch_target::Ssh* ssh = ssh_place(session);
-    if (ssh == nullptr || !session.agent || (!everyone && !awaited.contains(pane))) continue;
+    if (!everyone && !awaited.contains(pane)) continue;
     watched.insert(pane);
     switch (*session.agent) {
       case session::AgentKind::ClaudeCode:
