@@ -50,6 +50,9 @@ bool track_selection_rows(PaneViewState& state, std::uint64_t evicted_lines, boo
     } else {
       selection.anchor.line -= static_cast<std::uint32_t>(delta);
       selection.head.line -= static_cast<std::uint32_t>(delta);
+      // A held drag rebuilds the selection from the press's own line at every tick.
+      std::uint32_t& pressed = state.selection_anchor.line;
+      pressed -= std::min(pressed, static_cast<std::uint32_t>(delta));
     }
     return true;
   }

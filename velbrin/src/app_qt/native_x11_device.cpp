@@ -285,6 +285,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     context_ = EGL_NO_CONTEXT;
     surface_ = EGL_NO_SURFACE;
     if (connection_) {
+      if (exposes_) exposes_->forget();
       if (window_) xcb_destroy_window(connection_, window_);
       if (colormap_) xcb_free_colormap(connection_, colormap_);
       xcb_flush(connection_);

@@ -40,8 +40,10 @@ class ExposeFilter final : public QObject, public QAbstractNativeEventFilter {
     const xcb_window_t exposed = static_cast<const xcb_expose_event_t*>(message)->window;
     for (const Watched& w : watched_) {
       if (w.watch->window() != exposed) continue;
-      if (const std::shared_ptr<native_pane::NativeSurfaceSignal> signal = w.signal.lock())
-        native_pane::ask_native_surface_repair(*signal);
+      // A gone surface's watch may name the window number the server handed out again.
+      const std::shared_ptr<native_pane::NativeSurfaceSignal> signal = w.signal.lock();
+      if (!signal) continue;
+      native_pane::ask_native_surface_repair(*signal);
       // The window is none of the toolkit's own.
       return true;
     }

@@ -24,7 +24,9 @@ class ExposeWatch {
   // On the surface's worker, once the window is made: the toolkit's connection is told of its
   // exposes from now on.
   void watch(std::uint32_t window);
-  // 0 until the window is made.
+  // Before the surface's window is destroyed: its number may be handed out again.
+  void forget() { window_.store(0, std::memory_order_release); }
+  // 0 until the window is made and after it is forgotten.
   std::uint32_t window() const { return window_.load(std::memory_order_acquire); }
 
  private:

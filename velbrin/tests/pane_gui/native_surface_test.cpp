@@ -692,5 +692,36 @@ INSTANTIATE_TEST_SUITE_P(Paths, PresentPathTest,
                                            PresentPath{"Swapped", {"-extension", "MIT-SHM"}, 1, 1}),
                          [](const ::testing::TestParamInfo<PresentPath>& info) { return info.param.name; });
 
+// A watch left from a surface that is gone, on the window number the server handed out again,
+// must not keep the live surface from its exposes.
+TEST_F(NativeSurfaceTest, AGoneSurfacesWatchOnAWindowNumberHandedOutAgainLeavesTheLiveOneItsExposes) {
+  const std::shared_ptr<ExposeWatch> stale = toolkit_expose_watch();
+  const std::shared_ptr<ExposeWatch> live = toolkit_expose_watch();
+  ASSERT_TRUE(stale && live);
+  stale->watch(static_cast<std::uint32_t>(window_));
+  live->watch(static_cast<std::uint32_t>(window_));
+  auto gone = std::make_shared<native_pane::NativeSurfaceSignal>();
+  auto kept = std::make_shared<native_pane::NativeSurfaceSignal>();
+  repair_on_exposes(stale, gone);
+  repair_on_exposes(live, kept);
+  gone.reset();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window popup = XCreateWindow(display_, DefaultRootWindow(display_), 8, 8, 60, 30, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(display_, popup);
+  XSync(display_, False);
+  XDestroyWindow(display_, popup);
+  XSync(display_, False);
+  const auto asked = [&] {
+    std::lock_guard lock(kept->mutex);
+    return kept->state.repair_asked;
+  };
+  EXPECT_TRUE(testing_support::eventually(asked, seconds(5), [] {
+    QCoreApplication::processEvents();
+    testing_support::sleep_briefly();
+  }));
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
