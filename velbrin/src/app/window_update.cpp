@@ -80,9 +80,6 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
         if (auto* dropped = std::get_if<runtime::FileDropped>(&event.event))
           return panes::attach_dropped_file(app, app, app, std::move(dropped->path), send_to_host(app));
         const auto* press = std::get_if<runtime::KeyPressed>(&event.event);
-        if (press && press->key == runtime::LogicalKey(runtime::NamedKey::Escape) &&
-            panes::close_pane_context_menus(app, app))
-          return runtime::Task{};
         if (const auto* released = std::get_if<runtime::ButtonReleased>(&event.event)) {
           const bool side_panel_dragged = std::ranges::any_of(
               app.window_states, [](const auto& window) { return window.second.side_panel_resizing; });
@@ -123,8 +120,12 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           return picked(std::move(settings));
         if (runtime::PickerKey overlay = overlay_key(app, app, app, app, *press); overlay.taken)
           return picked(std::move(overlay));
+        if (panes::pane_menu_key(app, app, *press)) return runtime::Task{};
         if (runtime::PickerKey bridge = bridge::agent_bridge_dialog_key(app, *press); bridge.taken)
           return picked(std::move(bridge));
+        if (runtime::PickerKey opening = settings_dialog::settings_opening_key(app, app, *press);
+            opening.taken)
+          return picked(std::move(opening));
         if (runtime::PickerKey opening = palette::palette_opening_key(app, *press); opening.taken)
           return picked(std::move(opening));
         if (std::optional<runtime::Task> setup = orchestrator::handle_setup_form_key(app, app, app, *press))

@@ -11,6 +11,7 @@
 #include "panes/test_agent_request.h"
 #include "runtime/dock_actions.h"
 #include "runtime/input_claims.h"
+#include "runtime/key_presses.h"
 
 namespace velbrin::panes {
 
@@ -41,6 +42,15 @@ bool close_pane_context_menus(runtime::InputClaimsState& claims, runtime::Worksp
     runtime::remove_input_claims_of_kind(claims, workspace, runtime::FocusTargetKind::WindowDialog,
                                          window.value);
   return !closed.empty();
+}
+
+bool pane_menu_key(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace,
+                   const runtime::KeyPressed& press) {
+  const std::optional<runtime::WindowId> target = runtime::target_window_id(workspace);
+  const auto window = target ? workspace.window_states.find(*target) : workspace.window_states.end();
+  if (window == workspace.window_states.end() || !window->second.context_menu) return false;
+  if (runtime::is_escape_press(press)) close_pane_context_menus(claims, workspace);
+  return true;
 }
 
 bool event_closes_pane_menu(const runtime::TerminalEvent& event) {

@@ -7,6 +7,7 @@
 #include "runtime/input_claims_state.h"
 #include "runtime/overlay_request.h"
 #include "runtime/panes_state.h"
+#include "runtime/runtime_event.h"
 #include "runtime/task.h"
 #include "runtime/terminal_event.h"
 #include "runtime/workspace_state.h"
@@ -24,6 +25,12 @@ bool open_pane_context_menu(runtime::InputClaimsState& claims, runtime::Workspac
 
 // True when a menu was open. The claims that held input for the closed menus end with them.
 bool close_pane_context_menus(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace);
+
+// A key while the target window shows a pane's menu: Escape closes it and every other key does
+// nothing, so that neither a shortcut nor the pane behind the menu sees it. False when that window
+// shows no menu: the key goes on.
+bool pane_menu_key(runtime::InputClaimsState& claims, runtime::WorkspaceState& workspace,
+                   const runtime::KeyPressed& press);
 
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
 bool event_closes_pane_menu(const runtime::TerminalEvent& event);

@@ -27,26 +27,34 @@ runtime::AppMessage captured_key(std::string_view action, const input::KeyPress&
                           action};
 }
 
+bool is_settings_chord(const runtime::ShortcutsState& shortcuts, const input::KeyPress& key) {
+  return shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers, key.location) ==
+         shortcuts::KeyAction::open_settings;
+}
+
 }  // namespace
 
 runtime::PickerKey settings_key(const SettingsDialogState& settings_dialog,
                                 const runtime::ShortcutsState& shortcuts, const runtime::KeyPressed& press) {
+  if (!settings_dialog.settings_editor) return {};
   const input::KeyPress key = runtime::to_input_key(press);
-  const bool settings_chord = shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers,
-                                                        key.location) == shortcuts::KeyAction::open_settings;
-  if (!settings_dialog.settings_editor) {
-    if (settings_chord) return {true, OpenSettings{}};
-    return {};
-  }
   if (const std::optional<std::string_view> action = settings_dialog.settings_editor->capturing_action) {
     // A modifier alone is still part of the chord being pressed.
     if (modifier_only(key)) return {true, std::nullopt};
     return {true, captured_key(*action, key)};
   }
   if (is_named(key, NamedKey::escape)) return {true, SettingsEscape{}};
-  if (settings_chord) return {true, CloseSettings{}};
+  if (is_settings_chord(shortcuts, key)) return {true, CloseSettings{}};
   // The dialog covers the window: no other key reaches the terminal behind it.
   return {true, std::nullopt};
+}
+
+runtime::PickerKey settings_opening_key(const SettingsDialogState& settings_dialog,
+                                        const runtime::ShortcutsState& shortcuts,
+                                        const runtime::KeyPressed& press) {
+  if (settings_dialog.settings_editor || !is_settings_chord(shortcuts, runtime::to_input_key(press)))
+    return {};
+  return {true, OpenSettings{}};
 }
 
 }  // namespace velbrin::settings_dialog

@@ -11,7 +11,14 @@
 
 namespace velbrin::settings_dialog {
 
+// The keys of the open editor; none while it is closed.
 runtime::PickerKey settings_key(const SettingsDialogState& settings_dialog,
                                 const runtime::ShortcutsState& shortcuts, const runtime::KeyPressed& press);
+
+// The shortcut while the editor is closed opens it. Being a shortcut, it is asked only once the
+// dialogs, overlays and menus that hold the keys have let the key pass.
+runtime::PickerKey settings_opening_key(const SettingsDialogState& settings_dialog,
+                                        const runtime::ShortcutsState& shortcuts,
+                                        const runtime::KeyPressed& press);
 
 }  // namespace velbrin::settings_dialog

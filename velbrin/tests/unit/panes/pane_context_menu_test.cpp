@@ -383,6 +383,41 @@ TEST(PaneContextMenu, ClosesOnThePanesNextActionOnEscapeAndOnItsOwnItems) {
   }
 }
 
+// The menu sits in the key router before the application's shortcuts: while it is open a key opens
+// no palette or settings, splits nothing and leaves the menu open; only Escape closes it.
+TEST(PaneContextMenu, WhileOpenKeysFireNoShortcutAndOnlyEscapeClosesIt) {
+  using runtime::NamedKey;
+  const auto key = [](runtime::LogicalKey logical, runtime::Modifiers modifiers,
+                      std::optional<std::string> text = std::nullopt) {
+    return runtime::KeyPressed{.key = std::move(logical), .modifiers = modifiers, .text = std::move(text)};
+  };
+  const struct {
+    const char* name;
+    runtime::KeyPressed press;
+  } cases[] = {
+      {"letter", key(std::string("z"), 0, "z")},
+      {"arrow", key(NamedKey::ArrowDown, 0)},
+      {"enter", key(NamedKey::Enter, 0, "\r")},
+      {"split", key(std::string("\\"), runtime::kCtrl)},
+      {"palette", key(std::string("P"), runtime::kCtrl | runtime::kShift)},
+      {"settings", key(std::string(","), runtime::kCtrl)},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    const dock::PaneId pane = f.open_tab();
+    f.send(PaneTerminalEvent{te::ContextMenu{5, 5}, pane});
+    ASSERT_TRUE(f.window().context_menu.has_value());
+    const dock::DockTree before = f.window().dock;
+    f.send(workspace::WindowEvent{c.press});
+    EXPECT_TRUE(f.window().context_menu.has_value()) << c.name;
+    EXPECT_EQ(f.window().dock, before) << c.name;
+    EXPECT_FALSE(f.app.palette.has_value()) << c.name;
+    EXPECT_FALSE(f.app.settings_editor.has_value()) << c.name;
+    f.send(workspace::WindowEvent{key(NamedKey::Escape, 0)});
+    EXPECT_FALSE(f.window().context_menu.has_value()) << c.name;
+  }
+}
+
 // A torn-off tab goes back without a drag: the detached window's menu docks it into the main
 // window, and only there is the item offered.
 TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {

@@ -493,11 +493,15 @@ TEST(SettingsKeys, TheShortcutOpensAndClosesEscapeAndCaptureGoToTheEditor) {
   const KeyPressed f7{.key = runtime::LogicalKey(runtime::NamedKey::F7), .modifiers = runtime::kCtrl};
 
   app::App closed;
-  EXPECT_EQ(settings_key(closed, closed, settings_chord).message, runtime::AppMessage(OpenSettings{}));
+  EXPECT_EQ(settings_opening_key(closed, closed, settings_chord).message,
+            runtime::AppMessage(OpenSettings{}));
+  EXPECT_FALSE(settings_opening_key(closed, closed, escape).taken);
+  EXPECT_FALSE(settings_key(closed, closed, settings_chord).taken) << "opening is a shortcut's work";
   EXPECT_FALSE(settings_key(closed, closed, escape).taken);
 
   app::App open = with_editor();
   EXPECT_EQ(settings_key(open, open, settings_chord).message, runtime::AppMessage(CloseSettings{}));
+  EXPECT_FALSE(settings_opening_key(open, open, settings_chord).taken);
   EXPECT_EQ(settings_key(open, open, escape).message, runtime::AppMessage(SettingsEscape{}));
 
   open.settings_editor->capturing_action = "new_tab";
