@@ -101,7 +101,8 @@ runtime::AppElement content_column(const SettingsDialogState& settings_dialog,
                                    const model_providers::ModelProvidersState& model_providers,
                                    const self_update::SelfUpdateState& self_update,
                                    const runtime::LookState& look, const settings::SettingsSection& section,
-                                   const std::vector<settings::SettingField>& matches) {
+                                   const std::vector<settings::SettingField>& matches,
+                                   const element::Radius& card_corners) {
   const Palette& p = look.theme;
   runtime::AppElement close = shared_widgets::attach_tooltip(
       runtime::ui::button(runtime::label("✕", 12, p.color(theme::ThemeSlot::text_muted)))
@@ -132,11 +133,21 @@ runtime::AppElement content_column(const SettingsDialogState& settings_dialog,
           settings_card_view(settings_dialog, model_providers, self_update, look, group, matches));
     }
   }
-  return runtime::ui::scrollable(runtime::ui::column(std::move(column))
-                                     .spacing(8)
-                                     .max_width(800)
-                                     .padding(element::Padding{16, 16, 8, 16}))
-      .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
+  // A row scrolled to the top or bottom edge would be drawn over the card's border and into its
+  // rounded corners: the scrolled area keeps clear of them, and the page's margins count from the
+  // card's edge still. Sideways the page's own margins keep rows off the border.
+  const float corner = std::ranges::max(card_corners.corners);
+  runtime::AppElement page =
+      runtime::ui::scrollable(
+          runtime::ui::column(std::move(column))
+              .spacing(8)
+              .max_width(800)
+              .padding(element::Padding{std::max(16 - corner, 0.0f), 16, std::max(8 - corner, 0.0f), 16}))
+          .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
+          .width(element::Length::fill())
+          .height(element::Length::fill());
+  return runtime::ui::container(std::move(page))
+      .padding(element::Padding{corner, 0, corner, 0})
       .width(element::Length::fill())
       .height(element::Length::fill());
 }
@@ -172,17 +183,18 @@ std::optional<runtime::AppElement> settings_dialog_view(
   runtime::AppElement side =
       runtime::ui::container(side_column(editor, sections, shown ? shown->id : editor.section, p))
           .padding(12);
+  const element::ContainerStyle card_look =
+      widget_style::card_style(p.color(theme::ThemeSlot::bg_elevated), p.color(theme::ThemeSlot::border), 8);
   runtime::AppElement content =
       shown ? content_column(settings_dialog, model_providers, self_update, look, *shown,
-                             ui_text::settings_search(schema, editor.search_text))
+                             ui_text::settings_search(schema, editor.search_text), card_look.border.radius)
             : runtime::ui::space(element::Length::fill(), element::Length::fill());
   runtime::AppElement body = runtime::ui::row(std::move(side), std::move(content));
   runtime::AppElement card = runtime::ui::container(std::move(body))
                                  .width(element::Length::fill())
                                  .height(element::Length::fill())
                                  .max_width(1100)
-                                 .style(widget_style::card_style(p.color(theme::ThemeSlot::bg_elevated),
-                                                                 p.color(theme::ThemeSlot::border), 8));
+                                 .style(card_look);
   return shared_widgets::modal_frame<runtime::AppMessage>(std::move(card), CloseSettings{}, p,
                                                           element::Padding::all(40));
 }

@@ -104,6 +104,38 @@ TEST(SettingsDialogView, TheLinesBetweenGroupsAreSnappedToPixelsInTheBorderColou
     EXPECT_EQ(rule, (element::RuleStyle{.color = app.theme.color(theme::ThemeSlot::border), .snap = true}));
 }
 
+// The nearest enclosing container drawn with a border: for the settings' scrolled content, the card.
+std::optional<std::uint32_t> bordered_ancestor(const Probe<runtime::AppMessage>& probe, std::uint32_t i) {
+  for (std::uint32_t at = probe.tree()[i].parent; at != element::kNoNode; at = probe.tree()[at].parent) {
+    const auto* box = std::get_if<element::ContainerProps>(&probe.tree().node(at).props);
+    if (box && box->style && box->style->border.width > 0) return at;
+  }
+  return std::nullopt;
+}
+
+// A row scrolled to the top or bottom is drawn to the scrolled area's edge: that area keeps clear
+// of the card's border and rounded corners there, so no row is drawn over them.
+TEST(SettingsDialogView, TheScrolledContentKeepsClearOfTheCardsBorderAndCorners) {
+  Dialog d;
+  const app::App app = with_editor();
+  Probe<runtime::AppMessage> probe = d.show(app);
+  const std::vector<std::uint32_t> scrolled = probe.find_role(element::Role::scrollable);
+  ASSERT_FALSE(scrolled.empty());
+  const std::uint32_t content = scrolled.front();
+  const std::optional<std::uint32_t> card = bordered_ancestor(probe, content);
+  ASSERT_TRUE(card);
+  const float corner = std::ranges::max(
+      std::get<element::ContainerProps>(probe.tree().node(*card).props).style->border.radius.corners);
+  ASSERT_GT(corner, 0);
+  const element::Rect outer = probe.rect(*card);
+  const element::Rect inner = probe.rect(content);
+  EXPECT_GE(inner.y, outer.y + corner);
+  EXPECT_LE(inner.y + inner.height, outer.y + outer.height - corner);
+  EXPECT_GT(inner.height, outer.height / 2) << "the content still fills the card";
+  // The page's top margin still counts from the card's edge.
+  EXPECT_EQ(probe.rect(node(probe, kSettingsCloseId)).y, outer.y + 16);
+}
+
 TEST(SettingsDialogView, TheSearchChoosesSectionsAndRows) {
   struct Case {
     std::string search;
