@@ -242,7 +242,6 @@ std::atomic<uint32_t> debug_scale_bits{0};
 std::atomic<uint64_t> debug_viewport{0};
 
 void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::array<float, 2> physical) {
-  if (!render_debug_enabled()) return;
   const uint32_t scale_bits = std::bit_cast<uint32_t>(viewport.scale);
   const uint64_t packed = (uint64_t{viewport.width} << 32) | viewport.height;
   const bool scale_changed = debug_scale_bits.exchange(scale_bits) != scale_bits;
@@ -259,6 +258,7 @@ void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::arr
 struct TerminalPipeline::State {
   bool dual_source = true;
   bool software = false;
+  bool debug = false;  // the debug switch, read once as the pipeline starts
   // The text colours' blends, kept from one paint in memory to the next.
   TintBlends tints;
   // None until `start_gl` where the renderer starts without GL: the atlas's versions are then
@@ -526,7 +526,8 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     state->dual_source = device->dual_source_blending && !options.force_grayscale;
     state->software = gpu::software_rasterizer(adapter.name);
   }
-  if (render_debug_enabled()) {
+  state->debug = render_debug_enabled();
+  if (state->debug) {
     log::info(
         "velbrin-ui", "cell pipeline blend path: {}",
         state->dual_source ? "dual-source ClearType" : "grayscale AA (DUAL_SOURCE_BLENDING unavailable)");
@@ -611,7 +612,7 @@ bool TerminalPipeline::prepare_in(const TerminalPrimitive& p, const Bounds& boun
   auto found = s.panes.find(p.widget_id);
   const std::array<float, 2> physical{bounds.width * viewport.scale, bounds.height * viewport.scale};
   const std::array<float, 2> origin{bounds.x * viewport.scale, bounds.y * viewport.scale};
-  prepare_debug_line(bounds, viewport, physical);
+  if (s.debug) prepare_debug_line(bounds, viewport, physical);
 
   if (p.raster) {
     std::unique_lock lock(p.raster->mutex);

@@ -788,6 +788,11 @@ TEST_P(PixelTest, AtlasTextureGrowsForGlyphsBelowItsRows) {
 
 TEST_P(PixelTest, PrepareDebugLineOnViewportChange) {
   setenv("VELBRIN_DEBUG", "", 1);
+  // The switch is read as a pipeline starts.
+  gpu::PipelineOptions options;
+  options.force_grayscale = !GetParam();
+  pipeline_ = gpu::TerminalPipeline::create(options);
+  ASSERT_TRUE(pipeline_);
   TestScreen s(1, 2);
   const auto frame = build_frame(s, *raster_, 8);
   OffscreenTarget target(2 * geometry_.width, geometry_.height);
