@@ -31,11 +31,13 @@ uint64_t region_of(const RowLayout& layout, size_t rows, size_t layer, size_t ro
   return at + uint64_t{layout.room[layer]} * row;
 }
 
+// A row written as it is still fits: only a layout made afresh changes the room.
 bool fits(const RowLayout& layout, const cell::FrameRows& rows) {
   if (!layout.written || layout.versions.size() != rows.size()) return false;
-  for (const auto& row : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (layout.versions[i] == version_of(rows[i])) continue;
     for (size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
-      if (layer_count(row, layer) > layout.room[layer]) return false;
+      if (layer_count(rows[i], layer) > layout.room[layer]) return false;
     }
   }
   return true;
