@@ -44,11 +44,15 @@ template <class V>
 // Stores the code points of the block (or two) of cells at `at` and returns them.
 template <class V>
 [[gnu::always_inline]] inline V store_block(const unsigned char* at, char32_t* points) {
-  const auto word = [at](std::size_t k) { return block_word<V>(at, k); };
-  const V chars = diagonal(word(0), word(1), word(2), word(3));
+  // Only always-inlined helpers and builtins here: a wide vector passed to a function built without
+  // AVX2 (a lambda, `std::bit_cast`) crosses the call another way than the AVX2 caller passes it.
+  const V chars =
+      diagonal(block_word<V>(at, 0), block_word<V>(at, 1), block_word<V>(at, 2), block_word<V>(at, 3));
   // The width is byte 2 of its lane: compared in place, and the mark kept where it is not 1.
-  const V widths = diagonal(word(1), word(2), word(3), word(4)) & 0x00FF'0000u;
-  const V stored = chars | (~std::bit_cast<V>(widths == 0x0001'0000u) & kWideLeft);
+  const V widths =
+      diagonal(block_word<V>(at, 1), block_word<V>(at, 2), block_word<V>(at, 3), block_word<V>(at, 4)) &
+      0x00FF'0000u;
+  const V stored = chars | (~__builtin_bit_cast(V, widths == 0x0001'0000u) & kWideLeft);
   std::memcpy(points, &stored, sizeof(stored));
   return stored;
 }
