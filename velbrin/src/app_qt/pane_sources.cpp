@@ -86,7 +86,11 @@ std::function<pathlink::LinkContext()> app_pane_link_context(const app::App& app
 PaneSources app_pane_sources(const app::App& app) {
   return {[&app](std::uint64_t pane) { return app_pane_frame_source(app, pane); },
           [&app](std::uint64_t pane) { return app_pane_scroll_source(app, pane); },
-          [&app](std::uint64_t pane) { return app_pane_link_context(app, pane); }};
+          [&app](std::uint64_t pane) { return app_pane_link_context(app, pane); },
+          [&app]() -> std::optional<std::uint64_t> {
+            if (!app.keyboard_pane) return std::nullopt;
+            return app.keyboard_pane->value;
+          }};
 }
 
 }  // namespace velbrin::app_qt

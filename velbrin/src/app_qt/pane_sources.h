@@ -34,12 +34,17 @@ using PaneLinkLookup = std::function<std::function<pathlink::LinkContext()>(std:
 
 std::function<pathlink::LinkContext()> app_pane_link_context(const app::App& app, std::uint64_t pane);
 
-// How a window's panes and their scroll bars find what they draw, and the panes where their links
-// lead.
+// The pane typed keys reach, none while none does: the one whose surface the input method composes
+// in.
+using KeyboardPaneLookup = std::function<std::optional<std::uint64_t>()>;
+
+// How a window's panes and their scroll bars find what they draw, where their links lead, and
+// which pane has the keyboard.
 struct PaneSources {
   PaneSourceLookup frames;
   PaneScrollLookup scroll_bars;
   PaneLinkLookup links;
+  KeyboardPaneLookup keyboard;
 };
 
 // Both looked up in `app`, which outlives the windows.

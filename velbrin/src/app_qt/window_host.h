@@ -176,6 +176,10 @@ class WindowHost final : public QWidget {
   void report_composition_end(const std::vector<runtime::RuntimeEvent>& events);
   void drop_text_focus();
   void focus_window();
+  // Typed keys reach the pane with the keyboard whatever child Qt focused, but the input method
+  // composes in Qt's focus widget: outside the fields and the drawn controls, that is the pane's
+  // surface.
+  void follow_keyboard_pane();
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
   std::uint32_t focused_control() const;
   // Gives the node the focus: its child widget's, or the window's with the node marked.
@@ -237,6 +241,7 @@ class WindowHost final : public QWidget {
   std::shared_ptr<const PaneSourceLookup> pane_sources_;
   std::shared_ptr<const PaneScrollLookup> scroll_sources_;
   std::shared_ptr<const PaneLinkLookup> link_sources_;
+  KeyboardPaneLookup keyboard_pane_;
 };
 
 }  // namespace velbrin::app_qt

@@ -283,12 +283,26 @@ void WindowHost::set_pane_sources(PaneSources sources) {
   pane_sources_ = std::make_shared<const PaneSourceLookup>(std::move(sources.frames));
   scroll_sources_ = std::make_shared<const PaneScrollLookup>(std::move(sources.scroll_bars));
   link_sources_ = std::make_shared<const PaneLinkLookup>(std::move(sources.links));
+  keyboard_pane_ = std::move(sources.keyboard);
   for (auto& [key, child] : children_) {
     if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
       pane->set_sources(pane_sources_);
       pane->set_link_sources(link_sources_);
     }
     if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) bar->set_sources(scroll_sources_);
+  }
+}
+
+void WindowHost::follow_keyboard_pane() {
+  if (!keyboard_pane_ || field_has_focus() || control_has_focus()) return;
+  const std::optional<std::uint64_t> pane = keyboard_pane_();
+  if (!pane) return;
+  for (auto& [key, child] : children_) {
+    auto* surface = dynamic_cast<PaneSurface*>(child.widget.data());
+    if (surface == nullptr || surface->pane() != *pane || !surface->isVisible()) continue;
+    // The window's focus child, also while the window system has not made the window active.
+    if (window()->focusWidget() != surface) surface->setFocus(Qt::OtherFocusReason);
+    return;
   }
 }
 
