@@ -1,6 +1,7 @@
 #include "app_qt/pane_surface.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -857,13 +858,21 @@ void PaneSurface::leaveEvent(QEvent*) {
 
 void PaneSurface::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  // A pop-up (a menu, an input method's own list of candidates) leaves the composition as it is.
+  // Any other move of the focus ends it, with the input method's own half-typed sequence (a dead
+  // key), which would otherwise be finished in the widget focused next.
+  const bool ends_composition = event->reason() != Qt::PopupFocusReason;
+  if (ends_composition) QGuiApplication::inputMethod()->reset();
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return;
   std::optional<pane_pointer::pane_output::MouseReport> release;
+  bool ended = false;
   {
     std::lock_guard lock(pane->view->lock);
+    if (ends_composition) ended = std::exchange(pane->view->preedit, std::nullopt).has_value();
     release = pane_pointer::pane_focus_lost(*pane->view, interaction_, *pane->screen);
   }
+  if (ended) refresh();
   if (release) report_outputs({*release});
 }
 

@@ -1,7 +1,8 @@
 // A user whose layout has a dead key types an accented letter (the acute key, then e) into a split
 // window: the composed letter reaches the pane that plain keys reach, whether the keyboard went
-// there with Alt+Left after a click into the other pane or the pane was never clicked at all. On
-// the native surface and on the portable renderer alike.
+// there with Alt+Left after a click into the other pane or the pane was never clicked at all; a
+// click into another pane halfway through the dead key's sequence drops the sequence. On the
+// native surface and on the portable renderer alike.
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -147,6 +148,22 @@ TEST_P(ComposedKeysJourney, APaneNeverClickedGetsTheComposedLetter) {
   type_composed_e();
   journey().type("6");
   EXPECT_EQ(escaped(received_after(right_, 0, '6')), escaped(kComposedE + "6")) << "the split, never clicked";
+  EXPECT_EQ(escaped(file_bytes(left_).substr(left_before)), "");
+}
+
+TEST_P(ComposedKeysJourney, AClickIntoAnotherPaneDropsAHalfTypedDeadKey) {
+  ASSERT_TRUE(split());
+  journey().click(kLeftPaneX, kPaneRow);
+  ASSERT_TRUE(make_dead_key(left_));
+  const std::size_t left_before = file_bytes(left_).size();
+
+  journey().tap_keycode(dead_key_);
+  ASSERT_TRUE(journey().idle()) << journey().log();
+  journey().click(kRightPaneX, kPaneRow);
+  ASSERT_TRUE(journey().idle()) << journey().log();
+  journey().type("e5");
+  EXPECT_EQ(escaped(received_after(right_, 0, '5')), "e5")
+      << "the dead key went with the focus it was typed in";
   EXPECT_EQ(escaped(file_bytes(left_).substr(left_before)), "");
 }
 

@@ -395,6 +395,52 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   EXPECT_TRUE(eventually_with_events([&] { return shows_row(pane, "imeok"); }));
 }
 
+// The input method composes in the widget Qt focused: that is the surface of the pane the keys
+// reach, after a split and after Alt+Left, where the composition is drawn; the focus moving on
+// ends the composition left behind.
+TEST_F(TerminalWindowTest, TheInputMethodComposesInThePaneWithTheKeyboardAndAFocusMoveEndsIt) {
+  // Qt moves the focus between the children of an active window only.
+  host().activateWindow();
+  ASSERT_TRUE(eventually_with_events([&] { return host().isActiveWindow(); }));
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
+  const dock::PaneId left = *focused();
+  key(std::string("\\"), runtime::kCtrl);
+  ASSERT_TRUE(eventually_with_events([&] { return focused() != left && surface(*focused()) != nullptr; }));
+  const dock::PaneId right = *focused();
+  const auto focus_on = [&](dock::PaneId pane) {
+    return eventually_with_events([&] { return host().focusWidget() == surface(pane); });
+  };
+  // What the input method does: its events go to the focus widget.
+  const auto compose = [&](const QString& text) {
+    QInputMethodEvent preedit(text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1)});
+    QApplication::sendEvent(host().focusWidget(), &preedit);
+  };
+
+  ASSERT_TRUE(focus_on(right)) << "the split has the keyboard";
+  compose("ka");
+  ASSERT_TRUE(composition_of(right));
+  EXPECT_EQ(composition_of(right)->text, "ka");
+  EXPECT_GT(composition_quads_of(right), 0) << "drawn in the pane with the keyboard";
+  EXPECT_FALSE(composition_of(left));
+
+  key(runtime::NamedKey::ArrowLeft, runtime::kAlt);
+  ASSERT_TRUE(eventually_with_events([&] { return focused() == left; }));
+  ASSERT_TRUE(focus_on(left)) << "Alt+Left took the keyboard to the left pane";
+  EXPECT_FALSE(composition_of(right)) << "the focus move ended the right pane's composition";
+  EXPECT_EQ(composition_quads_of(right), 0);
+  compose("ni");
+  ASSERT_TRUE(composition_of(left));
+  EXPECT_EQ(composition_of(left)->text, "ni");
+  EXPECT_GT(composition_quads_of(left), 0);
+  QInputMethodEvent commit;
+  commit.setCommitString("echo composedleft");
+  QApplication::sendEvent(host().focusWidget(), &commit);
+  key(runtime::NamedKey::Enter);
+  EXPECT_TRUE(eventually_with_events([&] { return shows_row(left, "composedleft"); }));
+  EXPECT_FALSE(shows_row(right, "composedleft"));
+}
+
 // While the input method composes, the keys are its own: one that still reaches the application,
 // Enter among them, is not typed at the pane's program; once the composition is committed, keys
 // go to the program again.
