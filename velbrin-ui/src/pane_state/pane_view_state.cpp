@@ -38,6 +38,11 @@ bool track_selection_rows(PaneViewState& state, std::uint64_t evicted_lines, boo
   const std::uint64_t previous = std::exchange(state.seen_evicted_lines, evicted_lines);
   const std::uint8_t grid = alternate_active ? 1 : 0;
   if (!state.selection) {
+    // A press held still has no selection yet, but its first motion builds one from the press's line.
+    if (state.press_state != kNoPress && state.selection_screen == grid && evicted_lines > previous) {
+      std::uint32_t& pressed = state.selection_anchor.line;
+      pressed -= static_cast<std::uint32_t>(std::min<std::uint64_t>(pressed, evicted_lines - previous));
+    }
     state.selection_screen = grid;
     return false;
   }

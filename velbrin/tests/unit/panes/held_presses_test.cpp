@@ -231,6 +231,42 @@ TEST(HeldPresses, HistoryDroppedDuringAHeldDragLeavesTheSelectionEndingOnThePres
   EXPECT_EQ(copied.back(), '8') << copied;
 }
 
+TEST(HeldPresses, HistoryDroppedBeforeAHeldPressMovesLeavesThePressOnItsLine) {
+  TwoWindows w;
+  const pane_table::PaneSession& session = *w.app.panes.find(w.a);
+  {
+    auto& screen = *session.terminal->screen();
+    std::lock_guard lock(screen.mutex);
+    vt::set_scrollback_limit(screen.screen, 5);
+  }
+  session::process_terminal_output(*session.terminal, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+  pane_pointer::PaneInteraction interaction;
+  pane_pointer::PointerContext context{.screen = session.terminal->screen().get(),
+                                       .bounds = {0, 0, 200, 80},
+                                       .cells = {10, 20, 20, 4, 0, false}};
+  const auto send = [&](const pane_pointer::PointerAction& action, float x, float y) {
+    return pane_pointer::pane_pointer_event(w.view(w.a), interaction, context, action,
+                                            pane_pointer::PointerPosition{x, y});
+  };
+  // Press just after "8" (row 2) and hold it still: no selection yet.
+  send(pane_pointer::pointer::Pressed{}, 15, 50);
+  session::process_terminal_output(*session.terminal, "\r\nA\r\nB");
+  {
+    auto& screen = *session.terminal->screen();
+    std::lock_guard lock(screen.mutex);
+    pane_state::track_selection_rows(w.view(w.a), screen.screen.scrollback_discarded_total,
+                                     screen.screen.alternate_active);
+  }
+  // "8" is on row 0 now: drag onto it.
+  send(pane_pointer::pointer::Moved{}, 5, 10);
+  std::string copied;
+  for (const pane_pointer::PaneOutput& output : send(pane_pointer::pointer::Released{}, 5, 10)) {
+    if (const auto* text = std::get_if<pane_pointer::pane_output::SelectionText>(&output))
+      copied = text->text;
+  }
+  EXPECT_EQ(copied, "8") << copied;
+}
+
 TEST(HeldPresses, OnlyADockedPaneDraggedPastAnEdgeNeedsTheAutoScrollTicks) {
   TwoWindows w;
   // A session without a tab in any window, dragged past its edge, scrolls nothing anyone sees.
