@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "native_pane/surface_worker.h"
@@ -204,6 +205,33 @@ TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenGoesToTheSurfaceWithoutWaki
   EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
   EXPECT_TRUE(eventually([&] { return pane.draws() == 1; }, seconds(20)))
       << "the surface kept a blink's picture after output";
+}
+
+// Where the surface lets an owner's thread draw, output over the pane it shows is drawn on the
+// pane's worker's own thread: no hand-over to the surface's thread and back.
+TEST(NativeFrameWorkerTest, OutputOverTheShownPaneIsDrawnOnTheWorkersOwnThreadWhereTheSurfaceLetsIt) {
+  for (const bool any_thread : {true, false}) {
+    SCOPED_TRACE(any_thread ? "the surface lets it" : "the surface draws on its own thread");
+    Pane pane;
+    submit_native_frame(*pane.worker, pane.job());
+    ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+    pane.log->draws_on_any_thread = any_thread;
+    {
+      std::lock_guard lock(pane.log->mutex);
+      pane.log->draw_threads.clear();
+    }
+    EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
+    EXPECT_TRUE(eventually(
+        [&] {
+          return pane.locked(
+              [](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
+        },
+        seconds(20)));
+    std::lock_guard lock(pane.log->mutex);
+    EXPECT_EQ(pane.log->draw_threads,
+              std::vector<std::thread::id>{any_thread ? pane.worker->thread.get_id()
+                                                      : pane.surface->worker.get_id()});
+  }
 }
 
 TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderShowsIt) {

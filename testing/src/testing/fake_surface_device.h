@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct DeviceLog {
   std::atomic<int> presents_left{-1};
   std::atomic<int> size_reads{0};  // client_size calls
   std::atomic<int> size_asks{0};   // client_size_now calls, each a round trip on a real display
+  // The device lets an owner's thread run a frame's pass; and such a frame needs the worker's
+  // thread after all (as one the processor's painter declines needs the GL context).
+  std::atomic<bool> draws_on_any_thread{false};
+  std::atomic<bool> needs_the_workers_thread{false};
+  std::vector<std::thread::id> draw_threads;  // under `mutex`
 
   void add(std::string call) {
     std::lock_guard lock(mutex);
@@ -47,7 +53,10 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
  public:
   using Status = native_pane::DeviceStatus;
   explicit FakeSurfaceDevice(std::shared_ptr<DeviceLog> log) : log_(std::move(log)) {}
-  Status init(native_pane::SurfaceContent) override { return add("init"); }
+  Status init(native_pane::SurfaceContent) override {
+    worker_ = std::this_thread::get_id();
+    return add("init");
+  }
   expected<native_pane::ClientSize, std::string> client_size() override {
     ++log_->size_reads;
     if (log_->told_width.load() != 0)
@@ -70,16 +79,26 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return add(fmt::format("resize {}x{}", w, h));
   }
   Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
+    {
+      std::lock_guard lock(log_->mutex);
+      log_->draw_threads.push_back(std::this_thread::get_id());
+    }
     return add(fmt::format("draw {} {}x{}{}", frame.frame_sequence, w, h, frame.blink ? " blink" : ""));
   }
   Status paint_diagnostic() override { return add("fill"); }
   Status present() override {
+    if (log_->needs_the_workers_thread.load() && std::this_thread::get_id() != worker_) {
+      left_ = true;
+      return add("left to the worker");
+    }
     if (log_->presents_left.load() == 0) return fail(std::string("the GL device was lost"));
     if (log_->presents_left.load() > 0) --log_->presents_left;
     return add("present");
   }
   Status repair() override { return add("repair"); }
   void release() override { add("release"); }
+  bool draws_on_any_thread() const override { return log_->draws_on_any_thread.load(); }
+  bool left_to_worker() override { return std::exchange(left_, false); }
 
  private:
   Status add(std::string call) {
@@ -87,6 +106,8 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return {};
   }
   std::shared_ptr<DeviceLog> log_;
+  std::thread::id worker_;
+  bool left_ = false;
 };
 
 }  // namespace velbrin::testing_support

@@ -3,7 +3,8 @@
 // What a native terminal surface's worker drives: a window of its own lying over the pane,
 // drawn and presented on the worker thread. The worker decides when to show, hide, move, resize,
 // draw and present (and checks the failure injection point before each guarded call); a device
-// only performs the calls. Every call but the constructor happens on the worker thread.
+// only performs the calls, one at a time. Every call but the constructor happens on the worker
+// thread, but for a frame's pass that `draws_on_any_thread` lets an owner's thread run.
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,12 @@ class NativeSurfaceDevice {
   virtual DeviceStatus repair() { return {}; }
   // Releases the GPU objects and the window (after the worker's last commit).
   virtual void release() = 0;
+  // While true, the calls of a frame's pass (the size, draw, present, and a hide) may come from
+  // another thread than the worker's: the device then has no GPU context that a thread must hold.
+  // A frame that turns out to need one there is left unshown, and `left_to_worker` then answers
+  // true once: the worker's own pass of it draws it again.
+  virtual bool draws_on_any_thread() const { return false; }
+  virtual bool left_to_worker() { return false; }
 };
 
 }  // namespace velbrin::native_pane

@@ -54,6 +54,38 @@ void wait_for(NativeSurfaceSignal& signal, std::unique_lock<std::mutex>& lock, T
   signal.changed.wait_until(lock, deadline, [&] { return done(signal.state); });
 }
 
+// The frame becomes the newest. The worker is told of it with `tell_worker`, and of a change that
+// brought no frame.
+std::optional<FrameTicket> post_frame(const SurfaceClaim& claim, SurfacePlacement placement,
+                                      std::shared_ptr<const gpu::TerminalPrimitive> picture,
+                                      std::array<float, 4> clear, bool blink, bool tell_worker) {
+  NativeTerminalSurface& surface = *claim.surface;
+  if (surface.content != SurfaceContent::Terminal) return std::nullopt;
+  NativeSurfaceSignal& signal = *surface.signal;
+  std::optional<FrameTicket> ticket;
+  {
+    std::lock_guard lock(signal.mutex);
+    SignalState& s = signal.state;
+    if (!claim_holds(s, claim.claim_sequence)) return std::nullopt;
+    apply_placement(s, placement);
+    if (s.closed || !advance(s, s.frames_produced)) {
+      ticket.reset();
+    } else {
+      auto frame = std::make_shared<NativeSurfaceFrame>();
+      frame->picture = std::move(picture);
+      frame->clear = clear;
+      frame->frame_sequence = s.frames_produced;
+      frame->claim_sequence = s.claim_sequence;
+      frame->blink = blink;
+      s.latest_frame = std::move(frame);
+      ticket = FrameTicket{s.generation, s.frames_produced, s.claim_sequence};
+    }
+  }
+  signal.changed.notify_all();
+  if (tell_worker || !ticket) signal.work.notify_all();
+  return ticket;
+}
+
 }  // namespace
 
 std::string_view hide_wait_name(HideWaitResult result) {
@@ -205,7 +237,7 @@ std::optional<SurfaceClaim> claim_native_surface_frame(const std::shared_ptr<Nat
       if (!s.closed) claim = SurfaceClaim{surface, s.claim_sequence};
     }
   }
-  signal.changed.notify_all();
+  signal.tell_all();
   return claim;
 }
 
@@ -231,7 +263,7 @@ ReleaseTicket release_native_surface_frame(NativeTerminalSurface& surface) {
     }
     ticket = {s.generation, s.claim_sequence};
   }
-  if (changed) signal.changed.notify_all();
+  if (changed) signal.tell_all();
   return ticket;
 }
 
@@ -258,29 +290,18 @@ HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, Release
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
                                                        std::shared_ptr<const gpu::TerminalPrimitive> picture,
                                                        std::array<float, 4> clear, bool blink) {
-  NativeTerminalSurface& surface = *claim.surface;
-  if (surface.content != SurfaceContent::Terminal) return std::nullopt;
-  NativeSurfaceSignal& signal = *surface.signal;
-  std::optional<FrameTicket> ticket;
-  {
-    std::lock_guard lock(signal.mutex);
-    SignalState& s = signal.state;
-    if (!claim_holds(s, claim.claim_sequence)) return std::nullopt;
-    apply_placement(s, placement);
-    if (s.closed || !advance(s, s.frames_produced)) {
-      ticket.reset();
-    } else {
-      auto frame = std::make_shared<NativeSurfaceFrame>();
-      frame->picture = std::move(picture);
-      frame->clear = clear;
-      frame->frame_sequence = s.frames_produced;
-      frame->claim_sequence = s.claim_sequence;
-      frame->blink = blink;
-      s.latest_frame = std::move(frame);
-      ticket = FrameTicket{s.generation, s.frames_produced, s.claim_sequence};
-    }
-  }
-  signal.changed.notify_all();
+  return post_frame(claim, placement, std::move(picture), clear, blink, true);
+}
+
+std::optional<FrameTicket> present_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
+                                                        std::shared_ptr<const gpu::TerminalPrimitive> picture,
+                                                        std::array<float, 4> clear, bool blink) {
+  SurfacePasses& passes = *claim.surface->passes;
+  // Never behind a pass of the worker's: the frame is then left to it.
+  std::unique_lock pass_lock(passes.mutex, std::try_to_lock);
+  if (!pass_lock) return submit_native_surface_frame(claim, placement, std::move(picture), clear, blink);
+  std::optional<FrameTicket> ticket = post_frame(claim, placement, std::move(picture), clear, blink, false);
+  if (ticket && !(passes.pass_here && passes.pass_here())) claim.surface->signal->work.notify_all();
   return ticket;
 }
 
@@ -313,7 +334,7 @@ void place_native_surface(const SurfaceClaim& claim, SurfacePlacement placement)
     std::lock_guard lock(signal.mutex);
     if (claim_holds(signal.state, claim.claim_sequence)) changed = apply_placement(signal.state, placement);
   }
-  if (changed) signal.changed.notify_all();
+  if (changed) signal.tell_all();
 }
 
 void hide_native_surface(const SurfaceClaim& claim) {
@@ -329,7 +350,7 @@ void hide_native_surface(const SurfaceClaim& claim) {
       advance(s, s.generation);
     }
   }
-  signal.changed.notify_all();
+  signal.tell_all();
 }
 
 VisibleWaitResult wait_native_surface_visible(NativeTerminalSurface& surface, Timeout timeout) {
@@ -364,7 +385,8 @@ void ask_native_surface_repair(NativeSurfaceSignal& signal) {
     SignalState& s = signal.state;
     if (s.closed || worker_ended(s) || std::exchange(s.repair_asked, true)) return;
   }
-  signal.changed.notify_all();
+  // Only the worker waits for it.
+  signal.work.notify_all();
 }
 
 SurfaceStatus native_surface_status(const NativeTerminalSurface& surface) { return surface.status->get(); }
@@ -383,7 +405,7 @@ std::optional<std::string> join_native_surface_worker(NativeTerminalSurface& sur
       s.represent_needed = false;
     }
   }
-  signal.changed.notify_all();
+  signal.tell_all();
 
   std::lock_guard join_lock(surface.join_mutex);
   if (surface.join_result) return *surface.join_result;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,7 +47,7 @@ struct NativeSurfaceFrame {
 enum class WorkerState : std::uint8_t { Created = 0, Running = 1, Stopped = 2, Failed = 3 };
 
 // The fields every party reads and writes, under `mutex`; `changed` wakes every waiter after
-// each change.
+// each change, and `work` the worker after each change an owner makes.
 struct SignalState {
   std::optional<std::uint64_t> claim_owner;
   std::uint64_t generation = 0;
@@ -69,7 +70,16 @@ class NativeSurfaceSignal {
  public:
   mutable std::mutex mutex;
   std::condition_variable changed;
+  // The worker's own: its answers wake only the waiters, so a pass an owner's thread runs itself
+  // leaves the worker asleep.
+  std::condition_variable work;
   SignalState state;
+
+  // Owner side, after a change made under the lock.
+  void tell_all() {
+    changed.notify_all();
+    work.notify_all();
+  }
 
   // Worker side, each under the lock.
   bool generation_current(std::uint64_t generation);
@@ -110,6 +120,15 @@ struct WorkerOutcome {
   std::string text;  // the initialisation or teardown failure
 };
 
+// The worker's passes run one at a time, on the worker's thread or on an owner's (see
+// `present_native_surface_frame`).
+struct SurfacePasses {
+  std::mutex mutex;  // held through each pass, taken before the signal's
+  // While the worker runs its passes: runs the pending pass on the calling thread where the worker
+  // lets it; false when the worker is to run what is left.
+  std::function<bool()> pass_here;
+};
+
 // The handle the owner keeps. Dropping the last reference joins the worker.
 class NativeTerminalSurface {
  public:
@@ -120,6 +139,7 @@ class NativeTerminalSurface {
 
   const std::shared_ptr<NativeSurfaceSignal> signal = std::make_shared<NativeSurfaceSignal>();
   const std::shared_ptr<StatusCell> status = std::make_shared<StatusCell>();
+  const std::shared_ptr<SurfacePasses> passes = std::make_shared<SurfacePasses>();
   const SurfaceContent content;
 
   // Join state: the thread until joined, the outcome it leaves, the cached result.
@@ -157,6 +177,13 @@ HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, Release
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
                                                        std::shared_ptr<const gpu::TerminalPrimitive> picture,
                                                        std::array<float, 4> clear, bool blink = false);
+// The same, but where the surface already shows the claim's frames at that place and size, its
+// device draws on any thread and the worker is between passes, the frame is drawn and presented on
+// the calling thread, the worker left asleep: its ticket is then answered when this returns.
+// Otherwise the worker draws it.
+std::optional<FrameTicket> present_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
+                                                        std::shared_ptr<const gpu::TerminalPrimitive> picture,
+                                                        std::array<float, 4> clear, bool blink = false);
 PresentWaitResult wait_native_surface_present(const SurfaceClaim& claim, FrameTicket ticket, Timeout timeout);
 // Diagnostic content only (a terminal surface's placements come with its frames).
 void place_native_surface(const SurfaceClaim& claim, SurfacePlacement placement);

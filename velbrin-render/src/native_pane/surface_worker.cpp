@@ -54,11 +54,14 @@ bool pass_due(const SignalState& s) {
   return s.generation != s.acknowledged_generation || s.frames_produced != s.frames_consumed;
 }
 
+// The signal holds something for the worker to do.
+bool work_waiting(const SignalState& s) { return s.closed || s.repair_asked || pass_due(s); }
+
 class Worker {
  public:
   Worker(NativeSurfaceSignal& signal, NativeSurfaceDevice& device, std::optional<NativeFailpoint> failpoint,
-         SurfaceContent content)
-      : signal_(signal), device_(device), failpoint_(failpoint), content_(content) {}
+         SurfaceContent content, SurfacePasses& passes)
+      : signal_(signal), device_(device), failpoint_(failpoint), content_(content), passes_(passes) {}
 
   DeviceStatus init() {
     if (failpoint_hit(failpoint_, FailStage::Init)) return fail(injected_failure_text(FailStage::Init));
@@ -68,18 +71,17 @@ class Worker {
     return device_.init(content_);
   }
 
-  // Runs passes until the signal closes (true) or a step fails.
+  // Runs passes until the signal closes (true) or a step fails; meanwhile an owner's thread may
+  // run one itself.
   DeviceStatus run() {
-    while (true) {
-      const PassInput input = next_pass();
-      if (input.closed) return {};
-      // Before the pass: a frame it draws waits until the server has read the repair.
-      if (input.repair && visual_.attached) {
-        if (DeviceStatus status = device_.repair(); !status) return status;
-      }
-      if (!input.due) continue;
-      if (DeviceStatus status = pass(input); !status) return status;
+    {
+      std::lock_guard lock(passes_.mutex);
+      passes_.pass_here = [this] { return pass_here(); };
     }
+    DeviceStatus ran = run_passes();
+    std::lock_guard lock(passes_.mutex);
+    passes_.pass_here = nullptr;
+    return ran;
   }
 
   // The first failure among hiding, committing and waiting, as the teardown text.
@@ -101,19 +103,75 @@ class Worker {
     return call();
   }
 
-  PassInput next_pass() {
-    std::unique_lock lock(signal_.mutex);
-    SignalState& s = signal_.state;
-    signal_.changed.wait(lock, [&] { return s.closed || s.repair_asked || pass_due(s); });
-    PassInput input{s.generation,
-                    s.placement,
-                    s.visible,
-                    s.closed,
-                    nullptr,
-                    pass_due(s),
-                    std::exchange(s.repair_asked, false)};
+  DeviceStatus run_passes() {
+    while (true) {
+      {
+        std::unique_lock lock(signal_.mutex);
+        signal_.work.wait(lock, [&] { return work_waiting(signal_.state); });
+      }
+      std::lock_guard lock(passes_.mutex);
+      if (failed_here_) return fail(*failed_here_);
+      const std::optional<PassInput> input = pending_pass();
+      if (!input) continue;  // an owner's thread ran it
+      if (input->closed) return {};
+      // Before the pass: a frame it draws waits until the server has read the repair.
+      if (input->repair) {
+        if (DeviceStatus status = repair(); !status) return status;
+      }
+      if (!input->due) continue;
+      if (DeviceStatus status = pass(*input); !status) return status;
+    }
+  }
+
+  std::optional<PassInput> pending_pass() const {
+    std::lock_guard lock(signal_.mutex);
+    const SignalState& s = signal_.state;
+    if (!work_waiting(s)) return std::nullopt;
+    PassInput input{s.generation, s.placement, s.visible, s.closed, nullptr, pass_due(s), s.repair_asked};
     if (s.frames_produced != s.frames_consumed) input.frame = s.latest_frame;
     return input;
+  }
+
+  // The ask taken (those made since the pass's copy too: the device's repair comes after them), and
+  // what the display server lost of a shown window sent again.
+  DeviceStatus repair() {
+    {
+      std::lock_guard lock(signal_.mutex);
+      signal_.state.repair_asked = false;
+    }
+    if (!visual_.attached) return {};
+    return device_.repair();
+  }
+
+  bool work_pending() const {
+    std::lock_guard lock(signal_.mutex);
+    return work_waiting(signal_.state);
+  }
+
+  // On an owner's thread, with the passes' lock held: the pending pass, where it is a frame over the
+  // last one at the same place and size and the device draws on any thread. False leaves what is
+  // left to the worker, which ends with a failure met here.
+  bool pass_here() {
+    if (failed_here_) return false;
+    const std::optional<PassInput> input = pending_pass();
+    if (!input) return true;
+    if (!in_place(*input)) return false;
+    if (DeviceStatus status = pass(*input); !status) {
+      failed_here_ = status.error();
+      return false;
+    }
+    return !work_pending();
+  }
+
+  // The window shows the last frame where this one goes, at its size: its pass only draws and
+  // presents. A repair asked is the worker's, before the frame.
+  bool in_place(const PassInput& input) const {
+    if (!input.frame || input.closed || input.repair || !input.visible || !input.placement ||
+        !visual_.attached)
+      return false;
+    const Shown shown = rectangle_of(*input.placement);
+    return visual_.last == shown && shown.width == visual_.buffer_width &&
+           shown.height == visual_.buffer_height && device_.draws_on_any_thread();
   }
 
   DeviceStatus hide() {
@@ -195,6 +253,8 @@ class Worker {
       if (DeviceStatus status = device_.draw(*frame, shown.width, shown.height); !status) return status;
       if (!native_surface_frame_is_current(signal_, input.generation, frame->claim_sequence)) return hide();
       if (DeviceStatus status = present(); !status) return status;
+      // Drawn off the worker's thread, the frame needed what only that thread may use.
+      if (device_.left_to_worker()) return {};
       if (!claim_current(input.generation, frame)) return hide();
       return show(shown, moved, input.generation, frame);
     }
@@ -279,7 +339,9 @@ class Worker {
   NativeSurfaceDevice& device_;
   std::optional<NativeFailpoint> failpoint_;
   SurfaceContent content_;
-  Visual visual_;
+  SurfacePasses& passes_;
+  Visual visual_;  // with the passes' lock held
+  std::optional<std::string> failed_here_;
 };
 
 void report_disabled(const std::string& text) {
@@ -290,9 +352,9 @@ void report_disabled(const std::string& text) {
 
 WorkerOutcome run_native_surface_worker(NativeSurfaceSignal& signal, StatusCell& status,
                                         NativeSurfaceDevice& device, std::optional<NativeFailpoint> failpoint,
-                                        SurfaceContent content) {
+                                        SurfaceContent content, SurfacePasses& passes) {
   signal.set_worker_state(WorkerState::Running);
-  Worker worker(signal, device, failpoint, content);
+  Worker worker(signal, device, failpoint, content, passes);
   if (DeviceStatus ready = worker.init(); !ready) {
     device.release();
     WorkerOutcome outcome{WorkerOutcome::Kind::InitFailed, std::nullopt,
@@ -339,17 +401,18 @@ expected<std::shared_ptr<NativeTerminalSurface>, std::string> create_native_term
   auto surface = std::make_shared<NativeTerminalSurface>(content);
   std::shared_ptr<NativeSurfaceDevice> owned(std::move(device));
   try {
-    surface->worker = std::thread([signal = surface->signal, status = surface->status,
-                                   outcome = surface->outcome, owned, point = *failpoint, content] {
-      pthread_setname_np(pthread_self(), "velbrin-native-");
-      try {
-        *outcome = run_native_surface_worker(*signal, *status, *owned, point, content);
-      } catch (...) {
-        // Caught at the thread's edge; the join reports it.
-        *outcome = WorkerOutcome{WorkerOutcome::Kind::Panicked, std::nullopt, {}};
-        signal->set_worker_state(WorkerState::Failed);
-      }
-    });
+    surface->worker =
+        std::thread([signal = surface->signal, status = surface->status, passes = surface->passes,
+                     outcome = surface->outcome, owned, point = *failpoint, content] {
+          pthread_setname_np(pthread_self(), "velbrin-native-");
+          try {
+            *outcome = run_native_surface_worker(*signal, *status, *owned, point, content, *passes);
+          } catch (...) {
+            // Caught at the thread's edge; the join reports it.
+            *outcome = WorkerOutcome{WorkerOutcome::Kind::Panicked, std::nullopt, {}};
+            signal->set_worker_state(WorkerState::Failed);
+          }
+        });
   } catch (const std::system_error& error) {
     return fail(fmt::format("native terminal surface thread: {}", error.what()));
   }

@@ -13,10 +13,11 @@
 
 namespace velbrin::native_pane {
 
-// The worker's body: initialisation, passes until the signal closes, teardown, final status.
+// The worker's body: initialisation, passes until the signal closes (through `passes`, which an
+// owner's thread may run too), teardown, final status.
 WorkerOutcome run_native_surface_worker(NativeSurfaceSignal& signal, StatusCell& status,
                                         NativeSurfaceDevice& device, std::optional<NativeFailpoint> failpoint,
-                                        SurfaceContent content);
+                                        SurfaceContent content, SurfacePasses& passes);
 
 // Starts the worker (thread "velbrin-native-pane-probe") on `device`; `failpoint_setting` is the
 // failure injection variable's value. Fails, with no thread started, on an invalid setting.

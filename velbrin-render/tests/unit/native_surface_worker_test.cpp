@@ -1,13 +1,16 @@
 #include "native_pane/surface_worker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/eventually.h"
 #include "testing/fake_surface_device.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::native_pane {
 namespace {
@@ -195,6 +198,85 @@ TEST(NativeSurfaceWorkerTest, ARepairSendsTheShownWindowAgainWithoutAPass) {
   ASSERT_TRUE(again);
   ASSERT_EQ(rig.show(*again, {10, 20, 300, 200}), PresentWaitResult::Presented);
   for (const std::string& call : rig.log->take()) EXPECT_NE(call, "repair");
+}
+
+// How often the surface's worker was put on a processor so far.
+long long worker_runs() {
+  long long runs = 0;
+  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
+    if (activity.name.starts_with("velbrin-native-")) runs += activity.runs;
+  return runs;
+}
+
+// Over the last frame at its place and size, where the device lets it, the owner's thread draws
+// and presents the frame itself and the worker sleeps on; anything else is the worker's, and so is
+// a frame that turns out to need the worker's own thread.
+TEST(NativeSurfaceWorkerTest, AFrameOverTheLastAtItsPlaceIsDrawnOnTheOwnersThreadWhereTheDeviceLetsIt) {
+  struct Case {
+    const char* name;
+    SurfacePlacement placement;
+    bool blink;
+    bool any_thread;
+    bool needs_the_workers_thread;
+    std::vector<bool> drawn_here;  // each draw of the frame: on the owner's thread
+  };
+  const SurfacePlacement last{10, 20, 300, 200};
+  const Case cases[] = {
+      {"in place", last, false, true, false, {true}},
+      {"a blink in place", last, true, true, false, {true}},
+      {"the window grew around the pane", {10, 20, 300, 200, 900, 700}, false, true, false, {true}},
+      {"moved", {40, 20, 300, 200}, false, true, false, {false}},
+      {"resized", {10, 20, 200, 200}, false, true, false, {false}},
+      {"a device that draws on its own thread", last, false, false, false, {false}},
+      {"a frame that needs the worker's thread", last, false, true, true, {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    ASSERT_EQ(rig.show(*claim, last), PresentWaitResult::Presented);
+    rig.log->draws_on_any_thread = c.any_thread;
+    rig.log->needs_the_workers_thread = c.needs_the_workers_thread;
+    {
+      std::lock_guard lock(rig.log->mutex);
+      rig.log->draw_threads.clear();
+    }
+    ASSERT_TRUE(testing_support::eventually(
+        [] { return testing_support::runnable_threads(::getpid(), "velbrin-native-") == 0; }, kPatience));
+    const long long runs_before = worker_runs();
+    const auto ticket = present_native_surface_frame(
+        *claim, c.placement, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1}, c.blink);
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::Presented);
+    std::vector<bool> drawn_here;
+    {
+      std::lock_guard lock(rig.log->mutex);
+      for (const std::thread::id thread : rig.log->draw_threads)
+        drawn_here.push_back(thread == std::this_thread::get_id());
+    }
+    EXPECT_EQ(drawn_here, c.drawn_here);
+    if (c.drawn_here == std::vector<bool>{true}) {
+      EXPECT_EQ(worker_runs(), runs_before) << "the worker woke";
+    }
+  }
+}
+
+// A frame the owner's thread draws fails as the worker's would: the surface ends with the failure.
+TEST(NativeSurfaceWorkerTest, AFailureOnTheOwnersThreadEndsTheSurface) {
+  Rig rig;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  rig.log->draws_on_any_thread = true;
+  rig.log->presents_left = 0;
+  const auto ticket = present_native_surface_frame(*claim, {10, 20, 300, 200},
+                                                   std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::WorkerExited);
+  join_native_surface_worker(*rig.surface);
+  const SurfaceStatus status = native_surface_status(*rig.surface);
+  EXPECT_EQ(status.kind, SurfaceStatus::Kind::Failed);
+  EXPECT_NE(status.text.find("the GL device was lost"), std::string::npos) << status.text;
+  EXPECT_EQ(rig.log->take().back(), "release");
 }
 
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {

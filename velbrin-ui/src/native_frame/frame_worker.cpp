@@ -242,8 +242,10 @@ class FrameLoop {
     if (!picture) return not_shown(false, submitted);
     // The listener and the draw often ask for the same screen one after the other.
     if (shows(picture, job.placement, *claim)) return presented(job.owner, submitted, sequence);
+    // Over the pane's last frame, drawn on this thread where the surface lets it: the surface's
+    // thread is not woken, nor this one by its answer.
     const std::optional<native_pane::FrameTicket> ticket =
-        native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background, job.blink);
+        native_pane::present_native_surface_frame(*claim, *rect, picture, picture->background, job.blink);
     if (!ticket) return not_shown(false, submitted);
     switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
       case PresentWaitResult::Presented: {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
   // Terminal and diagnostic content need the same window and context; the painter starts lazily.
   DeviceStatus init(native_pane::SurfaceContent) override {
+    worker_thread_ = std::this_thread::get_id();
     connection_ = xcb_connect(display_name_.empty() ? nullptr : display_name_.c_str(), &screen_number_);
     if (xcb_connection_has_error(connection_)) return fail(std::string("could not connect to the X display"));
     if (!xcb_get_extension_data(connection_, &xcb_shape_id)->present)
@@ -168,6 +170,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t width,
                     std::uint32_t height) override {
     if (!frame.picture) return fail(std::string("a frame without a picture"));
+    // A shared picture that fails to take a new size makes the context.
+    left_to_worker_ = shm_ && (shm_->width() != width || shm_->height() != height) && !on_worker_thread();
+    if (left_to_worker_) return {};
     if (DeviceStatus read = await_picture_read(); !read) return read;
     // `frame` may be the kept frame itself (the repaint after a map): keep the picture first.
     const std::shared_ptr<const gpu::TerminalPrimitive> picture = frame.picture;
@@ -239,6 +244,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   }
 
   DeviceStatus present() override {
+    if (left_to_worker_) return {};
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
       // A present waits for no reply: the requests of a later hide, move or present follow it on
@@ -296,6 +302,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     window_ = 0;
     colormap_ = 0;
   }
+
+  // Frames are painted in the shared picture, with no context yet.
+  bool draws_on_any_thread() const override { return shm_ && context_ == EGL_NO_CONTEXT; }
+
+  bool left_to_worker() override { return std::exchange(left_to_worker_, false); }
 
  private:
   // A reply to a request sent after the others means the server has applied them.
@@ -493,6 +504,13 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   // The context made and current, and the renderer's GL objects for the frame being presented;
   // false when that frame is stale, and the shared picture no longer holds one frame.
   expected<bool, std::string> start_gl() {
+    // Only the worker's thread makes the context current: the frame is drawn whole there, its
+    // rows painted so far sent and awaited as any.
+    if (!on_worker_thread()) {
+      forget_shared_picture();
+      left_to_worker_ = true;
+      return false;
+    }
     if (DeviceStatus made = make_context(); !made) return fail(made.error());
     if (!drawn_picture_) return true;
     switch (painter_.start_gl(*drawn_picture_)) {
@@ -586,6 +604,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return {};
   }
 
+  bool on_worker_thread() const { return std::this_thread::get_id() == worker_thread_; }
+
   DeviceStatus device_alive() {
     if (reset_status_ && reset_status_() != GL_NO_ERROR) return fail(std::string("the GL device was lost"));
     return {};
@@ -593,6 +613,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
   const std::uint32_t parent_;
   const std::string display_name_;
+  std::thread::id worker_thread_;  // the one that may make the context current
+  bool left_to_worker_ = false;    // a frame drawn off that thread needs it
   const std::shared_ptr<SurfaceTally> tally_;
   void* const gl_display_;                      // none: a display of the device's own, terminated with it
   const std::shared_ptr<ExposeWatch> exposes_;  // none: exposes are taken in passes only

@@ -12,6 +12,7 @@
 #include <QOpenGLExtraFunctions>
 #include <array>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +272,101 @@ TEST_F(NativeSurfaceTest, OnTheSoftwareRendererOnlyAFrameThePainterDeclinesMakes
     ASSERT_NO_FATAL_FAILURE(expect_shown_as(surface, frame, portable_pixels(*frame)));
     EXPECT_EQ(tally_->contexts.load(), step.contexts);
   }
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
+// How often the surface's worker was put on a processor so far.
+long long surface_worker_runs() {
+  long long runs = 0;
+  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
+    if (activity.name.starts_with("velbrin-native-")) runs += activity.runs;
+  return runs;
+}
+
+// A frame over the last one at its place is drawn on the thread that presents it, the surface's
+// worker left asleep, while the processor's painter covers it; one it declines (a curly line) is
+// drawn by the worker, the only thread that makes the GL context current, and from then on the
+// worker draws every frame. Each shows as the portable renderer draws it.
+TEST_F(NativeSurfaceTest, AFrameOverTheLastIsDrawnByItsPresenterUnlessItNeedsTheWorkersGlContext) {
+  struct Step {
+    std::string name;
+    std::string_view output;
+    std::uint64_t contexts;  // made by the end of the step
+    bool worker_sleeps;
+  };
+  const std::vector<Step> steps = {
+      {"plain text", " more", 0, true},
+      {"a curly line", "\x1b[4:3mwavy\x1b[0m", 1, false},
+      {"another curly line", "\x1b[4:3m too\x1b[0m", 1, false},
+      {"plain text again", " plain", 1, false},
+  };
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
+  const auto first = frame_after("");
+  const auto shown = native_pane::submit_native_surface_frame(*claim, pane, first, first->background);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *shown, seconds(20)),
+            native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const auto frame = frame_after(step.output);
+    const std::vector<std::array<int, 3>> expected = portable_pixels(*frame);
+    ASSERT_TRUE(testing_support::eventually(
+        [] { return testing_support::runnable_threads(::getpid(), "velbrin-native-") == 0; }));
+    const long long runs_before = surface_worker_runs();
+    const auto ticket = native_pane::present_native_surface_frame(*claim, pane, frame, frame->background);
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented)
+        << native_surface_status(*surface).text;
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT) << "the presenter's thread holds a GL context";
+    EXPECT_EQ(tally_->contexts.load(), step.contexts);
+    if (step.worker_sleeps) {
+      EXPECT_EQ(surface_worker_runs(), runs_before) << "the worker woke for the frame";
+    }
+    EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(expected); }))
+        << "the frame did not reach the screen";
+  }
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
+// A frame drawn by the thread that presents it still paints the shared picture only once the X
+// server has read the one before: while another client holds the server grabbed, it waits.
+TEST_F(NativeSurfaceTest, AFrameDrawnByItsPresenterPaintsOnlyWhereTheServerHasReadTheLast) {
+  const auto first = frame_after(""), second = frame_after(" a"), third = frame_after("b");
+  const std::vector<std::array<int, 3>> third_pixels = portable_pixels(*third);
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
+  const auto shown = native_pane::submit_native_surface_frame(*claim, pane, first, first->background);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *shown, seconds(20)),
+            native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+  const auto present = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
+    const auto ticket = native_pane::present_native_surface_frame(*claim, pane, frame, frame->background);
+    return ticket ? native_pane::wait_native_surface_present(*claim, *ticket, seconds(20))
+                  : native_pane::PresentWaitResult::NotPresented;
+  };
+
+  XGrabServer(display_);
+  XSync(display_, False);
+  EXPECT_EQ(present(second), native_pane::PresentWaitResult::Presented)
+      << "the present waited for the grabbed server";
+  std::future<native_pane::PresentWaitResult> next = std::async(std::launch::async, present, third);
+  EXPECT_EQ(next.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "the next frame painted where the server had not read the last";
+  XUngrabServer(display_);
+  XSync(display_, False);
+  EXPECT_EQ(next.get(), native_pane::PresentWaitResult::Presented);
+  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(third_pixels); }))
+      << "the last frame did not reach the screen";
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
