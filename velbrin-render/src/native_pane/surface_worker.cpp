@@ -39,6 +39,24 @@ struct Visual {
   std::uint32_t buffer_width = 1, buffer_height = 1;
 };
 
+// Lets owners' threads run passes for as long as it lives, however the worker's run ends.
+class PassesOpen {
+ public:
+  PassesOpen(SurfacePasses& passes, std::function<bool()> pass_here) : passes_(passes) {
+    std::lock_guard lock(passes_.mutex);
+    passes_.pass_here = std::move(pass_here);
+  }
+  ~PassesOpen() {
+    std::lock_guard lock(passes_.mutex);
+    passes_.pass_here = nullptr;
+  }
+  PassesOpen(const PassesOpen&) = delete;
+  PassesOpen& operator=(const PassesOpen&) = delete;
+
+ private:
+  SurfacePasses& passes_;
+};
+
 // One pass's copy of the signal.
 struct PassInput {
   std::uint64_t generation = 0;
@@ -74,14 +92,8 @@ class Worker {
   // Runs passes until the signal closes (true) or a step fails; meanwhile an owner's thread may
   // run one itself.
   DeviceStatus run() {
-    {
-      std::lock_guard lock(passes_.mutex);
-      passes_.pass_here = [this] { return pass_here(); };
-    }
-    DeviceStatus ran = run_passes();
-    std::lock_guard lock(passes_.mutex);
-    passes_.pass_here = nullptr;
-    return ran;
+    const PassesOpen open(passes_, [this] { return pass_here(); });
+    return run_passes();
   }
 
   // The first failure among hiding, committing and waiting, as the teardown text.
@@ -156,8 +168,14 @@ class Worker {
     const std::optional<PassInput> input = pending_pass();
     if (!input) return true;
     if (!in_place(*input)) return false;
-    if (DeviceStatus status = pass(*input); !status) {
-      failed_here_ = status.error();
+    try {
+      if (DeviceStatus status = pass(*input); !status) {
+        failed_here_ = status.error();
+        return false;
+      }
+    } catch (...) {
+      // As the worker's thread catches at its edge.
+      failed_here_ = "a frame's pass failed on a pane's thread";
       return false;
     }
     return !work_pending();
