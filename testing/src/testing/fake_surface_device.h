@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ struct DeviceLog {
   std::atomic<bool> draws_on_any_thread{false};
   std::atomic<bool> needs_the_workers_thread{false};
   std::vector<std::thread::id> draw_threads;  // under `mutex`
+  // While set (under `mutex`), a repair stays in the device; clear it with `let_repairs_go`.
+  bool hold_repairs = false;
+  std::condition_variable repairs_let_go;
 
   void add(std::string call) {
     std::lock_guard lock(mutex);
@@ -46,6 +50,21 @@ struct DeviceLog {
   std::vector<std::string> take() {
     std::lock_guard lock(mutex);
     return std::exchange(calls, {});
+  }
+  // Each draw since the last take: whether the calling thread made it.
+  std::vector<bool> take_draws_here() {
+    std::lock_guard lock(mutex);
+    std::vector<bool> here;
+    for (const std::thread::id thread : std::exchange(draw_threads, {}))
+      here.push_back(thread == std::this_thread::get_id());
+    return here;
+  }
+  void let_repairs_go() {
+    {
+      std::lock_guard lock(mutex);
+      hold_repairs = false;
+    }
+    repairs_let_go.notify_all();
   }
 };
 
@@ -95,7 +114,12 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (log_->presents_left.load() > 0) --log_->presents_left;
     return add("present");
   }
-  Status repair() override { return add("repair"); }
+  Status repair() override {
+    add("repair");
+    std::unique_lock lock(log_->mutex);
+    log_->repairs_let_go.wait(lock, [&] { return !log_->hold_repairs; });
+    return {};
+  }
   void release() override { add("release"); }
   bool draws_on_any_thread() const override { return log_->draws_on_any_thread.load(); }
   bool left_to_worker() override { return std::exchange(left_, false); }

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testing/eventually.h"
@@ -178,6 +178,20 @@ TEST(NativeSurfaceWorkerTest, AWindowResizeCommitsOnlyWhereThePaneMoved) {
                                       "map", "commit", "wait"}));
 }
 
+// How often the surface's worker was put on a processor so far.
+long long worker_runs() {
+  long long runs = 0;
+  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
+    if (activity.name.starts_with("velbrin-native-")) runs += activity.runs;
+  return runs;
+}
+
+// The surface's worker sleeps: only what wakes it can set it going.
+bool worker_asleep() {
+  return testing_support::eventually(
+      [] { return testing_support::runnable_threads(::getpid(), "velbrin-native-") == 0; }, kPatience);
+}
+
 // The server lost some of what the shown window showed: the worker sends it again, with no pass
 // of its own, and the next frame is drawn as ever. A hidden window has nothing to send again.
 TEST(NativeSurfaceWorkerTest, ARepairSendsTheShownWindowAgainWithoutAPass) {
@@ -185,6 +199,7 @@ TEST(NativeSurfaceWorkerTest, ARepairSendsTheShownWindowAgainWithoutAPass) {
   const auto claim = claim_native_surface_frame(rig.surface, 7);
   ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
   rig.log->take();
+  ASSERT_TRUE(worker_asleep());
   ask_native_surface_repair(*rig.surface->signal);
   EXPECT_TRUE(testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience));
   ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
@@ -198,14 +213,6 @@ TEST(NativeSurfaceWorkerTest, ARepairSendsTheShownWindowAgainWithoutAPass) {
   ASSERT_TRUE(again);
   ASSERT_EQ(rig.show(*again, {10, 20, 300, 200}), PresentWaitResult::Presented);
   for (const std::string& call : rig.log->take()) EXPECT_NE(call, "repair");
-}
-
-// How often the surface's worker was put on a processor so far.
-long long worker_runs() {
-  long long runs = 0;
-  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
-    if (activity.name.starts_with("velbrin-native-")) runs += activity.runs;
-  return runs;
 }
 
 // Over the last frame at its place and size, where the device lets it, the owner's thread draws
@@ -237,28 +244,71 @@ TEST(NativeSurfaceWorkerTest, AFrameOverTheLastAtItsPlaceIsDrawnOnTheOwnersThrea
     ASSERT_EQ(rig.show(*claim, last), PresentWaitResult::Presented);
     rig.log->draws_on_any_thread = c.any_thread;
     rig.log->needs_the_workers_thread = c.needs_the_workers_thread;
-    {
-      std::lock_guard lock(rig.log->mutex);
-      rig.log->draw_threads.clear();
-    }
-    ASSERT_TRUE(testing_support::eventually(
-        [] { return testing_support::runnable_threads(::getpid(), "velbrin-native-") == 0; }, kPatience));
+    rig.log->take_draws_here();
+    ASSERT_TRUE(worker_asleep());
     const long long runs_before = worker_runs();
     const auto ticket = present_native_surface_frame(
         *claim, c.placement, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1}, c.blink);
     ASSERT_TRUE(ticket);
     EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::Presented);
-    std::vector<bool> drawn_here;
-    {
-      std::lock_guard lock(rig.log->mutex);
-      for (const std::thread::id thread : rig.log->draw_threads)
-        drawn_here.push_back(thread == std::this_thread::get_id());
-    }
-    EXPECT_EQ(drawn_here, c.drawn_here);
+    EXPECT_EQ(rig.log->take_draws_here(), c.drawn_here);
     if (c.drawn_here == std::vector<bool>{true}) {
       EXPECT_EQ(worker_runs(), runs_before) << "the worker woke";
     }
   }
+}
+
+// A repair runs under the passes' lock, so a frame handed over meanwhile is the worker's, drawn
+// after the repair and never beside it on the owner's thread.
+TEST(NativeSurfaceWorkerTest, AFrameHandedOverDuringARepairIsTheWorkersAfterIt) {
+  Rig rig;
+  const SurfacePlacement last{10, 20, 300, 200};
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, last), PresentWaitResult::Presented);
+  rig.log->draws_on_any_thread = true;
+  rig.log->take();
+  rig.log->take_draws_here();
+  {
+    std::lock_guard lock(rig.log->mutex);
+    rig.log->hold_repairs = true;
+  }
+  ask_native_surface_repair(*rig.surface->signal);
+  const bool repairing = testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience);
+  const auto ticket =
+      present_native_surface_frame(*claim, last, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  rig.log->let_repairs_go();
+  ASSERT_TRUE(repairing);
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"repair", "draw 2 300x200", "present"}));
+  EXPECT_EQ(rig.log->take_draws_here(), std::vector<bool>{false});
+}
+
+// A repair asked and not yet taken keeps an owner's thread from the pending frame: the worker
+// repairs first, then draws it.
+TEST(NativeSurfaceWorkerTest, ARepairAskedBeforeAFrameLeavesTheFrameToTheWorker) {
+  Rig rig;
+  const SurfacePlacement last{10, 20, 300, 200};
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, last), PresentWaitResult::Presented);
+  rig.log->draws_on_any_thread = true;
+  rig.log->take();
+  rig.log->take_draws_here();
+  SurfacePasses& passes = *rig.surface->passes;
+  std::optional<FrameTicket> ticket;
+  {
+    // The worker waits for the lock: the pass is this thread's to take or leave.
+    std::lock_guard lock(passes.mutex);
+    ask_native_surface_repair(*rig.surface->signal);
+    ticket =
+        submit_native_surface_frame(*claim, last, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+    ASSERT_TRUE(ticket);
+    ASSERT_TRUE(passes.pass_here);
+    EXPECT_FALSE(passes.pass_here());
+  }
+  EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"repair", "draw 2 300x200", "present"}));
+  EXPECT_EQ(rig.log->take_draws_here(), std::vector<bool>{false});
 }
 
 // A frame the owner's thread draws fails as the worker's would: the surface ends with the failure.
