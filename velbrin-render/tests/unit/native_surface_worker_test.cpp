@@ -329,6 +329,22 @@ TEST(NativeSurfaceWorkerTest, AFailureOnTheOwnersThreadEndsTheSurface) {
   EXPECT_EQ(rig.log->take().back(), "release");
 }
 
+// A one-shot failure met on the owner's thread must end the surface; the worker's
+// own pass of the same frame would succeed.
+TEST(NativeSurfaceWorkerTest,
+     AOneShotFailureOnTheOwnersThreadEndsTheSurfaceThoughTheWorkersRetryWouldSucceed) {
+  Rig rig(std::string("present:2"));
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  rig.log->draws_on_any_thread = true;
+  const auto ticket = present_native_surface_frame(*claim, {10, 20, 300, 200},
+                                                   std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::WorkerExited);
+  join_native_surface_worker(*rig.surface);
+  EXPECT_EQ(native_surface_status(*rig.surface).kind, SurfaceStatus::Kind::Failed);
+}
+
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {
   Rig rig;
   const auto claim = claim_native_surface_frame(rig.surface, 7);
