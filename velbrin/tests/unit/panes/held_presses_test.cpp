@@ -66,6 +66,50 @@ struct TwoWindows {
   }
 };
 
+// Pane `a` of two windows as a 20 x 4 grid of 10 x 20 pixel cells at the window's origin, fed
+// `output` and driven by the pointer as its widget would.
+struct PointedPane {
+  explicit PointedPane(std::string_view output, std::optional<std::size_t> history_limit = std::nullopt)
+      : session(*w.app.panes.find(w.a)),
+        context{.screen = session.terminal->screen().get(),
+                .bounds = {0, 0, 200, 80},
+                .cells = {10, 20, 20, 4, 0, false}} {
+    if (history_limit) {
+      auto& screen = *session.terminal->screen();
+      std::lock_guard lock(screen.mutex);
+      vt::set_scrollback_limit(screen.screen, *history_limit);
+    }
+    print(output);
+  }
+
+  std::vector<pane_pointer::PaneOutput> send(const pane_pointer::PointerAction& action, float x, float y) {
+    return pane_pointer::pane_pointer_event(w.view(w.a), interaction, context, action,
+                                            pane_pointer::PointerPosition{x, y});
+  }
+  // The selection's text the release copies.
+  std::string release(float x, float y) {
+    std::string copied;
+    for (const pane_pointer::PaneOutput& output : send(pane_pointer::pointer::Released{}, x, y)) {
+      if (const auto* text = std::get_if<pane_pointer::pane_output::SelectionText>(&output))
+        copied = text->text;
+    }
+    return copied;
+  }
+  void print(std::string_view output) { session::process_terminal_output(*session.terminal, output); }
+  // What the next frame does with the selection after history was dropped.
+  void track_rows() {
+    auto& screen = *session.terminal->screen();
+    std::lock_guard lock(screen.mutex);
+    pane_state::track_selection_rows(w.view(w.a), screen.screen.scrollback_discarded_total,
+                                     screen.screen.alternate_active);
+  }
+
+  TwoWindows w;
+  const pane_table::PaneSession& session;
+  pane_pointer::PaneInteraction interaction;
+  pane_pointer::PointerContext context;
+};
+
 TEST(HeldPresses, AWindowLosingFocusEndsOnlyItsOwnPanesPresses) {
   TwoWindows w;
   w.hold(w.a, kDragged, 1);
@@ -155,17 +199,10 @@ TEST(HeldPresses, ASelectionHeldPastAnEdgeGrowsToTheRowsEachTickScrollsIntoView)
   };
   const app::UpdateContext held{.primary_button_down = [] { return true; }};
   for (const Case& test : cases) {
-    TwoWindows w;
-    const pane_table::PaneSession& session = *w.app.panes.find(w.a);
-    session::process_terminal_output(*session.terminal,
-                                     std::string(test.modes) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
-    pane_pointer::PaneInteraction interaction;
-    pane_pointer::PointerContext context{.screen = session.terminal->screen().get(),
-                                         .bounds = {0, 0, 200, 80},
-                                         .cells = {10, 20, 20, 4, 0, false}};
+    PointedPane pane(std::string(test.modes) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+    TwoWindows& w = pane.w;
     const auto send = [&](const pane_pointer::PointerAction& action, float x, float y) {
-      return pane_pointer::pane_pointer_event(w.view(w.a), interaction, context, action,
-                                              pane_pointer::PointerPosition{x, y});
+      return pane.send(action, x, y);
     };
     const float press_y = 20.0f * test.row + 10;
     if (test.wheel != 0) send(pane_pointer::pointer::Wheel{test.wheel, false}, test.press_x, press_y);
@@ -179,92 +216,35 @@ TEST(HeldPresses, ASelectionHeldPastAnEdgeGrowsToTheRowsEachTickScrollsIntoView)
     }
     for (int i = 0; i < test.ticks; ++i) app::app_update(w.app, DragAutoScrollTick{}, held);
     EXPECT_EQ(w.view(w.a).scroll_offset, test.offset) << test.name;
-
-    std::string copied;
-    for (const pane_pointer::PaneOutput& output :
-         send(pane_pointer::pointer::Released{}, test.drag_x, test.ys.back())) {
-      if (const auto* text = std::get_if<pane_pointer::pane_output::SelectionText>(&output))
-        copied = text->text;
-    }
-    EXPECT_EQ(copied, test.copied) << test.name;
+    EXPECT_EQ(pane.release(test.drag_x, test.ys.back()), test.copied) << test.name;
   }
 }
 
 TEST(HeldPresses, HistoryDroppedDuringAHeldDragLeavesTheSelectionEndingOnThePressedLine) {
-  TwoWindows w;
-  const pane_table::PaneSession& session = *w.app.panes.find(w.a);
-  {
-    auto& screen = *session.terminal->screen();
-    std::lock_guard lock(screen.mutex);
-    vt::set_scrollback_limit(screen.screen, 5);
-  }
-  // Scrollback 1..5, screen 6..9 and a blank row.
-  session::process_terminal_output(*session.terminal, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
-  pane_pointer::PaneInteraction interaction;
-  pane_pointer::PointerContext context{.screen = session.terminal->screen().get(),
-                                       .bounds = {0, 0, 200, 80},
-                                       .cells = {10, 20, 20, 4, 0, false}};
-  const auto send = [&](const pane_pointer::PointerAction& action, float x, float y) {
-    return pane_pointer::pane_pointer_event(w.view(w.a), interaction, context, action,
-                                            pane_pointer::PointerPosition{x, y});
-  };
+  // Scrollback 1..5 of at most 5, screen 6..9 and a blank row.
+  PointedPane pane("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9", 5);
   const app::UpdateContext held{.primary_button_down = [] { return true; }};
   // Press on "8" (row 2), drag above the top.
-  send(pane_pointer::pointer::Pressed{}, 15, 50);
-  send(pane_pointer::pointer::Moved{}, 5, -10);
+  pane.send(pane_pointer::pointer::Pressed{}, 15, 50);
+  pane.send(pane_pointer::pointer::Moved{}, 5, -10);
   // The program prints two more lines: "1" and "2" leave the history.
-  session::process_terminal_output(*session.terminal, "\r\nA\r\nB");
-  {
-    auto& screen = *session.terminal->screen();
-    std::lock_guard lock(screen.mutex);
-    // What the next frame does with the selection.
-    pane_state::track_selection_rows(w.view(w.a), screen.screen.scrollback_discarded_total,
-                                     screen.screen.alternate_active);
-  }
-  app::app_update(w.app, DragAutoScrollTick{}, held);
-  std::string copied;
-  for (const pane_pointer::PaneOutput& output : send(pane_pointer::pointer::Released{}, 5, -10)) {
-    if (const auto* text = std::get_if<pane_pointer::pane_output::SelectionText>(&output))
-      copied = text->text;
-  }
+  pane.print("\r\nA\r\nB");
+  pane.track_rows();
+  app::app_update(pane.w.app, DragAutoScrollTick{}, held);
+  const std::string copied = pane.release(5, -10);
   // The selection must still end at the pressed "8".
   EXPECT_EQ(copied.back(), '8') << copied;
 }
 
 TEST(HeldPresses, HistoryDroppedBeforeAHeldPressMovesLeavesThePressOnItsLine) {
-  TwoWindows w;
-  const pane_table::PaneSession& session = *w.app.panes.find(w.a);
-  {
-    auto& screen = *session.terminal->screen();
-    std::lock_guard lock(screen.mutex);
-    vt::set_scrollback_limit(screen.screen, 5);
-  }
-  session::process_terminal_output(*session.terminal, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
-  pane_pointer::PaneInteraction interaction;
-  pane_pointer::PointerContext context{.screen = session.terminal->screen().get(),
-                                       .bounds = {0, 0, 200, 80},
-                                       .cells = {10, 20, 20, 4, 0, false}};
-  const auto send = [&](const pane_pointer::PointerAction& action, float x, float y) {
-    return pane_pointer::pane_pointer_event(w.view(w.a), interaction, context, action,
-                                            pane_pointer::PointerPosition{x, y});
-  };
+  PointedPane pane("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9", 5);
   // Press just after "8" (row 2) and hold it still: no selection yet.
-  send(pane_pointer::pointer::Pressed{}, 15, 50);
-  session::process_terminal_output(*session.terminal, "\r\nA\r\nB");
-  {
-    auto& screen = *session.terminal->screen();
-    std::lock_guard lock(screen.mutex);
-    pane_state::track_selection_rows(w.view(w.a), screen.screen.scrollback_discarded_total,
-                                     screen.screen.alternate_active);
-  }
+  pane.send(pane_pointer::pointer::Pressed{}, 15, 50);
+  pane.print("\r\nA\r\nB");
+  pane.track_rows();
   // "8" is on row 0 now: drag onto it.
-  send(pane_pointer::pointer::Moved{}, 5, 10);
-  std::string copied;
-  for (const pane_pointer::PaneOutput& output : send(pane_pointer::pointer::Released{}, 5, 10)) {
-    if (const auto* text = std::get_if<pane_pointer::pane_output::SelectionText>(&output))
-      copied = text->text;
-  }
-  EXPECT_EQ(copied, "8") << copied;
+  pane.send(pane_pointer::pointer::Moved{}, 5, 10);
+  EXPECT_EQ(pane.release(5, 10), "8");
 }
 
 TEST(HeldPresses, OnlyADockedPaneDraggedPastAnEdgeNeedsTheAutoScrollTicks) {
