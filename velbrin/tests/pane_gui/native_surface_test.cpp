@@ -167,6 +167,18 @@ class NativeSurfaceTest : public ::testing::Test {
     return made ? *made : nullptr;
   }
 
+  // Submits `frame` over the pane's place and waits until the surface presents it.
+  void expect_presented(const std::shared_ptr<native_pane::NativeTerminalSurface>& surface,
+                        const native_pane::SurfaceClaim& claim,
+                        const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
+    const auto ticket = native_pane::submit_native_surface_frame(claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                                 frame->background);
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(native_pane::wait_native_surface_present(claim, *ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented)
+        << native_surface_status(*surface).text;
+  }
+
   // Shows the frame on the surface over the pane's place, checks it is `expected` pixel for pixel,
   // and hides it again.
   void expect_shown_as(const std::shared_ptr<native_pane::NativeTerminalSurface>& surface,
@@ -174,12 +186,7 @@ class NativeSurfaceTest : public ::testing::Test {
                        const std::vector<std::array<int, 3>>& expected) {
     const auto claim = native_pane::claim_native_surface_frame(surface, 1);
     ASSERT_TRUE(claim);
-    const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight},
-                                                                 frame, frame->background);
-    ASSERT_TRUE(ticket);
-    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-              native_pane::PresentWaitResult::Presented)
-        << native_surface_status(*surface).text;
+    ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, frame));
     const std::vector<std::array<int, 3>> shown = screen_pixels();
     ASSERT_EQ(shown.size(), expected.size());
     int differing = 0;
@@ -306,11 +313,7 @@ TEST_F(NativeSurfaceTest, AFrameOverTheLastIsDrawnByItsPresenterUnlessItNeedsThe
   ASSERT_TRUE(claim);
   const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
   const auto first = frame_after("");
-  const auto shown = native_pane::submit_native_surface_frame(*claim, pane, first, first->background);
-  ASSERT_TRUE(shown);
-  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *shown, seconds(20)),
-            native_pane::PresentWaitResult::Presented)
-      << native_surface_status(*surface).text;
+  ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, first));
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const auto frame = frame_after(step.output);
@@ -344,11 +347,7 @@ TEST_F(NativeSurfaceTest, AFrameDrawnByItsPresenterPaintsOnlyWhereTheServerHasRe
   const auto claim = native_pane::claim_native_surface_frame(surface, 1);
   ASSERT_TRUE(claim);
   const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
-  const auto shown = native_pane::submit_native_surface_frame(*claim, pane, first, first->background);
-  ASSERT_TRUE(shown);
-  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *shown, seconds(20)),
-            native_pane::PresentWaitResult::Presented)
-      << native_surface_status(*surface).text;
+  ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, first));
   const auto present = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
     const auto ticket = native_pane::present_native_surface_frame(*claim, pane, frame, frame->background);
     return ticket ? native_pane::wait_native_surface_present(*claim, *ticket, seconds(20))
@@ -601,11 +600,7 @@ TEST_F(NativeSurfaceTest, AFrameAfterAnExposePaintsOnlyWhereTheServerHasReadTheR
   const auto submit = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
     return native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background);
   };
-  const auto shown = submit(first);
-  ASSERT_TRUE(shown);
-  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *shown, seconds(20)),
-            native_pane::PresentWaitResult::Presented)
-      << native_surface_status(*surface).text;
+  ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, first));
 
   // A popup opens over the pane and closes: the surface, idle, is told of the exposed area.
   XSetWindowAttributes attributes{};
