@@ -37,6 +37,19 @@ struct Rig {
     if (!ticket) return PresentWaitResult::WorkerExited;
     return wait_native_surface_present(claim, *ticket, kPatience);
   }
+  // Shows a first frame, then lets the device draw on any thread, its logs emptied.
+  PresentWaitResult show_drawing_anywhere(const SurfaceClaim& claim, SurfacePlacement placement) {
+    const PresentWaitResult shown = show(claim, placement);
+    log->draws_on_any_thread = true;
+    log->take();
+    log->take_draws_here();
+    return shown;
+  }
+  // Hands a frame over the way a pane's frame worker does, drawn on this thread where it may be.
+  std::optional<FrameTicket> present_here(const SurfaceClaim& claim, SurfacePlacement placement) {
+    return present_native_surface_frame(claim, placement, std::make_shared<gpu::TerminalPrimitive>(),
+                                        {0, 0, 0, 1});
+  }
 };
 
 TEST(NativeSurfaceWorkerTest, FirstFrameResizesMovesDrawsPresentsAndShows) {
@@ -264,18 +277,14 @@ TEST(NativeSurfaceWorkerTest, AFrameHandedOverDuringARepairIsTheWorkersAfterIt) 
   Rig rig;
   const SurfacePlacement last{10, 20, 300, 200};
   const auto claim = claim_native_surface_frame(rig.surface, 7);
-  ASSERT_EQ(rig.show(*claim, last), PresentWaitResult::Presented);
-  rig.log->draws_on_any_thread = true;
-  rig.log->take();
-  rig.log->take_draws_here();
+  ASSERT_EQ(rig.show_drawing_anywhere(*claim, last), PresentWaitResult::Presented);
   {
     std::lock_guard lock(rig.log->mutex);
     rig.log->hold_repairs = true;
   }
   ask_native_surface_repair(*rig.surface->signal);
   const bool repairing = testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience);
-  const auto ticket =
-      present_native_surface_frame(*claim, last, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  const auto ticket = rig.present_here(*claim, last);
   rig.log->let_repairs_go();
   ASSERT_TRUE(repairing);
   ASSERT_TRUE(ticket);
@@ -290,10 +299,7 @@ TEST(NativeSurfaceWorkerTest, ARepairAskedBeforeAFrameLeavesTheFrameToTheWorker)
   Rig rig;
   const SurfacePlacement last{10, 20, 300, 200};
   const auto claim = claim_native_surface_frame(rig.surface, 7);
-  ASSERT_EQ(rig.show(*claim, last), PresentWaitResult::Presented);
-  rig.log->draws_on_any_thread = true;
-  rig.log->take();
-  rig.log->take_draws_here();
+  ASSERT_EQ(rig.show_drawing_anywhere(*claim, last), PresentWaitResult::Presented);
   SurfacePasses& passes = *rig.surface->passes;
   std::optional<FrameTicket> ticket;
   {
@@ -318,8 +324,7 @@ TEST(NativeSurfaceWorkerTest, AFailureOnTheOwnersThreadEndsTheSurface) {
   ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
   rig.log->draws_on_any_thread = true;
   rig.log->presents_left = 0;
-  const auto ticket = present_native_surface_frame(*claim, {10, 20, 300, 200},
-                                                   std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  const auto ticket = rig.present_here(*claim, {10, 20, 300, 200});
   ASSERT_TRUE(ticket);
   EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::WorkerExited);
   join_native_surface_worker(*rig.surface);
@@ -337,8 +342,7 @@ TEST(NativeSurfaceWorkerTest,
   const auto claim = claim_native_surface_frame(rig.surface, 7);
   ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
   rig.log->draws_on_any_thread = true;
-  const auto ticket = present_native_surface_frame(*claim, {10, 20, 300, 200},
-                                                   std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  const auto ticket = rig.present_here(*claim, {10, 20, 300, 200});
   ASSERT_TRUE(ticket);
   EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::WorkerExited);
   join_native_surface_worker(*rig.surface);
