@@ -71,6 +71,14 @@ struct Pane {
     std::lock_guard lock(worker->shared->mutex);
     return read(*worker->shared);
   }
+  // Every render asked for has been rendered.
+  bool renders_caught_up() {
+    return eventually(
+        [&] {
+          return locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
+        },
+        seconds(20));
+  }
   bool log_has(const std::string& call) {
     std::lock_guard lock(log->mutex);
     return std::find(log->calls.begin(), log->calls.end(), call) != log->calls.end();
@@ -221,12 +229,7 @@ TEST(NativeFrameWorkerTest, OutputOverTheShownPaneIsDrawnOnTheWorkersOwnThreadWh
       pane.log->draw_threads.clear();
     }
     EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
-    EXPECT_TRUE(eventually(
-        [&] {
-          return pane.locked(
-              [](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
-        },
-        seconds(20)));
+    EXPECT_TRUE(pane.renders_caught_up());
     std::lock_guard lock(pane.log->mutex);
     EXPECT_EQ(pane.log->draw_threads,
               std::vector<std::thread::id>{any_thread ? pane.worker->thread.get_id()
@@ -247,13 +250,7 @@ TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderS
     constexpr int kBurst = 50;
     for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(listener());
     EXPECT_LT(wakes() - before, static_cast<std::uint64_t>(kBurst) / 2) << "round " << round;
-    EXPECT_TRUE(eventually(
-        [&] {
-          return pane.locked(
-              [](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
-        },
-        seconds(20)))
-        << "round " << round;
+    EXPECT_TRUE(pane.renders_caught_up()) << "round " << round;
   }
 }
 
@@ -265,12 +262,7 @@ TEST(NativeFrameWorkerTest, AReRenderThatFindsNothingNewPresentsNothing) {
   EXPECT_EQ(pane.draws(), 1);
   // Output the draw's own picture already showed: the rebuild gives the same picture back.
   EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
-  EXPECT_TRUE(eventually(
-      [&] {
-        return pane.locked(
-            [](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
-      },
-      seconds(20)));
+  EXPECT_TRUE(pane.renders_caught_up());
   EXPECT_EQ(pane.rebuilds.load(), 2);
   EXPECT_EQ(pane.draws(), 0) << "the surface was given the picture it shows";
   EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::Exclusive);

@@ -32,6 +32,17 @@ std::string idle_history_program(const std::filesystem::path& folder) {
 // changes nothing there.
 Rect upper_rows(const Shot& shot) { return Rect{360, 80, shot.width - 390, (shot.height - 210) / 2}; }
 
+// Presses at the foot of `rows` and drags up to their middle, the button kept down: a selection
+// is being made.
+void start_selection_drag(Journey& journey, const Rect& rows, int x) {
+  journey.move_pointer(x, rows.y + rows.height);
+  std::this_thread::sleep_for(200ms);
+  journey.button(1, true);
+  std::this_thread::sleep_for(100ms);
+  journey.move_pointer(x, rows.y + rows.height / 2);
+  std::this_thread::sleep_for(100ms);
+}
+
 class DragAutoScrollJourney : public ::testing::TestWithParam<RenderPath> {};
 
 TEST_P(DragAutoScrollJourney, ASelectionHeldAboveAnIdlePaneScrollsItsHistoryUntilItComesBack) {
@@ -45,12 +56,7 @@ TEST_P(DragAutoScrollJourney, ASelectionHeldAboveAnIdlePaneScrollsItsHistoryUnti
   const Rect rows = upper_rows(live);
   const int x = rows.x + rows.width / 2;
 
-  journey.move_pointer(x, rows.y + rows.height);
-  std::this_thread::sleep_for(200ms);
-  journey.button(1, true);
-  std::this_thread::sleep_for(100ms);
-  journey.move_pointer(x, rows.y + rows.height / 2);
-  std::this_thread::sleep_for(100ms);
+  start_selection_drag(journey, rows, x);
   // Above the pane, on the window's caption, and held there: the selection's highlight is drawn
   // at once, and then the rows under it move on while the pointer stays.
   journey.move_pointer(x, 20);
@@ -91,12 +97,7 @@ TEST_P(DragAutoScrollJourney, ASelectionHeldAboveThePaneCopiesEveryLineScrolledI
   const Rect rows = upper_rows(journey.settled_shot(upper_rows));
   const int x = rows.x + rows.width / 2;
 
-  journey.move_pointer(x, rows.y + rows.height);
-  std::this_thread::sleep_for(200ms);
-  journey.button(1, true);
-  std::this_thread::sleep_for(100ms);
-  journey.move_pointer(x, rows.y + rows.height / 2);
-  std::this_thread::sleep_for(100ms);
+  start_selection_drag(journey, rows, x);
   // Up to the window's top left corner, left of the pane's first column, and held there until the
   // view stands still at the history's first line.
   journey.move_pointer(20, 20);
