@@ -37,17 +37,17 @@ void clear_selection(PaneViewState& state) {
 bool track_selection_rows(PaneViewState& state, std::uint64_t evicted_lines, bool alternate_active) {
   const std::uint64_t previous = std::exchange(state.seen_evicted_lines, evicted_lines);
   const std::uint8_t grid = alternate_active ? 1 : 0;
+  const bool same_grid = state.selection_screen != kNoGrid && state.selection_screen == grid;
+  const std::uint64_t delta = same_grid && evicted_lines >= previous ? evicted_lines - previous : 0;
+  // A press's own line moves with the text under it: its drag and the auto-scroll ticks build the
+  // selection from it, also for a press held still that has selected nothing yet.
+  std::uint32_t& pressed = state.selection_anchor.line;
+  pressed -= static_cast<std::uint32_t>(std::min<std::uint64_t>(pressed, delta));
   if (!state.selection) {
-    // A press held still has no selection yet, but its first motion builds one from the press's line.
-    if (state.press_state != kNoPress && state.selection_screen == grid && evicted_lines > previous) {
-      std::uint32_t& pressed = state.selection_anchor.line;
-      pressed -= static_cast<std::uint32_t>(std::min<std::uint64_t>(pressed, evicted_lines - previous));
-    }
     state.selection_screen = grid;
     return false;
   }
-  if (state.selection_screen != kNoGrid && state.selection_screen == grid && evicted_lines >= previous) {
-    const std::uint64_t delta = evicted_lines - previous;
+  if (same_grid && evicted_lines >= previous) {
     if (delta == 0) return false;
     PaneSelection& selection = *state.selection;
     if (delta > kU32Max || selection.start().line < delta) {
@@ -55,9 +55,6 @@ bool track_selection_rows(PaneViewState& state, std::uint64_t evicted_lines, boo
     } else {
       selection.anchor.line -= static_cast<std::uint32_t>(delta);
       selection.head.line -= static_cast<std::uint32_t>(delta);
-      // A held drag rebuilds the selection from the press's own line at every tick.
-      std::uint32_t& pressed = state.selection_anchor.line;
-      pressed -= std::min(pressed, static_cast<std::uint32_t>(delta));
     }
     return true;
   }
