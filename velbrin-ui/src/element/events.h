@@ -40,17 +40,12 @@ struct PanePreedit {
   friend bool operator==(const PanePreedit&, const PanePreedit&) = default;
 };
 
-struct PaneCommit {
-  std::string text;
-  friend bool operator==(const PaneCommit&, const PaneCommit&) = default;
-};
-
 // What the pane's pointer handling asks of the application (focus, reports, selection, links).
 struct PanePointer {
   pane_pointer::PaneOutput output;
   friend bool operator==(const PanePointer&, const PanePointer&) = default;
 };
 
-using PaneEvent = std::variant<PaneResized, PanePreedit, PaneCommit, PanePointer>;
+using PaneEvent = std::variant<PaneResized, PanePreedit, PanePointer>;
 
 }  // namespace velbrin::element

@@ -76,9 +76,11 @@ std::optional<runtime::AppMessage> key_under_overlay_claim(const app::App& app,
                                                            const runtime::RuntimeEvent& event) {
   const auto* press = std::get_if<runtime::KeyPressed>(&event);
   // A key a field let pass is no text for the claim's overlay: it goes its usual way.
-  if (!app.overlay_input_claim || press == nullptr || press->from_field) return std::nullopt;
+  if (!app.overlay_input_claim || (press == nullptr && !std::holds_alternative<runtime::ImeCommit>(event)) ||
+      (press != nullptr && press->from_field))
+    return std::nullopt;
   const runtime::OverlayInputClaim& held = *app.overlay_input_claim;
-  if (runtime::is_escape_press(*press)) return panes::InputClaimEnded{held.claim_id};
+  if (press != nullptr && runtime::is_escape_press(*press)) return panes::InputClaimEnded{held.claim_id};
   const app::ClaimWindow claim{held.claim_id, held.window, runtime::window_input_epoch(app, held.window)};
   return app::claim_event_filter(claim, event, runtime::Capture::Ignored, held.window);
 }

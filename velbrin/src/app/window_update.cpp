@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "agents/launcher/launch_options_keys.h"
@@ -30,10 +31,12 @@
 #include "panes/context_menu.h"
 #include "panes/held_presses.h"
 #include "panes/interface_scale.h"
+#include "panes/messages.h"
 #include "panes/open_confirmation_keys.h"
 #include "panes/terminal_sizes.h"
 #include "project_catalog/location_picker/keys.h"
 #include "runtime/dialog_key.h"
+#include "runtime/dock_actions.h"
 #include "runtime/key_conversion.h"
 #include "runtime/task.h"
 #include "scheduled_input/scheduled_editor.h"
@@ -59,6 +62,62 @@ runtime::Task window_scale_query(runtime::WindowId window) {
       });
 }
 
+// What holds the window's keys ahead of its panes (a question, a dialog, a menu, the records
+// browser): the task for a key it takes; none for a key that goes on to the terminal.
+std::optional<runtime::Task> held_key(UpdateScope& scope, const runtime::KeyPressed& press) {
+  App& app = scope.app;
+  // A dialog's key: the message it stands for, Tab's move to the next field, or nothing.
+  const auto picked = [&](runtime::PickerKey key) {
+    if (key.message) return scope.chain(std::move(*key.message));
+    if (key.tab_forward) return cycle_focus_task(app, *key.tab_forward);
+    return runtime::Task{};
+  };
+  if (runtime::PickerKey question = close_confirmation_key(app, press); question.taken)
+    return picked(std::move(question));
+  if (runtime::PickerKey question = pane_close_question_key(app, press); question.taken)
+    return picked(std::move(question));
+  if (runtime::PickerKey question = panes::open_question_key(app, app, press); question.taken)
+    return picked(std::move(question));
+  // The provider editor lies above every other dialog, so its key goes first.
+  if (runtime::PickerKey editor = model_providers::provider_editor_key(app, press); editor.taken)
+    return picked(std::move(editor));
+  if (runtime::PickerKey options = agents::launch_options_key(app, press); options.taken)
+    return picked(std::move(options));
+  if (runtime::PickerKey keyed = palette::palette_key(app, app, app, press); keyed.taken)
+    return picked(std::move(keyed));
+  if (runtime::PickerKey held = scheduled_input::scheduled_window_key(app, app, press); held.taken)
+    return picked(std::move(held));
+  if (runtime::PickerKey chosen = project_catalog::location_picker_key(app, press); chosen.taken)
+    return picked(std::move(chosen));
+  if (runtime::PickerKey settings = settings_dialog::settings_key(app, app, press); settings.taken)
+    return picked(std::move(settings));
+  if (runtime::PickerKey overlay = overlay_key(app, app, app, app, press); overlay.taken)
+    return picked(std::move(overlay));
+  if (panes::pane_menu_key(app, app, press)) return runtime::Task{};
+  if (runtime::PickerKey bridge = bridge::agent_bridge_dialog_key(app, press); bridge.taken)
+    return picked(std::move(bridge));
+  if (runtime::PickerKey opening = settings_dialog::settings_opening_key(app, app, press); opening.taken)
+    return picked(std::move(opening));
+  if (runtime::PickerKey opening = palette::palette_opening_key(app, press); opening.taken)
+    return picked(std::move(opening));
+  if (std::optional<runtime::Task> setup = orchestrator::handle_setup_form_key(app, app, app, press))
+    return std::move(*setup);
+  if (std::optional<runtime::Task> browser =
+          orchestrator::handle_manager_browser_key(app, app, app, app, press))
+    return std::move(*browser);
+  return std::nullopt;
+}
+
+// Composed text goes where the same letter typed on a key of its own goes: to what holds the keys,
+// else, as committed text, to the pane with the keyboard, whichever pane's surface composed it.
+runtime::Task commit_composed_text(UpdateScope& scope, const std::string& text) {
+  if (std::optional<runtime::Task> held = held_key(scope, runtime::KeyPressed{.key = text, .text = text}))
+    return std::move(*held);
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(scope.app);
+  if (!pane) return {};
+  return scope.chain(panes::PaneTerminalEvent{runtime::terminal_event::CommitText{text}, *pane});
+}
+
 }  // namespace
 
 runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::WindowMessages>& message) {
@@ -79,6 +138,8 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           return scope.chain(std::move(*claimed));
         if (auto* dropped = std::get_if<runtime::FileDropped>(&event.event))
           return panes::attach_dropped_file(app, app, app, std::move(dropped->path), send_to_host(app));
+        if (const auto* commit = std::get_if<runtime::ImeCommit>(&event.event))
+          return commit_composed_text(scope, commit->text);
         const auto* press = std::get_if<runtime::KeyPressed>(&event.event);
         if (const auto* released = std::get_if<runtime::ButtonReleased>(&event.event)) {
           const bool side_panel_dragged = std::ranges::any_of(
@@ -93,46 +154,7 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           if (std::holds_alternative<runtime::KeyReleased>(event.event)) scope.leave_views();
           return runtime::Task{};
         }
-        // A dialog's key: the message it stands for, Tab's move to the next field, or nothing.
-        const auto picked = [&](runtime::PickerKey key) {
-          if (key.message) return scope.chain(std::move(*key.message));
-          if (key.tab_forward) return cycle_focus_task(app, *key.tab_forward);
-          return runtime::Task{};
-        };
-        if (runtime::PickerKey question = close_confirmation_key(app, *press); question.taken)
-          return picked(std::move(question));
-        if (runtime::PickerKey question = pane_close_question_key(app, *press); question.taken)
-          return picked(std::move(question));
-        if (runtime::PickerKey question = panes::open_question_key(app, app, *press); question.taken)
-          return picked(std::move(question));
-        // The provider editor lies above every other dialog, so its key goes first.
-        if (runtime::PickerKey editor = model_providers::provider_editor_key(app, *press); editor.taken)
-          return picked(std::move(editor));
-        if (runtime::PickerKey options = agents::launch_options_key(app, *press); options.taken)
-          return picked(std::move(options));
-        if (runtime::PickerKey keyed = palette::palette_key(app, app, app, *press); keyed.taken)
-          return picked(std::move(keyed));
-        if (runtime::PickerKey held = scheduled_input::scheduled_window_key(app, app, *press); held.taken)
-          return picked(std::move(held));
-        if (runtime::PickerKey chosen = project_catalog::location_picker_key(app, *press); chosen.taken)
-          return picked(std::move(chosen));
-        if (runtime::PickerKey settings = settings_dialog::settings_key(app, app, *press); settings.taken)
-          return picked(std::move(settings));
-        if (runtime::PickerKey overlay = overlay_key(app, app, app, app, *press); overlay.taken)
-          return picked(std::move(overlay));
-        if (panes::pane_menu_key(app, app, *press)) return runtime::Task{};
-        if (runtime::PickerKey bridge = bridge::agent_bridge_dialog_key(app, *press); bridge.taken)
-          return picked(std::move(bridge));
-        if (runtime::PickerKey opening = settings_dialog::settings_opening_key(app, app, *press);
-            opening.taken)
-          return picked(std::move(opening));
-        if (runtime::PickerKey opening = palette::palette_opening_key(app, *press); opening.taken)
-          return picked(std::move(opening));
-        if (std::optional<runtime::Task> setup = orchestrator::handle_setup_form_key(app, app, app, *press))
-          return std::move(*setup);
-        if (std::optional<runtime::Task> browser =
-                orchestrator::handle_manager_browser_key(app, app, app, app, *press))
-          return std::move(*browser);
+        if (std::optional<runtime::Task> held = held_key(scope, *press)) return std::move(*held);
         const input::KeyPress key = runtime::to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
         if (const auto size = action ? panes::font_size_for_action(app, app, *action) : std::nullopt) {

@@ -621,9 +621,9 @@ void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
+  // The commit is the window's to hand to whatever holds the keys, as a typed key is.
   compose(*event);
   if (report_) {
-    if (!event->commitString().isEmpty()) report_(element::PaneCommit{event->commitString().toStdString()});
     const QString& preedit = event->preeditString();
     std::optional<std::pair<std::size_t, std::size_t>> cursor;
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
@@ -858,18 +858,25 @@ void PaneSurface::leaveEvent(QEvent*) {
 
 void PaneSurface::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  // A pop-up (a menu, an input method's own list of candidates) leaves the composition as it is.
-  // Any other move of the focus ends it, with the input method's own half-typed sequence (a dead
-  // key), which would otherwise be finished in the widget focused next.
-  const bool ends_composition = event->reason() != Qt::PopupFocusReason;
-  if (ends_composition) QGuiApplication::inputMethod()->reset();
+  const Qt::FocusReason reason = event->reason();
+  // A pop-up over the pane leaves its composition as it is; any other move of the focus takes the
+  // composition drawn here away. The window losing activation, or the focus following the keyboard
+  // to another pane, leaves the input method's half-typed sequence (a dead key) for the next key to
+  // finish, as in Qt's own text fields: what it composes goes to the pane with the keyboard,
+  // whichever surface composed it. Any other move ends the sequence, which the input method would
+  // otherwise finish in the widget focused next.
+  const bool keeps_drawn = reason == Qt::PopupFocusReason;
+  const bool to_pane =
+      reason == Qt::OtherFocusReason && dynamic_cast<PaneSurface*>(QApplication::focusWidget()) != nullptr;
+  if (!keeps_drawn && reason != Qt::ActiveWindowFocusReason && !to_pane)
+    QGuiApplication::inputMethod()->reset();
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return;
   std::optional<pane_pointer::pane_output::MouseReport> release;
   bool ended = false;
   {
     std::lock_guard lock(pane->view->lock);
-    if (ends_composition) ended = std::exchange(pane->view->preedit, std::nullopt).has_value();
+    if (!keeps_drawn) ended = std::exchange(pane->view->preedit, std::nullopt).has_value();
     release = pane_pointer::pane_focus_lost(*pane->view, interaction_, *pane->screen);
   }
   if (ended) refresh();

@@ -208,13 +208,14 @@ void WindowHost::report(const runtime::RuntimeEvent& event, bool captured) {
   if (reporter_) reporter_(event, captured ? runtime::Capture::Captured : runtime::Capture::Ignored);
 }
 
-void WindowHost::report_composition_end(const std::vector<runtime::RuntimeEvent>& events) {
+void WindowHost::report_pane_composition(const std::vector<runtime::RuntimeEvent>& events) {
   for (const runtime::RuntimeEvent& event : events) {
+    if (std::holds_alternative<runtime::ImeCommit>(event)) report(event, false);
     if (std::holds_alternative<runtime::ImeClosed>(event)) report(event, true);
   }
 }
 
-void WindowHost::end_pane_composition() { report_composition_end(pane_composition_.on_focus_lost()); }
+void WindowHost::end_pane_composition() { report_pane_composition(pane_composition_.on_focus_lost()); }
 
 void WindowHost::trace_input(const runtime::RuntimeEvent& event, runtime::Capture capture,
                              const std::function<void()>& deliver) const {
@@ -579,7 +580,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::InputMethod:
       if (dynamic_cast<PaneSurface*>(watched) != nullptr)
-        report_composition_end(pane_composition_.on_input_method(*static_cast<QInputMethodEvent*>(event)));
+        report_pane_composition(pane_composition_.on_input_method(*static_cast<QInputMethodEvent*>(event)));
       break;
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);

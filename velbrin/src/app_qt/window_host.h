@@ -172,8 +172,9 @@ class WindowHost final : public QWidget {
   // The part of the window the tooltip shown at the pointer draws over; none when none shows.
   std::optional<element::Rect> tip_area() const;
   void report(const runtime::RuntimeEvent& event, bool captured);
-  // Of a pane's composition only its end is the window's: the panes draw the text themselves.
-  void report_composition_end(const std::vector<runtime::RuntimeEvent>& events);
+  // Of a pane's composition the window reports its commits, for whatever holds the keys, and its
+  // end; the panes draw the text being composed themselves.
+  void report_pane_composition(const std::vector<runtime::RuntimeEvent>& events);
   void drop_text_focus();
   void focus_window();
   // Typed keys reach the pane with the keyboard whatever child Qt focused, but the input method

@@ -65,9 +65,6 @@ runtime::AppMessage pane_event_message(dock::PaneId pane, element::Size cell, co
         pane_state::grid_size_for(resized->pixels.width, resized->pixels.height, cell.width, cell.height);
     return PaneResized{pane, grid.columns, grid.rows};
   }
-  if (const auto* commit = std::get_if<element::PaneCommit>(&event)) {
-    return PaneTerminalEvent{runtime::terminal_event::CommitText{commit->text}, pane};
-  }
   if (const auto* pointer = std::get_if<element::PanePointer>(&event))
     return pointer_message(pane, pointer->output, per_unit);
   return runtime::Ignored{};

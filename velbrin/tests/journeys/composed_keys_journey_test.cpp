@@ -1,8 +1,9 @@
 // A user whose layout has a dead key types an accented letter (the acute key, then e) into a split
-// window: the composed letter reaches the pane that plain keys reach, whether the keyboard went
-// there with Alt+Left after a click into the other pane or the pane was never clicked at all; a
-// click into another pane halfway through the dead key's sequence drops the sequence. On the
-// native surface and on the portable renderer alike.
+// window: the composed letter reaches what plain keys reach, whether the keyboard went to a pane
+// with Alt+Left after a click into the other pane, the pane was never clicked at all, the letter
+// was typed at once after the keyboard moved, or a card holds the keys; a click into another pane
+// halfway through the dead key's sequence drops the sequence, and switching to another window and
+// back keeps it. On the native surface and on the portable renderer alike.
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -21,6 +22,9 @@ const std::string kComposedE = "\xc3\xa9";  // é in UTF-8
 // A row of the main window in the first tab's pane and in the pane split beside it.
 constexpr int kPaneRow = 300;
 constexpr int kLeftPaneX = 560, kRightPaneX = 1000;
+// The status bar's keyboard shortcuts button, and where its card shows over the pane.
+constexpr int kShortcutsButtonX = 1208, kShortcutsButtonY = 585;
+constexpr Rect kCardArea{420, 150, 440, 300};
 
 // Puts `keysym` alone on the key at `keycode`, as a layout with dead keys does.
 void map_key(Display* display, KeyCode keycode, KeySym keysym) {
@@ -165,6 +169,73 @@ TEST_P(ComposedKeysJourney, AClickIntoAnotherPaneDropsAHalfTypedDeadKey) {
   EXPECT_EQ(escaped(received_after(right_, 0, '5')), "e5")
       << "the dead key went with the focus it was typed in";
   EXPECT_EQ(escaped(file_bytes(left_).substr(left_before)), "");
+}
+
+// The shortcuts card takes every key but Escape. A composed letter typed the moment the card is
+// asked for (on the native surface, while the card waits for the surface to hide) and once it
+// shows goes to the card like any typed letter, never to the program behind it.
+TEST_P(ComposedKeysJourney, ACardHoldingTheKeysKeepsTheComposedLetterFromTheProgramBehindIt) {
+  ASSERT_TRUE(give_window_the_keyboard());
+  ASSERT_TRUE(make_dead_key(left_));
+  const std::size_t before = file_bytes(left_).size();
+  const Shot pane = journey().settled_shot();
+  journey().click(kShortcutsButtonX, kShortcutsButtonY);
+  type_composed_e();
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(pane, journey().shot(), kCardArea) > 1000; }, kHangDeadline))
+      << "the shortcuts card did not show\n"
+      << journey().log();
+  journey().settled_shot();
+  type_composed_e();
+  journey().tap(XK_Escape);
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(pane, journey().shot(), kCardArea) < 20; }, kHangDeadline))
+      << "Escape did not close the card";
+  journey().type("6");
+  EXPECT_EQ(escaped(received_after(left_, before, '6')), "6");
+}
+
+// Typed at once, before the view has followed the keyboard: after Alt+Left the composed letter is
+// the left pane's, after a click into the right pane it is the right pane's.
+TEST_P(ComposedKeysJourney, AComposedLetterTypedAtOnceGoesWhereTheKeyboardJustWent) {
+  ASSERT_TRUE(split());
+  journey().click(kRightPaneX, kPaneRow);
+  ASSERT_TRUE(make_dead_key(right_));
+  std::size_t right_before = file_bytes(right_).size();
+  const std::size_t left_before = file_bytes(left_).size();
+
+  journey().chord({XK_Alt_L, XK_Left});
+  type_composed_e();
+  journey().type("5");
+  EXPECT_EQ(escaped(received_after(left_, left_before, '5')), escaped(kComposedE + "5")) << "after Alt+Left";
+  EXPECT_EQ(escaped(file_bytes(right_).substr(right_before)), "");
+
+  journey().click(kRightPaneX, kPaneRow);
+  type_composed_e();
+  journey().type("6");
+  EXPECT_EQ(escaped(received_after(right_, right_before, '6')), escaped(kComposedE + "6")) << "after a click";
+}
+
+// A user types the dead key, switches to another window and comes back: the letter typed on return
+// finishes the dead key, as it does in a text field.
+TEST_P(ComposedKeysJourney, ADeadKeyTypedBeforeTheWindowLostTheKeyboardFinishesOnReturn) {
+  ASSERT_TRUE(give_window_the_keyboard());
+  ASSERT_TRUE(make_dead_key(left_));
+  const std::size_t before = file_bytes(left_).size();
+  Display* display = journey().display();
+  const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+  XMapWindow(display, other);
+  XSync(display, False);
+
+  journey().tap_keycode(dead_key_);
+  ASSERT_TRUE(journey().idle()) << journey().log();
+  ASSERT_TRUE(velbrin::test_support::focus_window(display, other));
+  ASSERT_TRUE(journey().idle()) << journey().log();
+  ASSERT_TRUE(give_window_the_keyboard());
+  ASSERT_TRUE(journey().idle()) << journey().log();
+  journey().type("e5");
+  EXPECT_EQ(escaped(received_after(left_, before, '5')), escaped(kComposedE + "5"));
+  XDestroyWindow(display, other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, ComposedKeysJourney, ::testing::ValuesIn(kRenderPaths),

@@ -161,8 +161,10 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
 
     desk.type("ab");
     desk.type("c");
+    // A letter an input method composed meanwhile, which the window reports as its own.
+    desk.send(workspace::WindowEvent{runtime::ImeCommit{"\xc3\xa9"}});
     const std::uint64_t sequence = desk.sequence();
-    EXPECT_EQ(desk.app.input_claims.at(sequence).held_input.size(), c.text ? 2u : 0u)
+    EXPECT_EQ(desk.app.input_claims.at(sequence).held_input.size(), c.text ? 3u : 0u)
         << "an overlay without a field drops what is typed while it waits";
     desk.hidden(HideWaitResult::Pending);
     ASSERT_TRUE(desk.app.pending_overlay_barrier) << "a pending hide waits another slice";
@@ -172,7 +174,7 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
     ASSERT_TRUE(c.open(desk));
     if (c.text) {
-      EXPECT_EQ(c.text(desk), "abc");
+      EXPECT_EQ(c.text(desk), "abc\xc3\xa9");
     }
     EXPECT_FALSE(native_surface::surface_held_for_overlay(desk.app));
     EXPECT_FALSE(desk.app.overlay_input_claim) << "once open, keys go to the overlay itself";

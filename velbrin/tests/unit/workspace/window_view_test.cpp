@@ -692,7 +692,7 @@ TEST(PaneChrome, AnEmptyGroupUnderADraggedTabShowsTheSameHighlight) {
   EXPECT_FALSE(probe.find_text("New tab").empty()) << "over the hints";
 }
 
-TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
+TEST(TerminalPaneLeaf, ResizeReportsBecomeGridSizes) {
   Fixture f;
   f.app.cell_size = {8, 16};
   f.app.scale_factor = 1;
@@ -703,9 +703,6 @@ TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
   EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{800, 490}}),
             Messages{(panes::PaneResized{pane, 83, 25})});
   EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{0, 0}}), Messages{(panes::PaneResized{pane, 1, 1})});
-  EXPECT_EQ(
-      probe.pane_event(leaf, element::PaneCommit{"日本"}),
-      Messages{(panes::WindowTerminalEvent{runtime::terminal_event::CommitText{"日本"}, kWindow, pane, 0})});
   EXPECT_EQ(probe.pane_event(leaf, element::PanePreedit{"に", std::nullopt}), Messages{runtime::Ignored{}});
 }
 
@@ -763,9 +760,8 @@ TEST(TerminalPaneLeaf, EventsCarryTheWindowsCurrentInputEpoch) {
   f.app.input_epochs[kWindow] = 41;
   auto probe = f.probe();
   const std::uint32_t leaf = must(probe.find_id(panes::terminal_pane_widget_id(pane)));
-  EXPECT_EQ(
-      probe.pane_event(leaf, element::PaneCommit{"x"}),
-      Messages{(panes::WindowTerminalEvent{runtime::terminal_event::CommitText{"x"}, kWindow, pane, 41})});
+  EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{pane_pointer::pane_output::Focus{}}),
+            Messages{(panes::WindowTerminalEvent{runtime::terminal_event::Focus{}, kWindow, pane, 41})});
 }
 
 TEST(WindowView, RootCarriesTheWindowId) {
