@@ -73,6 +73,12 @@ class TerminalWindowTest : public ::testing::Test {
 
     host_ = std::make_unique<WindowHost>();
     host_->set_pane_sources(app_pane_sources(app_));
+    // What the host reports of the window (a commit of its panes' input method among it) reaches
+    // the application as the program's filter of window events passes it on.
+    host_->set_reporter([this](const runtime::RuntimeEvent& event, runtime::Capture capture) {
+      if (std::optional<runtime::AppMessage> message = app::general_event_filter(event, capture, window_))
+        send(std::move(*message));
+    });
     host_->resize(kWidth, kHeight);
     host_->show();
     show_view();
@@ -439,6 +445,42 @@ TEST_F(TerminalWindowTest, TheInputMethodComposesInThePaneWithTheKeyboardAndAFoc
   key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually_with_events([&] { return shows_row(left, "composedleft"); }));
   EXPECT_FALSE(shows_row(right, "composedleft"));
+}
+
+// An input method finishes what it composes in the widget it composed in, which may be the surface
+// of a pane the keyboard has just left: the commit goes to the pane with the keyboard all the same,
+// as the keys typed beside it do. Under a question that holds the keys it goes to no program.
+TEST_F(TerminalWindowTest, ACommitGoesWhereTheKeysGoWhicheverSurfaceComposedIt) {
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
+  const dock::PaneId left = *focused();
+  key(std::string("\\"), runtime::kCtrl);
+  ASSERT_TRUE(eventually_with_events([&] { return focused() != left && surface(*focused()) != nullptr; }));
+  const dock::PaneId right = *focused();
+  const auto commit = [&](dock::PaneId pane, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(surface(pane), &event);
+  };
+
+  commit(left, "echo fromleftsurface");
+  key(runtime::NamedKey::Enter);
+  EXPECT_TRUE(eventually_with_events([&] { return shows_row(right, "fromleftsurface"); }));
+  EXPECT_FALSE(shows_row(left, "fromleftsurface"));
+
+  testing_support::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "capture.dat";
+  std::ofstream(file) << "bytes";
+  send(panes::PaneTerminalEvent{
+      runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, right});
+  ASSERT_TRUE(eventually_with_events([&] { return app_.pending_open_file.has_value(); }));
+  commit(right, "echo underquestion");
+  key(runtime::NamedKey::Escape);
+  ASSERT_TRUE(eventually_with_events([&] { return !app_.pending_open_file.has_value(); }));
+  type("echo after");
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(right, "after"); }));
+  // Had the commit reached the shell, it would have printed "underquestionecho after".
+  EXPECT_FALSE(shows_row(right, "underquestion"));
 }
 
 // While the input method composes, the keys are its own: one that still reaches the application,
