@@ -860,16 +860,12 @@ void PaneSurface::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   const Qt::FocusReason reason = event->reason();
   // A pop-up over the pane leaves its composition as it is; any other move of the focus takes the
-  // composition drawn here away. The window losing activation, or the focus following the keyboard
-  // to another pane, leaves the input method's half-typed sequence (a dead key) for the next key to
-  // finish, as in Qt's own text fields: what it composes goes to the pane with the keyboard,
-  // whichever surface composed it. Any other move ends the sequence, which the input method would
-  // otherwise finish in the widget focused next.
+  // composition drawn here away. The window losing activation leaves the input method's half-typed
+  // sequence (a dead key) for the key typed on return to finish, as in Qt's own text fields. Any
+  // other move ends the sequence, which the input method would otherwise finish in the widget
+  // focused next.
   const bool keeps_drawn = reason == Qt::PopupFocusReason;
-  const bool to_pane =
-      reason == Qt::OtherFocusReason && dynamic_cast<PaneSurface*>(QApplication::focusWidget()) != nullptr;
-  if (!keeps_drawn && reason != Qt::ActiveWindowFocusReason && !to_pane)
-    QGuiApplication::inputMethod()->reset();
+  if (!keeps_drawn && reason != Qt::ActiveWindowFocusReason) QGuiApplication::inputMethod()->reset();
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return;
   std::optional<pane_pointer::pane_output::MouseReport> release;

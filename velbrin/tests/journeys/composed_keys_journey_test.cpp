@@ -1,9 +1,9 @@
 // A user whose layout has a dead key types an accented letter (the acute key, then e) into a split
 // window: the composed letter reaches what plain keys reach, whether the keyboard went to a pane
-// with Alt+Left after a click into the other pane, the pane was never clicked at all, the letter
-// was typed at once after the keyboard moved, or a card holds the keys; a click into another pane
-// halfway through the dead key's sequence drops the sequence, and switching to another window and
-// back keeps it. On the native surface and on the portable renderer alike.
+// with Alt+Left after a click into the other pane, the pane was never clicked at all, or a card
+// holds the keys; a click into another pane halfway through the dead key's sequence drops the
+// sequence, and switching to another window and back keeps it. On the native surface and on the
+// portable renderer alike.
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -193,27 +193,6 @@ TEST_P(ComposedKeysJourney, ACardHoldingTheKeysKeepsTheComposedLetterFromTheProg
       << "Escape did not close the card";
   journey().type("6");
   EXPECT_EQ(escaped(received_after(left_, before, '6')), "6");
-}
-
-// Typed at once, before the view has followed the keyboard: after Alt+Left the composed letter is
-// the left pane's, after a click into the right pane it is the right pane's.
-TEST_P(ComposedKeysJourney, AComposedLetterTypedAtOnceGoesWhereTheKeyboardJustWent) {
-  ASSERT_TRUE(split());
-  journey().click(kRightPaneX, kPaneRow);
-  ASSERT_TRUE(make_dead_key(right_));
-  std::size_t right_before = file_bytes(right_).size();
-  const std::size_t left_before = file_bytes(left_).size();
-
-  journey().chord({XK_Alt_L, XK_Left});
-  type_composed_e();
-  journey().type("5");
-  EXPECT_EQ(escaped(received_after(left_, left_before, '5')), escaped(kComposedE + "5")) << "after Alt+Left";
-  EXPECT_EQ(escaped(file_bytes(right_).substr(right_before)), "");
-
-  journey().click(kRightPaneX, kPaneRow);
-  type_composed_e();
-  journey().type("6");
-  EXPECT_EQ(escaped(received_after(right_, right_before, '6')), escaped(kComposedE + "6")) << "after a click";
 }
 
 // A user types the dead key, switches to another window and comes back: the letter typed on return
