@@ -65,12 +65,14 @@ SpanJoin join_in_span_by_rules(TerminalScreen& screen, Cell& last, std::uint32_t
 
 // Joins `ch` to `last`, the cell of the character just written in a span of text, whose character
 // is `last_ch`, as join_cluster would (the joiner's state too), and updates `last_ch`; a join that
-// widens a one-cell cluster is left to it. A joiner joins there only outside mode 2027: in it the
-// character after a joiner must try to join as well, which the general print does.
+// widens a one-cell cluster is left to it. `may_continue` tells a flag half or skin tone from a
+// character of no width, as the span's width lookup did. A joiner joins there only outside mode
+// 2027: in it the character after a joiner must try to join as well, which the general print does.
 [[gnu::always_inline]] inline SpanJoin join_in_span(TerminalScreen& screen, Cell& last,
-                                                    std::uint32_t& last_ch, std::uint32_t ch) {
-  if (ch == 0x200D && screen.grapheme_clusters) return SpanJoin::none;
-  if (never_joins(screen, ch)) return SpanJoin::none;
+                                                    std::uint32_t& last_ch, std::uint32_t ch,
+                                                    bool may_continue) {
+  if (may_continue ? !screen.grapheme_clusters : ch == 0x200D && screen.grapheme_clusters)
+    return SpanJoin::none;
   const ClusterTable::Join* repeated = screen.clusters.repeated_join(last_ch, static_cast<char32_t>(ch));
   if (repeated == nullptr) [[unlikely]] {
     const SpanJoin joined = join_in_span_by_rules(screen, last, ch);

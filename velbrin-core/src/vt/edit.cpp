@@ -441,8 +441,8 @@ template <class Changes>
     for (std::size_t segment_end = changes.next_at(text.size());;) {
       const SpanWritten span =
           write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen,
-                     [&](Cell& last, std::uint32_t& last_ch, std::uint32_t ch) {
-                       return join_in_span(screen, last, last_ch, ch);
+                     [&](Cell& last, std::uint32_t& last_ch, std::uint32_t ch, bool may_continue) {
+                       return join_in_span(screen, last, last_ch, ch, may_continue);
                      });
       if (span.characters == 0) break;
       // In mode 2027 the general print tries any character from U+0080 on against the cell

@@ -50,22 +50,26 @@ inline int print_width(std::uint32_t ch) {
   });
 }
 
-// Writes `ch` of `width` (1 or 2) at the next cell of `out` in `pen`, when it fits.
-[[gnu::always_inline]] inline bool write_wide_or_narrow(std::span<Cell> out, SpanWritten& done,
-                                                        std::uint32_t ch, int width, const PenWords& pen) {
-  if (done.columns + static_cast<std::size_t>(width) > out.size()) return false;
-  done.ascii = false;
-  Cell& cell = out[done.columns];
-  pen.store(cell, ch);
+// Whether at least `count` cells are left from `to` to `end`, tested on their bytes: a count of
+// cells takes a division by the cell's size.
+inline bool cells_left(const Cell* to, const Cell* end, std::size_t count) {
+  return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(end) -
+                                  reinterpret_cast<const unsigned char*>(to)) >= count * sizeof(Cell);
+}
+
+// Writes `ch` of `width` (1 or 2) at `to` in `pen`, when it fits before `end`, and moves `to`
+// past it.
+[[gnu::always_inline]] inline bool write_wide_or_narrow(Cell*& to, const Cell* end, std::uint32_t ch,
+                                                        int width, const PenWords& pen) {
+  if (!cells_left(to, end, static_cast<std::size_t>(width))) return false;
+  pen.store(*to, ch);
   if (width == 2) {
-    cell.width = 2;
+    to->width = 2;
     // The right half: no character, no link, width 0.
     constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
-    PenWords{pen.link_fg & ~std::uint64_t{0xFFFF'FFFF}, pen.bg_rest & ~kWidthBits}.store(
-        out[done.columns + 1]);
+    PenWords{pen.link_fg & ~std::uint64_t{0xFFFF'FFFF}, pen.bg_rest & ~kWidthBits}.store(to[1]);
   }
-  ++done.characters;
-  done.columns += static_cast<std::size_t>(width);
+  to += width;
   return true;
 }
 
@@ -99,10 +103,10 @@ template <class Printable>
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A character of no width (a combining mark, a joiner), skin tone
 // or flag half is handed to `join` with the cell of the character just written, that cell's
-// character and the code point (to a SpanJoin), which may add it to that cell and then gives the
-// character the cell holds; a skin tone or flag half it does not join takes cells of its own.
-// Stops before anything else (controls, mapped ASCII, other characters of no width, joins left to
-// the general print) and before a pair that does not fit.
+// character, the code point and whether it is a skin tone or flag half (to a SpanJoin), which may
+// add it to that cell and then gives the character the cell holds; a skin tone or flag half it
+// does not join takes cells of its own. Stops before anything else (controls, mapped ASCII, other
+// characters of no width, joins left to the general print) and before a pair that does not fit.
 template <class Join>
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
                                                      std::uint32_t limit, const PenWords& pen_words,
@@ -115,77 +119,92 @@ template <class Join>
   // as one, they would wait for the two narrower stores that built them.
   using WordLanes = std::uint64_t __attribute__((vector_size(16)));
   const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
-  // Returned as a copy: returned by name, it would be the caller's object, kept in memory
-  // through the whole loop.
-  SpanWritten done;
-  // The cell of the character written last and that character, followed in registers: a mark
-  // joined to it would otherwise wait for the store that wrote the cell, once for every mark.
-  std::size_t last_column = 0;
+  // The next character and cell followed as pointers, with their ends: as indices they would keep
+  // both starts and both sizes live as well, more than the registers hold. A count of cells
+  // between pointers takes a division by the cell's size: the cells left are compared in bytes
+  // where they can be.
+  const std::uint32_t* in = text.data();
+  const std::uint32_t* const in_end = in + text.size();
+  Cell* to = out.data();
+  Cell* const to_end = to + out.size();
+  bool ascii = true;
+  const auto written = [&] {
+    const auto characters = static_cast<std::size_t>(in - text.data());
+    // ASCII alone takes a cell a character.
+    return SpanWritten{characters, ascii ? characters : static_cast<std::size_t>(to - out.data()), ascii};
+  };
+  const auto room = [&] {
+    const auto characters = static_cast<std::size_t>(in_end - in);
+    return cells_left(to, to_end, characters) ? characters : static_cast<std::size_t>(to_end - to);
+  };
+  // The cell of the character from U+0080 on written or joined last and that character, followed
+  // in registers: a mark joined to it would otherwise wait for the store that wrote the cell, once
+  // for every mark. The ASCII parts leave them; a mark after ASCII finds its cell and character
+  // from where the text and cells stand.
+  Cell* last = to;
   std::uint32_t last_ch = 0;
   const auto printable = [limit](std::uint32_t ch) { return ch - 0x20u < limit - 0x20u; };
   // ASCII and then other characters in turn, until a character neither part takes.
-  for (std::size_t before = SIZE_MAX; done.characters != before;) {
-    before = done.characters;
-    auto* to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
-    const std::uint32_t* in = text.data() + done.characters;
-    const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
+  for (std::size_t most = std::min(out.size(), text.size());; most = room()) {
+    auto* cells = reinterpret_cast<unsigned char*>(to);
     // Four at a time when the first four characters are (a lone space between wide characters,
     // or a word's few letters before a mark, does not pay the call).
-    std::size_t ascii =
-        most >= 4 && (printable(in[0]) & printable(in[1]) & printable(in[2]) & printable(in[3]))
-            ? write_ascii_quads(to, in, most, limit, pen)
-            : 0;
-    to += ascii * sizeof(Cell);
-    while (ascii < most && printable(in[ascii])) {
-      write_ascii_cell(to, in + ascii, pen_low, pen_high);
-      to += sizeof(Cell);
-      ++ascii;
+    std::size_t n = most >= 4 && (printable(in[0]) & printable(in[1]) & printable(in[2]) & printable(in[3]))
+                        ? write_ascii_quads(cells, in, most, limit, pen)
+                        : 0;
+    cells += n * sizeof(Cell);
+    while (n < most && printable(in[n])) {
+      write_ascii_cell(cells, in + n, pen_low, pen_high);
+      cells += sizeof(Cell);
+      ++n;
     }
-    done.characters += ascii;
-    done.columns += ascii;
-    if (ascii != 0) {
-      last_column = done.columns - 1;
-      last_ch = in[ascii - 1];
-    }
+    in += n;
+    to += n;
     // Then characters from U+0080 on, as long as they come.
     for (;;) {
-      if (done.characters == text.size() || done.columns == out.size()) return SpanWritten(done);
-      const std::uint32_t ch = text[done.characters];
+      if (in == in_end || to == to_end) return written();
+      const std::uint32_t ch = *in;
       if (ch < 0x80) {
         // The few letters or the space between marks and symbols are written here; the rest of a
         // longer run goes back to the four-cell writer.
-        if (!printable(ch)) break;
-        const std::uint32_t* from = text.data() + done.characters;
-        const std::size_t n = write_short_ascii(
-            reinterpret_cast<unsigned char*>(out.data() + done.columns), from,
-            std::min(out.size() - done.columns, text.size() - done.characters), printable, pen_low, pen_high);
-        done.characters += n;
-        done.columns += n;
-        last_column = done.columns - 1;
-        last_ch = from[n - 1];
+        if (!printable(ch)) return written();
+        const std::size_t short_room =
+            in_end - in >= std::ptrdiff_t{kShortAsciiRun} && cells_left(to, to_end, kShortAsciiRun)
+                ? kShortAsciiRun
+                : room();
+        n = write_short_ascii(reinterpret_cast<unsigned char*>(to), in, short_room, printable, pen_low,
+                              pen_high);
+        in += n;
+        to += n;
         if (n == kShortAsciiRun) break;
         continue;
       }
       int width = print_width(ch);
       if (width == 0 || width == kJoiningWide) [[unlikely]] {
-        if (done.characters != 0) {
-          const SpanJoin joined = join(out[last_column], last_ch, ch);
-          if (joined == SpanJoin::stop) return SpanWritten(done);
+        if (in != text.data()) {
+          // After ASCII, its cell and character.
+          if (in[-1] < 0x80) {
+            last = to - 1;
+            last_ch = in[-1];
+          }
+          const SpanJoin joined = join(*last, last_ch, ch, width == kJoiningWide);
+          if (joined == SpanJoin::stop) return written();
           if (joined == SpanJoin::joined) {
-            done.ascii = false;
-            ++done.characters;
+            ascii = false;
+            ++in;
             continue;
           }
         }
-        if (width == 0) return SpanWritten(done);
+        if (width == 0) return written();
         width = char_width(ch);
       }
-      if (!write_wide_or_narrow(out, done, ch, width, pen_words)) return SpanWritten(done);
-      last_column = done.columns - static_cast<std::size_t>(width);
+      last = to;
+      if (!write_wide_or_narrow(to, to_end, ch, width, pen_words)) return written();
+      ascii = false;
+      ++in;
       last_ch = ch;
     }
   }
-  return SpanWritten(done);
 }
 
 }  // namespace velbrin::vt
