@@ -8,6 +8,7 @@
 #include "screen_case.h"
 #include "vt/char_width.h"
 #include "vt/char_width_data.h"
+#include "vt/span_write.h"
 #include "vt_harness.h"
 
 namespace velbrin::vt {
@@ -69,17 +70,22 @@ TEST(CharWidth, AgreesWithTheCLibrary) {
 }
 
 // The table built with the program gives every code point below its end the width the character
-// data gives, and so does the print path's lookup, which answers some ranges without it. Above
-// the table's end both ask the character data itself.
+// data gives (and marks the flag halves and skin tones, which may join the character before), and
+// so do the lookups, which answer some ranges without it. Above the table's end both ask the
+// character data itself.
 TEST(CharWidth, TableAgreesWithTheCharacterData) {
   int disagreements = 0;
   for (std::uint32_t ch = 0; ch < detail::kWidthTableEnd; ++ch) {
     const int expected = width_from_character_data(ch);
+    const int entry = expected | (may_continue_cluster(ch) ? detail::kMayJoin : 0);
     const int looked_up = detail::table_width(ch);
     const int printed = ch < 0x300 ? expected : char_width(ch);
-    if ((looked_up != expected || printed != expected) && ++disagreements <= 10)
-      ADD_FAILURE() << std::hex << "U+" << ch << " table " << looked_up << " printed " << printed << " data "
-                    << expected;
+    const int spanned = ch < 0x300 ? entry : print_width(ch);
+    if ((looked_up != expected || printed != expected || detail::table_entry(ch) != entry ||
+         spanned != entry) &&
+        ++disagreements <= 10)
+      ADD_FAILURE() << std::hex << "U+" << ch << " table " << detail::table_entry(ch) << " printed "
+                    << printed << " spanned " << spanned << " data " << expected;
   }
   EXPECT_EQ(disagreements, 0);
 }

@@ -6,6 +6,7 @@
 
 #include "vt/char_width.h"
 #include "vt/char_width_data.h"
+#include "vt/clusters.h"
 
 int main(int argc, char** argv) {
   using velbrin::vt::detail::kWidthTableEnd;
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
                "namespace velbrin::vt::detail {\n\n"
                "constinit const std::array<std::uint8_t, kWidthTableEnd> kWidths = {\n");
   for (std::uint32_t ch = 0; ch < kWidthTableEnd; ++ch)
-    std::fprintf(out, "%d,%s", velbrin::vt::width_from_character_data(ch), ch % 64 == 63 ? "\n" : "");
+    std::fprintf(out, "%d,%s",
+                 velbrin::vt::width_from_character_data(ch) |
+                     (velbrin::vt::may_continue_cluster(ch) ? velbrin::vt::detail::kMayJoin : 0),
+                 ch % 64 == 63 ? "\n" : "");
   std::fprintf(out, "};\n\n}  // namespace velbrin::vt::detail\n");
   const bool written = std::ferror(out) == 0;
   if (std::fclose(out) != 0 || !written) {

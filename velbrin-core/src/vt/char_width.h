@@ -12,15 +12,22 @@ namespace velbrin::vt {
 
 namespace detail {
 
+// Set in the width table's entry of a character that takes cells of its own alone but may
+// continue the cluster before it (a flag's half, a skin tone), beside its width.
+inline constexpr int kMayJoin = 4;
+
 // The widths of the code points below U+20000 (every script, the symbols and the emoji), a byte
 // each, so that a lookup is one load: packed four to a byte, each took a shift and two masks
-// more, on every character the print path looks up. Built from the character data when the
-// program is built: read-only data costs nothing at start (a page is read in only for the
-// scripts shown), and a lookup checks no first use.
+// more, on every character the print path looks up. With kMayJoin, so that the print loop tells
+// those characters apart in the same load. Built from the character data when the program is
+// built: read-only data costs nothing at start (a page is read in only for the scripts shown),
+// and a lookup checks no first use.
 inline constexpr std::uint32_t kWidthTableEnd = 0x20000;
 extern const std::array<std::uint8_t, kWidthTableEnd> kWidths;
 
-inline int table_width(std::uint32_t ch) { return kWidths[ch]; }
+// The table's entry as it stands: a width, with kMayJoin or without.
+inline int table_entry(std::uint32_t ch) { return kWidths[ch]; }
+inline int table_width(std::uint32_t ch) { return table_entry(ch) & ~kMayJoin; }
 
 // The width of a code point from U+20000 on, from the character data.
 int width_beyond_table(std::uint32_t ch);

@@ -38,15 +38,13 @@ struct ClusterGrowth {
 // print joins it).
 enum class SpanJoin : std::uint8_t { none, joined, stop };
 
-// What print_width gives for a character that takes cells of its own alone but may continue the
-// cluster before it (a flag's second half, a skin tone).
-inline constexpr int kJoiningWide = 3;
-
-// char_width, or kJoiningWide: the print loop tells ordinary characters from those that may
-// join the cell before them by the width alone (the test costs only characters looked up).
+// char_width, with detail::kMayJoin for the characters that may join the cell before them
+// although they take cells of their own: the print loop tells them apart by the width alone, in
+// the table's load for characters looked up.
 inline int print_width(std::uint32_t ch) {
   return detail::width_or(ch, [](std::uint32_t looked_up) {
-    return may_continue_cluster(looked_up) ? kJoiningWide : detail::unicode_char_width(looked_up);
+    return looked_up < detail::kWidthTableEnd ? detail::table_entry(looked_up)
+                                              : detail::width_beyond_table(looked_up);
   });
 }
 
@@ -180,14 +178,14 @@ template <class Join>
         continue;
       }
       int width = print_width(ch);
-      if (width == 0 || width == kJoiningWide) [[unlikely]] {
+      if (width == 0 || width >= detail::kMayJoin) [[unlikely]] {
         if (in != text.data()) {
           // After ASCII, its cell and character.
           if (in[-1] < 0x80) {
             last = to - 1;
             last_ch = in[-1];
           }
-          const SpanJoin joined = join(*last, last_ch, ch, width == kJoiningWide);
+          const SpanJoin joined = join(*last, last_ch, ch, width >= detail::kMayJoin);
           if (joined == SpanJoin::stop) return written();
           if (joined == SpanJoin::joined) {
             ascii = false;
@@ -196,7 +194,7 @@ template <class Join>
           }
         }
         if (width == 0) return written();
-        width = char_width(ch);
+        width &= ~detail::kMayJoin;
       }
       last = to;
       if (!write_wide_or_narrow(to, to_end, ch, width, pen_words)) return written();
