@@ -800,6 +800,12 @@ TEST(ClusterText, MarksJoinTheCellJustWrittenWhateverWroteIt) {
       {"after_a_letter_joined_before", "a\u0301ae\u0301ea\u0301bca\u0308ba\u0308"},
       {"after_a_wide_character", "\u4E2D\u0301\u0308 \u4E2D\u4E2D\u0302"},
       {"after_a_grown_cluster", "e\u0301\u0323\u0302x\u094D"},
+      // A few letters between a wide character or a grown cluster and the mark: the mark joins the
+      // last letter, not the character before the letters.
+      {"after_letters_after_a_wide_character", "\u4E2Da\u0301 \u4E2Dab\u0308"},
+      {"after_letters_after_a_grown_cluster", "e\u0301a\u0308 e\u0301\u0302bc\u0323"},
+      {"skin_tones_after_letters_in_mode_2027",
+       "\x1b[?2027h\U0001F44Da\U0001F3FD \U0001F44D\U0001F3FD\u0301\x1b[?2027l"},
       {"emoji_sequences", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2764\uFE0F \U0001F44D\U0001F3FD"},
       {"on_the_last_column", "abcdefghijklmnopqrs\u0301t\u0301uv\u0301"},
       {"wide_on_the_last_column", "abcdefghijklmnopqrs\u4E2D\u0301x\u0301"},
