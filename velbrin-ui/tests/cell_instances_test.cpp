@@ -416,7 +416,7 @@ TEST(CellInstances, ClustersAreDrawnGlyphByGlyph) {
   ASSERT_EQ(glyphs.size(), 5u) << "x, then two glyphs for each cluster";
   EXPECT_EQ(glyphs[1].position[0], std::int32_t{kCellWidth} + 1);
   EXPECT_EQ(glyphs[2].position[0], std::int32_t{kCellWidth} + 3);
-  EXPECT_EQ(glyphs[4].position[0], std::int32_t{2 * kCellWidth} + 6) << "the family is two cells wide";
+  EXPECT_EQ(glyphs[4].position[0], std::int32_t{2 * kCellWidth} + 3 * 4) << "the pair covers four cells";
   // Without a cluster lookup the first character stands for the cluster.
   frame.lookup.calls.clear();
   frame.build(frame.input());
@@ -426,23 +426,25 @@ TEST(CellInstances, ClustersAreDrawnGlyphByGlyph) {
 }
 
 // Code points with widths of their own take cells of their own; the cells that still continue a
-// cluster are drawn as one from the cluster lookup over the first two, and what an edit left of
-// them alone, each from its own character.
+// cluster are drawn as one from the cluster lookup, told how many cells they cover, and what an
+// edit left of them alone, each from its own character.
 TEST(CellInstances, CellsThatContinueAClusterAreDrawnAsOne) {
   const struct {
     const char* name;
     std::string output;
     std::vector<std::u32string> clusters_asked;
     std::vector<char32_t> characters_asked;
+    std::uint8_t covered = 0;
   } cases[] = {
-      {"a toned thumb", "\U0001F44D\U0001F3FD|", {U"\U0001F44D\U0001F3FD"}, {U'|'}},
+      {"a toned thumb", "\U0001F44D\U0001F3FD|", {U"\U0001F44D\U0001F3FD"}, {U'|'}, 4},
       {"its tone erased", "\U0001F44D\U0001F3FD\b\b\x1b[K|", {}, {U'\U0001F44D', U'|'}},
-      {"a flag", "\U0001F1E9\U0001F1EA|", {U"\U0001F1E9\U0001F1EA"}, {U'|'}},
+      {"a flag", "\U0001F1E9\U0001F1EA|", {U"\U0001F1E9\U0001F1EA"}, {U'|'}, 2},
       {"its second letter overwritten", "\U0001F1E9\U0001F1EA\bQ", {}, {U'\U0001F1E9', U'Q'}},
       {"a family",
        "\U0001F468\u200D\U0001F469\u200D\U0001F467",
        {U"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
-       {}},
+       {},
+       6},
       {"a tone after a letter", "a\U0001F3FD", {}, {U'a', U'\U0001F3FD'}},
   };
   for (const auto& c : cases) {
@@ -451,7 +453,7 @@ TEST(CellInstances, CellsThatContinueAClusterAreDrawnAsOne) {
     const ClusterLookup clusters = [&](std::u32string_view points, std::uint8_t cells,
                                        std::uint8_t) -> std::vector<GlyphPlacement> {
       asked.emplace_back(points);
-      EXPECT_EQ(cells, 2) << c.name;
+      EXPECT_EQ(cells, c.covered) << c.name;
       return {GlyphPlacement{1, 1, 6, 12, 1, -2}};
     };
     frame.quads = build_cell_instances(frame.input(), frame.lookup.function(), clusters);

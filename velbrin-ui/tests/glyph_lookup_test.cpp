@@ -43,6 +43,7 @@ class FakeRasterizer final : public raster::GlyphRasterizer {
     ++shapes;
     if (text == U"e\u0301") return {{101, 0, 0, 0}, {301, 1, 2.0f, 3.0f}};
     if (text == U"e\u4E2D") return {{101, 0, 0, 0}, {0, 1, 8.0f, 0}};
+    if (text == U"e\u0316") return {{101, 0, 0, 0}, {0, 0, 8.0f, 0}};
     return {};
   }
   int shapes = 0;
@@ -90,11 +91,14 @@ TEST(GlyphLookup, ClustersAreShapedOnceAndPlacedGlyphByGlyph) {
   auto& fake = static_cast<FakeRasterizer&>(f.resolver.rasterizer());
   EXPECT_EQ(fake.shapes, 1) << "the shaping is kept";
   EXPECT_EQ(f.calls.size(), 2u) << "each glyph rasterized once";
-  // A glyph the face lacks comes from the chain (the fallback face's ideograph), at its place.
+  // A glyph the face lacks comes from the chain (the fallback face's ideograph), centred over the
+  // cell: the pen of a face without it says nothing of where it goes.
   const auto mixed = lookup.lookup_cluster(U"e\u4E2D", 1, 0);
   ASSERT_EQ(mixed.size(), 2u);
-  EXPECT_EQ(mixed[1].left, 1 + 8);
+  EXPECT_EQ(mixed[1].left, (8 - 5) / 2);
   EXPECT_EQ(f.calls.back().slot, 1);
+  // One the shaping merged into the letter's code point is not the letter again.
+  EXPECT_EQ(lookup.lookup_cluster(U"e\u0316", 1, 0), (std::vector<GlyphPlacement>{placed[0]}));
   // A cluster nothing shapes is drawn as its first character.
   EXPECT_EQ(lookup.lookup_cluster(U"A\u0301", 1, 0),
             (std::vector<GlyphPlacement>{*lookup.lookup(U'A', 1, 0)}));

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -25,6 +26,14 @@ struct BufferDeleter {
   void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
 
+// The first code point from `from` on that `face` has no glyph for. Marks reordered or composed
+// with their letter share its cluster: a glyph the font lacks in it stands for the next one of
+// them it lacks, not for the cluster's first code point.
+std::size_t next_lacking(FT_Face face, std::u32string_view text, std::size_t from) {
+  while (from < text.size() && FT_Get_Char_Index(face, text[from]) != 0) ++from;
+  return from;
+}
+
 }  // namespace
 
 std::vector<ShapedGlyph> FreeTypeRasterizer::shape_cluster(std::u32string_view text, uint16_t slot,
@@ -42,6 +51,10 @@ std::vector<ShapedGlyph> FreeTypeRasterizer::shape_cluster(std::u32string_view t
   hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const uint32_t*>(text.data()),
                       static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   hb_buffer_guess_segment_properties(buffer.get());
+  // Each glyph names the code point it stands for, so that one the font lacks is drawn from
+  // another font and not as its base again; joiners and selectors draw nothing.
+  hb_buffer_set_cluster_level(buffer.get(), HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  hb_buffer_set_flags(buffer.get(), HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
   hb_shape(shaper.get(), buffer.get(), nullptr, 0);
   unsigned int count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
@@ -49,10 +62,15 @@ std::vector<ShapedGlyph> FreeTypeRasterizer::shape_cluster(std::u32string_view t
   std::vector<ShapedGlyph> glyphs;
   glyphs.reserve(count);
   float pen = 0;
+  std::size_t lacking = 0;
   for (unsigned int i = 0; i < count; ++i) {
     const uint16_t glyph = infos[i].codepoint <= 0xFFFF ? static_cast<uint16_t>(infos[i].codepoint) : 0;
-    glyphs.push_back({glyph, static_cast<uint16_t>(infos[i].cluster), pen + positions[i].x_offset / 64.0f,
-                      positions[i].y_offset / 64.0f});
+    auto source = static_cast<uint16_t>(infos[i].cluster);
+    if (glyph == 0) {
+      lacking = next_lacking(face, text, std::max<std::size_t>(lacking, source));
+      source = static_cast<uint16_t>(lacking++);
+    }
+    glyphs.push_back({glyph, source, pen + positions[i].x_offset / 64.0f, positions[i].y_offset / 64.0f});
     pen += positions[i].x_advance / 64.0f;
   }
   return glyphs;

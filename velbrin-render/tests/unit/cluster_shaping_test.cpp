@@ -57,5 +57,42 @@ TEST(ClusterShaping, AMarkIsPlacedOverItsLetter) {
       << "no such slot";
 }
 
+// Every glyph names the code point it draws, a glyph the font lacks too (so that another font
+// can draw that one), and joiners and selectors, which draw nothing, give no glyph.
+TEST(ClusterShaping, GlyphsNameTheCodePointsTheyDraw) {
+  DefaultChain chain;
+  ASSERT_TRUE(chain.rasterizer);
+  const std::uint16_t emoji = chain.emoji_slot();
+  ASSERT_NE(emoji, 0) << "an emoji font is installed";
+  ASSERT_FALSE(chain.rasterizer->glyph_index(U'\u0316', 0, fonts::FontStyle::Regular).found)
+      << "the bundled face lacks the grave below";
+  const struct {
+    const char* name;
+    std::u32string text;
+    std::uint16_t slot;
+    std::vector<std::uint16_t> sources;
+    std::size_t lacking;
+  } cases[] = {
+      {"a mark the face lacks", U"a\u0316", 0, {0, 1}, 1},
+      {"marks the face lacks", U"z\u0316\u0317\u0318\u0319", 0, {0, 1, 2, 3, 4}, 4},
+      {"a mark it composes and one it lacks", U"z\u0301\u0316", 0, {0, 2}, 1},
+      {"a variation selector", U"\u2764\uFE0F", emoji, {0}, 0},
+      {"people the font does not join", U"\U0001F468\u200D\U0001F469", emoji, {0, 2}, 0},
+      {"a joined pair and one more", U"\U0001F469\u200D\U0001F4BB\u200D\U0001F468", emoji, {0, 4}, 0},
+  };
+  const float size = chain.rasterizer->pixel_size();
+  for (const auto& c : cases) {
+    const auto shaped = chain.rasterizer->shape_cluster(c.text, c.slot, fonts::FontStyle::Regular, size);
+    std::vector<std::uint16_t> sources;
+    std::size_t lacking = 0;
+    for (const ShapedGlyph& glyph : shaped) {
+      sources.push_back(glyph.source);
+      if (glyph.glyph == 0) ++lacking;
+    }
+    EXPECT_EQ(sources, c.sources) << c.name;
+    EXPECT_EQ(lacking, c.lacking) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::raster

@@ -183,7 +183,7 @@ class FrameBuilder {
   }
 
   // The glyphs of the cell at column c of a row, or of the cluster that the cells after it
-  // continue, drawn over its first two cells; returns the end of the cells drawn.
+  // continue, drawn within the cells of the run; returns the end of the cells drawn.
   std::size_t add_run_glyphs(std::span<const vt::Cell> cells, std::size_t c, std::uint8_t style,
                              std::uint32_t x, std::uint16_t r, const Rgba& color, bool concealed) {
     const vt::Cell& cell = cells[c];
@@ -194,7 +194,8 @@ class FrameBuilder {
       add_cell_glyph(layer(cell::QuadLayer::glyph), cell.ch, w, style, x, r, color, concealed);
       return end;
     }
-    for (const GlyphPlacement& placement : clusters_(run_points_, 2, style))
+    const auto covered = static_cast<std::uint8_t>(std::min<std::size_t>(end - c, 255));
+    for (const GlyphPlacement& placement : clusters_(run_points_, covered, style))
       add_glyph(layer(cell::QuadLayer::glyph), placement, x, r, color, 0, concealed);
     return end;
   }

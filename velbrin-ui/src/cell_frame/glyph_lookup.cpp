@@ -152,35 +152,65 @@ std::vector<GlyphPlacement> FrameGlyphLookup::lookup_cluster(std::u32string_view
   std::vector<GlyphPlacement> placed;
   if (points.empty()) return placed;
   if (cells == 0) cells = 1;
+  // A glyph spans at most two cells; a cluster may cover more.
+  const std::uint8_t glyph_cells = std::min<std::uint8_t>(cells, 2);
   const auto font_style = static_cast<fonts::FontStyle>(style & 3);
   // An emoji presentation is drawn from the colour font even where it has one cell, scaled into it.
-  const bool emoji = cells >= 2 || vt::cluster_is_wide(points);
+  const bool emoji = glyph_cells >= 2 || vt::cluster_is_wide(points);
   const raster::ResolvedGlyph base = emoji ? font_metrics_.resolve_emoji_font(points[0], font_style)
                                            : font_metrics_.resolve_glyph_font(points[0], font_style);
   const std::vector<raster::ShapedGlyph>* shaped =
       base.found ? &font_metrics_.shape_cluster(points, base.font_slot, font_style) : nullptr;
   if (shaped == nullptr || shaped->empty()) {
     // Nothing shapes it: the first character alone.
-    if (auto glyph = lookup(points[0], cells, style)) placed.push_back(*glyph);
+    if (auto glyph = lookup(points[0], glyph_cells, style)) placed.push_back(*glyph);
     return placed;
   }
-  // A colour font draws the whole sequence as its first glyph (its ligature when it has one).
-  const bool color = font_metrics_.color_slot(base.font_slot);
+  if (font_metrics_.color_slot(base.font_slot))
+    return pictures(points, *shaped, base.font_slot, cells, style);
   // Shaped at the resolver's size, drawn at the frame's.
   const float scale = font_size_ / std::max(1e-3f, font_metrics_.pixel_size());
+  const std::int32_t span = static_cast<std::int32_t>(cell_width_ * glyph_cells);
   for (const raster::ShapedGlyph& shape : *shaped) {
-    std::optional<GlyphPlacement> glyph;
     if (shape.glyph != 0) {
-      glyph = font_glyph(shape.glyph, base.font_slot, cells, style);
-    } else if (shape.source < points.size()) {
-      glyph = lookup(points[shape.source], cells, style);
-    }
-    if (glyph && !color) {
+      auto glyph = font_glyph(shape.glyph, base.font_slot, glyph_cells, style);
+      if (!glyph) continue;
       glyph->left += static_cast<std::int32_t>(std::lround(shape.x * scale));
       glyph->top -= static_cast<std::int32_t>(std::lround(shape.y * scale));
+      placed.push_back(*glyph);
+      continue;
     }
-    if (glyph) placed.push_back(*glyph);
-    if (color) break;
+    // A mark the font lacks comes from another font, which cannot place it against this font's
+    // letter: it is centred over the cluster's cells, where the lacking font's pen means nothing.
+    if (shape.source == 0 || shape.source >= points.size()) continue;
+    auto glyph = lookup(points[shape.source], glyph_cells, style);
+    if (!glyph) continue;
+    glyph->left = (span - static_cast<std::int32_t>(glyph->width)) / 2;
+    placed.push_back(*glyph);
+  }
+  return placed;
+}
+
+std::vector<GlyphPlacement> FrameGlyphLookup::pictures(std::u32string_view points,
+                                                       const std::vector<raster::ShapedGlyph>& shaped,
+                                                       std::uint16_t slot, std::uint8_t cells,
+                                                       std::uint8_t style) {
+  // A sequence the font joins is one picture. One it does not join shows its pictures side by
+  // side, two cells each, or one where the cells hold no more, as many as fit.
+  const std::size_t count = shaped.size();
+  const auto each = static_cast<std::uint8_t>(std::clamp<std::size_t>(cells / count, 1, 2));
+  std::vector<GlyphPlacement> placed;
+  for (std::size_t k = 0; k < count && (k + 1) * each <= cells; ++k) {
+    const raster::ShapedGlyph& shape = shaped[k];
+    std::optional<GlyphPlacement> glyph;
+    if (shape.glyph != 0) {
+      glyph = font_glyph(shape.glyph, slot, each, style);
+    } else if (shape.source < points.size()) {
+      glyph = lookup(points[shape.source], each, style);
+    }
+    if (!glyph) continue;
+    glyph->left += static_cast<std::int32_t>(k * each * cell_width_);
+    placed.push_back(*glyph);
   }
   return placed;
 }

@@ -48,9 +48,9 @@ class FrameGlyphLookup {
   FrameGlyphLookup& operator=(const FrameGlyphLookup&) = delete;
 
   std::optional<GlyphPlacement> lookup(char32_t ch, std::uint8_t cells, std::uint8_t style);
-  // A grapheme cluster shaped as one unit from the font of its first character (the first colour
-  // font for an emoji two cells wide): each glyph placed where shaping puts it, a glyph the font
-  // lacks taken from the font chain instead.
+  // A grapheme cluster covering `cells` cells, shaped as one unit from the font of its first
+  // character (the first colour font for an emoji two cells wide): each glyph placed where shaping
+  // puts it, a mark the font lacks taken from the font chain instead and centred over the cells.
   std::vector<GlyphPlacement> lookup_cluster(std::u32string_view points, std::uint8_t cells,
                                              std::uint8_t style);
   // A glyph did not fit: grow the atlas and build the frame again.
@@ -65,6 +65,10 @@ class FrameGlyphLookup {
   // The glyph `glyph` of font slot `slot`, from the atlas or rasterized into it.
   std::optional<GlyphPlacement> font_glyph(std::uint16_t glyph, std::uint16_t slot, std::uint8_t cells,
                                            std::uint8_t style);
+  // The glyphs a colour font shaped a cluster of `cells` cells into, drawn from the cluster's start.
+  std::vector<GlyphPlacement> pictures(std::u32string_view points,
+                                       const std::vector<raster::ShapedGlyph>& shaped, std::uint16_t slot,
+                                       std::uint8_t cells, std::uint8_t style);
   // Stores `image` as drawn on a row of size `line`.
   std::optional<GlyphPlacement> store_for_line(const atlas::GlyphKey& key, vt::LineSize line,
                                                const GlyphImage& image);

@@ -4,7 +4,8 @@
 // and nothing over the other four its people's widths add (drawn in its own colours, not the text
 // colour, and not the faces it is made of), and selecting the row
 // with the mouse and copying it gives back exactly the bytes printed. A live-share joiner sees the
-// same.
+// same. Marks the terminal font lacks and people the emoji font does not join stay in their own
+// cells, on either renderer.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/joined_room.h"
@@ -32,15 +34,25 @@ const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
 const std::string kWritten = "e\u0301 Tie\u0302\u0301ng Vie\u0323\u0302t " + kFamily + " \U0001F468";
 // The same words precomposed, and the family in a green of the text's own.
 const std::string kComposed = "\u00e9 Ti\u1ebfng Vi\u1ec7t \x1b[38;2;0;255;0m" + kFamily + "\x1b[0m";
-const std::string kScreen = "\x1b[48;2;0;0;201m  \x1b[0m\r\n" + kWritten + "\r\n" + kComposed +
-                            "\r\n\x1b[20C\x1b[48;2;0;0;202m  \x1b[0m\r\n";
+// The markers around a written row and the row to hold it against.
+std::string screen_of(const std::string& written, const std::string& against) {
+  return "\x1b[48;2;0;0;201m  \x1b[0m\r\n" + written + "\r\n" + against +
+         "\r\n\x1b[20C\x1b[48;2;0;0;202m  \x1b[0m\r\n";
+}
+const std::string kScreen = screen_of(kWritten, kComposed);
 constexpr int kLetterColumns[] = {0, 2, 3, 4, 5, 6, 8, 9, 10, 11};
 constexpr int kFamilyColumn = 13, kManColumn = 20;
 
+// Grave and other marks below, which the bundled font lacks, on "a" at column 0 and "z" at 4; a man
+// and a woman the emoji font has no picture of together at 9-12; the same row without them below.
+const std::string kUnjoined = "a\u0316 x z\u0316\u0317\u0318\u0319 ok \U0001F468\u200D\U0001F469 |";
+const std::string kUnjoinedScreen = screen_of(kUnjoined, "a x z ok      |");
+constexpr int kPeopleColumn = 9;
+
 // A shell that prints the rows and then stays quiet.
-std::string printing_shell(const std::filesystem::path& folder) {
+std::string printing_shell(const std::filesystem::path& folder, const std::string& screen) {
   std::string script = "#!/bin/sh\nprintf '";
-  for (const char c : kScreen) script += c == '\x1b' ? std::string("\\033") : std::string(1, c);
+  for (const char c : screen) script += c == '\x1b' ? std::string("\\033") : std::string(1, c);
   return write_program(folder / "cluster-shell", script + "'\nstty raw -echo\nexec sleep 600\n").string();
 }
 
@@ -161,10 +173,14 @@ void expect_copied_as_written(Journey& journey, const PrintedRows& rows) {
 }
 
 struct ClusterPane {
+  explicit ClusterPane(const std::string& screen = kScreen, const char* native_switch = "")
+      : journey(JourneyOptions{
+            .shell = printing_shell(scratch.path(), screen),
+            .environment = {{"LC_ALL", "C.UTF-8"}, {"VELBRIN_NATIVE_TERMINAL", native_switch}}}) {}
+
   velbrin::testing_support::TempFolder scratch;
   // A UTF-8 locale, as a user's shell has.
-  Journey journey{
-      JourneyOptions{.shell = printing_shell(scratch.path()), .environment = {{"LC_ALL", "C.UTF-8"}}}};
+  Journey journey;
 
   std::optional<PrintedRows> ready() {
     if (!journey.shown()) return std::nullopt;
@@ -197,5 +213,37 @@ TEST(ClustersJourney, ALiveShareJoinerSeesAndCopiesTheSameText) {
   expect_drawn_as_written(*rows);
   expect_copied_as_written(room.journey(), *rows);
 }
+
+struct Renderer {
+  const char* name;
+  const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default, the native surface
+};
+
+std::ostream& operator<<(std::ostream& out, const Renderer& renderer) { return out << renderer.name; }
+
+class UnjoinedClusters : public ::testing::TestWithParam<Renderer> {};
+
+TEST_P(UnjoinedClusters, StayInTheirOwnCells) {
+  ClusterPane pane(kUnjoinedScreen, GetParam().native_switch);
+  const auto rows = pane.ready();
+  ASSERT_TRUE(rows) << pane.journey.log();
+  // The marks hang below their letters and draw nothing, not their letters again, in the cells after.
+  const auto marked = rows->ink_box(1, 0, 1);
+  const auto plain = rows->ink_box(2, 0, 1);
+  ASSERT_TRUE(marked && plain);
+  EXPECT_GT(marked->y + marked->height - rows->row_top(1), plain->y + plain->height - rows->row_top(2))
+      << "the grave below is drawn";
+  EXPECT_EQ(rows->differing(1, 1, 2, 1, 3), 0) << "\" x \" as without the mark";
+  EXPECT_EQ(rows->differing(1, 5, 2, 5, 4), 0) << "\" ok \" as without the marks";
+  EXPECT_EQ(rows->differing(1, kPeopleColumn + 4, 2, kPeopleColumn + 4, 2), 0) << "\" |\" after the people";
+  // The man and the woman side by side, a pair of cells each.
+  EXPECT_TRUE(rows->ink_box(1, kPeopleColumn, 2));
+  EXPECT_TRUE(rows->ink_box(1, kPeopleColumn + 2, 2)) << "the woman is drawn";
+  EXPECT_GT(rows->differing(1, kPeopleColumn, 1, kPeopleColumn + 2, 2), 40) << "two people, not one twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, UnjoinedClusters,
+                         ::testing::Values(Renderer{"Portable", "0"}, Renderer{"Native", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
