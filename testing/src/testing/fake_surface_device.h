@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,8 +36,12 @@ struct DeviceLog {
   std::atomic<bool> draws_on_any_thread{false};
   std::atomic<bool> needs_the_workers_thread{false};
   std::vector<std::thread::id> draw_threads;  // under `mutex`
+  // A draw off the worker's thread throws, as a pane's thread may meet a throw in a pass.
+  std::atomic<bool> draws_throw_off_the_worker{false};
   // While set (under `mutex`), a repair stays in the device; clear it with `let_repairs_go`.
   bool hold_repairs = false;
+  // Repairs fail once let go, as on a lost connection.
+  std::atomic<bool> repairs_fail{false};
   std::condition_variable repairs_let_go;
 
   void add(std::string call) {
@@ -102,6 +107,8 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
       std::lock_guard lock(log_->mutex);
       log_->draw_threads.push_back(std::this_thread::get_id());
     }
+    if (log_->draws_throw_off_the_worker.load() && std::this_thread::get_id() != worker_)
+      throw std::runtime_error("a draw threw");
     return add(fmt::format("draw {} {}x{}{}", frame.frame_sequence, w, h, frame.blink ? " blink" : ""));
   }
   Status paint_diagnostic() override { return add("fill"); }
@@ -118,6 +125,7 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
     add("repair");
     std::unique_lock lock(log_->mutex);
     log_->repairs_let_go.wait(lock, [&] { return !log_->hold_repairs; });
+    if (log_->repairs_fail.load()) return fail(std::string("the X connection failed"));
     return {};
   }
   void release() override { add("release"); }

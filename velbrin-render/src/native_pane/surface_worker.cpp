@@ -122,17 +122,33 @@ class Worker {
         signal_.work.wait(lock, [&] { return work_waiting(signal_.state); });
       }
       std::lock_guard lock(passes_.mutex);
-      if (failed_here_) return fail(*failed_here_);
-      const std::optional<PassInput> input = pending_pass();
-      if (!input) continue;  // an owner's thread ran it
-      if (input->closed) return {};
-      // Before the pass: a frame it draws waits until the server has read the repair.
-      if (input->repair) {
-        if (DeviceStatus status = repair(); !status) return status;
+      // The lending ends under the lock the run ends under: an owner's thread waiting for it finds
+      // no pass to run on a device that failed.
+      try {
+        if (std::optional<DeviceStatus> ended = next_pass()) {
+          passes_.pass_here = nullptr;
+          return *ended;
+        }
+      } catch (...) {
+        passes_.pass_here = nullptr;
+        throw;
       }
-      if (!input->due) continue;
-      if (DeviceStatus status = pass(*input); !status) return status;
     }
+  }
+
+  // The worker's pass, with the passes' lock held; how the run ends, once it does.
+  std::optional<DeviceStatus> next_pass() {
+    if (failed_here_) return fail(*failed_here_);
+    const std::optional<PassInput> input = pending_pass();
+    if (!input) return std::nullopt;  // an owner's thread ran it
+    if (input->closed) return DeviceStatus{};
+    // Before the pass: a frame it draws waits until the server has read the repair.
+    if (input->repair) {
+      if (DeviceStatus status = repair(); !status) return status;
+    }
+    if (!input->due) return std::nullopt;
+    if (DeviceStatus status = pass(*input); !status) return status;
+    return std::nullopt;
   }
 
   std::optional<PassInput> pending_pass() const {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/eventually.h"
@@ -347,6 +350,67 @@ TEST(NativeSurfaceWorkerTest,
   EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::WorkerExited);
   join_native_surface_worker(*rig.surface);
   EXPECT_EQ(native_surface_status(*rig.surface).kind, SurfaceStatus::Kind::Failed);
+}
+
+// A pass that throws on a pane's thread ends the surface as a failure there does: the throw stays
+// with the surface, whose worker tears the device down.
+TEST(NativeSurfaceWorkerTest, APassThatThrowsOnAPanesThreadEndsTheSurfaceCleanly) {
+  Rig rig;
+  const SurfacePlacement last{10, 20, 300, 200};
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show_drawing_anywhere(*claim, last), PresentWaitResult::Presented);
+  ASSERT_TRUE(worker_asleep());
+  rig.log->draws_throw_off_the_worker = true;
+  std::optional<FrameTicket> ticket;
+  EXPECT_NO_THROW(ticket = rig.present_here(*claim, last));
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(rig.log->take_draws_here(), std::vector<bool>{true}) << "the pane's thread took the pass";
+  EXPECT_EQ(wait_native_surface_present(*claim, *ticket, kPatience), PresentWaitResult::WorkerExited);
+  EXPECT_EQ(join_native_surface_worker(*rig.surface), std::nullopt) << "the teardown went through";
+  const SurfaceStatus status = native_surface_status(*rig.surface);
+  EXPECT_EQ(status.kind, SurfaceStatus::Kind::Failed);
+  EXPECT_NE(status.text.find("a frame's pass failed on a pane's thread"), std::string::npos) << status.text;
+  EXPECT_EQ(rig.log->take().back(), "release");
+}
+
+// The worker's own pass failed: a pane's thread that was waiting for the passes' lock meanwhile
+// finds no pass to run on the failed device.
+TEST(NativeSurfaceWorkerTest, AfterTheWorkersPassFailsNoPanesThreadRunsAPass) {
+  // The worker lets the lock go for a moment only as its run ends: some rounds catch that moment.
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    Rig rig;
+    const SurfacePlacement last{10, 20, 300, 200};
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    ASSERT_EQ(rig.show_drawing_anywhere(*claim, last), PresentWaitResult::Presented);
+    {
+      std::lock_guard lock(rig.log->mutex);
+      rig.log->hold_repairs = true;
+    }
+    rig.log->repairs_fail = true;
+    ask_native_surface_repair(*rig.surface->signal);
+    ASSERT_TRUE(testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience));
+    // The worker's failing repair holds the passes' lock; a frame waits behind it for a pane's thread.
+    ASSERT_TRUE(
+        submit_native_surface_frame(*claim, last, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1}));
+    SurfacePasses& passes = *rig.surface->passes;
+    std::atomic<bool> waiting{false};
+    // A pane's thread only ever tries the lock; this one tries until it has it, so it is there the
+    // moment the worker lets it go.
+    std::thread pane([&] {
+      waiting = true;
+      while (!passes.mutex.try_lock()) {
+      }
+      if (passes.pass_here) passes.pass_here();
+      passes.mutex.unlock();
+    });
+    while (!waiting) std::this_thread::yield();
+    rig.log->let_repairs_go();
+    pane.join();
+    join_native_surface_worker(*rig.surface);
+    EXPECT_TRUE(rig.log->take_draws_here().empty()) << "a pass ran on the failed device";
+    EXPECT_EQ(native_surface_status(*rig.surface).kind, SurfaceStatus::Kind::Failed);
+  }
 }
 
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {
