@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -141,10 +142,13 @@ std::optional<PaneFrameInputs> pane_frame_inputs(const PaneFrameSource& source) 
 }
 
 bool operator==(const FrameTheme& a, const FrameTheme& b) {
-  using Colours = decltype(a.tokens.colors);
+  // Bound field by field: a field the tokens gain does not compile here until it is compared.
+  const auto& [colours, appearance] = a.tokens;
+  const auto& [other_colours, other_appearance] = b.tokens;
+  using Colours = std::remove_cvref_t<decltype(colours)>;
   static_assert(sizeof(Colours) == theme::kThemeSlotCount * 4 * sizeof(float), "colours hold no padding");
-  return a.tokens.appearance == b.tokens.appearance &&
-         std::memcmp(a.tokens.colors.data(), b.tokens.colors.data(), sizeof(Colours)) == 0;
+  return appearance == other_appearance &&
+         std::memcmp(colours.data(), other_colours.data(), sizeof(Colours)) == 0;
 }
 
 bool draws_as(PaneFrameInputs now, const PaneFrameInputs& shown) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "atlas/glyph_atlas.h"
 #include "cell_frame/cell_instances.h"
@@ -280,12 +282,27 @@ void find_two_matches(pane_state::PaneViewState& view) {
                   {.start_line = 3, .start_column = 0, .end_line = 3, .end_column = 1, .match_id = 2}}};
 }
 
+void show_two_matches(Pane&, PaneFrameSource& source) { change_view(source, find_two_matches); }
+
+void select_some(Pane&, PaneFrameSource& source) {
+  change_view(source, [](pane_state::PaneViewState& view) {
+    view.selection = pane_state::PaneSelection{.anchor = {5, 0}, .head = {5, 3}};
+    view.selection_screen = 0;
+  });
+}
+
+// A file name the links' context underlines.
+void underline_a_file(Pane& pane, PaneFrameSource& source) {
+  source.link_kind = [] { return pathlink::LinkContextKind::local; };
+  session::process_terminal_output(*pane.terminal, "notes.md");
+}
+
 // A pane refreshed after every step builds a frame only when what it draws from moved: the inputs
 // read before a build are the ones the build reports, each thing a frame draws moves them, and
 // inputs that draw as the first frame's give its picture. Of the shared atlas, only glyphs another
 // pane added leave the picture as it was.
 TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
-  using Step = void (*)(Pane & pane, PaneFrameSource & source);
+  using Step = std::function<void(Pane & pane, PaneFrameSource & source)>;
   struct Case {
     const char* what;
     Step change;
@@ -293,7 +310,7 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
     bool draws_same;
     Step before = [](Pane&, PaneFrameSource&) {};
   };
-  const Case cases[] = {
+  std::vector<Case> cases{
       {"nothing", [](Pane&, PaneFrameSource&) {}, false, true},
       {"a key's view write that leaves it as it was",
        [](Pane&, PaneFrameSource& source) {
@@ -322,14 +339,7 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
          change_view(source, [](pane_state::PaneViewState& view) { view.stable_cursor = {1, 1}; });
          session::process_terminal_output(*pane.terminal, "\x1b[4;1H");  // parked
        }},
-      {"a selection",
-       [](Pane&, PaneFrameSource& source) {
-         change_view(source, [](pane_state::PaneViewState& view) {
-           view.selection = pane_state::PaneSelection{.anchor = {5, 0}, .head = {5, 3}};
-           view.selection_screen = 0;
-         });
-       },
-       true, false},
+      {"a selection", select_some, true, false},
       {"scrolled back",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) { view.scroll_offset = 1; });
@@ -343,23 +353,18 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
          });
        },
        true, false},
-      {"find matches", [](Pane&, PaneFrameSource& source) { change_view(source, find_two_matches); }, true,
-       false},
+      {"find matches", show_two_matches, true, false},
       {"the current match moved",
        [](Pane&, PaneFrameSource& source) {
          change_view(source, [](pane_state::PaneViewState& view) { view.find->current = 1; });
        },
-       true, false, [](Pane&, PaneFrameSource& source) { change_view(source, find_two_matches); }},
+       true, false, show_two_matches},
       {"focus went", [](Pane&, PaneFrameSource& source) { source.focused = false; }, true, false},
       {"the links' context became addresses only",
        [](Pane&, PaneFrameSource& source) {
          source.link_kind = [] { return pathlink::LinkContextKind::urls_only; };
        },
-       true, false,
-       [](Pane& pane, PaneFrameSource& source) {
-         source.link_kind = [] { return pathlink::LinkContextKind::local; };
-         session::process_terminal_output(*pane.terminal, "notes.md");
-       }},
+       true, false, underline_a_file},
       {"the cursor's blink went dark",
        [](Pane&, PaneFrameSource& source) { source.cursor_blinked_out = true; }, true, false,
        [](Pane& pane, PaneFrameSource& source) { source.blinked_out_at = change_counter(pane); }},
@@ -369,9 +374,6 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
          source.cursor_blinked_out = true;
          source.blinked_out_at = change_counter(pane) - 1;
        }},
-      {"another theme",
-       [](Pane&, PaneFrameSource& source) { source.theme.color(theme::ThemeSlot::text_primary).r *= 0.5f; },
-       true, false},
       {"another size", [](Pane&, PaneFrameSource& source) { source.fit_size[0] += 8; }, true, false,
        [](Pane&, PaneFrameSource& source) {
          source.fit_to_pane = true;
@@ -398,6 +400,33 @@ TEST(PaneFrame, TheInputsOfAFrameMoveWithEverythingItDraws) {
        },
        true, false},
   };
+  // Each colour of the theme a frame draws with, from its first to its last, each channel once.
+  const struct {
+    const char* what;
+    theme::ThemeSlot slot;
+    float theme::ThemeColor::*channel;
+    Step shows;
+  } colours[] = {
+      {"the background's colour", theme::ThemeSlot::bg_base, &theme::ThemeColor::b, {}},
+      {"the text's colour", theme::ThemeSlot::text_primary, &theme::ThemeColor::r, {}},
+      {"the links' underline colour", theme::ThemeSlot::text_muted, &theme::ThemeColor::g, underline_a_file},
+      {"the cursor's colour", theme::ThemeSlot::accent, &theme::ThemeColor::a, {}},
+      {"the selection's colour", theme::ThemeSlot::selection, &theme::ThemeColor::g, select_some},
+      {"the selected text's colour", theme::ThemeSlot::text_on_selection, &theme::ThemeColor::b, select_some},
+      {"a find match's colour", theme::ThemeSlot::search_match, &theme::ThemeColor::r, show_two_matches},
+      {"the current match's colour", theme::ThemeSlot::search_match_current, &theme::ThemeColor::g,
+       show_two_matches},
+      {"the last colour, bright white", theme::ThemeSlot::bright_white, &theme::ThemeColor::b,
+       [](Pane& pane, PaneFrameSource&) { session::process_terminal_output(*pane.terminal, "\x1b[97mW"); }},
+  };
+  for (const auto& colour : colours) {
+    cases.push_back({colour.what,
+                     [&colour](Pane&, PaneFrameSource& source) {
+                       float& value = source.theme.color(colour.slot).*colour.channel;
+                       value = value > 0.5f ? value - 0.25f : value + 0.25f;
+                     },
+                     true, false, colour.shows ? colour.shows : Step([](Pane&, PaneFrameSource&) {})});
+  }
   for (const Case& c : cases) {
     Pane pane;
     session::process_terminal_output(*pane.terminal, std::string_view("1\r\n2\r\n3\r\n4\r\n5\r\n$ "));
