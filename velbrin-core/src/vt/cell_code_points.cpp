@@ -16,45 +16,54 @@ using WideLanes = std::uint32_t __attribute__((vector_size(32)));
 static_assert(sizeof(Cell) == 20 && offsetof(Cell, ch) == 0 && offsetof(Cell, width) == 18);
 constexpr std::size_t kBlockBytes = 4 * sizeof(Cell);
 
+// Wide vectors cross these helpers by reference: passed or returned by value, a function built
+// without AVX would take them another way than the AVX2 caller hands them over.
+
 // Lane k of the k-th of four words, in each half.
-[[gnu::always_inline]] inline Lanes diagonal(Lanes a, Lanes b, Lanes c, Lanes d) {
-  return __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 5, 2, 7),
-                                 __builtin_shufflevector(c, d, 0, 5, 2, 7), 0, 1, 6, 7);
+[[gnu::always_inline]] inline void diagonal(const Lanes& a, const Lanes& b, const Lanes& c, const Lanes& d,
+                                            Lanes& out) {
+  out = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 5, 2, 7),
+                                __builtin_shufflevector(c, d, 0, 5, 2, 7), 0, 1, 6, 7);
 }
-[[gnu::always_inline]] inline WideLanes diagonal(WideLanes a, WideLanes b, WideLanes c, WideLanes d) {
-  return __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 9, 2, 11, 4, 13, 6, 15),
-                                 __builtin_shufflevector(c, d, 0, 9, 2, 11, 4, 13, 6, 15), 0, 1, 10, 11, 4, 5,
-                                 14, 15);
+[[gnu::always_inline]] inline void diagonal(const WideLanes& a, const WideLanes& b, const WideLanes& c,
+                                            const WideLanes& d, WideLanes& out) {
+  out = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 9, 2, 11, 4, 13, 6, 15),
+                                __builtin_shufflevector(c, d, 0, 9, 2, 11, 4, 13, 6, 15), 0, 1, 10, 11, 4, 5,
+                                14, 15);
 }
 
 // Word k of the block at `at`, or of the blocks at `at` and right after it, one a half. Each word
-// loaded on its own: an array of them would pass through the stack.
-template <class V>
-[[gnu::always_inline]] inline V block_word(const unsigned char* at, std::size_t k) {
-  if constexpr (sizeof(V) == sizeof(Lanes)) {
-    V lanes;
-    std::memcpy(&lanes, at + k * sizeof(Lanes), sizeof(Lanes));
-    return lanes;
-  } else {
-    return __builtin_shufflevector(block_word<Lanes>(at, k), block_word<Lanes>(at + kBlockBytes, k), 0, 1, 2,
-                                   3, 4, 5, 6, 7);
-  }
+// is loaded into a vector of its own: an array of them would pass through the stack.
+[[gnu::always_inline]] inline void load_word(const unsigned char* at, std::size_t k, Lanes& word) {
+  std::memcpy(&word, at + k * sizeof(Lanes), sizeof(Lanes));
+}
+[[gnu::always_inline]] inline void load_word(const unsigned char* at, std::size_t k, WideLanes& word) {
+  Lanes low, high;
+  load_word(at, k, low);
+  load_word(at + kBlockBytes, k, high);
+  word = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// Stores the code points of the block (or two) of cells at `at` and returns them.
+// Stores the code points of the block (or two) of cells at `at` and ors them into `any`.
 template <class V>
-[[gnu::always_inline]] inline V store_block(const unsigned char* at, char32_t* points) {
-  // Only always-inlined helpers and builtins here: a wide vector passed to a function built without
-  // AVX2 (a lambda, `std::bit_cast`) crosses the call another way than the AVX2 caller passes it.
-  const V chars =
-      diagonal(block_word<V>(at, 0), block_word<V>(at, 1), block_word<V>(at, 2), block_word<V>(at, 3));
-  // The width is byte 2 of its lane: compared in place, and the mark kept where it is not 1.
-  const V widths =
-      diagonal(block_word<V>(at, 1), block_word<V>(at, 2), block_word<V>(at, 3), block_word<V>(at, 4)) &
-      0x00FF'0000u;
-  const V stored = chars | (~__builtin_bit_cast(V, widths == 0x0001'0000u) & kWideLeft);
+[[gnu::always_inline]] inline void store_block(const unsigned char* at, char32_t* points, V& any) {
+  // Only always-inlined helpers and builtins here: a lambda or `std::bit_cast` would take a wide
+  // vector by value.
+  V w0, w1, w2, w3, w4;
+  load_word(at, 0, w0);
+  load_word(at, 1, w1);
+  load_word(at, 2, w2);
+  load_word(at, 3, w3);
+  load_word(at, 4, w4);
+  V chars, widths;
+  diagonal(w0, w1, w2, w3, chars);
+  diagonal(w1, w2, w3, w4, widths);
+  // The width is byte 2 of its lane: compared in place, and the mark kept where it is not 1. The
+  // mark is given as a lane, not a character: clang 14 crashes on a vector and a char32_t.
+  widths &= 0x00FF'0000u;
+  const V stored = chars | (~__builtin_bit_cast(V, widths == 0x0001'0000u) & std::uint32_t{kWideLeft});
   std::memcpy(points, &stored, sizeof(stored));
-  return stored;
+  any |= stored;
 }
 
 // Eight cells at a time with `kWide` (for AVX2's wide vectors), a row of fewer four and then one.
@@ -66,9 +75,9 @@ template <bool kWide>
     if (size >= 8) {
       WideLanes any_wide{};
       std::size_t i = 0;
-      for (; i + 8 <= size; i += 8) any_wide |= store_block<WideLanes>(at + i * sizeof(Cell), points + i);
+      for (; i + 8 <= size; i += 8) store_block(at + i * sizeof(Cell), points + i, any_wide);
       // The last few cells with the ones before them: those are written again, as they were.
-      if (i != size) any_wide |= store_block<WideLanes>(at + (size - 8) * sizeof(Cell), points + size - 8);
+      if (i != size) store_block(at + (size - 8) * sizeof(Cell), points + size - 8, any_wide);
       const Lanes any_lanes = __builtin_shufflevector(any_wide, any_wide, 0, 1, 2, 3) |
                               __builtin_shufflevector(any_wide, any_wide, 4, 5, 6, 7);
       return any_lanes[0] | any_lanes[1] | any_lanes[2] | any_lanes[3];
@@ -76,7 +85,7 @@ template <bool kWide>
   }
   Lanes any_lanes{};
   std::size_t i = 0;
-  for (; i + 4 <= size; i += 4) any_lanes |= store_block<Lanes>(at + i * sizeof(Cell), points + i);
+  for (; i + 4 <= size; i += 4) store_block(at + i * sizeof(Cell), points + i, any_lanes);
   char32_t any = any_lanes[0] | any_lanes[1] | any_lanes[2] | any_lanes[3];
   for (; i < size; ++i) {
     points[i] = cells[i].ch | (cells[i].width != 1 ? kWideLeft : 0);
