@@ -102,7 +102,7 @@ runtime::AppElement content_column(const SettingsDialogState& settings_dialog,
                                    const self_update::SelfUpdateState& self_update,
                                    const runtime::LookState& look, const settings::SettingsSection& section,
                                    const std::vector<settings::SettingField>& matches,
-                                   const element::Radius& card_corners) {
+                                   const element::Border& card_border) {
   const Palette& p = look.theme;
   runtime::AppElement close = shared_widgets::attach_tooltip(
       runtime::ui::button(runtime::label("✕", 12, p.color(theme::ThemeSlot::text_muted)))
@@ -135,15 +135,16 @@ runtime::AppElement content_column(const SettingsDialogState& settings_dialog,
   }
   // A row scrolled to the top or bottom edge would be drawn over the card's border and into its
   // rounded corners: the scrolled area keeps clear of them, and the page's margins count from the
-  // card's edge still. Sideways the page's own margins keep rows off the border.
-  const float corner = std::ranges::max(card_corners.corners);
+  // card's edge still. Sideways the page's own margins keep rows off the border, and the scroll
+  // bar, drawn over the right one, keeps a gap from it.
+  const float corner = std::ranges::max(card_border.radius.corners);
   runtime::AppElement page =
       runtime::ui::scrollable(
           runtime::ui::column(std::move(column))
               .spacing(8)
               .max_width(800)
               .padding(element::Padding{std::max(16 - corner, 0.0f), 16, std::max(8 - corner, 0.0f), 16}))
-          .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
+          .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10, .margin = card_border.width + 2})
           .width(element::Length::fill())
           .height(element::Length::fill());
   return runtime::ui::container(std::move(page))
@@ -187,7 +188,7 @@ std::optional<runtime::AppElement> settings_dialog_view(
       widget_style::card_style(p.color(theme::ThemeSlot::bg_elevated), p.color(theme::ThemeSlot::border), 8);
   runtime::AppElement content =
       shown ? content_column(settings_dialog, model_providers, self_update, look, *shown,
-                             ui_text::settings_search(schema, editor.search_text), card_look.border.radius)
+                             ui_text::settings_search(schema, editor.search_text), card_look.border)
             : runtime::ui::space(element::Length::fill(), element::Length::fill());
   runtime::AppElement body = runtime::ui::row(std::move(side), std::move(content));
   runtime::AppElement card = runtime::ui::container(std::move(body))

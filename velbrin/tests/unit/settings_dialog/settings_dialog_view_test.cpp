@@ -114,7 +114,8 @@ std::optional<std::uint32_t> bordered_ancestor(const Probe<runtime::AppMessage>&
 }
 
 // A row scrolled to the top or bottom is drawn to the scrolled area's edge: that area keeps clear
-// of the card's border and rounded corners there, so no row is drawn over them.
+// of the card's border and rounded corners there, so no row is drawn over them. Its scroll bar,
+// drawn at its right edge, keeps clear of the border there.
 TEST(SettingsDialogView, TheScrolledContentKeepsClearOfTheCardsBorderAndCorners) {
   Dialog d;
   const app::App app = with_editor();
@@ -124,13 +125,18 @@ TEST(SettingsDialogView, TheScrolledContentKeepsClearOfTheCardsBorderAndCorners)
   const std::uint32_t content = scrolled.front();
   const std::optional<std::uint32_t> card = bordered_ancestor(probe, content);
   ASSERT_TRUE(card);
-  const float corner = std::ranges::max(
-      std::get<element::ContainerProps>(probe.tree().node(*card).props).style->border.radius.corners);
+  const element::Border& border =
+      std::get<element::ContainerProps>(probe.tree().node(*card).props).style->border;
+  const float corner = std::ranges::max(border.radius.corners);
   ASSERT_GT(corner, 0);
   const element::Rect outer = probe.rect(*card);
   const element::Rect inner = probe.rect(content);
   EXPECT_GE(inner.y, outer.y + corner);
   EXPECT_LE(inner.y + inner.height, outer.y + outer.height - corner);
+  // The bar's rail ends its margin inside the scrolled area's right edge.
+  const float margin = std::get<element::ScrollableProps>(probe.tree().node(content).props).bar.margin;
+  EXPECT_LT(inner.x + inner.width - margin, outer.x + outer.width - border.width)
+      << "the scroll bar lies on the border";
   EXPECT_GT(inner.height, outer.height / 2) << "the content still fills the card";
   // The page's top margin still counts from the card's edge.
   EXPECT_EQ(probe.rect(node(probe, kSettingsCloseId)).y, outer.y + 16);
