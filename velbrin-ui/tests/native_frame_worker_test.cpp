@@ -215,9 +215,10 @@ TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenGoesToTheSurfaceWithoutWaki
       << "the surface kept a blink's picture after output";
 }
 
-// Where the surface lets an owner's thread draw, output over the pane it shows is drawn on the
-// pane's worker's own thread: no hand-over to the surface's thread and back.
-TEST(NativeFrameWorkerTest, OutputOverTheShownPaneIsDrawnOnTheWorkersOwnThreadWhereTheSurfaceLetsIt) {
+// Where the surface lets an owner's thread draw, output over the pane it shows after a quiet spell
+// is drawn on the thread that told of it, and a render the worker is asked for on the worker's own
+// thread: no hand-over to the surface's thread and back.
+TEST(NativeFrameWorkerTest, OutputOverTheShownPaneIsDrawnOnAnOwnersThreadWhereTheSurfaceLetsIt) {
   for (const bool any_thread : {true, false}) {
     SCOPED_TRACE(any_thread ? "the surface lets it" : "the surface draws on its own thread");
     Pane pane;
@@ -229,12 +230,68 @@ TEST(NativeFrameWorkerTest, OutputOverTheShownPaneIsDrawnOnTheWorkersOwnThreadWh
       pane.log->draw_threads.clear();
     }
     EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
+    EXPECT_TRUE(render_native_frame_now(*pane.worker, kOwner));
     EXPECT_TRUE(pane.renders_caught_up());
+    const std::thread::id surface = pane.surface->worker.get_id();
+    const std::vector<std::thread::id> expected =
+        any_thread ? std::vector<std::thread::id>{std::this_thread::get_id(), pane.worker->thread.get_id()}
+                   : std::vector<std::thread::id>{surface, surface};
     std::lock_guard lock(pane.log->mutex);
-    EXPECT_EQ(pane.log->draw_threads,
-              std::vector<std::thread::id>{any_thread ? pane.worker->thread.get_id()
-                                                      : pane.surface->worker.get_id()});
+    EXPECT_EQ(pane.log->draw_threads, expected);
   }
+}
+
+// A key's echo: output after a quiet spell is drawn before the listener returns and wakes nobody.
+// Output soon after a render is the worker's, paced among the renders after output.
+TEST(NativeFrameWorkerTest, OutputAfterAQuietSpellIsDrawnByTheThreadThatToldOfItWithTheWorkerAsleep) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  EXPECT_EQ(pane.draws(), 1);
+  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
+  const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
+  const std::uint64_t before = wakes();
+  const auto told = std::chrono::steady_clock::now();
+  EXPECT_TRUE(listener());
+  EXPECT_EQ(pane.draws(), 1) << "not drawn before the listener returned";
+  EXPECT_EQ(wakes(), before) << "the worker was woken";
+  EXPECT_TRUE(
+      pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; }));
+  EXPECT_TRUE(listener());
+  // Well within the renders' pacing of 33 ms, the second is left to the worker.
+  if (std::chrono::steady_clock::now() - told < std::chrono::milliseconds(20))
+    EXPECT_EQ(wakes(), before + 1) << "the output right after a render was not the worker's";
+  EXPECT_TRUE(pane.renders_caught_up());
+  EXPECT_EQ(pane.draws(), 1);
+}
+
+// A refresh's ask for a render (a key's, ahead of its echo) that finds the picture the surface
+// shows ends on the asking thread; a new picture is left to the worker to present.
+TEST(NativeFrameWorkerTest, ARefreshsRenderThatFindsTheShownPictureEndsOnTheAskersThreadWithTheWorkerAsleep) {
+  Pane pane;
+  std::shared_ptr<const gpu::TerminalPrimitive> current = std::make_shared<const gpu::TerminalPrimitive>();
+  NativeFrameJob job = pane.job();
+  job.rebuild = [&] {
+    ++pane.rebuilds;
+    return current;
+  };
+  submit_native_frame(*pane.worker, job);
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  EXPECT_EQ(pane.draws(), 1);
+  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
+  const std::uint64_t before = wakes();
+  const int rebuilds = pane.rebuilds.load();
+  EXPECT_TRUE(render_native_frame_now(*pane.worker, kOwner));
+  EXPECT_EQ(pane.rebuilds.load(), rebuilds + 1);
+  EXPECT_EQ(wakes(), before) << "the worker was woken for the picture it shows";
+  EXPECT_TRUE(
+      pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; }));
+  EXPECT_EQ(pane.draws(), 0);
+  current = std::make_shared<const gpu::TerminalPrimitive>();
+  EXPECT_TRUE(render_native_frame_now(*pane.worker, kOwner));
+  EXPECT_EQ(wakes(), before + 1);
+  EXPECT_TRUE(pane.renders_caught_up());
+  EXPECT_EQ(pane.draws(), 1) << "the new picture was not presented";
 }
 
 TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderShowsIt) {

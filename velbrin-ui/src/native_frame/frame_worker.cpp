@@ -122,6 +122,14 @@ bool present_blink_at_once(NativeFrameShared& s, NativeFrameJob& job) {
   return true;
 }
 
+// Under the lock: nobody renders or hides, and the surface shows the pending job's pane at its
+// place, so a render needs no claim or first present.
+bool shows_pending_here(const NativeFrameShared& s) {
+  return !s.rendering && !s.hide_request && s.state == NativeFrameState::Exclusive && s.pending && s.claim &&
+         s.shown && s.shown->claim_sequence == s.claim->claim_sequence &&
+         same_place(s.shown->placement, s.pending->placement);
+}
+
 class FrameLoop {
  public:
   explicit FrameLoop(std::shared_ptr<NativeFrameShared> shared) : shared_(std::move(shared)) {}
@@ -131,16 +139,57 @@ class FrameLoop {
     }
   }
 
+  // Output after a quiet spell (a key's echo) over the picture the surface shows, told while
+  // nothing is owed: the thread that parsed it renders it at once, and the worker sleeps on. Called
+  // under `lock`: true once rendered, the lock given up; false, still locked, when the worker is to
+  // render it (a render is under way or paced, a hide is asked, the surface shows something else).
+  bool render_here(std::unique_lock<std::mutex>& lock) {
+    NativeFrameShared& s = *shared_;
+    const bool quiet = !s.last_rerender || Clock::now() >= *s.last_rerender + kListenerInterval;
+    if (!quiet || !shows_pending_here(s)) return false;
+    take_and_render(lock, false, true);
+    return true;
+  }
+
+  // A refresh's ask (a key's, ahead of its echo) while nobody renders: the asking thread rebuilds,
+  // and where that gives the picture the surface shows, the render is over with the worker asleep.
+  // A picture to present is left to the worker, which then finds it built. Called under `lock`,
+  // held again on return; false when the worker is to render.
+  bool settle_here(std::unique_lock<std::mutex>& lock) {
+    NativeFrameShared& s = *shared_;
+    if (!shows_pending_here(s)) return false;
+    NativeFrameJob job = *s.pending;
+    const std::uint64_t submitted = s.submit_count;
+    const std::uint64_t sequence = s.frame_sequence;
+    s.taken_sequence = sequence;
+    s.rendering = true;
+    const native_pane::SurfaceClaim claim = *s.claim;
+    lock.unlock();
+    const std::shared_ptr<const gpu::TerminalPrimitive> picture = job.rebuild ? job.rebuild() : job.picture;
+    if (picture && shows(picture, job.placement, claim)) presented(job.owner, submitted, sequence);
+    lock.lock();
+    s.rendering = false;
+    if (s.stopped || s.hide_request || s.frame_sequence != s.rendered_sequence) wake(s);
+    return true;
+  }
+
  private:
   // One turn of the loop; false once stopped.
   bool pass() {
     NativeFrameShared& s = *shared_;
     std::unique_lock lock(s.mutex);
     if (s.stopped) return false;
+    if (s.rendering) {
+      const std::uint64_t seen = s.wake_word;
+      s.wake.wait(lock, [&] { return s.wake_word != seen; });
+      return true;
+    }
     if (s.hide_request) {
       const std::uint64_t generation = *std::exchange(s.hide_request, std::nullopt);
+      s.rendering = true;
       lock.unlock();
       hide(generation);
+      done_rendering(false);
       return true;
     }
     if (!drawing(s) || !s.pending || s.frame_sequence == s.rendered_sequence) {
@@ -151,25 +200,41 @@ class FrameLoop {
     // Re-renders after output are paced among themselves: a fresh submission just before (the
     // cursor shown again as a key is typed) does not hold back the echo that follows it.
     const bool fresh = s.rendered_sequence < s.immediate_through;
-    if (!fresh && last_rerender_) {
-      const auto due = *last_rerender_ + kListenerInterval;
+    if (!fresh && s.last_rerender) {
+      const auto due = *s.last_rerender + kListenerInterval;
       if (Clock::now() < due) {
         const std::uint64_t seen = s.wake_word;
         s.wake.wait_until(lock, due, [&] { return s.wake_word != seen; });
         return true;
       }
     }
+    take_and_render(lock, fresh, false);
+    return true;
+  }
+
+  // Under `lock`, which it gives up: renders the pending job as the screen now is.
+  void take_and_render(std::unique_lock<std::mutex>& lock, bool fresh, bool elsewhere) {
+    NativeFrameShared& s = *shared_;
     NativeFrameJob job = *s.pending;
     // A re-render shows output since the submission: not a blink's picture.
     job.blink = job.blink && fresh;
     const std::uint64_t submitted = s.submit_count;
     const std::uint64_t sequence = s.frame_sequence;
     s.taken_sequence = sequence;
+    s.rendering = true;
+    if (!fresh) s.last_rerender = Clock::now();
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
     lock.unlock();
-    if (!fresh) last_rerender_ = Clock::now();
     render(job, submitted, sequence, std::move(claim));
-    return true;
+    done_rendering(elsewhere);
+  }
+
+  // A worker left waiting behind a render elsewhere is woken only for what is left to it.
+  void done_rendering(bool elsewhere) {
+    NativeFrameShared& s = *shared_;
+    std::lock_guard lock(s.mutex);
+    s.rendering = false;
+    if (elsewhere && (s.stopped || s.hide_request || s.frame_sequence != s.rendered_sequence)) wake(s);
   }
 
   void hide(std::uint64_t generation) {
@@ -346,7 +411,6 @@ class FrameLoop {
   }
 
   std::shared_ptr<NativeFrameShared> shared_;
-  std::optional<Clock::time_point> last_rerender_;  // the start of the last render after output
 };
 
 }  // namespace
@@ -467,7 +531,7 @@ NativeFrameState native_frame_status(NativeFrameWorker& worker) {
 
 bool render_native_frame_now(NativeFrameWorker& worker, std::uint64_t owner) {
   NativeFrameShared& s = *worker.shared;
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   if (s.stopped || s.state != NativeFrameState::Exclusive || !s.pending || s.pending->owner != owner ||
       s.hide_request)
     return false;
@@ -477,7 +541,7 @@ bool render_native_frame_now(NativeFrameWorker& worker, std::uint64_t owner) {
   // picture, which shows the view as it was at the tick.
   s.immediate_through = s.frame_sequence;
   s.pending->blink = false;
-  wake(s);
+  if (!FrameLoop(worker.shared).settle_here(lock)) wake(s);
   return true;
 }
 
@@ -509,12 +573,17 @@ std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWor
     const std::shared_ptr<NativeFrameWorker> held = weak.lock();
     if (!held) return false;
     NativeFrameShared& s = *held->shared;
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     if (!s.stopped && s.pending && s.pending->owner == owner && drawing(s)) {
       // A re-render already owed shows this output too when it runs: only the first output
       // since the last render wakes the worker.
       const bool owed = s.frame_sequence != s.rendered_sequence;
-      if (bump(s, s.frame_sequence) && !owed) wake(s);
+      if (bump(s, s.frame_sequence) && !owed) {
+        if (FrameLoop(held->shared).render_here(lock))
+          lock.lock();
+        else
+          wake(s);
+      }
     }
     return s.state == NativeFrameState::Exclusive;
   };

@@ -96,6 +96,8 @@ struct NativeFrameShared {
   std::optional<native_pane::SurfaceClaim> claim;
   std::optional<SurfaceShows> shown;
   std::uint64_t generation = 0;
+  bool rendering = false;  // the worker renders or hides, or a thread renders its own output
+  std::optional<std::chrono::steady_clock::time_point> last_rerender;  // when a render after output began
   bool stopped = false;
   bool native_visible = false;  // native content may be on screen for this pane
   NativeFrameState state = NativeFrameState::Portable;
@@ -125,7 +127,8 @@ NativeFrameState native_frame_status(NativeFrameWorker& worker);
 // For a refresh that leaves the pane's frame to the worker, which shows the pane (`owner`'s),
 // follows its output and was asked to hide nothing: a render that reads the pane's screen and
 // view as they are after this call goes at once, as a fresh submission's would. It presents
-// nothing when the picture shown is still the pane's.
+// nothing when the picture shown is still the pane's, which the calling thread finds itself while
+// nobody renders: the worker is then not woken.
 bool render_native_frame_now(NativeFrameWorker& worker, std::uint64_t owner);
 
 enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };
@@ -133,8 +136,9 @@ HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nan
 
 void stop_native_frame_worker(NativeFrameShared& shared);
 
-// The terminal's frame listener: asks for a re-render after output; true while the surface shows
-// the pane (the terminal then asks for no redraw of its own).
+// The terminal's frame listener: asks for a re-render after output, which output after a quiet
+// spell has on the calling thread before it returns, the worker left asleep; true while the
+// surface shows the pane (the terminal then asks for no redraw of its own).
 std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWorker>& worker,
                                             std::uint64_t owner);
 

@@ -424,7 +424,9 @@ TEST_F(PaneRebuildTest, ARefreshWhileTheWorkerRendersHasItRenderTheScreenAgain) 
   PaneNativeFrame pane;
   ASSERT_TRUE(offered(pane, source()));
   hold_draws(true);
-  EXPECT_EQ(output("a"), session::RedrawClass::none);
+  // A change a refresh leaves to the worker, which draws it.
+  session::process_terminal_output(*terminal_, "a");
+  ASSERT_TRUE(leaves_to_worker(pane, source(), placement()));
   ASSERT_TRUE(draw_waits());
   // A change the worker is not told of (as a view's is not) after its render built its picture.
   session::process_terminal_output(*terminal_, "b");
@@ -438,9 +440,10 @@ TEST_F(PaneRebuildTest, ARefreshLeavesOutputTheWorkerIsStillToDrawToIt) {
   output("$ ");
   PaneNativeFrame pane;
   ASSERT_TRUE(offered(pane, source()));
-  // The worker draws the first output; the second comes while it does.
+  // The worker draws a change a refresh left to it; output comes while it does.
   hold_draws(true);
-  EXPECT_EQ(output("a"), session::RedrawClass::none);
+  session::process_terminal_output(*terminal_, "a");
+  ASSERT_TRUE(leaves_to_worker(pane, source(), placement()));
   ASSERT_TRUE(draw_waits());
   EXPECT_EQ(output("b"), session::RedrawClass::none);
 
