@@ -276,6 +276,27 @@ TEST(PanePointer, DragExtendsTheSelectionAndCopiesItOnRelease) {
   EXPECT_EQ(text_of(words.release(7, 0)), "selection world_1 foo;");
 }
 
+TEST(PanePointer, ADragPastTheRightEdgeTakesTheLastColumn) {
+  const PointerPosition past_the_edge{305, 60};
+  Pane pane;
+  pane.fixture.feed("abcdefghijklmnopqrst");
+  pane.press(0, 0);
+  pane.move(Pane::cell(19, 0));
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 19}));
+  pane.move(past_the_edge);
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 20}));
+  EXPECT_EQ(text_of(pane.send(pointer::Released{}, past_the_edge)), "selection abcdefghijklmnopqrst;");
+
+  // By words, the head past the edge takes the word in the last column.
+  Pane words;
+  words.fixture.feed("hello world_1 foobar");
+  words.click(2, 0);
+  words.context.now += 50ms;
+  words.press(2, 0);
+  words.move(past_the_edge);
+  EXPECT_EQ(selected(words), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 20}));
+}
+
 TEST(PanePointer, DraggingAboveThePaneClampsToTheTopRow) {
   Pane pane;
   pane.fixture.feed("one\r\ntwo\r\nthree");

@@ -63,7 +63,9 @@ PaneSelection dragged_selection(vt::LockedScreen& screen, const SelectionAnchor&
   if (anchor.mode == SelectionMode::word) {
     std::lock_guard lock(screen.mutex);
     const WordRange a = word_range_at(screen.screen, anchor.line, anchor.column);
-    const WordRange b = word_range_at(screen.screen, to.line, to.column);
+    // A head past the last column takes the word in it.
+    const auto last = static_cast<std::uint16_t>(screen.screen.cols == 0 ? 0 : screen.screen.cols - 1);
+    const WordRange b = word_range_at(screen.screen, to.line, std::min(to.column, last));
     const bool backwards = to < from;
     from = backwards ? a.end : a.first;
     to = backwards ? b.first : b.end;
@@ -86,6 +88,9 @@ struct CellHit {
   PointerPosition relative;
   std::uint16_t row = 0;
   std::uint16_t column = 0;
+  // Where a drag's selection ends: the cell's own column, or the column count past the last
+  // column's right edge, so that the last column can be selected (a selection's end is exclusive).
+  std::uint16_t head_column = 0;
   std::uint32_t line = 0;
   PointerModes modes;
   std::optional<TerminalLink> link;  // left presses only
@@ -103,6 +108,9 @@ CellHit hit_cell(const PointerContext& context, const PaneViewState& state, Poin
     row = std::min<std::uint64_t>(row + std::uint64_t{context.cells.rows_hidden_above}, 65535);
   hit.row = static_cast<std::uint16_t>(std::min<std::uint32_t>(row, screen.rows == 0 ? 0 : screen.rows - 1u));
   hit.column = std::min<std::uint16_t>(column, screen.cols == 0 ? 0 : screen.cols - 1);
+  const bool past_last_column =
+      relative.x >= static_cast<float>(context.cells.columns) * context.cells.cell_width;
+  hit.head_column = past_last_column ? screen.cols : hit.column;
   hit.line = view_line(std::min(pane_state::active_scrollback_length(screen), kMaxLine), hit.row,
                        state.scroll_offset);
   hit.modes = pointer_modes_of(screen);
@@ -192,9 +200,9 @@ class Handler {
     state_.autoscroll_direction = raw.y < bounds.y                   ? kAbove
                                   : raw.y - bounds.y > bounds.height ? kBelow
                                                                      : pane_state::kPointerInside;
-    state_.drag_cell = pane_state::CellPosition{hit_.row, hit_.column};
-    state_.selection =
-        dragged_selection(*context_.screen, state_.selection_anchor, SelectionPoint{hit_.line, hit_.column});
+    state_.drag_cell = pane_state::CellPosition{hit_.row, hit_.head_column};
+    state_.selection = dragged_selection(*context_.screen, state_.selection_anchor,
+                                         SelectionPoint{hit_.line, hit_.head_column});
     state_.selection_text_cache.reset();
     out_.push_back(pane_output::Redraw{});
     if (was_past != (state_.autoscroll_direction != pane_state::kPointerInside))
