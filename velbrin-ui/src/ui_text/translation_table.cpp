@@ -720,6 +720,7 @@ constexpr TranslationEntry kEntries[] = {
      "尚未配置服务商。\n请点击下方的“+ 添加服务商”。"},
     {"Permit ws:// only for localhost development brokers.", "仅允许本机开发中继使用 ws://。"},
     {"The task list is full. Clear finished records first.", "任务列表已满。请先清除已完成的记录。"},
+    {"paste failed: the clipboard's text could not be read", "粘贴失败：无法读取剪贴板中的文本"},
     {"Clear finished records. Active and paused plans stay.",
      "清除已完成的记录，进行中和已暂停的计划会保留。"},
     {"Comma-separated fallback families for missing glyphs.", "以逗号分隔的后备字体族，用于缺失的字形。"},

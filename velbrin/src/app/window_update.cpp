@@ -161,11 +161,11 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
           panes::persist_terminal_font_size(app, app, window_content(app), *size, scope.config_toml());
           return runtime::Task{};
         }
-        const workspace::PasteAttach attach_paste = [&app](clipboard::Clipboard& clipboard) {
-          return panes::attach_clipboard_paste(app, app, app, clipboard, send_to_host(app));
+        const workspace::PasteClipboard paste_clipboard = [&app](clipboard::Clipboard& clipboard) {
+          return panes::paste_clipboard_into_focused_pane(app, app, app, app, clipboard, send_to_host(app));
         };
         workspace::WindowKeyOutcome key_outcome = workspace::handle_window_key(
-            workspace::KeySlices{app}, attach_paste, window_content(app), scope.panes(), *press, action,
+            workspace::KeySlices{app}, paste_clipboard, window_content(app), scope.panes(), *press, action,
             context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);

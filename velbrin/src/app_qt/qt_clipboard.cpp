@@ -25,10 +25,14 @@ expected<void, std::string> set_mode_text(std::string_view text, QClipboard::Mod
   return {};
 }
 
-std::optional<std::string> mode_text(QClipboard::Mode mode) {
+expected<std::optional<std::string>, std::string> mode_text(QClipboard::Mode mode) {
   const QMimeData* data = clipboard_data(mode);
-  if (data == nullptr || !data->hasText()) return {};
-  return data->text().toStdString();
+  if (data == nullptr || !data->hasText()) return std::optional<std::string>();
+  const QString text = data->text();
+  // Qt answers an owner that refused the text, or a transfer in pieces that broke off, with an
+  // empty text: an owner offering text has some.
+  if (text.isEmpty()) return fail(std::string("the clipboard's text could not be read"));
+  return std::optional<std::string>(text.toStdString());
 }
 
 }  // namespace

@@ -23,11 +23,12 @@ ClipboardPaste read_clipboard_paste(Clipboard& clipboard, std::uint32_t& image_c
   if (image && *image) {
     const std::uint32_t counter = image_counter++;
     auto png = encode_clipboard_image_png((*image)->width, (*image)->height, (*image)->rgba);
-    if (!png) return PasteImageFailed{"paste image failed: " + png.error()};
+    if (!png) return PasteFailed{"paste image failed: " + png.error()};
     return PasteImage{paste_image_name(unix_ms, counter), std::move(*png)};
   }
-  if (text_error) log::info(log::kApp, "clipboard get_text error: {}", *text_error);
-  return PasteNothing{};
+  if (!text_error) return PasteNothing{};
+  log::info(log::kApp, "clipboard get_text error: {}", *text_error);
+  return PasteFailed{"paste failed: " + *text_error};
 }
 
 }  // namespace velbrin::clipboard

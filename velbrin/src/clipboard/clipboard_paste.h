@@ -24,16 +24,17 @@ struct PasteImage {
   std::string name;
   std::vector<std::uint8_t> png;
 };
-// The status notice to show: "paste image failed: " and the error.
-struct PasteImageFailed {
+// The status notice to show: "paste image failed: " or, when the text could not be read and
+// there is no image either, "paste failed: ", and the error.
+struct PasteFailed {
   std::string notice;
 };
 struct PasteNothing {};
 
-using ClipboardPaste = std::variant<PasteFiles, PasteText, PasteImage, PasteImageFailed, PasteNothing>;
+using ClipboardPaste = std::variant<PasteFiles, PasteText, PasteImage, PasteFailed, PasteNothing>;
 
 // Every image found takes the counter's value and advances it (wrapping), whether or not it
-// encodes. A text read error is logged only when no image could be pasted either.
+// encodes. A text read error is logged, and shown, only when no image could be pasted either.
 ClipboardPaste read_clipboard_paste(Clipboard& clipboard, std::uint32_t& image_counter,
                                     std::uint64_t unix_ms);
 

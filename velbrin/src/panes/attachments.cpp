@@ -24,17 +24,19 @@ runtime::Task attach_dropped_file(runtime::PanesState& panes, runtime::StatusNot
   return attach_files_to_target(panes, notice, *pane, {std::move(file)}, send_to_host);
 }
 
-std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
-                                                    runtime::StatusNoticeState& notice,
-                                                    const runtime::WorkspaceState& workspace,
-                                                    clipboard::Clipboard& clipboard,
-                                                    const SendToHost& send_to_host) {
+runtime::Task paste_clipboard_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
+                                                runtime::StatusNoticeState& notice,
+                                                const runtime::WorkspaceState& workspace,
+                                                clipboard::Clipboard& clipboard,
+                                                const SendToHost& send_to_host) {
   const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
   const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
-  if (session == nullptr) return std::nullopt;
+  if (session == nullptr) return {};
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto unix_ms = static_cast<std::uint64_t>(
       std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), 0));
+  // Read once: an owner that confirms the end of a transfer in pieces twice leaves an answer that
+  // a request right after it would take for its own, and read as empty.
   clipboard::ClipboardPaste paste =
       clipboard::read_clipboard_paste(clipboard, panes.paste_image_counter, unix_ms);
   if (auto* files = std::get_if<clipboard::PasteFiles>(&paste))
@@ -46,11 +48,13 @@ std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
     return attach_items_to_session(
         panes, notice, *pane, {attachments::item::PastedData{std::move(image->name), std::move(image->png)}});
   }
-  if (const auto* failed = std::get_if<clipboard::PasteImageFailed>(&paste)) {
-    show_status_notice(notice, failed->notice);
-    return runtime::Task{};
+  if (const auto* text = std::get_if<clipboard::PasteText>(&paste)) {
+    if (!session->exited->load()) paste_text_into_pane(panes, agents, notice, *pane, text->text);
+    return {};
   }
-  return std::nullopt;
+  if (const auto* failed = std::get_if<clipboard::PasteFailed>(&paste))
+    show_status_notice(notice, failed->notice);
+  return {};
 }
 
 runtime::Task attach_files_to_target(runtime::PanesState& panes, runtime::StatusNoticeState& notice,

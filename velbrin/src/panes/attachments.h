@@ -28,14 +28,15 @@ using SendToHost =
 runtime::Task attach_dropped_file(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
                                   const runtime::WorkspaceState& workspace, std::filesystem::path file,
                                   const SendToHost& send_to_host);
-// A paste of files or of an image attaches them to the focused pane; a clipboard image becomes a
-// PNG named "velbrin-paste-{ms}-{n}.png". None when the clipboard holds text or nothing (the
-// paste is then typed) or no pane has focus.
-std::optional<runtime::Task> attach_clipboard_paste(runtime::PanesState& panes,
-                                                    runtime::StatusNoticeState& notice,
-                                                    const runtime::WorkspaceState& workspace,
-                                                    clipboard::Clipboard& clipboard,
-                                                    const SendToHost& send_to_host);
+// A paste from the clipboard into the focused pane, which reads the clipboard once: files or an
+// image are attached to the pane (a clipboard image becomes a PNG named
+// "velbrin-paste-{ms}-{n}.png"), text is typed into its live session, and a clipboard that could
+// not be read shows why. Nothing without a focused pane.
+runtime::Task paste_clipboard_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
+                                                runtime::StatusNoticeState& notice,
+                                                const runtime::WorkspaceState& workspace,
+                                                clipboard::Clipboard& clipboard,
+                                                const SendToHost& send_to_host);
 runtime::Task attach_files_to_target(runtime::PanesState& panes, runtime::StatusNoticeState& notice,
                                      dock::PaneId pane, std::vector<std::filesystem::path> files,
                                      const SendToHost& send_to_host);

@@ -63,36 +63,15 @@ void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane
   session->bell->store(false);
 }
 
-namespace {
-
-bool is_live_pane(const runtime::PanesState& panes, dock::PaneId pane) {
-  const pane_table::PaneSession* session = panes.panes.find(pane);
-  return session && !session->exited->load();
-}
-
-bool paste_read_text(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                     runtime::StatusNoticeState& notice, dock::PaneId pane,
-                     const expected<std::optional<std::string>, std::string>& text) {
-  if (!text || !*text || (*text)->empty()) return false;
-  paste_text_into_pane(panes, agents, notice, pane, **text);
-  return true;
-}
-
-}  // namespace
-
-bool paste_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             runtime::StatusNoticeState& notice, const runtime::WorkspaceState& workspace,
-                             clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> focused = runtime::focused_pane_id(workspace);
-  if (!focused || !is_live_pane(panes, *focused)) return false;
-  return paste_read_text(panes, agents, notice, *focused, clipboard.text());
-}
-
 bool paste_primary_into_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                              runtime::StatusNoticeState& notice, dock::PaneId pane,
                              clipboard::Clipboard& clipboard) {
-  if (!is_live_pane(panes, pane)) return false;
-  return paste_read_text(panes, agents, notice, pane, clipboard.primary_text());
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  if (!session || session->exited->load()) return false;
+  const auto text = clipboard.primary_text();
+  if (!text || !*text || (*text)->empty()) return false;
+  paste_text_into_pane(panes, agents, notice, pane, **text);
+  return true;
 }
 
 void select_all_pane_text(runtime::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard) {

@@ -32,11 +32,6 @@ void paste_text_into_pane(runtime::PanesState& panes, agent_state::AgentsState& 
 // bell is cleared; typed-input watching does not see pastes made this way.
 void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text);
 
-// False when no live pane is focused or the clipboard holds no text.
-bool paste_into_focused_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
-                             runtime::StatusNoticeState& notice, const runtime::WorkspaceState& workspace,
-                             clipboard::Clipboard& clipboard);
-
 // False when the pane has ended or the primary selection holds no text.
 bool paste_primary_into_pane(runtime::PanesState& panes, agent_state::AgentsState& agents,
                              runtime::StatusNoticeState& notice, dock::PaneId pane,

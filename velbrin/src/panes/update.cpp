@@ -51,13 +51,9 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
     select_all_pane_text(panes, pane.pane, context.clipboard);
     return runtime::Task{};
   }
-  if (std::holds_alternative<runtime::terminal_event::Paste>(pane.event) && context.clipboard) {
-    if (std::optional<runtime::Task> attach =
-            attach_clipboard_paste(panes, notice, workspace, *context.clipboard, context.send_to_host))
-      return std::move(*attach);
-    paste_into_focused_pane(panes, agents, notice, workspace, *context.clipboard);
-    return runtime::Task{};
-  }
+  if (std::holds_alternative<runtime::terminal_event::Paste>(pane.event) && context.clipboard)
+    return paste_clipboard_into_focused_pane(panes, agents, notice, workspace, *context.clipboard,
+                                             context.send_to_host);
   if (const auto* finished = std::get_if<runtime::terminal_event::SelectionFinished>(&pane.event);
       finished && context.clipboard) {
     clipboard::set_primary_selection_text(*context.clipboard, finished->text);

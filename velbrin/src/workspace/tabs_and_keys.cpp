@@ -72,7 +72,7 @@ runtime::Task handle_tab_pressed(runtime::PanesState& panes, runtime::WorkspaceS
 
 namespace {
 
-runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+runtime::Task route_window_key(const KeySlices& slices, const PasteClipboard& paste_clipboard,
                                const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                                const runtime::KeyPressed& press, std::optional<shortcuts::KeyAction> action,
                                clipboard::Clipboard* clipboard, const runtime::OverlayRequest& request,
@@ -101,12 +101,7 @@ runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attac
   }
   // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
   if (press.from_field) return {};
-  if (panes::is_paste_chord(key)) {
-    if (!clipboard) return {};
-    if (std::optional<runtime::Task> attach = attach_paste(*clipboard)) return std::move(*attach);
-    panes::paste_into_focused_pane(panes, agents, notice, workspace, *clipboard);
-    return {};
-  }
+  if (panes::is_paste_chord(key)) return clipboard ? paste_clipboard(*clipboard) : runtime::Task{};
   if (panes::is_copy_chord(key)) {
     if (clipboard && focused) panes::copy_pane_selection(panes, *focused, *clipboard);
     return {};
@@ -129,14 +124,14 @@ runtime::Task route_window_key(const KeySlices& slices, const PasteAttach& attac
 
 }  // namespace
 
-WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteClipboard& paste_clipboard,
                                    const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                                    const runtime::KeyPressed& press,
                                    std::optional<shortcuts::KeyAction> action,
                                    clipboard::Clipboard* clipboard, const runtime::OverlayRequest& request) {
   panes::KeyWrite written = panes::KeyWrite::none;
-  runtime::Task task =
-      route_window_key(slices, attach_paste, content, lifecycle, press, action, clipboard, request, written);
+  runtime::Task task = route_window_key(slices, paste_clipboard, content, lifecycle, press, action, clipboard,
+                                        request, written);
   return {std::move(task), written == panes::KeyWrite::typed_quietly};
 }
 

@@ -26,8 +26,8 @@ runtime::Task handle_close_tab(const runtime::PanesState& panes, const agent_sta
 runtime::Task handle_tab_pressed(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                  runtime::InputClaimsState& claims, const panes::TabPressed& pressed);
 
-// A paste of files or of an image attached to the focused pane, none when the paste is typed.
-using PasteAttach = std::function<std::optional<runtime::Task>(clipboard::Clipboard&)>;
+// A paste from the clipboard into the focused pane: attached or typed (panes/attachments.h).
+using PasteClipboard = std::function<runtime::Task(clipboard::Clipboard&)>;
 
 // What a key pressed in a window came to.
 struct WindowKeyOutcome {
@@ -43,7 +43,7 @@ struct WindowKeyOutcome {
 // the focused pane's terminal and written to its session, which brings a scrolled-back view to
 // the live screen. The find chord asks for the focused pane's find bar through the request; a new
 // terminal is sized on `content`.
-WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteClipboard& paste_clipboard,
                                    const panes::WindowContentView& content, panes::PaneLifecycle& lifecycle,
                                    const runtime::KeyPressed& press,
                                    std::optional<shortcuts::KeyAction> action,

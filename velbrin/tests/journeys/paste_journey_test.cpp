@@ -1,18 +1,23 @@
 // A user copies indented text in another program and pastes it with Ctrl+Shift+V: a shell gets
 // the tabs as they are, while an agent, which takes a tab as a key of its own, gets four spaces
-// for each.
+// for each. A long text whose owner hands it over in pieces arrives whole, paste after paste, and
+// a text its owner offers but does not hand over is said to have failed.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "support/clipboard_owner.h"
 #include "support/journey_names.h"
+#include "support/screen_text.h"
 
 namespace {
 
 using velbrin::journeys::ClipboardOwner;
+using velbrin::journeys::Handover;
 
 constexpr std::string_view kCopied = "if ready:\n\tgo(\t1)\n\t\tdone";
 
@@ -48,6 +53,52 @@ TEST(PasteJourney, AClaudeCodePaneReceivesFourSpacesForEachTab) {
                                                 "\"Claude\"\n[profile.agent]\nkind = \"claude-code\"\n"}},
                               .environment = {{"PATH", search_path_with(bin)}}},
                record, "if ready:\n    go(    1)\n        done");
+}
+
+// Numbered lines with an accent and a Chinese character each, `bytes` long at least.
+std::string numbered_lines(std::size_t bytes) {
+  std::string text;
+  for (int line = 0; text.size() < bytes; ++line) text += fmt::format("line {:06} \u00e9\u4e2d\n", line);
+  return text;
+}
+
+// Pieces of 4000 bytes, each transfer confirmed a second time at its end, as xsel 1.2 sends them:
+// a request that came right after one would take that stray confirmation for its own answer.
+TEST(PasteJourney, ALongTextHandedOverInPiecesArrivesWholeEachTime) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  const std::string text = numbered_lines(600 * 1024);
+  ClipboardOwner owner(journey.display_name(), text,
+                       Handover{.piece_bytes = 4000, .notifies_again_at_end = true});
+  ASSERT_TRUE(owner.owns());
+  for (const std::string& wanted : {text, text + text}) {
+    journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+    EXPECT_TRUE(eventually([&] { return file_bytes(record).size() >= wanted.size(); }, kHangDeadline))
+        << file_bytes(record).size() << " of " << wanted.size() << " bytes arrived\n"
+        << journey.log();
+    EXPECT_TRUE(file_bytes(record) == wanted) << "the paste arrived changed";
+  }
+}
+
+TEST(PasteJourney, ATextItsOwnerDoesNotHandOverIsSaidToHaveFailed) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  ClipboardOwner owner(journey.display_name(), "kept back", Handover{.refuses = true});
+  ASSERT_TRUE(owner.owns());
+  journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+  const Shot shot = journey.shot();
+  std::string read;
+  EXPECT_TRUE(velbrin::journeys::comes_to_say(journey, Rect{0, shot.height - 24, shot.width, 24},
+                                              {"paste failed", "could not be read"}, read))
+      << "the status bar reads \"" << read << "\"\n"
+      << journey.log();
+  EXPECT_EQ(file_bytes(record), "");
 }
 
 }  // namespace

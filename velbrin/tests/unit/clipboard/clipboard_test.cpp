@@ -196,7 +196,7 @@ TEST(ClipboardFiles, BusyClipboardIsRetriedElevenTimes) {
 }
 
 std::string paste_kind(const ClipboardPaste& paste) {
-  constexpr const char* kNames[] = {"files", "text", "image", "image failed", "nothing"};
+  constexpr const char* kNames[] = {"files", "text", "image", "failed", "nothing"};
   return kNames[paste.index()];
 }
 
@@ -227,7 +227,7 @@ TEST(ClipboardPaste, FilesThenTextThenImage) {
   EXPECT_EQ(counter, 2u);
 }
 
-TEST(ClipboardPaste, TextReadErrorIsLoggedOnlyWithoutAnImage) {
+TEST(ClipboardPaste, TextReadErrorIsLoggedAndShownOnlyWithoutAnImage) {
   ScriptedClipboard clipboard;
   clipboard.held_text = fail(std::string("not text"));
   clipboard.held_image = std::optional{two_by_one()};
@@ -247,7 +247,8 @@ TEST(ClipboardPaste, TextReadErrorIsLoggedOnlyWithoutAnImage) {
   EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(),
                                          "[velbrin] clipboard get_text error: not text"),
             1u);
-  EXPECT_EQ(paste_kind(paste), "nothing");
+  ASSERT_EQ(paste_kind(paste), "failed");
+  EXPECT_EQ(std::get<PasteFailed>(paste).notice, "paste failed: not text");
 }
 
 TEST(ClipboardPaste, BadImageBecomesANotice) {
@@ -255,7 +256,7 @@ TEST(ClipboardPaste, BadImageBecomesANotice) {
   clipboard.held_image = std::optional{ClipboardImage{2, 1, std::vector<std::uint8_t>(7)}};
   std::uint32_t counter = 0;
   const ClipboardPaste paste = read_clipboard_paste(clipboard, counter, 1);
-  EXPECT_EQ(std::get<PasteImageFailed>(paste).notice, "paste image failed: image buffer 7 != 2x1x4");
+  EXPECT_EQ(std::get<PasteFailed>(paste).notice, "paste image failed: image buffer 7 != 2x1x4");
   EXPECT_EQ(counter, 1u);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -106,6 +107,37 @@ TEST(PaneHandlers, CtrlShiftVPastesTheClipboardsTextAsTyped) {
   w.clipboard.copied = "echo $((700+7))\n";
   w.key(std::string("V"), runtime::kCtrl | runtime::kShift);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "707"); }));
+}
+
+// A paste by its chord or by the pane menu's entry reads the clipboard once: an owner that hands
+// a long text over in pieces may give a second request nothing.
+TEST(PaneHandlers, APasteReadsTheClipboardOnce) {
+  const std::pair<const char*, std::function<void(Workspace&, dock::PaneId)>> pastes[] = {
+      {"Ctrl+Shift+V",
+       [](Workspace& w, dock::PaneId) { w.key(std::string("V"), runtime::kCtrl | runtime::kShift); }},
+      {"the menu's Paste",
+       [](Workspace& w, dock::PaneId pane) {
+         w.send(PaneTerminalEvent{runtime::terminal_event::Paste{}, pane});
+       }},
+  };
+  for (const auto& [name, paste] : pastes) {
+    Workspace w;
+    w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
+    const dock::PaneId pane = w.focused();
+    w.clipboard.copied = "echo $((500+5))\n";
+    paste(w, pane);
+    EXPECT_TRUE(eventually([&] { return w.shows(pane, "505"); })) << name;
+    EXPECT_EQ(w.clipboard.text_reads, 1) << name;
+  }
+}
+
+TEST(PaneHandlers, AClipboardTextThatCannotBeReadSaysSo) {
+  Workspace w;
+  w.key(std::string("t"), runtime::kCtrl | runtime::kShift);
+  w.clipboard.text_error = "the clipboard's text could not be read";
+  w.key(std::string("V"), runtime::kCtrl | runtime::kShift);
+  ASSERT_TRUE(w.app.status_notice.has_value());
+  EXPECT_EQ(w.app.status_notice->text, "paste failed: the clipboard's text could not be read");
 }
 
 // A new tab whose program turned bracketed paste on and shows what it receives with control
