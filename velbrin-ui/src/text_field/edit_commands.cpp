@@ -39,6 +39,9 @@ std::optional<EditCommand> chord_command(const KeyPress& press) {
       return press.shift ? std::nullopt : std::optional(EditCommand::Redo);
     case 'x':
       return press.shift ? std::nullopt : std::optional(EditCommand::Cut);
+    // The terminal's paste chord pastes wherever the keys are; Ctrl+V is the input's own.
+    case 'v':
+      return press.shift ? std::optional(EditCommand::Paste) : std::nullopt;
     default:
       return std::nullopt;
   }
