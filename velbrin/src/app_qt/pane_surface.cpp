@@ -203,8 +203,23 @@ void PaneSurface::draw_as_asked() {
   // again.
   if (!std::exchange(draw_asked_, false)) return;
   if (!isVisible() || !drawn_) return;
-  update(draw());
+  const QColor beside = background_;
+  const QRect changed = draw();
+  if (put_straight(changed, beside)) return;
+  update(changed);
   draw_paint_pending_ = true;
+}
+
+bool PaneSurface::put_straight(const QRect& changed, const QColor& beside) {
+  // The paint would draw the picture alone there: nothing washed over it, the strip beside the grid
+  // as it was, no hand-over to or from the native surface waiting for it.
+  if (!shown_ || picture_.image().isNull() || background_ != beside || !washes_.empty() ||
+      native_.engaged() || native_.awaits_portable_frame() ||
+      !QRect(0, 0, grid_width(), height()).contains(changed))
+    return false;
+  if (!straight_.put(*this, picture_.image(), changed)) return false;
+  count_window_present(*this);
+  return true;
 }
 
 QRect PaneSurface::draw() {

@@ -24,6 +24,7 @@
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface_claim.h"
 #include "app_qt/picture_toggle.h"
+#include "app_qt/straight_put.h"
 #include "app_qt/window_gl.h"
 #include "element/events.h"
 #include "pane_pointer/pointer_input.h"
@@ -130,6 +131,10 @@ class PaneSurface final : public QWidget {
   // frame has passed since the last.
   void ask_for_draw();
   void draw_as_asked();
+  // Puts the cells a draw changed straight into the window, past the toolkit's paint, where that
+  // paint would draw nothing but them; false where the paint is still to come. `beside`: the
+  // background beside the grid before the draw.
+  bool put_straight(const QRect& changed, const QColor& beside);
   // After the window's backing store was flushed: the pane's picture is on screen.
   void ask_for_presented();
   void presented();
@@ -196,6 +201,7 @@ class PaneSurface final : public QWidget {
   bool link_cursor_ = false;  // the pointing hand is shown
   PanePicture picture_;
   PictureToggle toggle_;          // the two pictures of a blinking cursor
+  StraightPut straight_;          // a key's few cells into the window past the paint
   QPointer<WindowGl> gl_;         // the context the picture and the pane's renderer state live in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;

@@ -5,6 +5,8 @@
 
 #include "app_qt/pane_surface.h"
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +41,7 @@
 #include "session/terminal.h"
 #include "testing/fake_surface_device.h"
 #include "theme/builtin_themes.h"
+#include "window_draws.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -63,14 +67,22 @@ class PaneSurfaceFixture : public ::testing::Test {
       return std::optional<PaneFrameSource>(
           PaneFrameSource{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true});
     });
-    for (auto& window : windows_) {
-      window = std::make_unique<QWidget>();
-      window->resize(640, 320);
-      window->show();
+    // Apart on the screen: what the X server draws into a window covered by another, it drops.
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+      windows_[i] = std::make_unique<QWidget>();
+      windows_[i]->setGeometry(0, static_cast<int>(i) * 400, 640, 320);
+      auto& draws = draws_[windows_[i].get()];
+      draws = std::make_unique<WindowDraws>(server_->name(), windows_[i]->winId());
+      ASSERT_TRUE(draws->watching()) << "the X server reports no drawing";
+      windows_[i]->show();
+      // The window's own first picture is no pane's.
+      ASSERT_TRUE(eventually_with_events([&] { return !draws->take().empty(); }));
     }
   }
 
   void TearDown() override {
+    draws_.clear();
+    painted_.clear();
     for (auto& window : windows_) window.reset();
     application_.reset();
     server_.reset();
@@ -89,10 +101,10 @@ class PaneSurfaceFixture : public ::testing::Test {
       if (::testing::AssertionResult done = before(*changed); !done) return done;
     }
     for (const std::string_view output : outputs) {
-      const std::size_t from = painted_[changed].size();
+      const std::size_t from = painted(changed).size();
       session::process_terminal_output(*terminal_, output);
       changed->refresh();
-      if (!eventually_with_events([&] { return painted_[changed].size() > from; }))
+      if (!eventually_with_events([&] { return painted(changed).size() > from; }))
         return ::testing::AssertionFailure() << "nothing painted after " << ::testing::PrintToString(output);
     }
     PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
@@ -114,15 +126,37 @@ class PaneSurfaceFixture : public ::testing::Test {
     watch_paints(*surface);
     surface->show();
     surface->refresh();
-    EXPECT_TRUE(eventually_with_events([&] { return !painted_[surface].empty(); }))
+    EXPECT_TRUE(eventually_with_events([&] { return !painted(surface).empty(); }))
         << "pane " << pane << " painted nothing";
     return surface;
   }
 
-  // Keeps the regions Qt paints the surface in.
+  // Keeps the regions Qt paints the surface in, and the areas of it that reach its window past a
+  // paint.
   void watch_paints(PaneSurface& surface) {
+    // What the window still draws for earlier changes (a pane gone from the same place) is not
+    // this pane's.
+    QApplication::processEvents();
+    painted(&surface);
     painted_[&surface].clear();
     surface.installEventFilter(&paints_);
+  }
+
+  // The regions of the pane (its own pixels) painted since it was watched, and the areas drawn into
+  // its window as the X server reports them: a few changed cells reach it without a paint.
+  std::vector<QRegion>& painted(PaneSurface* pane) {
+    for (auto& [window, draws] : draws_) {
+      const std::vector<QRect> drawn = draws->take();
+      for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto* surface = dynamic_cast<PaneSurface*>(child);
+        if (surface == nullptr || !painted_.contains(surface)) continue;
+        for (const QRect& area : drawn) {
+          const QRect on = area & surface->geometry();
+          if (!on.isEmpty()) painted_[surface].emplace_back(on.translated(-surface->pos()));
+        }
+      }
+    }
+    return painted_[pane];
   }
 
   // What lives in the context the surface shares with the other panes of its window.
@@ -158,6 +192,7 @@ class PaneSurfaceFixture : public ::testing::Test {
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::array<std::unique_ptr<QWidget>, 2> windows_;
   std::map<PaneSurface*, std::vector<QRegion>> painted_;
+  std::map<QWidget*, std::unique_ptr<WindowDraws>> draws_;
   PaintWatch paints_{&painted_};
 };
 
@@ -272,10 +307,10 @@ TEST_F(PaneSurfacePictureTest, PanesSharingTheirWindowsRendererEachShowTheirOwnS
                                                                    {"\r\x1b[K$ ", "seven\r\neight"}}};
   for (std::size_t step = 0; step < outputs.size() * 2; ++step) {
     const std::size_t which = step % 2;
-    const std::size_t from = painted_[sharing[which]].size();
+    const std::size_t from = painted(sharing[which]).size();
     session::process_terminal_output(*terminals[which], outputs[step / 2][which]);
     sharing[which]->refresh();
-    ASSERT_TRUE(eventually_with_events([&] { return painted_[sharing[which]].size() > from; }))
+    ASSERT_TRUE(eventually_with_events([&] { return painted(sharing[which]).size() > from; }))
         << "pane " << which + 1 << " painted nothing at step " << step;
   }
   // Drawn whole in a window of their own.
@@ -302,9 +337,9 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   pane->refresh();
   QApplication::processEvents();
   const GlNames shown_natively = live_objects(*pane);
-  const std::size_t paints = painted_[pane].size();
+  const std::size_t paints = painted(pane).size();
   pane->setGeometry(0, 0, 320, 300);
-  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > paints; }))
+  ASSERT_TRUE(eventually_with_events([&] { return painted(pane).size() > paints; }))
       << "the resized pane drew nothing";
   EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "drawn beneath the surface all the same";
   // The resize gave the picture storage of the new size: only as many objects live.
@@ -334,9 +369,9 @@ TEST_F(PaneSurfaceReleaseTest, AWindowWhosePanesTheNativeSurfaceShowsLetsGoOfIts
       << "a paint beneath the surface shows the pane all the same";
 
   // A resize hides the surface to take the new size: the pane is drawn beneath it in a new context.
-  const std::size_t paints = painted_[pane].size();
+  const std::size_t paints = painted(pane).size();
   pane->setGeometry(0, 0, 320, 300);
-  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > paints; }))
+  ASSERT_TRUE(eventually_with_events([&] { return painted(pane).size() > paints; }))
       << "the resized pane drew nothing";
   EXPECT_EQ(pane->grab().toImage().width(), 320);
   EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "drawn beneath the surface all the same";
@@ -355,9 +390,9 @@ TEST_F(PaneSurfaceReleaseTest, TheContextMadeAgainForADrawBeneathTheNativeSurfac
       << "the context stays while only the native surface draws";
   // A resize has the pane drawn beneath the surface, in a context made for it; then its program
   // draws the new size, which the surface shows.
-  const std::size_t paints = painted_[pane].size();
+  const std::size_t paints = painted(pane).size();
   pane->setGeometry(0, 0, 320, 300);
-  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > paints; }))
+  ASSERT_TRUE(eventually_with_events([&] { return painted(pane).size() > paints; }))
       << "the resized pane drew nothing";
   session::process_terminal_output(*terminal_, std::string_view("resized\r\n"));
   pane->refresh();
@@ -504,12 +539,12 @@ TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyTheCellsItChanged) {
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   const int ink_before = ink_pixels(pane->grab().toImage());
   QApplication::processEvents();
-  const std::size_t from = painted_[pane].size();
+  const std::size_t from = painted(pane).size();
   session::process_terminal_output(*terminal_, std::string_view("typed"));
   pane->refresh();
-  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > from; }))
+  ASSERT_TRUE(eventually_with_events([&] { return painted(pane).size() > from; }))
       << "the output was not painted";
-  const QRect band = painted_since(painted_[pane], from);
+  const QRect band = painted_since(painted(pane), from);
   EXPECT_GT(band.width(), 0);
   EXPECT_LT(band.width(), pane->width() / 2) << "more than the typed text's cells were painted again";
   EXPECT_GT(band.height(), 0);
@@ -558,21 +593,58 @@ TEST_F(PaneSurfacePictureTest, ADrawInAPaintOfPartOfThePaneStillPaintsAllItChang
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   QApplication::processEvents();
   const QImage before = pane->grab().toImage();
-  const std::size_t from = painted_[pane].size();
+  const std::size_t from = painted(pane).size();
   session::process_terminal_output(*terminal_, std::string_view("\x1b[5;8Hmiddle"));
   pane->refresh();
   const QRegion corners = QRegion(0, 0, 4, 4) + QRegion(pane->width() - 4, pane->height() - 4, 4, 4);
   pane->repaint(corners);
-  const std::size_t before_grab = painted_[pane].size();
+  const std::size_t before_grab = painted(pane).size();
   const QRect changed = differing(before, pane->grab().toImage());
   // The grab paints the widget whole into a picture of its own, not into the window.
-  painted_[pane].resize(before_grab);
+  painted(pane).resize(before_grab);
   ASSERT_FALSE(changed.isEmpty()) << "the output is not in the picture";
   EXPECT_TRUE(eventually_with_events([&] {
     QRegion covered;
-    for (std::size_t i = from; i < painted_[pane].size(); ++i) covered += painted_[pane][i];
+    for (std::size_t i = from; i < painted(pane).size(); ++i) covered += painted(pane)[i];
     return (QRegion(changed) - covered).isEmpty();
   })) << "the cells the output changed were never painted";
+}
+
+// The pane's area of its window as the X server holds it, after everything Qt sent before.
+QImage window_pixels(const PaneSurface& pane) {
+  xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const QRect area = pane.geometry();
+  const xcb_get_image_cookie_t asked =
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(pane.window()->winId()),
+                    static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                    static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()), ~0u);
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+      xcb_get_image_reply(connection, asked, nullptr), &std::free);
+  if (!reply || xcb_get_image_data_length(reply.get()) < area.width() * area.height() * 4) return {};
+  QImage pixels =
+      QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), QImage::Format_RGB32).copy();
+  // The server leaves the unused byte of each pixel as it likes.
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) row[x] |= 0xff000000u;
+  }
+  return pixels;
+}
+
+// Keys echoed one at a time, each a few cells the pane may put straight into its window: the window
+// ends up showing the pane's picture, as a paint of it would.
+TEST_F(PaneSurfacePictureTest, KeysEchoedIntoTheWindowLeaveItShowingThePanesPicture) {
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  for (const std::string_view key : {"l", "s", "\b \b", "s", " ", "-"}) {
+    const std::size_t from = painted(pane).size();
+    session::process_terminal_output(*terminal_, key);
+    pane->refresh();
+    ASSERT_TRUE(eventually_with_events([&] { return painted(pane).size() > from; }))
+        << "nothing reached the window after " << ::testing::PrintToString(key);
+  }
+  EXPECT_TRUE(eventually_with_events([&] {
+    return window_pixels(*pane) == pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  })) << "the window shows another picture than the pane";
 }
 
 TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole) {
@@ -627,14 +699,14 @@ TEST_F(PaneSurfacePictureTest, APictureShownAgainAndThenChangedMatchesOneDrawnWh
 TEST_F(PaneSurfacePictureTest, OutputStreamingFasterThanFramesEndsShowingItsLastScreen) {
   session::process_terminal_output(*terminal_, std::string_view("\x1b[2 q"));
   PaneSurface* streamed = shown_pane(*windows_[0], 1, 0);
-  const std::size_t from = painted_[streamed].size();
+  const std::size_t from = painted(streamed).size();
   for (int line = 0; line < 40; ++line) {
     session::process_terminal_output(*terminal_, "line " + std::to_string(line) + " of the stream\r\n");
     streamed->refresh();
   }
   // Drawn before the second pane adds its glyphs to the shared atlas, which would have the
   // streamed pane build its frame again.
-  ASSERT_TRUE(eventually_with_events([&] { return painted_[streamed].size() > from; }))
+  ASSERT_TRUE(eventually_with_events([&] { return painted(streamed).size() > from; }))
       << "the streamed pane drew nothing";
   PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
   EXPECT_TRUE(eventually_with_events([&] {

@@ -42,6 +42,7 @@
 #include "session/session_spawn.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
+#include "window_draws.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -149,6 +150,7 @@ class TerminalWindowTest : public ::testing::Test {
     show_view();
   }
   WindowHost& host() { return *host_; }
+  const std::string& display() const { return server_->name(); }
 
  private:
   void run_batch() {
@@ -264,10 +266,17 @@ TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDraw
     std::lock_guard lock(screen->mutex);
     screen->screen.cursor_style = vt::CursorStyle::SteadyBlock;
   }
-  // Paints of the pane and updates of the window (each one a composition of the whole window).
+  // Paints of the pane and updates of the window (each one a composition of the whole window), and
+  // what reaches the window without either (a few changed cells the pane puts there itself).
   EventCounter paints(*surface(pane), QEvent::Paint);
   EventCounter updates(host(), QEvent::UpdateRequest);
-  const auto frames = [&] { return paints.count + updates.count; };
+  WindowDraws drawn(display(), host().window()->winId());
+  ASSERT_TRUE(drawn.watching());
+  std::size_t puts = 0;
+  const auto frames = [&] {
+    puts += drawn.take().size();
+    return paints.count + updates.count + static_cast<int>(puts);
+  };
   send(runtime::Ignored{});
   const auto settle = [] {
     for (int i = 0; i < 15; ++i) {
@@ -276,7 +285,9 @@ TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDraw
     }
   };
   settle();  // the steady cursor's own frame
+  frames();
   paints.count = updates.count = 0;
+  puts = 0;
   for (int i = 0; i < 5; ++i) {
     send(runtime::Ignored{});  // each batch shows a new tree of the same picture
     settle();
@@ -285,7 +296,7 @@ TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDraw
   type("echo again");
   ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "again"); }));
   send(runtime::Ignored{});  // as the output's redraw wake-up does in the program
-  EXPECT_TRUE(eventually_with_events([&] { return paints.count > 0; })) << "new output paints the pane";
+  EXPECT_TRUE(eventually_with_events([&] { return frames() > 0; })) << "new output reaches the window";
 }
 
 void click(QWidget& widget, QPointF at, Qt::MouseButton button = Qt::LeftButton) {

@@ -1,0 +1,200 @@
+// A widget's few changed pixels put straight into its window on a private X server, read back from
+// the server itself: they reach the window and its backing store, survive an expose, and are left
+// to the toolkit's paint wherever something else draws over them.
+
+#include "app_qt/straight_put.h"
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../support/private_x_server.h"
+#include "../support/qt_events.h"
+#include "qt_on_private_server.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using velbrin::test_support::eventually_with_events;
+
+constexpr QRgb kOld = 0xff203040;
+constexpr QRgb kNew = 0xffc0a010;
+
+// Paints its picture and nothing else, as a pane does; counts its paints.
+class PictureWidget final : public QWidget {
+ public:
+  explicit PictureWidget(QWidget* parent) : QWidget(parent), picture(200, 100, QImage::Format_RGB32) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    picture.fill(kOld);
+  }
+  QImage picture;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    QPainter(this).drawImage(0, 0, picture);
+  }
+};
+
+xcb_connection_t* connection() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The window's pixel at `at` (window pixels) as the X server holds it; its round trip comes after
+// everything sent before on the toolkit's connection.
+QRgb server_pixel(const QWidget& window, QPoint at) {
+  const xcb_get_image_cookie_t asked =
+      xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window.winId()),
+                    static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 1, 1, ~0u);
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(connection(), asked, nullptr);
+  if (reply == nullptr) return 0;
+  QRgb pixel = 0;
+  if (xcb_get_image_data_length(reply) >= 4) std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+  std::free(reply);
+  return pixel | 0xff000000u;
+}
+
+QRgb stored_pixel(const QWidget& window, QPoint at) {
+  const auto* stored = static_cast<const QImage*>(window.backingStore()->paintDevice());
+  return stored->pixel(at) | 0xff000000u;
+}
+
+class StraightPutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<test_support::PrivateXServer>();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    application_ = start_qt_on<QApplication>(*server_);
+    window_ = std::make_unique<QWidget>();
+    window_->resize(320, 200);
+    pane_ = new PictureWidget(window_.get());
+    pane_->setGeometry(40, 30, 200, 100);
+    window_->show();
+    ASSERT_TRUE(eventually_with_events([&] { return server_pixel(*window_, kCell) == kOld; }))
+        << "the window never showed its first picture";
+  }
+
+  void TearDown() override {
+    window_.reset();
+    application_.reset();
+    server_.reset();
+  }
+
+  // The cell the tests change, in the pane's pixels and in the window's.
+  static constexpr QRect kArea{10, 20, 18, 16};
+  static constexpr QPoint kCell{40 + 10 + 5, 30 + 20 + 5};
+
+  bool put_new_cell() {
+    QPainter(&pane_->picture).fillRect(kArea, QColor::fromRgb(kNew));
+    return put_.put(*pane_, pane_->picture, kArea);
+  }
+
+  std::unique_ptr<test_support::PrivateXServer> server_;
+  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<QWidget> window_;
+  PictureWidget* pane_ = nullptr;
+  StraightPut put_;
+};
+
+TEST_F(StraightPutTest, TheCellsReachTheWindowAndItsBackingStoreWithoutAPaint) {
+  const int paints = pane_->paints;
+  ASSERT_TRUE(put_new_cell());
+  EXPECT_EQ(server_pixel(*window_, kCell), kNew) << "the put never reached the window";
+  EXPECT_EQ(server_pixel(*window_, kCell + QPoint(kArea.width(), 0)), kOld) << "put beyond its area";
+  EXPECT_EQ(stored_pixel(*window_, kCell), kNew) << "the backing store still holds the old cell";
+  EXPECT_EQ(pane_->paints, paints);
+}
+
+TEST_F(StraightPutTest, AWindowCoveredAndUncoveredAfterThePutShowsTheNewCells) {
+  ASSERT_TRUE(put_new_cell());
+  // Another client's window over ours, then gone: the server asks the toolkit for what it lost.
+  xcb_connection_t* other = xcb_connect(server_->name().c_str(), nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+  const xcb_window_t cover = xcb_generate_id(other);
+  const std::uint32_t values[] = {0xffffffu, 1};
+  xcb_create_window(other, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0, 600, 400, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(other, cover);
+  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  ASSERT_TRUE(eventually_with_events([&] { return server_pixel(*window_, kCell) != kNew; }))
+      << "the cover never hid the window";
+  xcb_unmap_window(other, cover);
+  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  EXPECT_TRUE(eventually_with_events([&] { return server_pixel(*window_, kCell) == kNew; }))
+      << "the window came back with the old cell";
+  xcb_disconnect(other);
+}
+
+struct Declined {
+  std::string name;
+  std::function<QRect(QWidget& window, QWidget& pane)> arrange;  // the area to put
+};
+
+TEST_F(StraightPutTest, WhereAnythingElseDrawsOverTheCellsThePutLeavesThemToThePaint) {
+  const Declined cases[] = {
+      {"a sibling stacked above",
+       [](QWidget& window, QWidget&) {
+         auto* over = new QWidget(&window);
+         over->setGeometry(40 + 20, 30 + 25, 30, 30);
+         over->show();
+         return kArea;
+       }},
+      {"a child of the widget",
+       [](QWidget&, QWidget& pane) {
+         auto* child = new QWidget(&pane);
+         child->setGeometry(0, 0, 15, 25);
+         child->show();
+         return kArea;
+       }},
+      {"a mask leaving part of the area out",
+       [](QWidget&, QWidget& pane) {
+         pane.setMask(QRegion(0, 0, 200, 100) - QRegion(12, 22, 4, 4));
+         return kArea;
+       }},
+      {"more pixels than a key's cells", [](QWidget&, QWidget&) { return QRect(0, 0, 200, 100); }},
+      {"an area reaching out of the widget", [](QWidget&, QWidget&) { return QRect(190, 90, 16, 16); }},
+  };
+  for (const Declined& declined : cases) {
+    SCOPED_TRACE(declined.name);
+    // Clear of the fixture's window: its pixels would pass for this one's before it is painted.
+    auto window = std::make_unique<QWidget>();
+    window->setGeometry(0, 400, 320, 200);
+    auto* pane = new PictureWidget(window.get());
+    pane->setGeometry(40, 30, 200, 100);
+    const QRect area = declined.arrange(*window, *pane);
+    // A pixel the put would have changed, clear of what lies over the cell.
+    const QPoint probe = pane->pos() + (area & pane->rect()).bottomRight();
+    window->show();
+    ASSERT_TRUE(
+        eventually_with_events([&] { return pane->paints > 0 && server_pixel(*window, probe) == kOld; }));
+    QPainter(&pane->picture).fillRect(area, QColor::fromRgb(kNew));
+    EXPECT_FALSE(put_.put(*pane, pane->picture, area));
+    EXPECT_EQ(server_pixel(*window, probe), kOld);
+  }
+}
+
+TEST_F(StraightPutTest, ASiblingStackedBelowLeavesTheCellsToThePut) {
+  auto* below = new QWidget(window_.get());
+  below->setGeometry(40, 30, 100, 100);
+  below->show();
+  below->lower();
+  ASSERT_TRUE(put_new_cell());
+  EXPECT_EQ(server_pixel(*window_, kCell), kNew);
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
