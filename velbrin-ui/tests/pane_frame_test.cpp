@@ -70,7 +70,7 @@ TEST(PaneFrame, AnchoredCursorIgnoresTheParkingPlaceAndEchoShowsAsComposition) {
     std::lock_guard lock(fixture.shared->mutex);
     stamp = fixture.shared->screen.change_counter;
   }
-  commit_ime_text(state, "ab", {3, 0}, stamp, now);
+  echo_committed_text(state, "ab", {3, 0}, stamp, now);
   const auto view = prepare_pane_frame(state, *fixture.shared, false, now);
   ASSERT_TRUE(view.preedit);
   EXPECT_EQ(view.preedit->text, "ab");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "ui_text/scroll_mapping.h"
 
 namespace velbrin::pane_state {
@@ -118,10 +120,8 @@ TEST(StableCursor, AHoldDelaysANewPosition) {
 
 TEST(ImeEcho, CommittedTextShowsUntilTheScreenChangesOrItExpires) {
   PaneViewState state;
-  state.preedit = ImePreedit{"ab", 2, 5, 10, 0};
-  commit_ime_text(state, "ab", {5, 10}, 7, kNow);
-  EXPECT_FALSE(state.preedit.has_value());
-  commit_ime_text(state, "c", {5, 10}, 7, kNow + 1s);
+  echo_committed_text(state, "ab", {5, 10}, 7, kNow);
+  echo_committed_text(state, "c", {5, 10}, 7, kNow + 1s);
   auto shown = preedit_display(state, 7, kNow + 2s);
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(*shown, (ImePreedit{"abc", 3, 5, 10, 0}));
@@ -129,20 +129,20 @@ TEST(ImeEcho, CommittedTextShowsUntilTheScreenChangesOrItExpires) {
   EXPECT_EQ(preedit_display(state, 7, kNow + 6s), std::nullopt) << "5 seconds after the last commit";
   EXPECT_FALSE(state.ime_echo.has_value());
 
-  commit_ime_text(state, "x", {1, 1}, 7, kNow);
+  echo_committed_text(state, "x", {1, 1}, 7, kNow);
   EXPECT_EQ(preedit_display(state, 8, kNow), std::nullopt) << "the screen changed";
 }
 
 TEST(ImeEcho, EchoIsShownBeforeTheLiveComposition) {
   PaneViewState state;
-  commit_ime_text(state, "\xE4\xBD\xA0", {2, 4}, 1, kNow);  // 你
+  echo_committed_text(state, "\xE4\xBD\xA0", {2, 4}, 1, kNow);  // 你
   state.preedit = ImePreedit{"ha", 1, 2, 6, 1};
   EXPECT_EQ(preedit_display(state, 1, kNow), (ImePreedit{"\xE4\xBD\xA0ha", 4, 2, 4, 1}));
 }
 
 TEST(ImeEcho, PredictedCursorCountsWideCharacters) {
   PaneViewState state;
-  commit_ime_text(state, "\xE4\xB8\xADz", {0, 10}, 1, kNow);  // 中z
+  echo_committed_text(state, "\xE4\xB8\xADz", {0, 10}, 1, kNow);  // 中z
   EXPECT_EQ(predicted_cursor(state, {0, 10}, 1, kNow), (CellPosition{0, 13}));
   EXPECT_EQ(predicted_cursor(state, {0, 10}, 2, kNow), (CellPosition{0, 10})) << "stale echo dropped";
   EXPECT_FALSE(state.ime_echo.has_value());
@@ -151,12 +151,27 @@ TEST(ImeEcho, PredictedCursorCountsWideCharacters) {
   EXPECT_EQ(predicted_cursor(state, {0, 0}, 1, kNow).column, 65535) << "saturates";
 }
 
-TEST(ImeEcho, EmptyCommitOnlyEndsTheComposition) {
-  PaneViewState state;
-  state.preedit = ImePreedit{"a", 1, 0, 0, 0};
-  commit_ime_text(state, "", {0, 0}, 1, kNow);
-  EXPECT_FALSE(state.preedit.has_value());
-  EXPECT_FALSE(state.ime_echo.has_value());
+// Text committed from wherever goes in at the cursor, ahead of a composition begun there; one
+// begun elsewhere stays where it is.
+TEST(ImeEcho, ACompositionBegunWhereTheTextGoesMovesPastIt) {
+  const struct {
+    const char* name;
+    std::string_view earlier;  // text committed before the composition began
+    CellPosition composition;
+    CellPosition moved_to;
+  } cases[] = {
+      {"at the cursor", "", {2, 4}, {2, 6}},
+      {"past an earlier echo", "ab", {2, 6}, {2, 8}},
+      {"elsewhere", "", {0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    PaneViewState state;
+    state.preedit = ImePreedit{"ka", 2, c.composition.row, c.composition.column, 0};
+    if (!c.earlier.empty()) echo_committed_text(state, c.earlier, {2, 4}, 1, kNow);
+    echo_committed_text(state, "\xE4\xBD\xA0", {2, 4}, 1, kNow);  // 你
+    ASSERT_TRUE(state.preedit) << c.name;
+    EXPECT_EQ((CellPosition{state.preedit->anchor_row, state.preedit->anchor_column}), c.moved_to) << c.name;
+  }
 }
 
 TEST(ImeCellWidth, AgreesWithTheScreen) {

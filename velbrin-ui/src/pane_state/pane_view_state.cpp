@@ -132,20 +132,22 @@ void update_preedit(PaneViewState& state, std::string text, std::optional<std::s
   state.preedit.reset();
 }
 
-void commit_ime_text(PaneViewState& state, std::string_view text, CellPosition cursor,
-                     std::uint64_t screen_stamp, Instant now) {
-  const CellPosition predicted = predicted_cursor(state, cursor, screen_stamp, now);
-  const std::optional<ImePreedit> composition = std::exchange(state.preedit, std::nullopt);
-  if (text.empty()) return;
+void echo_committed_text(PaneViewState& state, std::string_view text, CellPosition cursor,
+                         std::uint64_t screen_stamp, Instant now) {
+  const CellPosition at = predicted_cursor(state, cursor, screen_stamp, now);
   const Instant deadline = now + kImeEchoLifetime;
   if (state.ime_echo) {
     state.ime_echo->text.append(text);
     state.ime_echo->deadline = deadline;
-    return;
+  } else {
+    state.ime_echo = ImeEcho{std::string(text), deadline, screen_stamp, at.row, at.column};
   }
-  const CellPosition anchor =
-      composition ? CellPosition{composition->anchor_row, composition->anchor_column} : predicted;
-  state.ime_echo = ImeEcho{std::string(text), deadline, screen_stamp, anchor.row, anchor.column};
+  // The text goes in ahead of a composition begun where it lands.
+  if (state.preedit && CellPosition{state.preedit->anchor_row, state.preedit->anchor_column} == at) {
+    const CellPosition end = predicted_cursor(state, cursor, screen_stamp, now);
+    state.preedit->anchor_row = end.row;
+    state.preedit->anchor_column = end.column;
+  }
 }
 
 std::optional<ImePreedit> preedit_display(PaneViewState& state, std::uint64_t screen_stamp, Instant now) {

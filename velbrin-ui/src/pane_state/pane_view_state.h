@@ -110,9 +110,10 @@ std::optional<CellPosition> stable_cursor_position(PaneViewState& state, CellPos
 void update_preedit(PaneViewState& state, std::string text, std::optional<std::size_t> caret,
                     CellPosition anchor);
 
-// Records committed input-method text that was sent to the program.
-void commit_ime_text(PaneViewState& state, std::string_view text, CellPosition cursor,
-                     std::uint64_t screen_stamp, Instant now);
+// Records input-method text sent to the program, shown where the cursor will be until the program
+// echoes it; a composition begun there moves past it.
+void echo_committed_text(PaneViewState& state, std::string_view text, CellPosition cursor,
+                         std::uint64_t screen_stamp, Instant now);
 // Where the cursor will be once the echo arrives; drops a stale echo.
 CellPosition predicted_cursor(PaneViewState& state, CellPosition cursor, std::uint64_t screen_stamp,
                               Instant now);

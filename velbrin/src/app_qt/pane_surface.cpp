@@ -672,11 +672,9 @@ void PaneSurface::compose(const QInputMethodEvent& event) {
       cursor = {grid.row, grid.col};
       stamp = pane->screen->screen.change_counter;
     }
-    if (!event.commitString().isEmpty()) {
-      pane_state::commit_ime_text(view, event.commitString().toStdString(), cursor, stamp, now);
-    }
-    // A commit alone ends the composition; a new one starts where the committed text will end
-    // once the program echoes it.
+    // A commit ends the composition. Its text is the window's to send on, and is drawn where it
+    // is sent; a composition begun with it moves past it there.
+    if (!event.commitString().isEmpty()) view.preedit.reset();
     if (event.commitString().isEmpty() || !preedit.isEmpty()) {
       pane_state::update_preedit(view, preedit.toStdString(), caret,
                                  pane_state::predicted_cursor(view, cursor, stamp, now));

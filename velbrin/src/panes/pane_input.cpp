@@ -1,7 +1,10 @@
 #include "panes/pane_input.h"
 
+#include <chrono>
 #include <mutex>
+#include <string_view>
 
+#include "pane_state/pane_view_state.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_input.h"
 #include "panes/terminal_key_bytes.h"
@@ -58,6 +61,16 @@ bool key_leaves_views(const pane_table::PaneSession& pane) {
   return !pane.view->find && !pane.view->selection && pane.view->scroll_offset == 0;
 }
 
+// Committed text shows at the pane's cursor until the program echoes it.
+void echo_committed_text(const pane_table::PaneSession& pane, std::string_view text) {
+  const auto& screen = pane.terminal->screen();
+  std::lock_guard view_lock(pane.view->lock);
+  std::lock_guard screen_lock(screen->mutex);
+  const vt::ScreenGrid& grid = screen->screen.active_grid();
+  pane_state::echo_committed_text(*pane.view, text, {grid.row, grid.col}, screen->screen.change_counter,
+                                  std::chrono::steady_clock::now());
+}
+
 TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
   const auto& screen = pane.terminal->screen();
   std::lock_guard lock(screen->mutex);
@@ -71,8 +84,9 @@ runtime::Task handle_pane_commit(runtime::PanesState& panes, agent_state::Agents
                                  const std::string& text) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || text.empty() || session->exited->load()) return {};
-  (void)send_typed_input(panes, agents, notice, pane,
-                         vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
+  if (send_typed_input(panes, agents, notice, pane,
+                       vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input)))
+    echo_committed_text(*session, text);
   return {};
 }
 

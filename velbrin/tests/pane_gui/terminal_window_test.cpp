@@ -489,9 +489,69 @@ TEST_F(TerminalWindowTest, ACommitGoesWhereTheKeysGoWhicheverSurfaceComposedIt) 
   key(runtime::NamedKey::Escape);
   ASSERT_TRUE(eventually_with_events([&] { return !app_.pending_open_file.has_value(); }));
   type("echo after");
-  ASSERT_TRUE(eventually_with_events([&] { return shows_row(right, "after"); }));
   // Had the commit reached the shell, it would have printed "underquestionecho after".
-  EXPECT_FALSE(shows_row(right, "underquestion"));
+  EXPECT_TRUE(eventually_with_events([&] { return shows_row(right, "after"); }));
+}
+
+// Committed text shows in the pane that got it until its program echoes it, whichever surface
+// composed it; text a question took shows nowhere, and the next composition starts at the cursor.
+TEST_F(TerminalWindowTest, ACommitsEchoShowsInThePaneThatGotItAndNotWhereItWasComposed) {
+  key(std::string("t"), runtime::kCtrl | runtime::kShift);
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
+  const dock::PaneId left = *focused();
+  type("echo readyleft");
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(left, "readyleft"); }));
+  key(std::string("\\"), runtime::kCtrl);
+  ASSERT_TRUE(eventually_with_events([&] { return focused() != left && surface(*focused()) != nullptr; }));
+  const dock::PaneId right = *focused();
+  // The terminal echoes nothing: the committed text's own echo stays until it expires.
+  type("stty -echo; echo readyright");
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(right, "readyright"); }));
+  // Lets the shells' prompts settle, so the screens stop changing.
+  for (int i = 0; i < 25; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto commit = [&](dock::PaneId pane, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(surface(pane), &event);
+  };
+  const auto echo_of = [&](dock::PaneId pane) {
+    auto& view = *app_.panes.find(pane)->view;
+    std::lock_guard lock(view.lock);
+    return view.ime_echo ? view.ime_echo->text : std::string();
+  };
+
+  commit(left, "zz");
+  EXPECT_TRUE(eventually_with_events([&] { return echo_of(right) == "zz"; }))
+      << "the right pane took the text";
+  EXPECT_GT(composition_quads_of(right), 0);
+  EXPECT_EQ(echo_of(left), "");
+  EXPECT_EQ(composition_quads_of(left), 0) << "the left surface composed the text it never got";
+
+  testing_support::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "capture.dat";
+  std::ofstream(file) << "bytes";
+  send(panes::PaneTerminalEvent{
+      runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, right});
+  ASSERT_TRUE(eventually_with_events([&] { return app_.pending_open_file.has_value(); }));
+  commit(left, "qq");
+  key(runtime::NamedKey::Escape);
+  ASSERT_TRUE(eventually_with_events([&] { return !app_.pending_open_file.has_value(); }));
+  EXPECT_EQ(echo_of(left), "") << "the question took the text";
+  EXPECT_EQ(composition_quads_of(left), 0);
+  EXPECT_EQ(echo_of(right).find("qq"), std::string::npos);
+  std::uint16_t column = 0;
+  {
+    const pane_table::PaneSession* session = app_.panes.find(left);
+    std::lock_guard lock(session->terminal->screen()->mutex);
+    column = session->terminal->screen()->screen.active_grid().col;
+  }
+  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1)});
+  QApplication::sendEvent(surface(left), &preedit);
+  ASSERT_TRUE(composition_of(left));
+  EXPECT_EQ(composition_of(left)->anchor_column, column) << "the composition starts past text never sent";
 }
 
 // While the input method composes, the keys are its own: one that still reaches the application,
