@@ -59,13 +59,6 @@ bool event_closes_pane_menu(const runtime::TerminalEvent& event) {
          !std::holds_alternative<ContextMenu>(event) && !std::holds_alternative<Resize>(event);
 }
 
-bool pane_window_shows_menu(const runtime::WorkspaceState& workspace, dock::PaneId pane) {
-  const std::optional<runtime::PaneLocation> place = runtime::locate_pane(workspace, pane);
-  if (!place) return false;
-  const auto window = workspace.window_states.find(place->window);
-  return window != workspace.window_states.end() && window->second.context_menu.has_value();
-}
-
 runtime::Task reformat_pane(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                             dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);

@@ -35,10 +35,6 @@ bool pane_menu_key(runtime::InputClaimsState& claims, runtime::WorkspaceState& w
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
 bool event_closes_pane_menu(const runtime::TerminalEvent& event);
 
-// Whether the window holding `pane` shows a pane's menu: text an input method commits there then
-// goes nowhere, as typed keys do.
-bool pane_window_shows_menu(const runtime::WorkspaceState& workspace, dock::PaneId pane);
-
 // Reformat: the pane's program sees its terminal one column narrower, then after 50 ms its size
 // again (the task's message), so that it redraws for its width. Nothing for a grid under two columns.
 runtime::Task reformat_pane(runtime::PanesState& panes, runtime::WorkspaceState& workspace,

@@ -72,10 +72,8 @@ runtime::Task route_pane_event(runtime::PanesState& panes, agent_state::AgentsSt
     paste_text_into_pane(panes, agents, notice, pane.pane, text->text);
     return runtime::Task{};
   }
-  if (const auto* commit = std::get_if<runtime::terminal_event::CommitText>(&pane.event)) {
-    if (pane_window_shows_menu(workspace, pane.pane)) return runtime::Task{};
+  if (const auto* commit = std::get_if<runtime::terminal_event::CommitText>(&pane.event))
     return handle_pane_commit(panes, agents, notice, pane.pane, commit->text);
-  }
   if (const auto* input = std::get_if<runtime::terminal_event::Input>(&pane.event))
     return handle_pane_input(panes, agents, notice, pane.pane, input->text);
   if (const auto* copy = std::get_if<runtime::terminal_event::Copy>(&pane.event); copy && context.clipboard) {

@@ -330,11 +330,11 @@ TEST(PaneHandlers, CommittedTextWhileThePanesMenuIsOpenReachesNothing) {
   const dock::PaneId pane = w.focused();
   w.send(PaneTerminalEvent{runtime::terminal_event::ContextMenu{5, 5}, pane});
   ASSERT_TRUE(w.app.window_states.at(w.window).context_menu.has_value());
-  w.send(PaneTerminalEvent{runtime::terminal_event::CommitText{"echo $((300+33))"}, pane});
+  w.send(workspace::WindowEvent{runtime::ImeCommit{"echo $((300+33))"}});
   EXPECT_TRUE(w.app.window_states.at(w.window).context_menu.has_value());
   w.key(runtime::NamedKey::Escape);
   ASSERT_FALSE(w.app.window_states.at(w.window).context_menu.has_value());
-  w.send(PaneTerminalEvent{runtime::terminal_event::CommitText{" echo $((400+44))"}, pane});
+  w.send(workspace::WindowEvent{runtime::ImeCommit{" echo $((400+44))"}});
   w.key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "444"); }));
   EXPECT_FALSE(w.shows(pane, "333")) << "the text committed under the menu reached the shell";
