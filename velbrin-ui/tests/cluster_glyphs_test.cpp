@@ -44,6 +44,7 @@ TEST(ClusterGlyphs, AMarkFromAnotherFontSitsOverItsLetterOnce) {
       {"one mark", U"a\u0316", 2},
       {"four marks", U"z\u0316\u0317\u0318\u0319", 5},
       {"a letter the face composes, then a mark of another", U"z\u0301\u0316", 2},
+      {"a mark of another font, then one of its own", U"q\u0316\u0301", 3},
   };
   for (const auto& c : cases) {
     FrameGlyphLookup lookup = font.lookup();
@@ -69,29 +70,66 @@ TEST(ClusterGlyphs, PicturesTheEmojiFontDoesNotJoinStandSideBySide) {
     std::uint8_t cells;
     std::size_t pictures;
     std::int32_t picture_cells;
+    std::size_t marks;
   } cases[] = {
-      {"two people, a cell pair each", man + U"\u200D" + woman, 4, 2, 2},
-      {"two people in one pair of cells", man + U"\u200D" + woman, 2, 2, 1},
-      {"a joined pair and a man", woman + U"\u200D\U0001F4BB\u200D" + man, 6, 2, 2},
-      {"three people in two cells: as many as fit", man + U"\u200D" + woman + U"\u200D" + man, 2, 2, 1},
-      {"a family the font joins", man + U"\u200D" + woman + U"\u200D\U0001F467", 6, 1, 2},
+      {"two people, a cell pair each", man + U"\u200D" + woman, 4, 2, 2, 0},
+      {"two people in one pair of cells", man + U"\u200D" + woman, 2, 2, 1, 0},
+      {"a joined pair and a man", woman + U"\u200D\U0001F4BB\u200D" + man, 6, 2, 2, 0},
+      {"three people in two cells: as many as fit", man + U"\u200D" + woman + U"\u200D" + man, 2, 2, 1, 0},
+      {"a family the font joins", man + U"\u200D" + woman + U"\u200D\U0001F467", 6, 1, 2, 0},
+      {"an emoji struck through", U"\U0001F600\u0336", 2, 1, 2, 1},
+      {"an emoji and an acute", U"\U0001F600\u0301", 2, 1, 2, 1},
   };
   for (const auto& c : cases) {
     FrameGlyphLookup lookup = font.lookup();
     const auto placed = lookup.lookup_cluster(c.text, c.cells, 0);
-    ASSERT_EQ(placed.size(), c.pictures) << c.name;
+    ASSERT_EQ(placed.size(), c.pictures + c.marks) << c.name;
     const std::int32_t slot = c.picture_cells * font.cell_width;
-    for (std::size_t k = 0; k < placed.size(); ++k) {
-      const GlyphPlacement& picture = placed[k];
-      EXPECT_TRUE(picture.color) << c.name;
+    std::vector<GlyphPlacement> pictures;
+    for (const GlyphPlacement& glyph : placed) {
+      if (glyph.color) {
+        pictures.push_back(glyph);
+        continue;
+      }
+      // A mark the colour font lacks stays over the picture's cells.
+      EXPECT_GE(glyph.left, 0) << c.name;
+      EXPECT_LE(glyph.left + static_cast<std::int32_t>(glyph.width), slot) << c.name;
+    }
+    ASSERT_EQ(pictures.size(), c.pictures) << c.name;
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+      const GlyphPlacement& picture = pictures[k];
+      EXPECT_GT(static_cast<std::int32_t>(picture.width), slot - font.cell_width)
+          << c.name << ": fills its cells";
       EXPECT_GE(picture.left, static_cast<std::int32_t>(k) * slot) << c.name;
       EXPECT_LE(picture.left + static_cast<std::int32_t>(picture.width),
                 static_cast<std::int32_t>(k + 1) * slot)
           << c.name;
     }
-    if (placed.size() == 2) {
-      EXPECT_FALSE(same_image(placed[0], placed[1])) << c.name << ": two pictures";
+    if (pictures.size() == 2) {
+      EXPECT_FALSE(same_image(pictures[0], pictures[1])) << c.name << ": two pictures";
     }
+  }
+}
+
+// A joiner or a grapheme joiner draws nothing and leaves the mark after it where it would be
+// without it.
+TEST(ClusterGlyphs, AnInvisibleJoinerLeavesTheMarkOverItsLetter) {
+  DefaultFont font;
+  ASSERT_TRUE(font.resolver);
+  const struct {
+    const char* name;
+    std::u32string text;
+    std::u32string without;
+  } cases[] = {
+      {"a grapheme joiner before an acute", U"q\u034F\u0301", U"q\u0301"},
+      {"a non-joiner before a grave", U"x\u200C\u0300", U"x\u0300"},
+  };
+  for (const auto& c : cases) {
+    FrameGlyphLookup lookup = font.lookup();
+    const auto placed = lookup.lookup_cluster(c.text, 1, 0);
+    const auto expected = lookup.lookup_cluster(c.without, 1, 0);
+    ASSERT_EQ(expected.size(), 2u) << c.name << ": the letter and its mark";
+    EXPECT_EQ(placed, expected) << c.name;
   }
 }
 

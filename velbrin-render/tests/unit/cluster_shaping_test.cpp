@@ -14,6 +14,14 @@ struct DefaultChain {
       if (rasterizer->color_slot(slot)) return slot;
     return 0;
   }
+  // The chain's first font with a glyph for `c`, or none past the last.
+  std::uint16_t slot_with(char32_t c) {
+    std::uint16_t slot = 0;
+    while (slot <= rasterizer->fallback_count() &&
+           !rasterizer->glyph_index(c, slot, fonts::FontStyle::Regular).found)
+      ++slot;
+    return slot;
+  }
 };
 
 TEST(ClusterShaping, AnEmojiFamilyIsOneGlyphOfTheColourFont) {
@@ -66,6 +74,8 @@ TEST(ClusterShaping, GlyphsNameTheCodePointsTheyDraw) {
   ASSERT_NE(emoji, 0) << "an emoji font is installed";
   ASSERT_FALSE(chain.rasterizer->glyph_index(U'\u0316', 0, fonts::FontStyle::Regular).found)
       << "the bundled face lacks the grave below";
+  const std::uint16_t arabic = chain.slot_with(U'\u0628');
+  ASSERT_LE(arabic, chain.rasterizer->fallback_count()) << "a font with Arabic is installed";
   const struct {
     const char* name;
     std::u32string text;
@@ -79,6 +89,8 @@ TEST(ClusterShaping, GlyphsNameTheCodePointsTheyDraw) {
       {"a variation selector", U"\u2764\uFE0F", emoji, {0}, 0},
       {"people the font does not join", U"\U0001F468\u200D\U0001F469", emoji, {0, 2}, 0},
       {"a joined pair and one more", U"\U0001F469\u200D\U0001F4BB\u200D\U0001F468", emoji, {0, 4}, 0},
+      // Shaped right to left, the glyphs come in the order they are seen: the marks first.
+      {"a letter right to left and two marks its font lacks", U"\u0628\u20DD\u20DE", arabic, {2, 1, 0}, 2},
   };
   const float size = chain.rasterizer->pixel_size();
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "synth/synthetic.h"
+#include "vt/char_width.h"
 #include "vt/clusters.h"
 
 namespace velbrin::cell_frame {
@@ -196,21 +197,34 @@ std::vector<GlyphPlacement> FrameGlyphLookup::pictures(std::u32string_view point
                                                        std::uint16_t slot, std::uint8_t cells,
                                                        std::uint8_t style) {
   // A sequence the font joins is one picture. One it does not join shows its pictures side by
-  // side, two cells each, or one where the cells hold no more, as many as fit.
-  const std::size_t count = shaped.size();
-  const auto each = static_cast<std::uint8_t>(std::clamp<std::size_t>(cells / count, 1, 2));
+  // side, two cells each, or one where the cells hold no more, as many as fit. A mark the font
+  // lacks is no picture of its own: it sits over the picture before it.
+  const auto is_picture = [&](const raster::ShapedGlyph& shape) {
+    return shape.glyph != 0 || (shape.source < points.size() && vt::char_width(points[shape.source]) > 0);
+  };
+  const auto count = static_cast<std::size_t>(std::count_if(shaped.begin(), shaped.end(), is_picture));
+  const auto each =
+      static_cast<std::uint8_t>(std::clamp<std::size_t>(cells / std::max<std::size_t>(count, 1), 1, 2));
+  const auto slot_width = static_cast<std::int32_t>(each * cell_width_);
   std::vector<GlyphPlacement> placed;
-  for (std::size_t k = 0; k < count && (k + 1) * each <= cells; ++k) {
-    const raster::ShapedGlyph& shape = shaped[k];
-    std::optional<GlyphPlacement> glyph;
-    if (shape.glyph != 0) {
-      glyph = font_glyph(shape.glyph, slot, each, style);
-    } else if (shape.source < points.size()) {
-      glyph = lookup(points[shape.source], each, style);
+  std::size_t shown = 0;
+  for (const raster::ShapedGlyph& shape : shaped) {
+    if (is_picture(shape)) {
+      if ((shown + 1) * each > cells) break;
+      const auto slot_left = static_cast<std::int32_t>(shown++) * slot_width;
+      auto glyph = shape.glyph != 0 ? font_glyph(shape.glyph, slot, each, style)
+                                    : lookup(points[shape.source], each, style);
+      if (!glyph) continue;
+      glyph->left += slot_left;
+      placed.push_back(*glyph);
+      continue;
     }
-    if (!glyph) continue;
-    glyph->left += static_cast<std::int32_t>(k * each * cell_width_);
-    placed.push_back(*glyph);
+    if (shown == 0 || shape.source >= points.size()) continue;
+    auto mark = lookup(points[shape.source], 1, style);
+    if (!mark) continue;
+    mark->left = static_cast<std::int32_t>(shown - 1) * slot_width +
+                 (slot_width - static_cast<std::int32_t>(mark->width)) / 2;
+    placed.push_back(*mark);
   }
   return placed;
 }
