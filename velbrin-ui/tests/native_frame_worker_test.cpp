@@ -259,10 +259,76 @@ TEST(NativeFrameWorkerTest, OutputAfterAQuietSpellIsDrawnByTheThreadThatToldOfIt
       pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; }));
   EXPECT_TRUE(listener());
   // Well within the renders' pacing of 33 ms, the second is left to the worker.
-  if (std::chrono::steady_clock::now() - told < std::chrono::milliseconds(20))
+  if (std::chrono::steady_clock::now() - told < std::chrono::milliseconds(20)) {
     EXPECT_EQ(wakes(), before + 1) << "the output right after a render was not the worker's";
+  }
   EXPECT_TRUE(pane.renders_caught_up());
   EXPECT_EQ(pane.draws(), 1);
+}
+
+// Streaming output whose renders take longer than their pacing: each render ends long after it
+// began, and the output told meanwhile is still the worker's to draw, not the parser's.
+TEST(NativeFrameWorkerTest, AFloodWhoseRendersAreSlowIsDrawnByTheWorker) {
+  Pane pane;
+  NativeFrameJob job = pane.job();
+  job.rebuild = [&pane] {
+    ++pane.rebuilds;
+    std::this_thread::sleep_for(std::chrono::milliseconds(45));
+    return std::make_shared<const gpu::TerminalPrimitive>();
+  };
+  submit_native_frame(*pane.worker, job);
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  pane.log->draws_on_any_thread = true;
+  pane.log->take_draws_here();
+  const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_TRUE(listener());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(pane.renders_caught_up());
+  const std::vector<bool> here = pane.log->take_draws_here();
+  EXPECT_GT(here.size(), 2u);
+  // The first output came after a quiet spell.
+  EXPECT_LE(std::count(here.begin(), here.end(), true), 1) << "streaming output drawn by its parser";
+}
+
+// A present the surface leaves to its own thread (here busy repairing the window) is answered on
+// the worker: the thread that told of the output returns with the answer still to come, and the
+// frame is shown once the surface's thread gets to it.
+TEST(NativeFrameWorkerTest, APresentLeftToTheSurfacesThreadIsAwaitedByTheWorkerNotTheTeller) {
+  Pane pane;
+  std::shared_ptr<const gpu::TerminalPrimitive> built;
+  NativeFrameJob job = pane.job();
+  job.rebuild = [&] {
+    ++pane.rebuilds;
+    built = std::make_shared<const gpu::TerminalPrimitive>();
+    return built;
+  };
+  submit_native_frame(*pane.worker, job);
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  pane.log->draws_on_any_thread = true;
+  pane.log->needs_the_workers_thread = true;
+  {
+    std::lock_guard lock(pane.log->mutex);
+    pane.log->hold_repairs = true;
+  }
+  native_pane::ask_native_surface_repair(*pane.surface->signal);
+  ASSERT_TRUE(eventually([&] { return pane.log_has("repair"); }, seconds(20)));
+  pane.log->take();
+  EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
+  EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::Exclusive);
+  EXPECT_TRUE(pane.locked([](const NativeFrameShared& s) { return s.rendering && s.awaited.has_value(); }))
+      << "the teller waited for the surface's answer";
+  EXPECT_EQ(pane.draws(), 0);
+  pane.log->let_repairs_go();
+  EXPECT_TRUE(pane.renders_caught_up());
+  EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::Exclusive);
+  EXPECT_TRUE(pane.log_has("draw 2 300x200"));
+  EXPECT_TRUE(eventually(
+      [&] {
+        return pane.locked([&](const NativeFrameShared& s) { return s.shown && s.shown->picture == built; });
+      },
+      seconds(20)));
 }
 
 // A refresh's ask for a render (a key's, ahead of its echo) that finds the picture the surface

@@ -143,9 +143,16 @@ class FrameLoop {
   // nothing is owed: the thread that parsed it renders it at once, and the worker sleeps on. Called
   // under `lock`: true once rendered, the lock given up; false, still locked, when the worker is to
   // render it (a render is under way or paced, a hide is asked, the surface shows something else).
+  // Quiet counts from the last output told and the last render after output ended, not from when
+  // that render began: a flood whose renders are slow stays with the worker.
   bool render_here(std::unique_lock<std::mutex>& lock) {
     NativeFrameShared& s = *shared_;
-    const bool quiet = !s.last_rerender || Clock::now() >= *s.last_rerender + kListenerInterval;
+    const auto now = Clock::now();
+    const auto quiet_since = [&](const std::optional<Clock::time_point>& since) {
+      return !since || now >= *since + kListenerInterval;
+    };
+    const bool quiet = quiet_since(s.last_rerender) && quiet_since(s.last_busy);
+    s.last_busy = now;
     if (!quiet || !shows_pending_here(s)) return false;
     take_and_render(lock, false, true);
     return true;
@@ -179,6 +186,14 @@ class FrameLoop {
     NativeFrameShared& s = *shared_;
     std::unique_lock lock(s.mutex);
     if (s.stopped) return false;
+    if (s.awaited) {
+      const AwaitedPresent awaited = *std::exchange(s.awaited, std::nullopt);
+      lock.unlock();
+      answered(awaited,
+               native_pane::wait_native_surface_present(awaited.claim, awaited.ticket, kPresentPatience));
+      done_rendering(false, true);
+      return true;
+    }
     if (s.rendering) {
       const std::uint64_t seen = s.wake_word;
       s.wake.wait(lock, [&] { return s.wake_word != seen; });
@@ -189,7 +204,7 @@ class FrameLoop {
       s.rendering = true;
       lock.unlock();
       hide(generation);
-      done_rendering(false);
+      done_rendering(false, false);
       return true;
     }
     if (!drawing(s) || !s.pending || s.frame_sequence == s.rendered_sequence) {
@@ -225,15 +240,15 @@ class FrameLoop {
     if (!fresh) s.last_rerender = Clock::now();
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
     lock.unlock();
-    render(job, submitted, sequence, std::move(claim));
-    done_rendering(elsewhere);
+    if (render(job, submitted, sequence, std::move(claim), elsewhere)) done_rendering(elsewhere, !fresh);
   }
 
   // A worker left waiting behind a render elsewhere is woken only for what is left to it.
-  void done_rendering(bool elsewhere) {
+  void done_rendering(bool elsewhere, bool after_output) {
     NativeFrameShared& s = *shared_;
     std::lock_guard lock(s.mutex);
     s.rendering = false;
+    if (after_output) s.last_busy = Clock::now();
     if (elsewhere && (s.stopped || s.hide_request || s.frame_sequence != s.rendered_sequence)) wake(s);
   }
 
@@ -274,8 +289,9 @@ class FrameLoop {
     if (redraw && s.redraw) s.redraw();
   }
 
-  void render(const NativeFrameJob& job, std::uint64_t submitted, std::uint64_t sequence,
-              std::optional<native_pane::SurfaceClaim> claim) {
+  // False when the present is left to the worker to answer, `rendering` still held.
+  bool render(const NativeFrameJob& job, std::uint64_t submitted, std::uint64_t sequence,
+              std::optional<native_pane::SurfaceClaim> claim, bool elsewhere) {
     NativeFrameShared& s = *shared_;
     if (!claim) {
       claim = native_pane::claim_native_surface_frame(s.surface, job.owner);
@@ -283,20 +299,25 @@ class FrameLoop {
         const auto status = native_pane::native_surface_status(*s.surface).kind;
         if (status == native_pane::SurfaceStatus::Kind::Failed ||
             status == native_pane::SurfaceStatus::Kind::Stopped)
-          return fail();
-        return not_shown(false, submitted);
+          fail();
+        else
+          not_shown(false, submitted);
+        return true;
       }
     }
     {
       std::lock_guard lock(s.mutex);
       if (s.stopped || s.submit_count != submitted || !drawing(s) || !s.pending ||
           s.pending->owner != job.owner)
-        return;
+        return true;
       s.presented_owner = job.owner;
       s.claim = claim;
     }
     const std::optional<native_pane::SurfacePlacement> rect = surface_rect(job.placement);
-    if (!rect) return not_shown(false, submitted);
+    if (!rect) {
+      not_shown(false, submitted);
+      return true;
+    }
     // The pane is drawn as its screen is now: output that came after the draw prepared its picture
     // told only this worker (the terminal then asks for no redraw of its own), so the draw's
     // picture may be older than what the listener asked for. A blink on a screen unchanged since
@@ -304,26 +325,59 @@ class FrameLoop {
     const bool current = job.blink && job.screen_unchanged && job.screen_unchanged();
     std::shared_ptr<const gpu::TerminalPrimitive> picture =
         job.rebuild && !current ? job.rebuild() : job.picture;
-    if (!picture) return not_shown(false, submitted);
+    if (!picture) {
+      not_shown(false, submitted);
+      return true;
+    }
     // The listener and the draw often ask for the same screen one after the other.
-    if (shows(picture, job.placement, *claim)) return presented(job.owner, submitted, sequence);
+    if (shows(picture, job.placement, *claim)) {
+      presented(job.owner, submitted, sequence);
+      return true;
+    }
     // Over the pane's last frame, drawn on this thread where the surface lets it: the surface's
-    // thread is not woken, nor this one by its answer.
+    // thread is not woken, nor this one by its answer. A pass run here still waits on this thread
+    // for the display server's replies the pass itself needs.
     const std::optional<native_pane::FrameTicket> ticket =
         native_pane::present_native_surface_frame(*claim, *rect, picture, picture->background, job.blink);
-    if (!ticket) return not_shown(false, submitted);
-    switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
+    if (!ticket) {
+      not_shown(false, submitted);
+      return true;
+    }
+    const AwaitedPresent awaited{*claim,    *ticket, std::move(picture), job.placement, job.owner,
+                                 submitted, sequence};
+    if (!elsewhere) {
+      answered(awaited, native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience));
+      return true;
+    }
+    // Left to the surface's own thread (its passes were busy, or it cannot draw here): the worker
+    // waits for the answer, and the thread that told of the output goes back to reading it.
+    const PresentWaitResult result = native_pane::wait_native_surface_present(*claim, *ticket, {});
+    if (result != PresentWaitResult::NotPresented) {
+      answered(awaited, result);
+      return true;
+    }
+    std::lock_guard lock(s.mutex);
+    s.awaited = awaited;
+    wake(s);
+    return false;
+  }
+
+  void answered(const AwaitedPresent& awaited, PresentWaitResult result) {
+    NativeFrameShared& s = *shared_;
+    switch (result) {
       case PresentWaitResult::Presented: {
-        std::lock_guard lock(s.mutex);
-        s.shown = SurfaceShows{picture, job.placement, claim->claim_sequence};
+        {
+          std::lock_guard lock(s.mutex);
+          s.shown = SurfaceShows{awaited.picture, awaited.placement, awaited.claim.claim_sequence};
+        }
+        return presented(awaited.owner, awaited.submitted, awaited.sequence);
       }
-        return presented(job.owner, submitted, sequence);
       case PresentWaitResult::Superseded:
-        return not_shown(false, submitted);
+        return not_shown(false, awaited.submitted);
       case PresentWaitResult::WorkerExited:
         return fail();
       case PresentWaitResult::NotPresented:
-        return not_shown(true, submitted);
+        return not_shown(true, awaited.submitted);
     }
   }
 

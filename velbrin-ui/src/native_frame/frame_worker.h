@@ -72,6 +72,18 @@ struct SurfaceShows {
   std::uint64_t claim_sequence = 0;
 };
 
+// A present a thread other than the worker's began and the surface has not answered yet: the
+// worker waits for its answer, so that the thread that told of the output goes back to its work.
+struct AwaitedPresent {
+  native_pane::SurfaceClaim claim;
+  native_pane::FrameTicket ticket;
+  std::shared_ptr<const gpu::TerminalPrimitive> picture;
+  NativeFramePlacement placement;
+  std::uint64_t owner = 0;
+  std::uint64_t submitted = 0;
+  std::uint64_t sequence = 0;
+};
+
 // The record every party shares; one mutex guards it, `wake` wakes the worker and the waiters.
 struct NativeFrameShared {
   std::mutex mutex;
@@ -98,6 +110,8 @@ struct NativeFrameShared {
   std::uint64_t generation = 0;
   bool rendering = false;  // the worker renders or hides, or a thread renders its own output
   std::optional<std::chrono::steady_clock::time_point> last_rerender;  // when a render after output began
+  std::optional<std::chrono::steady_clock::time_point> last_busy;  // output told, or a render after it ended
+  std::optional<AwaitedPresent> awaited;                           // left to the worker with `rendering` held
   bool stopped = false;
   bool native_visible = false;  // native content may be on screen for this pane
   NativeFrameState state = NativeFrameState::Portable;
@@ -137,8 +151,9 @@ HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nan
 void stop_native_frame_worker(NativeFrameShared& shared);
 
 // The terminal's frame listener: asks for a re-render after output, which output after a quiet
-// spell has on the calling thread before it returns, the worker left asleep; true while the
-// surface shows the pane (the terminal then asks for no redraw of its own).
+// spell has on the calling thread before it returns, the worker left asleep; a present the surface
+// leaves to its own thread is then the worker's to wait for. True while the surface shows the pane
+// (the terminal then asks for no redraw of its own).
 std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWorker>& worker,
                                             std::uint64_t owner);
 
