@@ -18,9 +18,9 @@ void tell_scroll_bar(const PaneFrameSource& source, WorkerBuilds& builds) {
   source.scroll_bar_moved();
 }
 
-// A fresh picture of the pane as `source` draws it, built on the worker's thread with the worker's
-// own rows; the last one again when nothing changed. The source holds no handle of the worker: the
-// worker keeps the job.
+// A fresh picture of the pane as `source` draws it, built with the worker's own rows by whichever
+// thread renders (one at a time); the last one again when nothing changed. The source holds no
+// handle of the worker: the worker keeps the job.
 std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
     PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
   source.native_frame.reset();

@@ -1,11 +1,11 @@
 #pragma once
 
 // A pane surface's side of its window's native frame worker: offers each new picture of the pane
-// to the worker, with how to build the next one on the worker's thread after new output (the
-// pane's terminal tells the worker of that output while the pane is offered), tells the pane
-// whether the native surface shows it (the portable draw is then skipped), gives the surface up
-// when the pane stops being the one it shows, and reports the portable draws the worker waits for
-// before it hides its own picture.
+// to the worker, with how to build the next one after new output (the pane's terminal tells the
+// worker of that output while the pane is offered), tells the pane whether the native surface
+// shows it (the portable draw is then skipped), gives the surface up when the pane stops being the
+// one it shows, and reports the portable draws the worker waits for before it hides its own
+// picture.
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +23,9 @@ namespace velbrin::app_qt {
 // edges (a focus border) are cut off; anything else over the pane leaves nothing.
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above);
 
-// What the native frame worker's own builds of a pane keep between them: only its thread builds
-// with them.
+// What the native frame worker's builds of a pane keep between them. They run on the worker's
+// thread, on the pane's reader or parser, or on the window's thread, one at a time: each holds the
+// worker's `rendering`.
 struct WorkerBuilds {
   PaneFrameMemory memory;
   std::shared_ptr<const gpu::TerminalPrimitive> last;

@@ -168,6 +168,8 @@ class PictureDevice final : public native_pane::NativeSurfaceDevice {
   Status paint_diagnostic() override { return fake_.paint_diagnostic(); }
   Status present() override { return fake_.present(); }
   void release() override { fake_.release(); }
+  bool draws_on_any_thread() const override { return fake_.draws_on_any_thread(); }
+  bool left_to_worker() override { return fake_.left_to_worker(); }
 
  private:
   testing_support::FakeSurfaceDevice fake_;
@@ -249,13 +251,16 @@ class PaneRebuildTest : public ::testing::Test {
   }
   // The last picture drawn is the one a frame of the pane's screen as it is now draws.
   bool ends_with_the_screen() { return ends_with(frame()); }
-  // Output as the terminal's reader thread handles it: parsed, then the redraw it asks for.
+  // Output as the terminal's reader thread handles it, on the calling thread: parsed, then the
+  // redraw it asks for.
+  session::RedrawClass parse_here(std::string_view bytes) {
+    const session::ChangeFlags flags = session::process_terminal_output(*terminal_, bytes);
+    return session::decide_redraw_class(flags, terminal_->decision_state(), false);
+  }
+  // The same on a reader thread of its own.
   session::RedrawClass output(std::string_view bytes) {
     session::RedrawClass redraw{};
-    std::thread reader([&] {
-      const session::ChangeFlags flags = session::process_terminal_output(*terminal_, bytes);
-      redraw = session::decide_redraw_class(flags, terminal_->decision_state(), false);
-    });
+    std::thread reader([&] { redraw = parse_here(bytes); });
     reader.join();
     return redraw;
   }
@@ -309,6 +314,27 @@ TEST_F(PaneRebuildTest, OutputIsDrawnOnTheSurfaceWithoutTheInterfaceThread) {
       },
       seconds(20)))
       << "the surface never showed the new output";
+  EXPECT_EQ(state(), NativeFrameState::Exclusive);
+}
+
+// Where the surface lets a pane's thread draw, a key's echo is drawn by the thread that parsed it,
+// from the pane's own screen, before the parse returns.
+TEST_F(PaneRebuildTest, OutputAfterAQuietSpellIsDrawnByTheThreadThatParsedIt) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  ASSERT_TRUE(renders_when_idle());
+  const Picture offered = last_drawn();
+  ASSERT_TRUE(offered);
+  log_->draws_on_any_thread = true;
+  log_->take_draws_here();
+  EXPECT_EQ(parse_here("x"), session::RedrawClass::none);
+  EXPECT_EQ(log_->take_draws_here(), std::vector<bool>{true}) << "not drawn by the parsing thread";
+  const gpu::TerminalPrimitive expected = frame();
+  EXPECT_FALSE(same_picture(expected, *offered)) << "the output changed the picture";
+  const Picture drawn = last_drawn();
+  ASSERT_TRUE(drawn);
+  EXPECT_TRUE(same_picture(*drawn, expected)) << "the drawn picture does not hold the output";
   EXPECT_EQ(state(), NativeFrameState::Exclusive);
 }
 
