@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app_qt/shared_mapping.h"
+
 namespace velbrin::app_qt {
 namespace {
 
@@ -85,6 +87,9 @@ StraightPut::~StraightPut() {
 bool StraightPut::window_takes_words(xcb_connection_t* connection, std::uint32_t window) {
   if (connection == connection_ && window == window_) return takes_words_;
   if (gc_ != 0 && connection == connection_) xcb_free_gc(connection_, gc_);
+  // Past the limit the server closes the connection; the limit is in 4-byte words.
+  if (connection != connection_)
+    most_request_bytes_ = std::size_t{xcb_get_maximum_request_length(connection)} * 4;
   connection_ = connection;
   window_ = window;
   gc_ = 0;
@@ -115,8 +120,21 @@ bool StraightPut::window_takes_words(xcb_connection_t* connection, std::uint32_t
   return true;
 }
 
+bool StraightPut::image_is_shared(const QImage& stored) {
+  if (stored.constBits() != image_bits_ || stored.sizeInBytes() != image_bytes_) {
+    image_bits_ = stored.constBits();
+    image_bytes_ = stored.sizeInBytes();
+    image_shared_ = lies_in_shared_mapping(image_bits_, static_cast<std::size_t>(image_bytes_));
+  }
+  return image_shared_;
+}
+
+void StraightPut::painted(const QWidget& widget, const QRegion& region) {
+  if ((QRegion(widget.rect()) - region).isEmpty()) placed_at_ = widget.mapTo(widget.window(), QPoint(0, 0));
+}
+
 bool StraightPut::put(const QWidget& widget, const QImage& picture, const QRect& area) {
-  if (area.isEmpty() || area.width() * area.height() > kMostPixels) return false;
+  if (!placed_at_ || area.isEmpty() || area.width() * area.height() > kMostPixels) return false;
   if (widget.devicePixelRatioF() != 1.0 || picture.size() != widget.size() || picture.depth() != 32)
     return false;
   if (!widget.rect().contains(area) || !widget.updatesEnabled()) return false;
@@ -129,12 +147,18 @@ bool StraightPut::put(const QWidget& widget, const QImage& picture, const QRect&
   QPaintDevice* device = store->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto& stored = *static_cast<QImage*>(device);
-  if (stored.size() != window->size() || stored.depth() != 32) return false;
+  if (stored.size() != window->size() || stored.depth() != 32 || !image_is_shared(stored)) return false;
   if (drawn_over(widget, area)) return false;
   const auto window_id = static_cast<xcb_window_t>(window->internalWinId());
   if (!window_takes_words(connection, window_id)) return false;
+  // The request: a 24-byte head, then the pixels.
+  const std::size_t request_bytes = 24 + std::size_t(area.width()) * std::size_t(area.height()) * 4;
+  if (request_bytes > most_request_bytes_) return false;
 
-  const QRect at = area.translated(widget.mapTo(window, QPoint(0, 0)));
+  // An ancestor moved the same way as the widget itself.
+  const QPoint offset = widget.mapTo(window, QPoint(0, 0));
+  if (offset != *placed_at_) return false;
+  const QRect at = area.translated(offset);
   const auto row_bytes = static_cast<std::size_t>(area.width()) * 4;
   words_.resize(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
   auto* word = words_.data();

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QMoveEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../support/private_x_server.h"
 #include "../support/qt_events.h"
@@ -31,7 +34,8 @@ using velbrin::test_support::eventually_with_events;
 constexpr QRgb kOld = 0xff203040;
 constexpr QRgb kNew = 0xffc0a010;
 
-// Paints its picture and nothing else, as a pane does; counts its paints.
+// Paints its picture and nothing else, as a pane does, and tells its put of its paints and moves;
+// counts its paints.
 class PictureWidget final : public QWidget {
  public:
   explicit PictureWidget(QWidget* parent) : QWidget(parent), picture(200, 100, QImage::Format_RGB32) {
@@ -39,12 +43,18 @@ class PictureWidget final : public QWidget {
     picture.fill(kOld);
   }
   QImage picture;
+  StraightPut put;
   int paints = 0;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     ++paints;
+    put.painted(*this, event->region());
     QPainter(this).drawImage(0, 0, picture);
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    put.moved();
   }
 };
 
@@ -74,7 +84,7 @@ QRgb stored_pixel(const QWidget& window, QPoint at) {
 class StraightPutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<test_support::PrivateXServer>();
+    server_ = std::make_unique<test_support::PrivateXServer>("1280x800x24", server_arguments());
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
     application_ = start_qt_on<QApplication>(*server_);
     window_ = std::make_unique<QWidget>();
@@ -86,6 +96,8 @@ class StraightPutTest : public ::testing::Test {
         << "the window never showed its first picture";
   }
 
+  virtual std::vector<std::string> server_arguments() const { return {}; }
+
   void TearDown() override {
     window_.reset();
     application_.reset();
@@ -96,16 +108,37 @@ class StraightPutTest : public ::testing::Test {
   static constexpr QRect kArea{10, 20, 18, 16};
   static constexpr QPoint kCell{40 + 10 + 5, 30 + 20 + 5};
 
-  bool put_new_cell() {
-    QPainter(&pane_->picture).fillRect(kArea, QColor::fromRgb(kNew));
-    return put_.put(*pane_, pane_->picture, kArea);
+  bool put_new_cell(QRgb colour = kNew) {
+    QPainter(&pane_->picture).fillRect(kArea, QColor::fromRgb(colour));
+    return pane_->put.put(*pane_, pane_->picture, kArea);
+  }
+
+  // Another client's window over ours, then gone: the server asks the toolkit for what it lost.
+  // True when the window comes back with `colour` at `cell`.
+  bool covered_and_uncovered_shows(QRgb colour, QPoint cell = kCell) {
+    xcb_connection_t* other = xcb_connect(server_->name().c_str(), nullptr);
+    if (xcb_connection_has_error(other) != 0) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t cover = xcb_generate_id(other);
+    const std::uint32_t values[] = {0xffffffu, 1};
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0, 600, 400, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(other, cover);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    const bool hidden = eventually_with_events([&] { return server_pixel(*window_, cell) != colour; });
+    xcb_unmap_window(other, cover);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    const bool back =
+        hidden && eventually_with_events([&] { return server_pixel(*window_, cell) == colour; });
+    xcb_disconnect(other);
+    return back;
   }
 
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<QWidget> window_;
   PictureWidget* pane_ = nullptr;
-  StraightPut put_;
 };
 
 TEST_F(StraightPutTest, TheCellsReachTheWindowAndItsBackingStoreWithoutAPaint) {
@@ -119,24 +152,22 @@ TEST_F(StraightPutTest, TheCellsReachTheWindowAndItsBackingStoreWithoutAPaint) {
 
 TEST_F(StraightPutTest, AWindowCoveredAndUncoveredAfterThePutShowsTheNewCells) {
   ASSERT_TRUE(put_new_cell());
-  // Another client's window over ours, then gone: the server asks the toolkit for what it lost.
-  xcb_connection_t* other = xcb_connect(server_->name().c_str(), nullptr);
-  ASSERT_EQ(xcb_connection_has_error(other), 0);
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
-  const xcb_window_t cover = xcb_generate_id(other);
-  const std::uint32_t values[] = {0xffffffu, 1};
-  xcb_create_window(other, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0, 600, 400, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-  xcb_map_window(other, cover);
-  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-  ASSERT_TRUE(eventually_with_events([&] { return server_pixel(*window_, kCell) != kNew; }))
-      << "the cover never hid the window";
-  xcb_unmap_window(other, cover);
-  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-  EXPECT_TRUE(eventually_with_events([&] { return server_pixel(*window_, kCell) == kNew; }))
-      << "the window came back with the old cell";
-  xcb_disconnect(other);
+  EXPECT_TRUE(covered_and_uncovered_shows(kNew)) << "the window came back with the old cell";
+}
+
+TEST_F(StraightPutTest, AfterAMoveTheCellsSurviveAnExposeAndAWholePaintFreesThePutAgain) {
+  pane_->move(60, 40);
+  const QPoint cell = kCell + QPoint(20, 10);
+  ASSERT_TRUE(eventually_with_events([&] { return server_pixel(*window_, cell) == kOld; }));
+  // The toolkit copied the old pixels within the server's copy of the window and takes them from
+  // there at the next expose; what the put declines, the paint draws, as in a pane.
+  if (!put_new_cell()) pane_->update(kArea);
+  EXPECT_TRUE(covered_and_uncovered_shows(kNew, cell)) << "the window came back with the old cell";
+  pane_->update();
+  const int paints = pane_->paints;
+  ASSERT_TRUE(eventually_with_events([&] { return pane_->paints > paints; }));
+  EXPECT_TRUE(put_new_cell(kOld)) << "a paint of the whole widget did not free the put again";
+  EXPECT_TRUE(covered_and_uncovered_shows(kOld, cell));
 }
 
 struct Declined {
@@ -182,7 +213,7 @@ TEST_F(StraightPutTest, WhereAnythingElseDrawsOverTheCellsThePutLeavesThemToTheP
     ASSERT_TRUE(
         eventually_with_events([&] { return pane->paints > 0 && server_pixel(*window, probe) == kOld; }));
     QPainter(&pane->picture).fillRect(area, QColor::fromRgb(kNew));
-    EXPECT_FALSE(put_.put(*pane, pane->picture, area));
+    EXPECT_FALSE(pane->put.put(*pane, pane->picture, area));
     EXPECT_EQ(server_pixel(*window, probe), kOld);
   }
 }
@@ -194,6 +225,20 @@ TEST_F(StraightPutTest, ASiblingStackedBelowLeavesTheCellsToThePut) {
   below->lower();
   ASSERT_TRUE(put_new_cell());
   EXPECT_EQ(server_pixel(*window_, kCell), kNew);
+}
+
+// Without shared memory the toolkit keeps the window's pixels on the server and sends only what it
+// paints there: a put would be lost to the next expose.
+class StraightPutNoSharedMemoryTest : public StraightPutTest {
+ protected:
+  std::vector<std::string> server_arguments() const override { return {"-extension", "MIT-SHM"}; }
+};
+
+TEST_F(StraightPutNoSharedMemoryTest, ThePutLeavesTheCellsToThePaintAndAnExposeShowsThem) {
+  EXPECT_FALSE(put_new_cell());
+  pane_->update(kArea);
+  ASSERT_TRUE(eventually_with_events([&] { return server_pixel(*window_, kCell) == kNew; }));
+  EXPECT_TRUE(covered_and_uncovered_shows(kNew)) << "the window came back with the old cell";
 }
 
 }  // namespace
