@@ -48,6 +48,14 @@ struct Rig {
     log->take_draws_here();
     return shown;
   }
+  // Asks the worker for a repair that the device holds until the test lets it go.
+  void ask_held_repair() {
+    {
+      std::lock_guard lock(log->mutex);
+      log->hold_repairs = true;
+    }
+    ask_native_surface_repair(*surface->signal);
+  }
   // Hands a frame over the way a pane's frame worker does, drawn on this thread where it may be.
   std::optional<FrameTicket> present_here(const SurfaceClaim& claim, SurfacePlacement placement) {
     return present_native_surface_frame(claim, placement, std::make_shared<gpu::TerminalPrimitive>(),
@@ -281,11 +289,7 @@ TEST(NativeSurfaceWorkerTest, AFrameHandedOverDuringARepairIsTheWorkersAfterIt) 
   const SurfacePlacement last{10, 20, 300, 200};
   const auto claim = claim_native_surface_frame(rig.surface, 7);
   ASSERT_EQ(rig.show_drawing_anywhere(*claim, last), PresentWaitResult::Presented);
-  {
-    std::lock_guard lock(rig.log->mutex);
-    rig.log->hold_repairs = true;
-  }
-  ask_native_surface_repair(*rig.surface->signal);
+  rig.ask_held_repair();
   const bool repairing = testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience);
   const auto ticket = rig.present_here(*claim, last);
   rig.log->let_repairs_go();
@@ -383,12 +387,8 @@ TEST(NativeSurfaceWorkerTest, AfterTheWorkersPassFailsNoPanesThreadRunsAPass) {
     const SurfacePlacement last{10, 20, 300, 200};
     const auto claim = claim_native_surface_frame(rig.surface, 7);
     ASSERT_EQ(rig.show_drawing_anywhere(*claim, last), PresentWaitResult::Presented);
-    {
-      std::lock_guard lock(rig.log->mutex);
-      rig.log->hold_repairs = true;
-    }
     rig.log->repairs_fail = true;
-    ask_native_surface_repair(*rig.surface->signal);
+    rig.ask_held_repair();
     ASSERT_TRUE(testing_support::eventually([&] { return rig.log->has("repair"); }, kPatience));
     // The worker's failing repair holds the passes' lock; a frame waits behind it for a pane's thread.
     ASSERT_TRUE(
