@@ -71,6 +71,10 @@ struct Pane {
     std::lock_guard lock(worker->shared->mutex);
     return read(*worker->shared);
   }
+  // How often the worker has been woken.
+  std::uint64_t wakes() {
+    return locked([](const NativeFrameShared& s) { return s.wake_word; });
+  }
   // Every render asked for has been rendered.
   bool renders_caught_up() {
     return eventually(
@@ -194,8 +198,7 @@ TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenGoesToTheSurfaceWithoutWaki
   submit_native_frame(*pane.worker, job);
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
   EXPECT_EQ(pane.draws(), 1);
-  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
-  const std::uint64_t before = wakes();
+  const std::uint64_t before = pane.wakes();
   const int rebuilds = pane.rebuilds.load();
   // Dark, then lit again: each blink reaches the surface, and the worker is woken for neither.
   for (int blink = 0; blink < 2; ++blink) {
@@ -206,7 +209,7 @@ TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenGoesToTheSurfaceWithoutWaki
     EXPECT_EQ(submit_native_frame(*pane.worker, next), NativeFrameState::Exclusive);
     EXPECT_TRUE(eventually([&] { return pane.draws() == 1; }, seconds(20))) << "blink " << blink;
   }
-  EXPECT_EQ(wakes(), before);
+  EXPECT_EQ(pane.wakes(), before);
   EXPECT_EQ(pane.rebuilds.load(), rebuilds);
   // Output after the blinks: the rebuild finds the lit picture the worker showed before the blinks,
   // which the surface no longer shows, so it is drawn again.
@@ -248,19 +251,18 @@ TEST(NativeFrameWorkerTest, OutputAfterAQuietSpellIsDrawnByTheThreadThatToldOfIt
   submit_native_frame(*pane.worker, pane.job());
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
   EXPECT_EQ(pane.draws(), 1);
-  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
   const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
-  const std::uint64_t before = wakes();
+  const std::uint64_t before = pane.wakes();
   const auto told = std::chrono::steady_clock::now();
   EXPECT_TRUE(listener());
   EXPECT_EQ(pane.draws(), 1) << "not drawn before the listener returned";
-  EXPECT_EQ(wakes(), before) << "the worker was woken";
+  EXPECT_EQ(pane.wakes(), before) << "the worker was woken";
   EXPECT_TRUE(
       pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; }));
   EXPECT_TRUE(listener());
   // Well within the renders' pacing of 33 ms, the second is left to the worker.
   if (std::chrono::steady_clock::now() - told < std::chrono::milliseconds(20)) {
-    EXPECT_EQ(wakes(), before + 1) << "the output right after a render was not the worker's";
+    EXPECT_EQ(pane.wakes(), before + 1) << "the output right after a render was not the worker's";
   }
   EXPECT_TRUE(pane.renders_caught_up());
   EXPECT_EQ(pane.draws(), 1);
@@ -344,18 +346,17 @@ TEST(NativeFrameWorkerTest, ARefreshsRenderThatFindsTheShownPictureEndsOnTheAske
   submit_native_frame(*pane.worker, job);
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
   EXPECT_EQ(pane.draws(), 1);
-  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
-  const std::uint64_t before = wakes();
+  const std::uint64_t before = pane.wakes();
   const int rebuilds = pane.rebuilds.load();
   EXPECT_TRUE(render_native_frame_now(*pane.worker, kOwner));
   EXPECT_EQ(pane.rebuilds.load(), rebuilds + 1);
-  EXPECT_EQ(wakes(), before) << "the worker was woken for the picture it shows";
+  EXPECT_EQ(pane.wakes(), before) << "the worker was woken for the picture it shows";
   EXPECT_TRUE(
       pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; }));
   EXPECT_EQ(pane.draws(), 0);
   current = std::make_shared<const gpu::TerminalPrimitive>();
   EXPECT_TRUE(render_native_frame_now(*pane.worker, kOwner));
-  EXPECT_EQ(wakes(), before + 1);
+  EXPECT_EQ(pane.wakes(), before + 1);
   EXPECT_TRUE(pane.renders_caught_up());
   EXPECT_EQ(pane.draws(), 1) << "the new picture was not presented";
 }
@@ -365,14 +366,13 @@ TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderS
   submit_native_frame(*pane.worker, pane.job());
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
   const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
-  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
   for (int round = 0; round < 3; ++round) {
     // A burst of output: the first asks for a re-render, the rest come while it is owed (re-renders
     // are paced, so a few at most run meanwhile, each owing the next).
-    const std::uint64_t before = wakes();
+    const std::uint64_t before = pane.wakes();
     constexpr int kBurst = 50;
     for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(listener());
-    EXPECT_LT(wakes() - before, static_cast<std::uint64_t>(kBurst) / 2) << "round " << round;
+    EXPECT_LT(pane.wakes() - before, static_cast<std::uint64_t>(kBurst) / 2) << "round " << round;
     EXPECT_TRUE(pane.renders_caught_up()) << "round " << round;
   }
 }
