@@ -390,7 +390,7 @@ void PaneSurface::paintEvent(QPaintEvent* event) {
   // would otherwise draw a second frame within the display's one.
   const bool last_draws_paint = std::exchange(draw_paint_pending_, false);
   const bool waits = last_draws_paint && paced_draw_.isActive();
-  straight_.painted(*this, event->region());
+  straight_.painted(*this, event->region(), QRect(0, 0, grid_width(), height()));
   if ((draw_asked_ && drawn_ && !waits) || !buffer_drawn_) {
     // The paint's region may be the scattered rest of earlier updates, whose bounding box holds
     // the whole change: what the region leaves out of it is painted next.

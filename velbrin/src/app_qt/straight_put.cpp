@@ -129,12 +129,16 @@ bool StraightPut::image_is_shared(const QImage& stored) {
   return image_shared_;
 }
 
-void StraightPut::painted(const QWidget& widget, const QRegion& region) {
-  if ((QRegion(widget.rect()) - region).isEmpty()) placed_at_ = widget.mapTo(widget.window(), QPoint(0, 0));
+void StraightPut::painted(const QWidget& widget, const QRegion& region, const QRect& puttable) {
+  if (!(QRegion(puttable) - region).isEmpty()) return;
+  placed_at_ = widget.mapTo(widget.window(), QPoint(0, 0));
+  puttable_ = puttable;
 }
 
 bool StraightPut::put(const QWidget& widget, const QImage& picture, const QRect& area) {
-  if (!placed_at_ || area.isEmpty() || area.width() * area.height() > kMostPixels) return false;
+  if (!placed_at_ || area.isEmpty() || !puttable_.contains(area) ||
+      area.width() * area.height() > kMostPixels)
+    return false;
   if (widget.devicePixelRatioF() != 1.0 || picture.size() != widget.size() || picture.depth() != 32)
     return false;
   if (!widget.rect().contains(area) || !widget.updatesEnabled()) return false;

@@ -41,10 +41,11 @@ class StraightPut {
 
   // The toolkit moves a widget by copying its pixels within the window's copy on the server, and
   // keeps taking that area from there at later flushes, not from the image: puts wait for a paint
-  // of the whole widget, and for one again whenever the widget sits elsewhere in its window than at
-  // the last. The widget tells both.
+  // of all the widget puts into (`puttable`, widget pixels; a pane's grid, whose paints leave out
+  // the strip beside it), and for one again whenever the widget sits elsewhere in its window than
+  // at the last. The widget tells both; puts stay within the `puttable` of that paint.
   void moved() { placed_at_.reset(); }
-  void painted(const QWidget& widget, const QRegion& region);
+  void painted(const QWidget& widget, const QRegion& region, const QRect& puttable);
 
  private:
   // The window's visual and depth take the picture's words as they are; asked once a window.
@@ -53,6 +54,7 @@ class StraightPut {
   bool image_is_shared(const QImage& stored);
 
   std::optional<QPoint> placed_at_;  // where in its window it was last painted whole, unless moved since
+  QRect puttable_;                   // what that paint covered
 
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t gc_ = 0;

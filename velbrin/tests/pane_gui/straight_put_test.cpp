@@ -44,12 +44,13 @@ class PictureWidget final : public QWidget {
   }
   QImage picture;
   StraightPut put;
+  QRect puttable{0, 0, 200, 100};  // where puts go; a pane's grid leaves a strip beside it
   int paints = 0;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     ++paints;
-    put.painted(*this, event->region());
+    put.painted(*this, event->region(), puttable);
     QPainter(this).drawImage(0, 0, picture);
   }
   void moveEvent(QMoveEvent* event) override {
@@ -168,6 +169,19 @@ TEST_F(StraightPutTest, AfterAMoveTheCellsSurviveAnExposeAndAWholePaintFreesTheP
   ASSERT_TRUE(eventually_with_events([&] { return pane_->paints > paints; }));
   EXPECT_TRUE(put_new_cell(kOld)) << "a paint of the whole widget did not free the put again";
   EXPECT_TRUE(covered_and_uncovered_shows(kOld, cell));
+}
+
+TEST_F(StraightPutTest, AfterAMoveAPaintOfAllItPutsIntoFreesThePutThereAndNotBeside) {
+  // As a pane, whose grid is painted without the strip beside it.
+  pane_->puttable = QRect(0, 0, 190, 100);
+  pane_->move(60, 40);
+  const int paints = pane_->paints;
+  pane_->update(pane_->puttable);
+  ASSERT_TRUE(eventually_with_events([&] { return pane_->paints > paints; }));
+  EXPECT_TRUE(put_new_cell()) << "a paint of all it puts into did not free the put";
+  EXPECT_EQ(server_pixel(*window_, kCell + QPoint(20, 10)), kNew);
+  QPainter(&pane_->picture).fillRect(QRect(186, 0, 8, 8), QColor::fromRgb(kNew));
+  EXPECT_FALSE(pane_->put.put(*pane_, pane_->picture, QRect(186, 0, 8, 8))) << "put beside what was painted";
 }
 
 struct Declined {
