@@ -1,12 +1,12 @@
 #include "os/session_open_files.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "base/file_read.h"
 
 namespace velbrin::os {
 namespace {
@@ -14,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxOpenFiles = 4096;
+// A process's stat line is a few hundred bytes.
+constexpr std::uint64_t kStatLimit = 4096;
 
 std::optional<pid_t> number(std::string_view text) {
   pid_t value = 0;
@@ -23,10 +25,12 @@ std::optional<pid_t> number(std::string_view text) {
 }
 
 // The session of a process, from /proc/<pid>/stat: the sixth field, counted after the program
-// name, which may hold spaces and parentheses of its own.
+// name, which may hold spaces and parentheses of its own. None for a process that ended during
+// the scan: its file may still open, and then reads as an error.
 std::optional<pid_t> session_of(const fs::path& process) {
-  std::ifstream in(process / "stat");
-  const std::string stat{std::istreambuf_iterator<char>(in), {}};
+  const auto read = read_small_file(process / "stat", kStatLimit);
+  if (!read || !*read) return std::nullopt;
+  const std::string& stat = **read;
   const std::size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos) return std::nullopt;
   std::string_view rest = std::string_view(stat).substr(name_end + 1);
