@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace velbrin::pane_table {
 namespace {
@@ -24,13 +25,21 @@ std::optional<std::string> current_folder_of(const os::ChildProcessHandle& child
   return std::string(folder.data(), static_cast<std::size_t>(length));
 }
 
+// The folder a running child works in now.
+std::optional<std::string> running_folder(const os::ChildProcessHandle* child, bool exited) {
+  if (child == nullptr || exited) return std::nullopt;
+  return current_folder_of(*child);
+}
+
+pathlink::LinkContext local_link_context(std::optional<std::string> folder) {
+  if (!folder || folder->empty()) return pathlink::UrlsOnlyContext{};
+  return pathlink::LocalContext{std::move(*folder)};
+}
+
+// Where the child works now, else the folder it was started in.
 pathlink::LinkContext local_link_context(const os::ChildProcessHandle* child, bool exited,
                                          const std::optional<std::string>& cwd) {
-  std::optional<std::string> folder;
-  if (child != nullptr && !exited) folder = current_folder_of(*child);
-  if (!folder) folder = cwd;
-  if (!folder || folder->empty()) return pathlink::UrlsOnlyContext{};
-  return pathlink::LocalContext{*folder};
+  return local_link_context(running_folder(child, exited).or_else([&] { return cwd; }));
 }
 
 // The program of a pane on an SSH host shows the host's files, relative to its remote folder.
@@ -65,7 +74,7 @@ std::function<pathlink::LinkContextKind()> live_link_kind(const PaneSession& ses
   // A folder read or not, the start folder keeps the context local.
   if (session.cwd && !session.cwd->empty()) return [] { return pathlink::LinkContextKind::local; };
   return [child = session.child, exited = session.exited] {
-    return pathlink::link_context_kind(local_link_context(child.get(), exited->load(), std::nullopt));
+    return pathlink::link_context_kind(local_link_context(running_folder(child.get(), exited->load())));
   };
 }
 

@@ -174,7 +174,8 @@ std::optional<std::string> claude_cut_folder_prefix(std::string_view working_dir
   std::string name = claude_project_dir_name(working_dir);
   if (name.size() <= kFolderNameLimit) return std::nullopt;
   name.resize(kFolderNameLimit);
-  return name + "-";
+  name += '-';
+  return name;
 }
 
 std::string claude_recorded_cwd_text(std::string_view working_dir) {

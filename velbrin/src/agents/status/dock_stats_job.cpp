@@ -36,7 +36,7 @@ std::vector<WorkItem> work_items(const std::vector<RemoteStatusTarget>& targets,
         item.request = *started;
         plan.started.erase(started);
       } else {
-        item.params.insert_or_assign("skip_subscription", "1");
+        item.params.insert_or_assign("skip_subscription", std::string("1"));
       }
     }
     items.push_back(std::move(item));
