@@ -256,9 +256,10 @@ TEST_F(ConfigFile, AFileThatGivesOnlyDefaultsSaysWhy) {
     EXPECT_TRUE(loaded.problem->ends_with(c.ends)) << c.name << ": " << *loaded.problem;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << c.name << ": " << logged;
     // The log line names the file, then the line and what is wrong there, as the notice does.
-    if (!c.logged.empty())
+    if (!c.logged.empty()) {
       EXPECT_NE(logged.find("settings file " + file.string() + c.logged), std::string::npos)
           << c.name << ": " << logged;
+    }
   }
 }
 

@@ -127,7 +127,9 @@ TEST(SshHostFormProblems, EachBrokenRuleIsToldAtItsOwnPart) {
     // Validation refuses with the first of them, and only then.
     const auto host = validate_ssh_host_form(c.form, new_id);
     EXPECT_EQ(host.has_value(), c.problems.empty()) << c.name;
-    if (!host && !c.problems.empty()) EXPECT_EQ(host.error(), c.problems.front().text) << c.name;
+    if (!host && !c.problems.empty()) {
+      EXPECT_EQ(host.error(), c.problems.front().text) << c.name;
+    }
   }
 }
 

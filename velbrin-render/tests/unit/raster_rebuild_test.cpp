@@ -196,15 +196,17 @@ TEST(FontSizeStepTest, EveryStepChangesTheCellWidthAndGoesNoFurtherThanThat) {
         const std::optional<float> next = font_size_step(*rasterizer, current, direction, scale);
         ASSERT_TRUE(next) << current;
         // Only a bound may keep the width.
-        if (*next > kMinTerminalFontSize && *next < kMaxTerminalFontSize)
+        if (*next > kMinTerminalFontSize && *next < kMaxTerminalFontSize) {
           EXPECT_NE(width(*next), width(current)) << current << " at " << scale;
+        }
         // Half points at a time, and the first that changes the width.
         const float steps = (*next - current) * 2 * static_cast<float>(direction);
         EXPECT_GE(steps, 1) << current;
         EXPECT_FLOAT_EQ(steps, std::round(steps)) << current;
-        if (steps > 1)
+        if (steps > 1) {
           EXPECT_EQ(width(*next - 0.5f * static_cast<float>(direction)), width(current))
               << current << " at " << scale;
+        }
       }
     }
   }
