@@ -14,7 +14,9 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../support/private_x_server.h"
@@ -46,6 +48,8 @@ constexpr int kHeight = 96;
 constexpr int kLeft = 24;  // the pane's place in the window
 constexpr int kTop = 16;
 constexpr unsigned long kWindowColour = 0x00C000;  // the window's own painting beneath the pane
+constexpr native_pane::SurfacePlacement kPane{kLeft, kTop, kWidth, kHeight};
+using Frame = std::shared_ptr<const gpu::TerminalPrimitive>;
 
 int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
   return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
@@ -179,6 +183,58 @@ class NativeSurfaceTest : public ::testing::Test {
         << native_surface_status(*surface).text;
   }
 
+  // A surface of its own over the window, the pane's place claimed and showing `first`; none when
+  // that failed.
+  struct ClaimedSurface {
+    std::shared_ptr<native_pane::NativeTerminalSurface> surface;
+    native_pane::SurfaceClaim claim;
+
+    // A frame over the pane's place, for the surface's worker to draw.
+    std::optional<native_pane::FrameTicket> submit(const Frame& frame, bool blink = false) const {
+      return native_pane::submit_native_surface_frame(claim, kPane, frame, frame->background, blink);
+    }
+    // The same, drawn on this thread where the surface lets it.
+    std::optional<native_pane::FrameTicket> present(const Frame& frame) const {
+      return native_pane::present_native_surface_frame(claim, kPane, frame, frame->background);
+    }
+  };
+  std::optional<ClaimedSurface> claimed_surface_showing(const Frame& first) {
+    std::shared_ptr<native_pane::NativeTerminalSurface> surface = native_surface();
+    if (!surface) return std::nullopt;
+    const std::optional<native_pane::SurfaceClaim> claim =
+        native_pane::claim_native_surface_frame(surface, 1);
+    EXPECT_TRUE(claim);
+    if (!claim) return std::nullopt;
+    expect_presented(surface, *claim, first);
+    if (HasFatalFailure()) return std::nullopt;
+    return ClaimedSurface{std::move(surface), *claim};
+  }
+
+  // Another client holds the server grabbed: it reads none of the surface's requests meanwhile.
+  void grab_server() {
+    XGrabServer(display_);
+    XSync(display_, False);
+  }
+  void ungrab_server() {
+    XUngrabServer(display_);
+    XSync(display_, False);
+  }
+
+  // Under the grab, the frame `ticket` stands for is not painted over what the server has not
+  // read (`unread` says what); once the grab ends, it is presented and the screen shows `pixels`.
+  void expect_held_until_ungrabbed(const native_pane::SurfaceClaim& claim,
+                                   const native_pane::FrameTicket& ticket,
+                                   const std::vector<std::array<int, 3>>& pixels, std::string_view unread) {
+    EXPECT_EQ(native_pane::wait_native_surface_present(claim, ticket, std::chrono::milliseconds(300)),
+              native_pane::PresentWaitResult::NotPresented)
+        << "the frame painted where the server had not read " << unread;
+    ungrab_server();
+    EXPECT_EQ(native_pane::wait_native_surface_present(claim, ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented);
+    EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(pixels); }))
+        << "the frame after " << unread << " did not reach the screen";
+  }
+
   // Shows the frame on the surface over the pane's place, checks it is `expected` pixel for pixel,
   // and hides it again.
   void expect_shown_as(const std::shared_ptr<native_pane::NativeTerminalSurface>& surface,
@@ -282,13 +338,16 @@ TEST_F(NativeSurfaceTest, OnTheSoftwareRendererOnlyAFrameThePainterDeclinesMakes
   EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
-// How often the surface's worker was put on a processor so far.
-long long surface_worker_runs() {
+// How often this process's threads named with `prefix` were put on a processor so far.
+long long runs_of_threads(std::string_view prefix) {
   long long runs = 0;
   for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
-    if (activity.name.starts_with("velbrin-native-")) runs += activity.runs;
+    if (activity.name.starts_with(prefix)) runs += activity.runs;
   return runs;
 }
+
+// How often the surface's worker was put on a processor so far.
+long long surface_worker_runs() { return runs_of_threads("velbrin-native-"); }
 
 // A frame over the last one at its place is drawn on the thread that presents it, the surface's
 // worker left asleep, while the processor's painter covers it; one it declines (a curly line) is
@@ -307,13 +366,8 @@ TEST_F(NativeSurfaceTest, AFrameOverTheLastIsDrawnByItsPresenterUnlessItNeedsThe
       {"another curly line", "\x1b[4:3m too\x1b[0m", 1, false},
       {"plain text again", " plain", 1, false},
   };
-  const auto surface = native_surface();
-  ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
-  const auto first = frame_after("");
-  ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, first));
+  const std::optional<ClaimedSurface> shown = claimed_surface_showing(frame_after(""));
+  ASSERT_TRUE(shown);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const auto frame = frame_after(step.output);
@@ -321,11 +375,11 @@ TEST_F(NativeSurfaceTest, AFrameOverTheLastIsDrawnByItsPresenterUnlessItNeedsThe
     ASSERT_TRUE(testing_support::eventually(
         [] { return testing_support::runnable_threads(::getpid(), "velbrin-native-") == 0; }));
     const long long runs_before = surface_worker_runs();
-    const auto ticket = native_pane::present_native_surface_frame(*claim, pane, frame, frame->background);
+    const auto ticket = shown->present(frame);
     ASSERT_TRUE(ticket);
-    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+    ASSERT_EQ(native_pane::wait_native_surface_present(shown->claim, *ticket, seconds(20)),
               native_pane::PresentWaitResult::Presented)
-        << native_surface_status(*surface).text;
+        << native_surface_status(*shown->surface).text;
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT) << "the presenter's thread holds a GL context";
     EXPECT_EQ(tally_->contexts.load(), step.contexts);
     if (step.worker_sleeps) {
@@ -334,7 +388,7 @@ TEST_F(NativeSurfaceTest, AFrameOverTheLastIsDrawnByItsPresenterUnlessItNeedsThe
     EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(expected); }))
         << "the frame did not reach the screen";
   }
-  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  EXPECT_EQ(join_native_surface_worker(*shown->surface), std::nullopt);
 }
 
 // A frame drawn by the thread that presents it still paints the shared picture only once the X
@@ -342,31 +396,25 @@ TEST_F(NativeSurfaceTest, AFrameOverTheLastIsDrawnByItsPresenterUnlessItNeedsThe
 TEST_F(NativeSurfaceTest, AFrameDrawnByItsPresenterPaintsOnlyWhereTheServerHasReadTheLast) {
   const auto first = frame_after(""), second = frame_after(" a"), third = frame_after("b");
   const std::vector<std::array<int, 3>> third_pixels = portable_pixels(*third);
-  const auto surface = native_surface();
-  ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
-  ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, first));
-  const auto present = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
-    const auto ticket = native_pane::present_native_surface_frame(*claim, pane, frame, frame->background);
-    return ticket ? native_pane::wait_native_surface_present(*claim, *ticket, seconds(20))
+  const std::optional<ClaimedSurface> shown = claimed_surface_showing(first);
+  ASSERT_TRUE(shown);
+  const auto present = [&](const Frame& frame) {
+    const auto ticket = shown->present(frame);
+    return ticket ? native_pane::wait_native_surface_present(shown->claim, *ticket, seconds(20))
                   : native_pane::PresentWaitResult::NotPresented;
   };
 
-  XGrabServer(display_);
-  XSync(display_, False);
+  grab_server();
   EXPECT_EQ(present(second), native_pane::PresentWaitResult::Presented)
       << "the present waited for the grabbed server";
   std::future<native_pane::PresentWaitResult> next = std::async(std::launch::async, present, third);
   EXPECT_EQ(next.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
       << "the next frame painted where the server had not read the last";
-  XUngrabServer(display_);
-  XSync(display_, False);
+  ungrab_server();
   EXPECT_EQ(next.get(), native_pane::PresentWaitResult::Presented);
   EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(third_pixels); }))
       << "the last frame did not reach the screen";
-  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  EXPECT_EQ(join_native_surface_worker(*shown->surface), std::nullopt);
 }
 
 // The software renderer's threads alive now: each EGL display started has a set of its own.
@@ -498,44 +546,29 @@ TEST_F(NativeSurfaceTest, APaneResizedWithItsWindowShowsAtItsNewSize) {
 TEST_F(NativeSurfaceTest, AFrameIsPresentedOnceSentAndTheNextPaintsOnlyWhereTheServerHasReadIt) {
   const auto first = frame_after(""), second = frame_after(" a"), third = frame_after("b");
   const std::vector<std::array<int, 3>> third_pixels = portable_pixels(*third);
-  const auto surface = native_surface();
-  ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
-  const auto present = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame,
-                           std::chrono::milliseconds patience) {
-    const auto ticket = native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background);
+  const std::optional<ClaimedSurface> shown = claimed_surface_showing(first);
+  ASSERT_TRUE(shown);
+  const auto present = [&](const Frame& frame) {
+    const auto ticket = shown->submit(frame);
     EXPECT_TRUE(ticket);
-    return ticket ? native_pane::wait_native_surface_present(*claim, *ticket, patience)
+    return ticket ? native_pane::wait_native_surface_present(shown->claim, *ticket, seconds(20))
                   : native_pane::PresentWaitResult::NotPresented;
   };
-  ASSERT_EQ(present(first, seconds(20)), native_pane::PresentWaitResult::Presented)
-      << native_surface_status(*surface).text;
 
-  XGrabServer(display_);
-  XSync(display_, False);
-  EXPECT_EQ(present(second, seconds(20)), native_pane::PresentWaitResult::Presented)
+  grab_server();
+  EXPECT_EQ(present(second), native_pane::PresentWaitResult::Presented)
       << "the present waited for the grabbed server";
   // Unread, the second frame's picture must not be painted over.
-  const auto ticket = native_pane::submit_native_surface_frame(*claim, pane, third, third->background);
+  const auto ticket = shown->submit(third);
   ASSERT_TRUE(ticket);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, std::chrono::milliseconds(300)),
-            native_pane::PresentWaitResult::NotPresented)
-      << "the next frame painted where the server had not read the last";
-  XUngrabServer(display_);
-  XSync(display_, False);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-            native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(third_pixels); }))
-      << "the last frame did not reach the screen";
+  expect_held_until_ungrabbed(shown->claim, *ticket, third_pixels, "the last frame");
 
   // Once read, a frame paints at once, and reaches the screen.
   const auto fourth = frame_after("c");
   const std::vector<std::array<int, 3>> fourth_pixels = portable_pixels(*fourth);
-  EXPECT_EQ(present(fourth, seconds(20)), native_pane::PresentWaitResult::Presented);
+  EXPECT_EQ(present(fourth), native_pane::PresentWaitResult::Presented);
   EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(fourth_pixels); }));
-  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  EXPECT_EQ(join_native_surface_worker(*shown->surface), std::nullopt);
 }
 
 // A blink that brings the kept picture back is sent without a draw: the frame after it still
@@ -548,43 +581,27 @@ TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBli
   const std::vector<std::array<int, 3>> typed_pixels = portable_pixels(*typed);
   const std::vector<std::array<int, 3>> dark_pixels = portable_pixels(*dark);
 
-  const auto surface = native_surface();
-  ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
-  const auto submit = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame, bool blink) {
-    return native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background, blink);
-  };
-  for (const auto& [frame, blink] : {std::pair{lit, false}, std::pair{dark, true}}) {
-    const auto ticket = submit(frame, blink);
-    ASSERT_TRUE(ticket);
-    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-              native_pane::PresentWaitResult::Presented);
-  }
+  const std::optional<ClaimedSurface> shown = claimed_surface_showing(lit);
+  ASSERT_TRUE(shown);
+  const native_pane::SurfaceClaim& claim = shown->claim;
+  const auto darkened = shown->submit(dark, true);
+  ASSERT_TRUE(darkened);
+  ASSERT_EQ(native_pane::wait_native_surface_present(claim, *darkened, seconds(20)),
+            native_pane::PresentWaitResult::Presented);
   const std::uint64_t drawn_before = tally_->drawn.load();
   // The server has read the dark picture: only the blink's puts are left unread under the grab.
   ASSERT_TRUE(testing_support::eventually([&] { return screen_shows(dark_pixels); }));
 
-  XGrabServer(display_);
-  XSync(display_, False);
-  const auto blinked = submit(lit_again, true);
+  grab_server();
+  const auto blinked = shown->submit(lit_again, true);
   ASSERT_TRUE(blinked);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *blinked, seconds(20)),
+  EXPECT_EQ(native_pane::wait_native_surface_present(claim, *blinked, seconds(20)),
             native_pane::PresentWaitResult::Presented);
   EXPECT_EQ(tally_->drawn.load(), drawn_before) << "the kept picture was drawn again";
-  const auto ticket = submit(typed, false);
+  const auto ticket = shown->submit(typed);
   ASSERT_TRUE(ticket);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, std::chrono::milliseconds(300)),
-            native_pane::PresentWaitResult::NotPresented)
-      << "the frame painted where the server had not read the blink";
-  XUngrabServer(display_);
-  XSync(display_, False);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-            native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(typed_pixels); }))
-      << "the typed frame did not reach the screen";
-  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  expect_held_until_ungrabbed(claim, *ticket, typed_pixels, "the blink");
+  EXPECT_EQ(join_native_surface_worker(*shown->surface), std::nullopt);
 }
 
 // What a closed window uncovered is sent again from the shared picture: the frame after it
@@ -592,15 +609,8 @@ TEST_F(NativeSurfaceTest, AFrameAfterABlinkPaintsOnlyWhereTheServerHasReadTheBli
 TEST_F(NativeSurfaceTest, AFrameAfterAnExposePaintsOnlyWhereTheServerHasReadTheRepair) {
   const auto first = frame_after(""), second = frame_after(" a");
   const std::vector<std::array<int, 3>> second_pixels = portable_pixels(*second);
-  const auto surface = native_surface();
-  ASSERT_TRUE(surface);
-  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  ASSERT_TRUE(claim);
-  const native_pane::SurfacePlacement pane{kLeft, kTop, kWidth, kHeight};
-  const auto submit = [&](const std::shared_ptr<const gpu::TerminalPrimitive>& frame) {
-    return native_pane::submit_native_surface_frame(*claim, pane, frame, frame->background);
-  };
-  ASSERT_NO_FATAL_FAILURE(expect_presented(surface, *claim, first));
+  const std::optional<ClaimedSurface> shown = claimed_surface_showing(first);
+  ASSERT_TRUE(shown);
 
   // A popup opens over the pane and closes: the surface, idle, is told of the exposed area.
   XSetWindowAttributes attributes{};
@@ -615,29 +625,15 @@ TEST_F(NativeSurfaceTest, AFrameAfterAnExposePaintsOnlyWhereTheServerHasReadTheR
   XSync(display_, False);
 
   // The next frame's pass sends the repair while the server takes no request of the surface's.
-  XGrabServer(display_);
-  XSync(display_, False);
-  const auto ticket = submit(second);
+  grab_server();
+  const auto ticket = shown->submit(second);
   ASSERT_TRUE(ticket);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, std::chrono::milliseconds(300)),
-            native_pane::PresentWaitResult::NotPresented)
-      << "the frame painted where the server had not read the repair";
-  XUngrabServer(display_);
-  XSync(display_, False);
-  EXPECT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
-            native_pane::PresentWaitResult::Presented);
-  EXPECT_TRUE(testing_support::eventually([&] { return screen_shows(second_pixels); }))
-      << "the pane under the closed popup did not show the frame";
-  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+  expect_held_until_ungrabbed(shown->claim, *ticket, second_pixels, "the repair");
+  EXPECT_EQ(join_native_surface_worker(*shown->surface), std::nullopt);
 }
 
 // How often the software renderer's threads were put on a CPU so far: each draw wakes them.
-long long renderer_runs() {
-  long long runs = 0;
-  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
-    if (activity.name.starts_with("llvmpipe")) runs += activity.runs;
-  return runs;
-}
+long long renderer_runs() { return runs_of_threads("llvmpipe"); }
 
 TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNeverAStaleOne) {
   session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
