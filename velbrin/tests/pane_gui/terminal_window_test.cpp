@@ -136,6 +136,34 @@ class TerminalWindowTest : public ::testing::Test {
   PaneSurface* surface(dock::PaneId pane) const {
     return dynamic_cast<PaneSurface*>(host_->child_widget("terminal-pane-" + std::to_string(pane.value)));
   }
+  // Ctrl+Shift+T opens a tab, and `pane` is its pane once it has the focus and its surface; false
+  // when that never came.
+  bool open_tab(dock::PaneId& pane) {
+    return key_focuses_new_pane(std::string("t"), runtime::kCtrl | runtime::kShift, pane);
+  }
+  // Ctrl+\ splits the focused pane, and `pane` is the new one once it has the focus and its surface.
+  bool split(dock::PaneId& pane) { return key_focuses_new_pane(std::string("\\"), runtime::kCtrl, pane); }
+
+  // What an input method sends the widget it composes in: the text it composes, its cursor at
+  // `cursor`, and what it commits.
+  static void compose_in(QWidget* widget, const QString& text, int cursor) {
+    QInputMethodEvent preedit(text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1)});
+    QApplication::sendEvent(widget, &preedit);
+  }
+  static void commit_in(QWidget* widget, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+  }
+  // `pane` follows a link to a file the program asks about before opening it: the question holds
+  // the keys until it is answered. False when it never came.
+  bool ask_about_opening_a_file(dock::PaneId pane) {
+    const std::filesystem::path file = scratch_.path() / "capture.dat";
+    std::ofstream(file) << "bytes";
+    send(panes::PaneTerminalEvent{
+        runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, pane});
+    return eventually_with_events([&] { return app_.pending_open_file.has_value(); });
+  }
 
   app::App app_;
   runtime::WindowId window_{1};
@@ -153,6 +181,15 @@ class TerminalWindowTest : public ::testing::Test {
   const std::string& display() const { return server_->name(); }
 
  private:
+  bool key_focuses_new_pane(runtime::LogicalKey chord, runtime::Modifiers modifiers, dock::PaneId& pane) {
+    const std::optional<dock::PaneId> before = focused();
+    key(std::move(chord), modifiers);
+    if (!eventually_with_events(
+            [&] { return focused() && focused() != before && surface(*focused()) != nullptr; }))
+      return false;
+    pane = *focused();
+    return true;
+  }
   void run_batch() {
     while (!queue_.empty()) {
       runtime::AppMessage message = std::move(queue_.front());
@@ -175,6 +212,7 @@ class TerminalWindowTest : public ::testing::Test {
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
   panes::SessionPanes shells_ = app::bound_session_panes(app_, session::PtyCommand{.program = "/bin/sh"});
+  testing_support::TempFolder scratch_;  // the files the panes' links point at
 
  protected:
   // The desktop's handler, recording what it is asked to open.
@@ -330,14 +368,10 @@ TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWind
 }
 
 TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId left = *focused();
-  key(std::string("\\"), runtime::kCtrl);
-  ASSERT_TRUE(eventually_with_events([&] { return focused() != left; }))
-      << "the split's new pane takes the focus";
-  const dock::PaneId right = *focused();
-  ASSERT_TRUE(eventually_with_events([&] { return surface(left) != nullptr && surface(right) != nullptr; }));
+  dock::PaneId left, right;
+  ASSERT_TRUE(open_tab(left));
+  ASSERT_TRUE(split(right)) << "the split's new pane takes the focus";
+  ASSERT_TRUE(eventually_with_events([&] { return surface(left) != nullptr; }));
 
   click(*surface(left), QPointF(10, 10));
   EXPECT_TRUE(eventually_with_events([&] { return focused() == left; }));
@@ -379,10 +413,8 @@ TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesI
 }
 
 TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheShell) {
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
+  dock::PaneId pane;
+  ASSERT_TRUE(open_tab(pane));
   const auto composition = [&] { return composition_of(pane); };
   const auto composition_quads = [&] { return composition_quads_of(pane); };
   EXPECT_EQ(composition_quads(), 0);
@@ -392,8 +424,7 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
     std::lock_guard lock(screen->mutex);
     return screen->screen.active_grid().col > 0;
   })) << "the shell's prompt";
-  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
-  QApplication::sendEvent(surface(pane), &preedit);
+  compose_in(surface(pane), "ka", 2);
   ASSERT_TRUE(composition());
   EXPECT_EQ(composition()->text, "ka");
   EXPECT_GT(composition_quads(), 0) << "the composition is in the pane's frame";
@@ -404,9 +435,7 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   EXPECT_NEAR(cell.x(), composition()->anchor_column * cell.width(), 0.5);
   EXPECT_NEAR(cell.y(), composition()->anchor_row * cell.height(), 0.5);
 
-  QInputMethodEvent commit;
-  commit.setCommitString("echo imeok");
-  QApplication::sendEvent(surface(pane), &commit);
+  commit_in(surface(pane), "echo imeok");
   EXPECT_FALSE(composition()) << "the commit ends the composition";
   key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually_with_events([&] { return shows_row(pane, "imeok"); }));
@@ -419,20 +448,14 @@ TEST_F(TerminalWindowTest, TheInputMethodComposesInThePaneWithTheKeyboardAndAFoc
   // Qt moves the focus between the children of an active window only.
   host().activateWindow();
   ASSERT_TRUE(eventually_with_events([&] { return host().isActiveWindow(); }));
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId left = *focused();
-  key(std::string("\\"), runtime::kCtrl);
-  ASSERT_TRUE(eventually_with_events([&] { return focused() != left && surface(*focused()) != nullptr; }));
-  const dock::PaneId right = *focused();
+  dock::PaneId left, right;
+  ASSERT_TRUE(open_tab(left));
+  ASSERT_TRUE(split(right));
   const auto focus_on = [&](dock::PaneId pane) {
     return eventually_with_events([&] { return host().focusWidget() == surface(pane); });
   };
   // What the input method does: its events go to the focus widget.
-  const auto compose = [&](const QString& text) {
-    QInputMethodEvent preedit(text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1)});
-    QApplication::sendEvent(host().focusWidget(), &preedit);
-  };
+  const auto compose = [&](const QString& text) { compose_in(host().focusWidget(), text, 1); };
 
   ASSERT_TRUE(focus_on(right)) << "the split has the keyboard";
   compose("ka");
@@ -450,9 +473,7 @@ TEST_F(TerminalWindowTest, TheInputMethodComposesInThePaneWithTheKeyboardAndAFoc
   ASSERT_TRUE(composition_of(left));
   EXPECT_EQ(composition_of(left)->text, "ni");
   EXPECT_GT(composition_quads_of(left), 0);
-  QInputMethodEvent commit;
-  commit.setCommitString("echo composedleft");
-  QApplication::sendEvent(host().focusWidget(), &commit);
+  commit_in(host().focusWidget(), "echo composedleft");
   key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually_with_events([&] { return shows_row(left, "composedleft"); }));
   EXPECT_FALSE(shows_row(right, "composedleft"));
@@ -462,29 +483,17 @@ TEST_F(TerminalWindowTest, TheInputMethodComposesInThePaneWithTheKeyboardAndAFoc
 // of a pane the keyboard has just left: the commit goes to the pane with the keyboard all the same,
 // as the keys typed beside it do. Under a question that holds the keys it goes to no program.
 TEST_F(TerminalWindowTest, ACommitGoesWhereTheKeysGoWhicheverSurfaceComposedIt) {
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId left = *focused();
-  key(std::string("\\"), runtime::kCtrl);
-  ASSERT_TRUE(eventually_with_events([&] { return focused() != left && surface(*focused()) != nullptr; }));
-  const dock::PaneId right = *focused();
-  const auto commit = [&](dock::PaneId pane, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(surface(pane), &event);
-  };
+  dock::PaneId left, right;
+  ASSERT_TRUE(open_tab(left));
+  ASSERT_TRUE(split(right));
+  const auto commit = [&](dock::PaneId pane, const QString& text) { commit_in(surface(pane), text); };
 
   commit(left, "echo fromleftsurface");
   key(runtime::NamedKey::Enter);
   EXPECT_TRUE(eventually_with_events([&] { return shows_row(right, "fromleftsurface"); }));
   EXPECT_FALSE(shows_row(left, "fromleftsurface"));
 
-  testing_support::TempFolder folder;
-  const std::filesystem::path file = folder.path() / "capture.dat";
-  std::ofstream(file) << "bytes";
-  send(panes::PaneTerminalEvent{
-      runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, right});
-  ASSERT_TRUE(eventually_with_events([&] { return app_.pending_open_file.has_value(); }));
+  ASSERT_TRUE(ask_about_opening_a_file(right));
   commit(right, "echo underquestion");
   key(runtime::NamedKey::Escape);
   ASSERT_TRUE(eventually_with_events([&] { return !app_.pending_open_file.has_value(); }));
@@ -496,14 +505,11 @@ TEST_F(TerminalWindowTest, ACommitGoesWhereTheKeysGoWhicheverSurfaceComposedIt) 
 // Committed text shows in the pane that got it until its program echoes it, whichever surface
 // composed it; text a question took shows nowhere, and the next composition starts at the cursor.
 TEST_F(TerminalWindowTest, ACommitsEchoShowsInThePaneThatGotItAndNotWhereItWasComposed) {
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId left = *focused();
+  dock::PaneId left, right;
+  ASSERT_TRUE(open_tab(left));
   type("echo readyleft");
   ASSERT_TRUE(eventually_with_events([&] { return shows_row(left, "readyleft"); }));
-  key(std::string("\\"), runtime::kCtrl);
-  ASSERT_TRUE(eventually_with_events([&] { return focused() != left && surface(*focused()) != nullptr; }));
-  const dock::PaneId right = *focused();
+  ASSERT_TRUE(split(right));
   // The terminal echoes nothing: the committed text's own echo stays until it expires.
   type("stty -echo; echo readyright");
   ASSERT_TRUE(eventually_with_events([&] { return shows_row(right, "readyright"); }));
@@ -512,11 +518,7 @@ TEST_F(TerminalWindowTest, ACommitsEchoShowsInThePaneThatGotItAndNotWhereItWasCo
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const auto commit = [&](dock::PaneId pane, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(surface(pane), &event);
-  };
+  const auto commit = [&](dock::PaneId pane, const QString& text) { commit_in(surface(pane), text); };
   const auto echo_of = [&](dock::PaneId pane) {
     auto& view = *app_.panes.find(pane)->view;
     std::lock_guard lock(view.lock);
@@ -530,12 +532,7 @@ TEST_F(TerminalWindowTest, ACommitsEchoShowsInThePaneThatGotItAndNotWhereItWasCo
   EXPECT_EQ(echo_of(left), "");
   EXPECT_EQ(composition_quads_of(left), 0) << "the left surface composed the text it never got";
 
-  testing_support::TempFolder folder;
-  const std::filesystem::path file = folder.path() / "capture.dat";
-  std::ofstream(file) << "bytes";
-  send(panes::PaneTerminalEvent{
-      runtime::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, right});
-  ASSERT_TRUE(eventually_with_events([&] { return app_.pending_open_file.has_value(); }));
+  ASSERT_TRUE(ask_about_opening_a_file(right));
   commit(left, "qq");
   key(runtime::NamedKey::Escape);
   ASSERT_TRUE(eventually_with_events([&] { return !app_.pending_open_file.has_value(); }));
@@ -548,8 +545,7 @@ TEST_F(TerminalWindowTest, ACommitsEchoShowsInThePaneThatGotItAndNotWhereItWasCo
     std::lock_guard lock(session->terminal->screen()->mutex);
     column = session->terminal->screen()->screen.active_grid().col;
   }
-  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1)});
-  QApplication::sendEvent(surface(left), &preedit);
+  compose_in(surface(left), "ka", 1);
   ASSERT_TRUE(composition_of(left));
   EXPECT_EQ(composition_of(left)->anchor_column, column) << "the composition starts past text never sent";
 }
@@ -558,20 +554,15 @@ TEST_F(TerminalWindowTest, ACommitsEchoShowsInThePaneThatGotItAndNotWhereItWasCo
 // Enter among them, is not typed at the pane's program; once the composition is committed, keys
 // go to the program again.
 TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
+  dock::PaneId pane;
+  ASSERT_TRUE(open_tab(pane));
 
-  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
-  QApplication::sendEvent(surface(pane), &preedit);
+  compose_in(surface(pane), "ka", 2);
   ASSERT_TRUE(composition_of(pane));
   type("echo dropped");
   // The keys are handled after the event that sent them, as in the program: before the commit.
   for (int turn = 0; turn < 10; ++turn) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  QInputMethodEvent commit;
-  commit.setCommitString("echo committed");
-  QApplication::sendEvent(surface(pane), &commit);
+  commit_in(surface(pane), "echo committed");
   ASSERT_FALSE(composition_of(pane));
   key(runtime::NamedKey::Enter);
   // The shell ran only the committed line: had the keys reached it, it would have run
@@ -588,15 +579,12 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
     if (std::optional<runtime::AppMessage> message = app::general_event_filter(event, capture, window_))
       send(std::move(*message));
   });
-  key(std::string("t"), runtime::kCtrl | runtime::kShift);
-  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
-  const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
+  dock::PaneId pane;
+  ASSERT_TRUE(open_tab(pane));
   const auto composition = [&] { return composition_of(pane); };
   const auto composition_quads = [&] { return composition_quads_of(pane); };
 
-  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
-  QApplication::sendEvent(surface(pane), &preedit);
+  compose_in(surface(pane), "ka", 2);
   ASSERT_TRUE(composition());
   QInputMethodEvent cancel;
   QApplication::sendEvent(surface(pane), &cancel);
@@ -604,7 +592,7 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
       << "the emptied composition went with the input method";
 
   // The window losing the keyboard ends a composition too.
-  QApplication::sendEvent(surface(pane), &preedit);
+  compose_in(surface(pane), "ka", 2);
   ASSERT_TRUE(composition());
   host().end_pane_composition();
   EXPECT_TRUE(eventually_with_events([&] { return !composition(); }));
