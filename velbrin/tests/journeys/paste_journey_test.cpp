@@ -21,24 +21,37 @@ using velbrin::journeys::Handover;
 
 constexpr std::string_view kCopied = "if ready:\n\tgo(\t1)\n\t\tdone";
 
+// A shell that records its input raw to `record`, in a folder of its own.
+struct RecordingShell {
+  TempFolder scratch;
+  std::filesystem::path record = scratch.path() / "received";
+  JourneyOptions options() const { return JourneyOptions{.shell = recording_shell(scratch.path(), record)}; }
+};
+
+// The window shown, a tab opened whose program has begun to record its input to `record`.
+void open_recording_tab(Journey& journey, const std::filesystem::path& record) {
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+}
+
+void paste(Journey& journey) { journey.chord({XK_Control_L, XK_Shift_L, XK_v}); }
+
 // In a tab of the program in `options`, whose input is recorded raw to `record`, Ctrl+Shift+V
 // pastes the text another client holds on the clipboard: the program receives `wanted`.
 void expect_paste(JourneyOptions options, const std::filesystem::path& record, std::string_view wanted) {
   Journey journey(std::move(options));
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  ASSERT_NO_FATAL_FAILURE(open_recording_tab(journey, record));
   ClipboardOwner owner(journey.display_name(), std::string(kCopied));
   ASSERT_TRUE(owner.owns());
-  journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+  paste(journey);
   EXPECT_TRUE(eventually([&] { return file_bytes(record) == wanted; }, kHangDeadline))
       << "received " << escaped(file_bytes(record)) << "\nwanted   " << escaped(wanted) << "\n"
       << journey.log();
 }
 
 TEST(PasteJourney, AShellPaneReceivesTheTabsAsTheyAre) {
-  TempFolder scratch;
-  const auto record = scratch.path() / "received";
-  expect_paste(JourneyOptions{.shell = recording_shell(scratch.path(), record)}, record, kCopied);
+  const RecordingShell shell;
+  expect_paste(shell.options(), shell.record, kCopied);
 }
 
 TEST(PasteJourney, AClaudeCodePaneReceivesFourSpacesForEachTab) {
@@ -65,17 +78,16 @@ std::string numbered_lines(std::size_t bytes) {
 // Pieces of 4000 bytes, each transfer confirmed a second time at its end, as xsel 1.2 sends them:
 // a request that came right after one would take that stray confirmation for its own answer.
 TEST(PasteJourney, ALongTextHandedOverInPiecesArrivesWholeEachTime) {
-  TempFolder scratch;
-  const auto record = scratch.path() / "received";
-  Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  const RecordingShell shell;
+  const std::filesystem::path& record = shell.record;
+  Journey journey(shell.options());
+  ASSERT_NO_FATAL_FAILURE(open_recording_tab(journey, record));
   const std::string text = numbered_lines(600 * 1024);
   ClipboardOwner owner(journey.display_name(), text,
                        Handover{.piece_bytes = 4000, .notifies_again_at_end = true});
   ASSERT_TRUE(owner.owns());
   for (const std::string& wanted : {text, text + text}) {
-    journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+    paste(journey);
     EXPECT_TRUE(eventually([&] { return file_bytes(record).size() >= wanted.size(); }, kHangDeadline))
         << file_bytes(record).size() << " of " << wanted.size() << " bytes arrived\n"
         << journey.log();
@@ -84,14 +96,13 @@ TEST(PasteJourney, ALongTextHandedOverInPiecesArrivesWholeEachTime) {
 }
 
 TEST(PasteJourney, ATextItsOwnerDoesNotHandOverIsSaidToHaveFailed) {
-  TempFolder scratch;
-  const auto record = scratch.path() / "received";
-  Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  const RecordingShell shell;
+  const std::filesystem::path& record = shell.record;
+  Journey journey(shell.options());
+  ASSERT_NO_FATAL_FAILURE(open_recording_tab(journey, record));
   ClipboardOwner owner(journey.display_name(), "kept back", Handover{.refuses = true});
   ASSERT_TRUE(owner.owns());
-  journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+  paste(journey);
   const Shot shot = journey.shot();
   std::string read;
   EXPECT_TRUE(velbrin::journeys::comes_to_say(journey, Rect{0, shot.height - 24, shot.width, 24},
