@@ -1,6 +1,9 @@
 // Text rules of the ledger core: blank texts, identifiers, path shapes and equality, previews.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "ledger/ledger_text.h"
 #include "ledger/run_checks.h"
 #include "ledger/text_preview.h"
@@ -9,9 +12,10 @@
 namespace velbrin::manager {
 namespace {
 
-std::string with_ellipsis(std::string text) {
-  text += "\u2026";
-  return text;
+std::string with_ellipsis(std::string_view text) {
+  std::string cut(text);
+  cut += "\u2026";
+  return cut;
 }
 
 TEST(LedgerText, BlankMeansOnlyUnicodeWhiteSpace) {
@@ -90,7 +94,7 @@ TEST(LedgerText, Previews) {
   EXPECT_EQ(preview_text(" \t ", 44), "");
 
   EXPECT_EQ(palette_text_preview(std::string(120, 'a')), std::string(120, 'a'));
-  EXPECT_EQ(palette_text_preview(std::string(121, 'a')), std::string(120, 'a') + "\u2026");
+  EXPECT_EQ(palette_text_preview(std::string(121, 'a')), with_ellipsis(std::string(120, 'a')));
   std::string two_byte;
   for (int i = 0; i < 60; ++i) two_byte += "\u00e9";
   EXPECT_EQ(palette_text_preview(two_byte), two_byte);

@@ -98,7 +98,7 @@ TEST(ScanRemotePidMarker, CapturesTheFirstSessionIdInTheLastOutput) {
 
   for (const auto kind : {lp::ProfileAgentKind::OpenCode, lp::ProfileAgentKind::Shell}) {
     AgentSessionTracker other = tracker_for_profile(kind);
-    EXPECT_EQ(scan_remote_pid_marker(other, std::string(kUuid) + "\x1b]777;VELBRIN_REMOTE_PID=5\x07"),
+    EXPECT_EQ(scan_remote_pid_marker(other, std::string(kUuid).append("\x1b]777;VELBRIN_REMOTE_PID=5\x07")),
               std::nullopt);
   }
 }
@@ -108,7 +108,7 @@ TEST(ScanRemotePidMarker, TheTextWindowIsCutAtACharacterBoundary) {
   scan_remote_pid_marker(tracker, "\xc3\xa9" + std::string(127, 'x'));  // 129 bytes: the cut lands inside é
   EXPECT_EQ(std::get<ClaudeSession>(tracker).text_window, std::string(127, 'x'));
   scan_remote_pid_marker(tracker, "\xff");  // invalid: one U+FFFD of three bytes
-  EXPECT_EQ(std::get<ClaudeSession>(tracker).text_window, std::string(125, 'x') + "\xef\xbf\xbd");
+  EXPECT_EQ(std::get<ClaudeSession>(tracker).text_window, std::string(125, 'x').append("\xef\xbf\xbd"));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(SealedFrame, FrameDecodeRefusals) {
 std::vector<std::uint8_t> resize_frame_bytes(std::uint8_t room_len, std::string room, std::uint8_t sender,
                                              std::uint8_t kind, std::uint8_t sequence) {
   std::vector<std::uint8_t> out = {'V', 'L', 'S', 'H', 0x00, 0x09, room_len};
-  out.insert(out.end(), room.begin(), room.end());
+  for (const char c : room) out.push_back(static_cast<std::uint8_t>(c));
   out.insert(out.end(), {sender, kind, sequence, kind, 0x2A});
   out.insert(out.end(), 24, 0xEE);
   out.push_back(16);

@@ -19,7 +19,7 @@ B cat(std::initializer_list<B> parts) {
 }
 B text(std::string_view s) {
   B out{static_cast<std::uint8_t>(s.size())};
-  out.insert(out.end(), s.begin(), s.end());
+  for (const char c : s) out.push_back(static_cast<std::uint8_t>(c));
   return out;
 }
 ShareId id() { return *parse_share_id(kId); }

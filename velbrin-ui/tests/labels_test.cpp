@@ -31,7 +31,7 @@ TEST(Labels, Truncation) {
   std::string middle = truncate_middle_with_ellipsis(seventy, 68);
   EXPECT_EQ(middle, "A" + std::string(32, 'x') + "…" + std::string(33, 'x') + "Z");
   EXPECT_EQ(truncate_middle_with_ellipsis(std::string(60, 'y'), 52),
-            std::string(25, 'y') + "…" + std::string(26, 'y'));
+            std::string(25, 'y').append("…").append(26, 'y'));
   EXPECT_EQ(truncate_middle_with_ellipsis("abcdef", 2), "…f");
   EXPECT_EQ(truncate_middle_with_ellipsis("abcdef", 1), "…");
   EXPECT_EQ(truncate_middle_with_ellipsis("abcdef", 0), "…");

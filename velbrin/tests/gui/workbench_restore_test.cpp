@@ -127,7 +127,8 @@ TEST(WorkbenchRestore, TwoTabsAndASplitComeBackAfterARestart) {
     ASSERT_TRUE(eventually([&] { return second.sessions() == 3; })) << second.log();
     // The restore's log line may follow the shells it started.
     EXPECT_TRUE(eventually([&] {
-      return second.log().find(std::string("workbench_io: restored ") + kTree + "\n") != std::string::npos;
+      return second.log().find(std::string("workbench_io: restored ").append(kTree).append("\n")) !=
+             std::string::npos;
     })) << second.log();
     // Closing writes the window's own layout again.
     std::filesystem::remove(saved);

@@ -52,7 +52,7 @@ TEST(AgentSessionsJourney, AClaudeCodeSessionIsFoundUnderEitherFolderNameAndResu
                        .environment = {{"PATH", search_path_with(bin)}}});
     const auto folder = journey.home() / ".claude" / "projects" / c.folder_name(project.string());
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / (std::string(kSession) + ".jsonl"))
+    std::ofstream(folder / std::string(kSession).append(".jsonl"))
         << R"({"type":"user","timestamp":"2026-12-01T09:00:00Z","message":{"role":"user","content":"from the past"}})"
         << "\n";
     ASSERT_TRUE(journey.shown());

@@ -37,7 +37,7 @@ TEST(GuiTestTexts, ABlankAppLeavesTheProjectLineRightUnderItsHeading) {
 }
 
 TEST(GuiTestTexts, ReportHeaderCutsTheTitleToEightyCharactersThenTrims) {
-  const std::string long_title = std::string(79, 'a') + " tail";
+  const std::string long_title = std::string(79, 'a').append(" tail");
   EXPECT_EQ(gui_test_report_text(long_title, "RESULT: PASS\n"),
             "[automated GUI test report \u2014 for: " + std::string(79, 'a') + "]\nRESULT: PASS\n");
   // Characters, not bytes: the two leading spaces count, so 78 of the two-byte letters stay.

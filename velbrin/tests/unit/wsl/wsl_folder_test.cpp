@@ -20,7 +20,7 @@ class WslFolderTest : public ::testing::Test {
   void SetUp() override {
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";
-    ::setenv("PATH", (std::string(VELBRIN_TEST_FIXTURES) + "/fake-wsl:" + saved_path_).c_str(), 1);
+    ::setenv("PATH", std::string(VELBRIN_TEST_FIXTURES).append("/fake-wsl:").append(saved_path_).c_str(), 1);
     ::setenv("VELBRIN_FAKE_WSL_ARGS", (folder_.path() / "args").c_str(), 1);
   }
   void TearDown() override {
