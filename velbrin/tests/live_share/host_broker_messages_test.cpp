@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include "os/unique_fd.h"
 #include "scripted_broker.h"
 #include "share_engine/share_room.h"
@@ -39,8 +42,10 @@ struct SharedRoom {
   RouteSequenceTable joiner_routes;
 
   explicit SharedRoom(std::shared_ptr<session::SessionWriter> writer) {
-    auto created = std::async(std::launch::async, [&] {
-      return create_share_room({payload::SessionMetadata{"", "", relay::SessionSummary{"/", "box"}},
+    // The room opens on a thread of its own while the broker answers here.
+    std::optional<expected<std::unique_ptr<ShareHandle>, std::string>> made;
+    std::jthread opening([&] {
+      made = create_share_room({payload::SessionMetadata{"", "", relay::SessionSummary{"/", "box"}},
                                 "pair",
                                 "Terminal",
                                 *relay::parse_broker_url(broker.url(), true),
@@ -55,9 +60,9 @@ struct SharedRoom {
     (void)first->expect<control::HostOpen>();
     first->send_control(
         control::HostOpenOk{{sid, *relay::generate_share_token(), *relay::generate_share_token(), 8}});
-    auto made = created.get();
-    EXPECT_TRUE(made) << made.error();
-    share = std::move(*made);
+    opening.join();
+    EXPECT_TRUE(*made) << made->error();
+    share = std::move(**made);
     room_key = share->sharing()
                    ->record.with([](share_state::SharingState& s) { return s.invite->room_key; })
                    .value();
