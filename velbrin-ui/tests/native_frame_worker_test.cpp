@@ -121,17 +121,26 @@ TEST(NativeFrameWorkerTest, AWindowResizedAroundAPaneThatStaysGivesTheSurfaceNot
   EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 1u)
       << "the same picture at the same place went to the worker again";
   // A window that no longer holds the pane is another matter, and so is a pane drawn at another
-  // scale or with other bounds.
-  NativeFrameJob cut = pane.job();
-  cut.placement.surface_size = {200, 150};
-  NativeFrameJob scaled = pane.job();
-  scaled.placement.scale = 2;
-  NativeFrameJob moved = pane.job();
-  moved.placement.bounds.width += 10;
-  std::uint64_t expected = 1;
-  for (NativeFrameJob* changed : {&cut, &scaled, &moved}) {
-    submit_native_frame(*pane.worker, std::move(*changed));
-    EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), ++expected);
+  // scale or with other bounds. Each is submitted over a pane the surface shows: once the worker
+  // has let a pane go, what is submitted waits for the hand-over and is counted only then.
+  struct Change {
+    const char* name;
+    void (*apply)(NativeFramePlacement&);
+  };
+  const std::vector<Change> changes = {
+      {"a window too narrow", [](NativeFramePlacement& p) { p.surface_size[0] = 200; }},
+      {"another scale", [](NativeFramePlacement& p) { p.scale = 2; }},
+      {"other bounds", [](NativeFramePlacement& p) { p.bounds.width += 10; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Pane shown;
+    submit_native_frame(*shown.worker, shown.job());
+    ASSERT_TRUE(shown.reaches(NativeFrameState::Exclusive));
+    NativeFrameJob changed = shown.job();
+    change.apply(changed.placement);
+    submit_native_frame(*shown.worker, std::move(changed));
+    EXPECT_EQ(shown.locked([](const NativeFrameShared& s) { return s.submit_count; }), 2u);
   }
 }
 
