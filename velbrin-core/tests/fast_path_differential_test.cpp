@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,120 +11,20 @@
 #include <string_view>
 #include <vector>
 
-#include "one_by_one.h"
+#include "print_paths.h"
 #include "screen_check.h"
 #include "testing/generated_vt_output.h"
 #include "vt/output_feed.h"
 #include "vt/parser_snapshot.h"
 #include "vt/reflow.h"
 
-// The same output fed through the fast paths (printable runs written a span at a time, chunks
-// under one lock, rows blanked and trimmed only up to how far they were written, history rows
-// kept compact) and through the general ones (one character per callback, one byte per call, row
-// extents unknown) must leave identical screens, histories and scroll logs.
+// The same output fed through the fast paths and through the general ones must leave identical
+// screens, histories and scroll logs.
 
 namespace velbrin::vt {
 namespace {
 
-using testing::OneByOne;
-
-constexpr std::size_t kChunk = 4096;
-
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// Forgets every row's written extent: blanking and trimming then cover whole rows.
-void forget_extents(TerminalScreen& screen) {
-  screen.primary.written.clear();
-  screen.alternate.written.clear();
-}
-
-struct FastSide {
-  std::shared_ptr<LockedScreen> shared;
-  Terminal terminal;
-  FastSide(std::uint16_t cols, std::uint16_t rows)
-      : shared(make_locked_screen(cols, rows)), terminal(shared) {}
-  void feed(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size(); at += kChunk)
-      feed_terminal_output(terminal, as_bytes(bytes.substr(at, kChunk)));
-  }
-};
-
-struct GeneralSide {
-  std::shared_ptr<LockedScreen> shared;
-  VtParser<OneByOne> parser;
-  GeneralSide(std::uint16_t cols, std::uint16_t rows)
-      : shared(make_locked_screen(cols, rows)), parser(OneByOne{SharedScreen{shared}}) {
-    forget_extents(shared->screen);
-  }
-  void feed(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-      parser.advance(bytes.substr(at, 1));
-      // A reset or resize builds new grids with extents: keep this side general throughout.
-      forget_extents(shared->screen);
-    }
-  }
-};
-
-template <class Setup>
-void set_up_both(FastSide& fast, GeneralSide& general, Setup&& setup) {
-  for (TerminalScreen* screen : {&fast.shared->screen, &general.shared->screen}) {
-    screen->reply_callback = [](std::string_view) {};
-    screen->clipboard_callback = [](std::string_view) {};
-    screen->bell_callback = [] {};
-    setup(*screen);
-  }
-  forget_extents(general.shared->screen);
-}
-
-std::vector<Cell> grid_cells(const ScreenGrid& grid) {
-  std::vector<Cell> cells;
-  for (std::uint16_t r = 0; r < grid.rows; ++r) {
-    const auto row = grid.row_cells(r);
-    cells.insert(cells.end(), row.begin(), row.end());
-  }
-  return cells;
-}
-
-bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0);
-}
-
-void expect_same_history(const HistoryRows& a, const HistoryRows& b, const char* name) {
-  ASSERT_EQ(a.size(), b.size()) << name;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_TRUE(same_bytes(expand_row(a[i]), expand_row(b[i]))) << name << " row " << i;
-    EXPECT_EQ(a[i].width, b[i].width) << name << " row " << i;
-    // Rows stored from what printing recorded take the form the general compaction gives.
-    EXPECT_TRUE(a[i] == b[i]) << name << " row " << i << " stored differently";
-  }
-}
-
-void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
-  for (const bool alternate : {false, true}) {
-    const ScreenGrid& ga = alternate ? a.alternate : a.primary;
-    const ScreenGrid& gb = alternate ? b.alternate : b.primary;
-    const char* name = alternate ? "alternate" : "primary";
-    EXPECT_TRUE(same_bytes(grid_cells(ga), grid_cells(gb))) << name << " cells";
-    EXPECT_EQ(ga.wrapped, gb.wrapped) << name;
-    EXPECT_EQ(ga.row, gb.row) << name;
-    EXPECT_EQ(ga.col, gb.col) << name;
-    EXPECT_EQ(ga.pending_wrap, gb.pending_wrap) << name;
-    EXPECT_EQ(ga.pen, gb.pen) << name;
-  }
-  EXPECT_EQ(a.alternate_active, b.alternate_active);
-  expect_same_history(a.primary_scrollback, b.primary_scrollback, "primary history");
-  expect_same_history(a.alternate_scrollback, b.alternate_scrollback, "alternate history");
-  EXPECT_EQ(ring_items(a.primary_scrollback_wrapped), ring_items(b.primary_scrollback_wrapped));
-  EXPECT_EQ(ring_items(a.alternate_scrollback_wrapped), ring_items(b.alternate_scrollback_wrapped));
-  EXPECT_EQ(a.scrollback_pushed_total, b.scrollback_pushed_total);
-  EXPECT_EQ(a.scrollback_discarded_total, b.scrollback_discarded_total);
-  EXPECT_EQ(ring_items(a.scroll_log), ring_items(b.scroll_log));
-  EXPECT_EQ(a.last_printed, b.last_printed);
-  const auto violations = screen_invariant_violations(a);
-  EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
-}
+using namespace testing;
 
 struct GeneratedCase {
   std::uint16_t cols;
@@ -141,13 +40,6 @@ std::string case_name(const GeneratedCase& c) {
 void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << case_name(c); }
 
 class GeneratedOutput : public ::testing::TestWithParam<GeneratedCase> {};
-
-// The screen, its change count and the parser state come out the same on both sides.
-void expect_same_outcome(const FastSide& fast, const GeneralSide& general) {
-  expect_same_screen(fast.shared->screen, general.shared->screen);
-  EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-  EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
-}
 
 TEST_P(GeneratedOutput, FastAndGeneralPathsLeaveTheSameScreen) {
   const GeneratedCase param = GetParam();
