@@ -721,6 +721,8 @@ void delete_chars(TerminalScreen& screen, std::uint16_t count) {
   const std::size_t n = std::min<std::size_t>(count, end - c);
   if (n == 0) return;
   auto row = grid.row_cells(grid.row);
+  // A pair cut at the cursor loses its right half: its left half must not meet a right half moved in.
+  split_pair_across(row, c);
   split_pair_across(row, end);
   std::move(row.begin() + c + n, row.begin() + end, row.begin() + c);
   fill_cells(row.data() + end - n, n, blank_cell(grid.pen));
