@@ -304,11 +304,14 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   std::size_t end = grid.print_end();
   if (width == 2 && grid.col + 1u >= end) {
     if (!screen.autowrap) {
+      // Printed narrow in the last cell: still a print there, as any other.
+      if (grid.col == 0) grid.wrapped[grid.row] = 0;
       auto row = grid.row_cells(grid.row);
       row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, underline};
       grid.mark_written(grid.row, grid.col + 1u);
       fix_pair_edge(row, grid.col);
       fix_pair_edge(row, grid.col + 1u);
+      screen.last_printed = ch;
       screen.held_at_margin = {grid.row, grid.col};
       return;
     }
