@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print_paths.h"
@@ -57,6 +61,116 @@ INSTANTIATE_TEST_SUITE_P(
         // character wrapped from it.
         EditCase{"narrowed_on_one_column_under_a_wrapped_row", 1, "文\x1b[?7l\x1bM中", "中"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+// The output as C escapes, for a failure to show bytes that can be fed again.
+std::string escaped(std::string_view bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof(hex), "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Short edits of a row: text of letters, spaces, wide characters, marks, emoji with skin tones and
+// flag halves, a joiner; a few pens; moves along and across rows; deletes, inserts, erases and
+// repeats of counts up to past the row's end; autowrap, insert mode and joining mode switched.
+std::string random_edits(std::mt19937& random, int steps, std::uint16_t cols) {
+  static const std::vector<std::string> kCharacters = {
+      "a", "b", "c", " ", "中", "文", "👍", "\u0301", "é", "\U0001F3FD", "\U0001F1E9", "\u2764", "\uFE0F"};
+  static const std::vector<std::string> kPens = {"\x1b[m", "\x1b[31m", "\x1b[1;44m"};
+  static const std::vector<std::string> kOthers = {
+      "\r",          "\r\n",        "\n",     "\b",        "\x1b[?7l", "\x1b[?7h",     "\x1b[C",
+      "\x1b[D",      "\x1b[A",      "\x1b[H", "\x1b[2;1H", "\x1bM",    "\x1b[4h",      "\x1b[4l",
+      "\x1b[?2027h", "\x1b[?2027l", "\u200D", "\x1b[K",    "\x1b[1K",  "\x1b(0q\x1b(B"};
+  std::string out;
+  // Counts of a few cells most of the time, up to past the row's end otherwise.
+  const auto count = [&] {
+    const std::uint32_t most = random() % 2 == 0 ? 4u : cols + 2u;
+    return std::to_string(random() % most);
+  };
+  for (int step = 0; step < steps; ++step) {
+    switch (random() % 9) {
+      case 0:
+      case 1:
+      case 2:
+        // Coloured words: a pen, then a few characters.
+        if (random() % 2 == 0) out += kPens[random() % kPens.size()];
+        for (std::uint32_t n = 1 + random() % 5; n > 0; --n)
+          out += kCharacters[random() % kCharacters.size()];
+        break;
+      case 3:
+        out += "\x1b[" + count() + "G";
+        break;
+      case 4:
+      case 5:
+      case 6:
+        // A delete, insert, erase or repeat, often right after a move to a column, as editors send them.
+        if (random() % 2 == 0) out += "\x1b[" + count() + "G";
+        out += "\x1b[" + count();
+        out += "P@Xb"[random() % 4];
+        break;
+      default:
+        out += kOthers[random() % kOthers.size()];
+        break;
+    }
+  }
+  return out;
+}
+
+// Each storage row's cells, by storage row: a scroll moves rows without changing them.
+std::vector<std::vector<Cell>> storage_rows(const ScreenGrid& grid) {
+  std::vector<std::vector<Cell>> rows(grid.rows);
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    const auto cells = grid.row_cells(r);
+    rows[grid.row_map[r]].assign(cells.begin(), cells.end());
+  }
+  return rows;
+}
+
+// Random edits fed in chunks cut anywhere, against the same bytes one at a time: after every chunk each row
+// the fast side changed is marked for repainting, and both screens, their change counts and the parsers are
+// the same.
+TEST(RowEdits, RandomEditsLeaveTheSameScreenOnBothPaths) {
+  for (const std::uint16_t cols : {1, 2, 3, 4, 5, 20}) {
+    std::mt19937 random(cols);
+    for (int round = 0; round < 2000; ++round) {
+      const std::string output = random_edits(random, 40, cols);
+      SCOPED_TRACE(::testing::Message() << cols << " columns, output \"" << escaped(output) << "\"");
+      FastSide fast(cols, 3);
+      GeneralSide general(cols, 3);
+      // Every other round starts without autowrap.
+      set_up_both(fast, general, [&](TerminalScreen& s) {
+        set_scrollback_limit(s, 10);
+        s.autowrap = round % 2 == 0;
+      });
+      for (std::size_t at = 0; at < output.size();) {
+        const std::size_t length = 1 + random() % 40;
+        const std::string_view chunk = std::string_view(output).substr(at, length);
+        const ScreenGrid& grid = fast.shared->screen.primary;
+        const std::uint64_t seen = grid.damage.clock();
+        const auto before = storage_rows(grid);
+        feed_terminal_output(fast.terminal, as_bytes(chunk));
+        general.feed(chunk);
+        const auto after = storage_rows(grid);
+        for (std::uint16_t storage = 0; storage < grid.rows; ++storage) {
+          const bool changed =
+              !std::equal(before[storage].begin(), before[storage].end(), after[storage].begin());
+          ASSERT_TRUE(!changed || grid.damage.changed_since(storage, seen))
+              << "storage row " << storage << " not damaged";
+        }
+        at += length;
+        expect_same_outcome(fast, general);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace velbrin::vt
