@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"repeat_a_wide_character_narrowed_after_a_wide_one", 4, "\x1b[?7l👍 \x1b[m文\x1b[4b", "👍 文"},
         // On one column the narrowed character starts the row: the row no longer continues the
         // character wrapped from it.
-        EditCase{"narrowed_on_one_column_under_a_wrapped_row", 1, "文\x1b[?7l\x1bM中", "中"}),
+        EditCase{"narrowed_on_one_column_under_a_wrapped_row", 1, "文\x1b[?7l\x1bM中", "中"},
+        // A wide character that does not fit from the first column (a double-width row of three columns
+        // shows one) starts its row afresh too: wrapping between side margins, the row does not continue.
+        EditCase{"wrapped_from_the_first_column_between_margins", 3, "\x1b#6中\x1b[?69h\x1b[1;2s文", ""}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 // The output as C escapes, for a failure to show bytes that can be fed again.
@@ -79,15 +82,17 @@ std::string escaped(std::string_view bytes) {
 
 // Short edits of a row: text of letters, spaces, wide characters, marks, emoji with skin tones and
 // flag halves, a joiner; a few pens; moves along and across rows; deletes, inserts, erases and
-// repeats of counts up to past the row's end; autowrap, insert mode and joining mode switched.
+// repeats of counts up to past the row's end; autowrap, insert mode and joining mode switched; side margins
+// set and dropped, rows made double width and single again.
 std::string random_edits(std::mt19937& random, int steps, std::uint16_t cols) {
   static const std::vector<std::string> kCharacters = {
       "a", "b", "c", " ", "中", "文", "👍", "\u0301", "é", "\U0001F3FD", "\U0001F1E9", "\u2764", "\uFE0F"};
   static const std::vector<std::string> kPens = {"\x1b[m", "\x1b[31m", "\x1b[1;44m"};
   static const std::vector<std::string> kOthers = {
-      "\r",          "\r\n",        "\n",     "\b",        "\x1b[?7l", "\x1b[?7h",     "\x1b[C",
-      "\x1b[D",      "\x1b[A",      "\x1b[H", "\x1b[2;1H", "\x1bM",    "\x1b[4h",      "\x1b[4l",
-      "\x1b[?2027h", "\x1b[?2027l", "\u200D", "\x1b[K",    "\x1b[1K",  "\x1b(0q\x1b(B"};
+      "\r",          "\r\n",        "\n",     "\b",        "\x1b[?7l", "\x1b[?7h",      "\x1b[C",
+      "\x1b[D",      "\x1b[A",      "\x1b[H", "\x1b[2;1H", "\x1bM",    "\x1b[4h",       "\x1b[4l",
+      "\x1b[?2027h", "\x1b[?2027l", "\u200D", "\x1b[K",    "\x1b[1K",  "\x1b(0q\x1b(B", "\x1b[?69h\x1b[1;2s",
+      "\x1b[?69l",   "\x1b#6",      "\x1b#5"};
   std::string out;
   // Counts of a few cells most of the time, up to past the row's end otherwise.
   const auto count = [&] {

@@ -302,10 +302,10 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     settle_deferred_blank(grid);
   }
   std::size_t end = grid.print_end();
+  // A print at the first column starts its row afresh, whether the character fits there or not.
+  if (grid.col == 0) grid.wrapped[grid.row] = 0;
   if (width == 2 && grid.col + 1u >= end) {
     if (!screen.autowrap) {
-      // Printed narrow in the last cell: still a print there, as any other.
-      if (grid.col == 0) grid.wrapped[grid.row] = 0;
       auto row = grid.row_cells(grid.row);
       row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, underline};
       grid.mark_written(grid.row, grid.col + 1u);
