@@ -75,6 +75,19 @@ struct Pane {
   std::uint64_t wakes() {
     return locked([](const NativeFrameShared& s) { return s.wake_word; });
   }
+  // The worker asleep with nothing owed (no render under way, no present awaited, every render
+  // asked for rendered) and the surface's thread out of its passes, which a present made meanwhile
+  // would be left to.
+  bool settles() {
+    return eventually(
+        [&] {
+          const std::unique_lock passes(surface->passes->mutex, std::try_to_lock);
+          return passes.owns_lock() && locked([](const NativeFrameShared& s) {
+                   return !s.rendering && !s.awaited && s.rendered_sequence == s.frame_sequence;
+                 });
+        },
+        seconds(20));
+  }
   // Every render asked for has been rendered.
   bool renders_caught_up() {
     return eventually(
@@ -259,7 +272,11 @@ TEST(NativeFrameWorkerTest, OutputAfterAQuietSpellIsDrawnByTheThreadThatToldOfIt
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  // A first present the surface answers late is the worker's to await, which counts as output.
+  ASSERT_TRUE(pane.settles());
   EXPECT_EQ(pane.draws(), 1);
+  // The quiet spell: longer than the renders' pacing of 33 ms.
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
   const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
   const std::uint64_t before = pane.wakes();
   const auto told = std::chrono::steady_clock::now();
