@@ -1,6 +1,8 @@
 // A flood's frame painted on the processor: a 120x41 pane of source-like text (the built-in font's
 // glyphs in a few colours, a coloured background here and there) painted whole into a picture, as a
-// pane's picture is during a `cat` where the GL driver rasterizes on the processor.
+// pane's picture is during a `cat` where the GL driver rasterizes on the processor. And a typed
+// key's echo: the two cells it changes in a row of text, the new letter and the block cursor past
+// it over the letter a line typed before left there, key after key along the row.
 
 #include <benchmark/benchmark.h>
 
@@ -93,9 +95,82 @@ void paint_pane(benchmark::State& state, bool dual_source) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size() * sizeof(uint32_t)));
 }
 
+// The quads of row 1 after `typed` letters of `kText` were typed over a row holding all of it: the
+// cursor's block on the cell after them, the letter beneath it in the background's colour.
+std::vector<Quad> typed_row(velbrin::cell_frame::FrameGlyphLookup& glyphs, uint32_t cell_w, uint32_t cell_h,
+                            uint32_t typed, const std::array<float, 4>& background) {
+  const std::array<float, 4> text{0.83f, 0.83f, 0.83f, 1}, cursor{0.0f, 0.47f, 0.83f, 1};
+  const auto y = static_cast<int32_t>(cell_h);
+  std::vector<Quad> quads;
+  Quad block;
+  block.position = {static_cast<int32_t>(typed * cell_w), y};
+  block.size = {cell_w, cell_h};
+  block.color = cursor;
+  quads.push_back(block);
+  const auto glyph_at = [&](uint32_t c, const std::array<float, 4>& colour) {
+    const char ch = kText[c % kText.size()];
+    const std::optional<velbrin::cell_frame::GlyphPlacement> g =
+        glyphs.lookup(static_cast<char32_t>(ch), 1, 0);
+    if (ch == ' ' || !g || g->width == 0) return;
+    Quad q;
+    q.position = {static_cast<int32_t>(c * cell_w) + g->left, y + g->top};
+    q.size = {g->width, g->height};
+    q.texcoord = {g->atlas_x, g->atlas_y};
+    q.color = colour;
+    q.flags_kind = {0, cell::SHADING_GLYPH};
+    quads.push_back(q);
+  };
+  for (uint32_t c = 0; c < kCols; ++c) glyph_at(c, text);
+  glyph_at(typed, background);
+  return quads;
+}
+
+void paint_typed_keys(benchmark::State& state, bool dual_source) {
+  auto resolver = velbrin::raster::build_glyph_resolver(velbrin::fonts::default_font_section(), 1.0f);
+  auto atlas = velbrin::atlas::GlyphAtlas::create(1024, 1024);
+  if (!resolver || !atlas) {
+    state.SkipWithError("no font");
+    return;
+  }
+  const auto cell_w = static_cast<uint32_t>(std::ceil(resolver->metrics().cell_width));
+  const auto cell_h = static_cast<uint32_t>(std::ceil(resolver->metrics().cell_height));
+  velbrin::cell_frame::FrameGlyphLookup glyphs(*resolver, *atlas, resolver->pixel_size(),
+                                               static_cast<float>(cell_w), static_cast<float>(cell_h));
+  const std::array<float, 4> background{0.12f, 0.12f, 0.12f, 1};
+  std::vector<std::vector<Quad>> rows;
+  for (uint32_t typed = 1; typed < kCols; ++typed)
+    rows.push_back(typed_row(glyphs, cell_w, cell_h, typed, background));
+  const uint32_t width = kCols * cell_w;
+  std::vector<uint32_t> picture(std::size_t{width} * kRows * cell_h);
+  const cell::Uniforms uniforms = cell::initial_uniforms();
+  velbrin::gpu::TintBlends tints;
+  std::size_t key = 0;
+  for (auto _ : state) {
+    const uint32_t typed = static_cast<uint32_t>(key % rows.size()) + 1;
+    velbrin::gpu::CpuRows changed{picture.data() + std::size_t{cell_h} * width,
+                                  width,
+                                  width,
+                                  cell_h,
+                                  2 * cell_h,
+                                  (typed - 1) * cell_w,
+                                  (typed + 1) * cell_w};
+    changed.opaque = true;
+    benchmark::DoNotOptimize(velbrin::gpu::paint_cells(rows[key % rows.size()], uniforms, background, *atlas,
+                                                       dual_source, changed, tints));
+    benchmark::ClobberMemory();
+    ++key;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 void BM_PaintWholePaneDualSource(benchmark::State& state) { paint_pane(state, true); }
 void BM_PaintWholePaneGrayscale(benchmark::State& state) { paint_pane(state, false); }
 BENCHMARK(BM_PaintWholePaneDualSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintWholePaneGrayscale)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintTypedKeysDualSource(benchmark::State& state) { paint_typed_keys(state, true); }
+void BM_PaintTypedKeysGrayscale(benchmark::State& state) { paint_typed_keys(state, false); }
+BENCHMARK(BM_PaintTypedKeysDualSource);
+BENCHMARK(BM_PaintTypedKeysGrayscale);
 
 }  // namespace

@@ -188,39 +188,34 @@ class TintBlend {
   // glyph's edges meet a few backgrounds with the same few coverages paint after paint: each
   // pair's word is kept, in a table where a newer pair takes the place of an older one of the
   // same hash.
-  std::uint32_t over(std::uint32_t under, std::uint32_t texel, const std::uint8_t* t) {
+  [[gnu::always_inline]] std::uint32_t over(std::uint32_t under, std::uint32_t texel, const std::uint8_t* t) {
     const std::uint64_t key =
         kKnownPair | std::uint64_t{age_} << 56 | std::uint64_t{under} << 24 | (texel & 0xFFFFFF);
     Pair& pair = pairs_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kPairBits)];
-    if (pair.key != key) pair = {key, blend(under, at(t))};
+    if (pair.key != key) pair = {key, blended(under, t)};
     return pair.word;
   }
 
-  // The blend for a texel (blue, green, red bytes, as the atlas keeps them).
-  PixelBlend at(const std::uint8_t* t) {
-    PixelBlend b;
+ private:
+  // The texel's blend (blue, green, red bytes, as the atlas keeps them) over `under`, each channel
+  // as `blend` makes it: a pair not kept costs this, so it reads each channel's tables once.
+  [[gnu::noinline]] std::uint32_t blended(std::uint32_t under, const std::uint8_t* t) {
+    const auto channel = [&](std::uint32_t source, std::uint32_t weight, std::uint32_t shift) {
+      return std::min(255u, source + mul255((under >> shift) & 0xff, 255 - weight)) << shift;
+    };
     if (!dual_source_) {
       const std::uint8_t coverage = std::max({t[0], t[1], t[2]});
       const std::uint32_t a = weight(0, coverage);
-      for (std::size_t i = 0; i < 3; ++i) b.source[i] = source_[i][coverage];
-      b.source[3] = a;
-      b.keep.fill(255 - a);
-      return b;
+      return channel(source_[0][coverage], a, kShift[0]) | channel(source_[1][coverage], a, kShift[1]) |
+             channel(source_[2][coverage], a, kShift[2]) | channel(a, a, kShift[3]);
     }
-    std::uint32_t largest = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-      const std::uint32_t w = weight(i, t[2 - i]);
-      b.source[i] = source_[i][t[2 - i]];
-      b.keep[i] = 255 - w;
-      largest = std::max(largest, w);
-    }
+    const std::uint32_t red = weight(0, t[2]), green = weight(1, t[1]), blue = weight(2, t[0]);
     // The alpha is the largest of the weights, which rounding to a byte keeps largest.
-    b.source[3] = largest;
-    b.keep[3] = 255 - largest;
-    return b;
+    const std::uint32_t largest = std::max({red, green, blue});
+    return channel(source_[0][t[2]], red, kShift[0]) | channel(source_[1][t[1]], green, kShift[1]) |
+           channel(source_[2][t[0]], blue, kShift[2]) | channel(largest, largest, kShift[3]);
   }
 
- private:
   static constexpr std::int16_t kUnknown = -1;
   static constexpr std::uint64_t kKnownPair = std::uint64_t{1} << 63;  // no pair is all zeros
   static constexpr std::uint32_t kAges = 0x7F;                         // the bits below it
@@ -232,9 +227,14 @@ class TintBlend {
 
   // Channel i's weight for a coverage byte (the grayscale program's alpha in channel 0), its
   // colour times the weight kept beside it (every channel's beside the grayscale alpha).
-  std::uint32_t weight(std::size_t i, std::uint8_t coverage) {
+  [[gnu::always_inline]] std::uint32_t weight(std::size_t i, std::uint8_t coverage) {
+    const std::int16_t known = weight_[i][coverage];
+    return known != kUnknown ? static_cast<std::uint32_t>(known) : first_weight(i, coverage);
+  }
+
+  // Met for the first time since the colour took this room: worked out and kept.
+  [[gnu::noinline]] std::uint32_t first_weight(std::size_t i, std::uint8_t coverage) {
     std::int16_t& known = weight_[i][coverage];
-    if (known != kUnknown) return static_cast<std::uint32_t>(known);
     Vec4 cover{};
     cover.fill(coverage / 255.0f);
     const Fragment f = glyph(Quad{.color = color_}, cover, uniforms_, dual_source_);
@@ -317,12 +317,20 @@ std::uint32_t word(const std::array<float, 4>& c) {
          unorm(c[3]) << kShift[3];
 }
 
-// A fixed count the compiler turns into vector stores.
+// Fixed counts the compiler turns into vector stores: a cell or two of a row is a block of 16 and
+// what is left of it, seldom more.
 constexpr std::size_t kFillBlock = 16;
 
+template <std::size_t N>
+[[gnu::always_inline]] inline void fill_block(std::uint32_t*& from, std::uint32_t word) {
+  for (std::size_t i = 0; i < N; ++i) from[i] = word;
+  from += N;
+}
+
 void fill_words(std::uint32_t* from, std::uint32_t* to, std::uint32_t word) {
-  for (; to - from >= std::ptrdiff_t{kFillBlock}; from += kFillBlock)
-    for (std::size_t i = 0; i < kFillBlock; ++i) from[i] = word;
+  while (to - from >= std::ptrdiff_t{kFillBlock}) fill_block<kFillBlock>(from, word);
+  if (to - from >= 8) fill_block<8>(from, word);
+  if (to - from >= 4) fill_block<4>(from, word);
   for (; from < to; ++from) *from = word;
 }
 
@@ -418,7 +426,7 @@ bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
   const std::uint32_t right = std::min(rows.right, rows.width);
   if (rows.first >= rows.end || rows.left >= right) return true;
   for (const Quad& q : quads)
-    if (!reach(q, rows).empty() && !covered(q)) return false;
+    if (!covered(q) && !reach(q, rows).empty()) return false;
   const std::uint32_t alpha = rows.opaque ? 0xff000000u : 0;
   const std::uint32_t clear = word(background) | alpha;
   const QuadPaint paint{uniforms, atlas, dual_source, alpha, tints};
