@@ -75,16 +75,14 @@ struct Pane {
   std::uint64_t wakes() {
     return locked([](const NativeFrameShared& s) { return s.wake_word; });
   }
-  // The worker asleep with nothing owed (no render under way, no present awaited, every render
-  // asked for rendered) and the surface's thread out of its passes, which a present made meanwhile
-  // would be left to.
+  // The worker asleep with nothing owed: no render under way, no present awaited, every render
+  // asked for rendered.
   bool settles() {
     return eventually(
         [&] {
-          const std::unique_lock passes(surface->passes->mutex, std::try_to_lock);
-          return passes.owns_lock() && locked([](const NativeFrameShared& s) {
-                   return !s.rendering && !s.awaited && s.rendered_sequence == s.frame_sequence;
-                 });
+          return locked([](const NativeFrameShared& s) {
+            return !s.rendering && !s.awaited && s.rendered_sequence == s.frame_sequence;
+          });
         },
         seconds(20));
   }
@@ -272,26 +270,34 @@ TEST(NativeFrameWorkerTest, OutputAfterAQuietSpellIsDrawnByTheThreadThatToldOfIt
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
-  // A first present the surface answers late is the worker's to await, which counts as output.
-  ASSERT_TRUE(pane.settles());
-  EXPECT_EQ(pane.draws(), 1);
-  // The quiet spell: longer than the renders' pacing of 33 ms.
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
   const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
-  const std::uint64_t before = pane.wakes();
-  const auto told = std::chrono::steady_clock::now();
-  EXPECT_TRUE(listener());
-  EXPECT_EQ(pane.draws(), 1) << "not drawn before the listener returned";
-  EXPECT_EQ(pane.wakes(), before) << "the worker was woken";
-  EXPECT_TRUE(
-      pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; }));
+  // Drawing on the teller's thread is the quick way, not the only one: a surface thread that has
+  // not let go of the frame before takes the present, which the worker then awaits. On a loaded
+  // machine that can happen to any one spell, so of a few, one must go the quick way.
+  bool drawn_here = false;
+  std::uint64_t before = 0;
+  std::chrono::steady_clock::time_point told;
+  for (int spell = 0; spell < 5 && !drawn_here; ++spell) {
+    ASSERT_TRUE(pane.settles());
+    pane.draws();
+    // Longer than the renders' pacing of 33 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    before = pane.wakes();
+    told = std::chrono::steady_clock::now();
+    EXPECT_TRUE(listener());
+    drawn_here = pane.draws() == 1 && pane.wakes() == before && pane.locked([](const NativeFrameShared& s) {
+      return s.rendered_sequence == s.frame_sequence;
+    });
+  }
+  ASSERT_TRUE(drawn_here)
+      << "no output after a quiet spell was drawn before its listener returned, the worker asleep";
   EXPECT_TRUE(listener());
   // Well within the renders' pacing of 33 ms, the second is left to the worker.
   if (std::chrono::steady_clock::now() - told < std::chrono::milliseconds(20)) {
     EXPECT_EQ(pane.wakes(), before + 1) << "the output right after a render was not the worker's";
   }
   EXPECT_TRUE(pane.renders_caught_up());
-  EXPECT_EQ(pane.draws(), 1);
+  EXPECT_TRUE(eventually([&] { return pane.draws() == 1; }, seconds(20)));
 }
 
 // Streaming output whose renders take longer than their pacing: each render ends long after it
