@@ -100,7 +100,8 @@ struct PaneSession {
   std::shared_ptr<manager::InteractiveSession> run_launch;
   // What the session can be started again from; none when it cannot be.
   std::optional<SessionLaunchRecord> launch_record;
-  // A profile pane's agent session as its reader captures it; saved for the profile on close.
+  // The agent session of a profile's pane or of Claude Code on an SSH host as its reader captures
+  // it; a profile's is saved for the profile on close.
   std::shared_ptr<session::ScannerState> session_state;
   // Kept while the pane's place stays the same, so closing another pane never renumbers this one.
   std::optional<PlaceNumber> place_number;

@@ -75,10 +75,13 @@ expected<dock::PaneId, std::string> start_pane_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const runtime::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
-    std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice) {
-  return start_pane(panes, agents, look, command, title,
-                    pane_table::PaneSession{.profile_id = std::move(profile_id), .agent = agent},
-                    std::move(exit_notice), initial_terminal_size(panes, workspace, content));
+    std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice,
+    std::shared_ptr<session::ScannerState> scanner) {
+  return start_pane(
+      panes, agents, look, command, title,
+      pane_table::PaneSession{
+          .profile_id = std::move(profile_id), .agent = agent, .session_state = std::move(scanner)},
+      std::move(exit_notice), initial_terminal_size(panes, workspace, content));
 }
 
 expected<dock::PaneId, std::string> register_terminal_spawn(

@@ -4,6 +4,7 @@
 // pseudo-terminal with a reader thread feeding its screen; a closed pane's session ends.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -26,12 +27,13 @@ namespace velbrin::panes {
 
 // Starts the command on a pty sized for a new tab of the target window's focused group and
 // registers its pane; the pane is not docked yet. The exit notice is shown in the pane when the child's
-// output ends.
+// output ends; the scanner, when given, reads all of the child's output for its agent's session.
 expected<dock::PaneId, std::string> start_pane_session(
     runtime::PanesState& panes, agent_state::AgentsState& agents, const runtime::LookState& look,
     const runtime::WorkspaceState& workspace, const WindowContentView& content,
     const session::PtyCommand& command, const std::string& title, std::string profile_id,
-    std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
+    std::optional<session::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt,
+    std::shared_ptr<session::ScannerState> scanner = nullptr);
 
 // Registers a started child as `pane`'s session: the screen takes the application's terminal
 // settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.

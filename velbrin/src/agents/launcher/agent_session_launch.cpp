@@ -14,6 +14,7 @@
 #include "panes/session_panes.h"
 #include "panes/session_rows.h"
 #include "runtime/dock_actions.h"
+#include "session/agent_session_state.h"
 #include "session/ssh_exit_notice.h"
 
 namespace velbrin::agents {
@@ -44,6 +45,17 @@ std::optional<std::string> exit_notice(const agent_state::AgentsState& agents,
   return session::ssh_connection_closed_message(ssh->host, ssh->user);
 }
 
+// On an SSH host the agent's process and session are learnt from its output: the host's shell
+// announces the process the agent takes over, and the agent prints its session id. The status
+// poll of the host asks for that process's session.
+std::shared_ptr<session::ScannerState> remote_agent_scanner(
+    session::AgentKind agent, const std::optional<agent_state::LaunchProject>& project) {
+  if (agent != session::AgentKind::ClaudeCode || !project ||
+      !std::holds_alternative<target::Ssh>(project->target))
+    return nullptr;
+  return session::agent_session_state(agent_launch::session_tracker::ClaudeSession{}, project->path);
+}
+
 bool has_focused_group(runtime::WorkspaceState& workspace) {
   const runtime::WindowState* window = runtime::target_window_state(workspace);
   return window && window->dock.focused;
@@ -66,8 +78,9 @@ expected<dock::PaneId, std::string> start_agent_pane(
     return fail(command.error());
   }
   const std::string name(agent_state::agent_display_name(agent));
-  auto pane = panes::start_pane_session(panes, agents, look, workspace, content, *command, name + " session",
-                                        {}, agent, exit_notice(agents, project));
+  auto pane =
+      panes::start_pane_session(panes, agents, look, workspace, content, *command, name + " session", {},
+                                agent, exit_notice(agents, project), remote_agent_scanner(agent, project));
   if (!pane) {
     log::write_line(log::kApp, "agent start failed: " + pane.error());
     return fail(command_line(*command) + ": " + pane.error());

@@ -7,6 +7,7 @@
 #include "../../support/recording_programs.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/panel.h"
+#include "agents/status/remote_session_status.h"
 #include "app/app_update.h"
 #include "app/session_close_record.h"
 #include "app/window_bookkeeping.h"
@@ -217,6 +218,59 @@ TEST(LaunchAgentInProject, AProjectOnACatalogHostRunsThroughThatHostsConnection)
             pane_table::LaunchTarget(pane_table::launch_target::Ssh{"ann@box", "/srv/remote", 2222}));
   EXPECT_EQ(desk.app.project_launches.at(pane),
             (agent_state::ProjectLaunch{"Remote", "id-r", session::AgentKind::ClaudeCode}));
+}
+
+// Claude Code on a host is polled for the process the host's shell announced before the agent
+// took it over, and the session id the agent printed: both are read from the pane's output. The
+// output of an agent on this machine, or of another agent, is not searched for them.
+TEST(LaunchAgentInProject, AClaudeAgentOnAHostIsPolledForWhatItsOutputNamed) {
+  constexpr std::string_view kSession = "5d1c0b2a-3e4f-4a5b-8c6d-7e8f9a0b1c2d";
+  struct Case {
+    const char* name;
+    std::string project_id;
+    session::AgentKind agent;
+    std::string program;
+    bool polled;
+  };
+  const std::vector<Case> cases{
+      {"Claude Code on the host", "id-r", session::AgentKind::ClaudeCode, "ssh", true},
+      {"Claude Code here", "id-a", session::AgentKind::ClaudeCode, "claude", false},
+      {"Codex on the host", "id-r", session::AgentKind::Codex, "ssh", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.app.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
+    const std::string announce =
+        "printf '\\033]777;VELBRIN_REMOTE_PID=4321\\033\\\\'; printf 'session %s\\n' " +
+        std::string(kSession) + "; exec cat";
+    const RecordingPrograms announcing({"claude", "codex", "ssh"}, "true",
+                                       [&](std::string_view) { return std::string_view(announce); });
+    desk.send(LaunchAgentInProject{c.project_id, c.agent});
+    ASSERT_NE(announcing.record(c.program), "(not started)");
+    ASSERT_EQ(desk.tabs().panes.size(), 1u);
+    const dock::PaneId pane = desk.tabs().panes[0];
+    const remote::ClaudeRemoteTarget expected{.host = "ann@box",
+                                              .alt_session_id = std::string(kSession),
+                                              .cwd = "/srv/remote",
+                                              .remote_pid = 4321,
+                                              .key = pane.value,
+                                              .port = 2222};
+    ASSERT_TRUE(eventually([&] {
+      const auto screen = desk.app.panes.find(pane)->terminal->screen();
+      std::lock_guard lock(screen->mutex);
+      return vt::screen_contains_text(screen->screen, std::string("session ") + std::string(kSession));
+    })) << "the agent's output did not arrive";
+    const auto asked = [&] {
+      return agents::session_status_job(desk.app, desk.app, desk.app, desk.app).claude_targets;
+    };
+    if (c.polled) {
+      EXPECT_TRUE(eventually([&] { return asked() == std::vector{expected}; }));
+    } else {
+      EXPECT_TRUE(asked().empty());
+      EXPECT_EQ(desk.app.panes.find(pane)->session_state, nullptr);
+    }
+  }
 }
 
 TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {

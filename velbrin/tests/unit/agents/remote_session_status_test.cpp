@@ -17,6 +17,7 @@
 #include "runtime/dock_actions.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
+#include "session/session_reader.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
 
@@ -124,6 +125,55 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   EXPECT_TRUE(awaited.job.claude_targets.empty());
   ASSERT_EQ(awaited.job.codex_targets.size(), 1u);
   EXPECT_EQ(awaited.job.codex_targets[0].key, codex.value);
+}
+
+// A Claude Code pane on a host is asked for by what its session is known by: the id a poll found
+// before the one it was launched with, the id its output showed and the host's process that its
+// output announced. A pane known by none of them is not asked for.
+TEST(SessionStatusWatch, AClaudePaneIsAskedForByWhatItsSessionIsKnownBy) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> launched;
+    std::optional<std::string> polled;
+    std::optional<std::string> shown;  // by its output
+    std::optional<std::uint32_t> announced;
+    bool asked;
+    std::string session_id;
+    std::string alt_session_id;
+  };
+  const std::vector<Case> cases = {
+      {"known by nothing", {}, {}, {}, {}, false, "", ""},
+      {"launched with an id", "c-1", {}, {}, {}, true, "c-1", ""},
+      {"a polled id before the launched one", "c-1", "c-2", {}, {}, true, "c-2", ""},
+      {"an id its output showed", {}, {}, "c-3", {}, true, "", "c-3"},
+      {"the process the host announced", {}, {}, {}, 4242u, true, "", ""},
+      {"all of them", "c-1", "c-2", "c-3", 4242u, true, "c-2", "c-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+    pane_table::PaneSession& session = *desk.app.panes.find(claude);
+    session.launch_session_id = c.launched;
+    if (c.polled) desk.app.pane_live_session_id[claude] = *c.polled;
+    session.session_state = std::make_shared<session::ScannerState>();
+    if (c.shown) session.session_state->captured = session::CapturedAgentSession{*c.shown, "/srv/app"};
+    session.session_state->last_remote_pid = c.announced;
+
+    const remote_hosts::RemoteStatusJob job = session_status_job(desk.app, desk.app, desk.app, desk.app);
+    if (!c.asked) {
+      EXPECT_TRUE(job.empty());
+      continue;
+    }
+    EXPECT_EQ(job.claude_targets,
+              (std::vector<remote::ClaudeRemoteTarget>{{.host = "ann@box",
+                                                        .alt_session_id = c.alt_session_id,
+                                                        .session_id = c.session_id,
+                                                        .cwd = "/srv/app",
+                                                        .remote_pid = c.announced,
+                                                        .key = claude.value,
+                                                        .port = 2222}}));
+  }
 }
 
 TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastIsTaken) {

@@ -1,0 +1,129 @@
+// A Claude Code agent started at a folder on an SSH host, through the real SSH client and a
+// private OpenSSH server on a loopback port: the state the host's agent writes for itself is what
+// the dock counts and what closing its tab asks about.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "../support/blocking_jobs.h"
+#include "agent_state/attention_state.h"
+#include "app/app_update.h"
+#include "app/window_bookkeeping.h"
+#include "app/window_view.h"
+#include "panes/dock_requests.h"
+#include "testing/eventually.h"
+#include "testing/loopback_sshd.h"
+#include "testing/temp_folder.h"
+#include "workspace/dock_messages.h"
+
+namespace velbrin::agents {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::eventually;
+using testing_support::kSshHostAlias;
+
+// Writes its own session file as the host's Claude Code does, busy, and prints nothing that looks
+// like work: what the dock shows can come only from that file.
+constexpr char kStandInClaude[] =
+    "#!/bin/sh\n"
+    "mkdir -p \"$HOME/.claude/sessions\"\n"
+    "printf '{\"sessionId\":\"7c9e6679-7425-40de-944b-e07fc1f90ae7\",\"pid\":%s,\"cwd\":\"%s\","
+    "\"status\":\"busy\"}\\n' \"$$\" \"$PWD\" > \"$HOME/.claude/sessions/$$.json\"\n"
+    "echo ready\n"
+    "exec cat\n";
+
+class RemoteAgentState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
+    sshd_ = std::make_unique<testing_support::LoopbackSshd>();
+    ASSERT_TRUE(sshd_->running());
+    sshd_->use_client();
+    const fs::path claude = bin_.path() / "claude";
+    std::ofstream(claude) << kStandInClaude;
+    ::chmod(claude.c_str(), 0755);
+    std::ofstream(sshd_->home() / ".bash_profile") << "export PATH=" << bin_.path().string() << ":$PATH\n";
+    app::handle_window_opened(
+        app_, runtime::WindowOpened{std::nullopt, runtime::WindowId{1}, runtime::WindowKind::Main});
+    app::handle_window_focused(app_, runtime::WindowId{1});
+    window().side_panel_view = runtime::SidePanelView::AgentDock;
+    app_.recent_location_store = data_.path() / "recent_locations.json";
+    app_.recent_launch_store = data_.path() / "recent_sessions.json";
+  }
+
+  runtime::WindowState& window() { return app_.window_states.at(runtime::WindowId{1}); }
+  runtime::Task send(runtime::AppMessage message) {
+    return app::app_update(app_, std::move(message), context_);
+  }
+  void poll() { test_support::settle(app_, send(PollRemoteSessionStatus{}), context_); }
+  // The session file the host's agent wrote, once it has.
+  std::optional<fs::path> session_file() const {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sshd_->home() / ".claude/sessions", error))
+      return entry.path();
+    return std::nullopt;
+  }
+  ui_text::StatusBarCounts counts() { return app::window_status_counts(app_, app_, app_, app_, window()); }
+  void close_tab() { send(panes::CloseTab{runtime::WindowId{1}, *window().dock.focused, 0}); }
+
+  std::unique_ptr<testing_support::LoopbackSshd> sshd_;
+  testing_support::TempFolder bin_;
+  testing_support::TempFolder remote_folder_;
+  testing_support::TempFolder data_;
+  app::App app_;
+  app::UpdateContext context_;
+};
+
+TEST_F(RemoteAgentState, ABusyAgentOnTheHostCountsAsRunningAndItsTabAsksBeforeClosing) {
+  send(LaunchAgentInFolder{remote_folder_.path().string(),
+                           projects::target::Ssh{kSshHostAlias, "", std::nullopt},
+                           session::AgentKind::ClaudeCode});
+  ASSERT_EQ(app_.panes.live_count(), 1u);
+  const dock::PaneId pane = app_.panes.live_panes().front();
+  std::optional<fs::path> written;
+  ASSERT_TRUE(eventually([&] { return (written = session_file()).has_value(); }, std::chrono::seconds(20)))
+      << "the agent did not start on the host";
+
+  // The host's shell told its process before the agent took it over; the poll asks for it.
+  ASSERT_TRUE(eventually(
+      [&] {
+        poll();
+        const auto state = app_.attention_states.find(pane);
+        return state != app_.attention_states.end() &&
+               state->second.code == agent_state::attention_code::kWorking;
+      },
+      std::chrono::seconds(20)))
+      << "the busy agent on the host is not shown working";
+  EXPECT_EQ(counts().running, 1u);
+  EXPECT_EQ(counts().idle, 0u);
+  close_tab();
+  ASSERT_TRUE(app_.pane_close_question) << "its tab closed without asking";
+  EXPECT_EQ(app_.pane_close_question->pane, pane);
+  EXPECT_EQ(app_.pane_close_question->program, "Claude Code");
+  send(workspace::PaneCloseAnswered{false});
+
+  // Its turn ends: the host's file says so, and the tab closes without a question.
+  std::string record;
+  {
+    std::ifstream in(*written);
+    std::getline(in, record);
+  }
+  record.replace(record.find("\"busy\""), 6, "\"idle\"");
+  std::ofstream(*written, std::ios::trunc) << record << "\n";
+  ASSERT_TRUE(eventually(
+      [&] {
+        poll();
+        return counts().idle == 1;
+      },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(counts().running, 0u);
+  close_tab();
+  EXPECT_FALSE(app_.pane_close_question);
+  EXPECT_FALSE(window().dock.find_pane(pane)) << "its tab is still open";
+}
+
+}  // namespace
+}  // namespace velbrin::agents
