@@ -1,6 +1,7 @@
 #include "agents/status/claude_state_subscription.h"
 
 #include "agents/status/messages.h"
+#include "agents/status/watch_targets.h"
 
 namespace velbrin::agents {
 
@@ -8,7 +9,8 @@ std::vector<ClaudeSessionWatch> claude_session_watches(const runtime::PanesState
   std::vector<ClaudeSessionWatch> watches;
   for (const dock::PaneId pane : panes.panes.live_panes()) {
     const pane_table::PaneSession& session = *panes.panes.find(pane);
-    if (session.agent != session::AgentKind::ClaudeCode || !session.child) continue;
+    // Elsewhere the child is the client that reaches the agent: its process has no session file here.
+    if (session.agent != session::AgentKind::ClaudeCode || !session.child || !runs_here(session)) continue;
     if (const std::optional<std::uint32_t> pid = session.child->process_id())
       watches.push_back({pane.value, *pid});
   }

@@ -14,7 +14,7 @@
 
 namespace velbrin::agents {
 
-// Every live Claude Code pane whose child reports a process id, in slot order.
+// Every live Claude Code pane on this machine whose child reports a process id, in slot order.
 std::vector<ClaudeSessionWatch> claude_session_watches(const runtime::PanesState& panes);
 
 // One signal per polled state; an unknown state word carries no state.

@@ -15,13 +15,6 @@ namespace {
 
 using pane_table::PaneSession;
 
-// Joined panes show another machine's session; WSL and SSH panes are polled elsewhere.
-bool runs_here(const PaneSession& session) {
-  if (session.joined) return false;
-  return !session.launch_target ||
-         std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target);
-}
-
 std::optional<std::string> nonempty(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
   return text;
@@ -67,6 +60,12 @@ std::optional<CodexLaunch> codex_launch(const agent_state::AgentsState& agents,
 }
 
 }  // namespace
+
+bool runs_here(const PaneSession& session) {
+  if (session.joined) return false;
+  return !session.launch_target ||
+         std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target);
+}
 
 const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
   if (session.joined || !session.launch_target) return nullptr;

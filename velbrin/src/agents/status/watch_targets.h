@@ -19,6 +19,10 @@
 
 namespace velbrin::agents {
 
+// The pane's own session runs on this machine: joined panes show another machine's session, and
+// WSL and SSH panes are polled elsewhere.
+bool runs_here(const pane_table::PaneSession& session);
+
 // The SSH host the pane's own session runs on: none for a pane on this machine or in WSL, and
 // none for a joined pane, which shows another machine's session.
 const pane_table::launch_target::Ssh* ssh_place(const pane_table::PaneSession& session);

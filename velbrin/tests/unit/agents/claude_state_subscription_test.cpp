@@ -55,6 +55,30 @@ TEST(ClaudeLiveStateRow, WatchesOnlyClaudeCodePanesAndNotInAnIsolatedSession) {
   EXPECT_FALSE(p.watched(true));
 }
 
+// Only a Claude Code process on this machine has its session file here: a pane that reaches its
+// agent on a host, or in WSL, runs the client that reaches it, whose process names no session.
+TEST(ClaudeLiveStateRow, WatchesOnlyClaudeCodeThatRunsOnThisMachine) {
+  struct Case {
+    const char* name;
+    std::optional<pane_table::LaunchTarget> where;
+    bool watched;
+  };
+  const std::vector<Case> cases = {
+      {"no place", std::nullopt, true},
+      {"this machine", pane_table::launch_target::Local{}, true},
+      {"an SSH host", pane_table::launch_target::Ssh{"ann@box", "/srv/app", std::nullopt}, false},
+      {"WSL", pane_table::launch_target::Wsl{"Debian"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panes p;
+    const dock::PaneId claude = p.start(session::AgentKind::ClaudeCode);
+    p.app.panes.find(claude)->launch_target = c.where;
+    EXPECT_EQ(claude_session_watches(p.app).size(), c.watched ? 1u : 0u);
+    EXPECT_EQ(claude_live_state_row(p.app, false).has_value(), c.watched);
+  }
+}
+
 TEST(ClaudeLiveStateRow, StatesBecomeSignalsAndAnUnknownWordCarriesNoState) {
   const runtime::AppMessage message = claude_session_signals(
       {{4, "s-1", kClaudeWaiting, "named"}, {7, std::nullopt, kClaudeUnknown, std::nullopt}});
