@@ -73,6 +73,17 @@ void number_new_pane(runtime::PanesState& panes, dock::PaneId pane) {
   own->place_number = pane_table::PlaceNumber{std::move(place), number};
 }
 
+void keep_restarted_pane_number(runtime::PanesState& panes, dock::PaneId pane,
+                                std::optional<pane_table::PlaceNumber> ended) {
+  pane_table::PaneSession* own = panes.panes.find(pane);
+  if (!own) return;
+  if (ended && ended->place == tab_place_name(panes, pane)) {
+    own->place_number = std::move(ended);
+    return;
+  }
+  number_new_pane(panes, pane);
+}
+
 std::string session_number_suffix(const SessionName& name) {
   return name.number > 1 ? fmt::format(" {}", name.number) : std::string();
 }

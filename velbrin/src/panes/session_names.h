@@ -8,6 +8,7 @@
 // session title ("demo 2 · fix the parser").
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "agent_state/state.h"
@@ -28,6 +29,11 @@ SessionName session_name(const runtime::PanesState& panes, const agent_state::Ag
 // Gives a newly registered pane the lowest number no other live pane of its place shows, which it
 // keeps while its place stays the same.
 void number_new_pane(runtime::PanesState& panes, dock::PaneId pane);
+
+// A pane whose session was started again in it keeps the number its ended session took, while its
+// place stays the same; at another place it is numbered as a new pane.
+void keep_restarted_pane_number(runtime::PanesState& panes, dock::PaneId pane,
+                                std::optional<pane_table::PlaceNumber> ended);
 
 // What follows the place: the number and the detail in one line cut to `detail_limit`
 // (" 2 · fix the parser"); nothing for a session alone in its place.

@@ -4,6 +4,7 @@
 
 #include "agents/launcher/running_sessions.h"
 #include "panes/pane_state_cleanup.h"
+#include "panes/session_names.h"
 #include "panes/session_refresh.h"
 #include "panes/terminal_sizes.h"
 #include "runtime/dock_actions.h"
@@ -40,6 +41,8 @@ runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::Agent
   const std::optional<agent_state::AgentLaunchSpec> spec = agent_state::launch_spec_of_session(*ended);
   if (!spec) return {};
   const std::optional<std::string> id = resume_id(agents, pane, *ended, *spec);
+  // Numbered while the ended session still held its slot, the new one would take another number.
+  std::optional<pane_table::PlaceNumber> number = ended->place_number;
   // Listed before the start, so the rollout the new Codex session writes is not among them.
   std::optional<remote_hosts::CodexLaunchRecord> watch =
       codex_launch_watch(spec->agent, *ended->launch_target, std::chrono::system_clock::now());
@@ -58,6 +61,7 @@ runtime::Task relaunch_agent_pane(runtime::PanesState& panes, agent_state::Agent
   fresh->launch_args = spec->options.extra_args;
   fresh->launch_env = spec->options.env;
   *panes.panes.find(pane) = std::move(*fresh);
+  panes::keep_restarted_pane_number(panes, pane, std::move(number));
   // What the ended session's polls left would otherwise show for the new one, and the free slot
   // the start used keeps nothing of it.
   panes::forget_pane_state(agents, pane);

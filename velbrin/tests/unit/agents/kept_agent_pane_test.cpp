@@ -11,6 +11,7 @@
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "panes/exited_pane_keys.h"
+#include "panes/session_names.h"
 #include "panes/session_reaping.h"
 #include "runtime/dock_actions.h"
 #include "testing/eventually.h"
@@ -149,6 +150,39 @@ TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
   // The new child ends too: the pane is held again with the new exit.
   ASSERT_TRUE(desk.reap_when_exited(*first));
   EXPECT_EQ(desk.app.panes.find(*first)->end_state, vt::SessionEndState(vt::SessionExited{3}));
+}
+
+// Each start again in the same pane keeps the pane's name: alone at its place it stays unnumbered,
+// and of two panes there each keeps its own number.
+TEST(KeptAgentPane, ARestartedPaneKeepsItsName) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "two panes at the place" : "alone at its place");
+    Desk desk;
+    std::vector<dock::PaneId> started;
+    for (int count = shared ? 2 : 1; count > 0; --count) {
+      const auto pane =
+          launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                   session::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+      ASSERT_TRUE(pane);
+      started.push_back(*pane);
+    }
+    const auto names = [&] {
+      std::vector<std::string> shown;
+      for (const dock::PaneId pane : started)
+        shown.push_back(panes::session_name_text(panes::session_name(desk.app, desk.app, pane), 40, 40));
+      return shown;
+    };
+    const std::vector<std::string> before = names();
+    ASSERT_EQ(before.size(), started.size());
+    for (const dock::PaneId pane : started) {
+      for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(desk.reap_when_exited(pane));
+        desk.send(panes::RestartPaneSession{pane});
+        ASSERT_FALSE(desk.app.panes.find(pane)->end_state);
+        EXPECT_EQ(names(), before) << "after restart " << round << " of pane " << pane.value;
+      }
+    }
+  }
 }
 
 TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
