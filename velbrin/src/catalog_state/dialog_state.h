@@ -34,11 +34,21 @@ struct HostConnection {
   friend bool operator==(const HostConnection&, const HostConnection&) = default;
 };
 
+// A host's mark as it stood before the editor tested values that are not saved under its id.
+struct HostMarkBeforeTest {
+  std::string host_id;
+  std::optional<HostConnection> mark;  // none: the host had no mark
+  friend bool operator==(const HostMarkBeforeTest&, const HostMarkBeforeTest&) = default;
+};
+
 struct SshHostEditor {
   projects::SshHostForm form;
   // Present while the dialog asks to delete the host with this many configured projects.
   std::optional<std::uint64_t> delete_confirmation;
   projects::LoadedCatalog snapshot;  // projects.toml as read when the editor opened
+  // Put back when the editor closes unsaved: a test of values the user then drops says nothing
+  // about the saved host.
+  std::optional<HostMarkBeforeTest> mark_before_test;
 };
 
 // The catalog-wide part of the Projects panel and its dialogs.

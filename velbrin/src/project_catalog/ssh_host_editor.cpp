@@ -1,6 +1,7 @@
 #include "project_catalog/ssh_host_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
@@ -25,6 +26,23 @@ std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const st
         const auto* ssh = std::get_if<projects::catalog_target::Ssh>(&p.target);
         return ssh && ssh->host_id == host_id;
       }));
+}
+
+// Before a test of values the catalog does not hold under the host's id, what to put back if the
+// editor closes unsaved; a test of the saved values leaves a mark that stays true.
+void keep_mark_before_test(catalog_state::ProjectCatalogState& catalog, const projects::CatalogHost& tested) {
+  catalog_state::SshHostEditor& editor = *catalog.project_dialogs.ssh_host_editor;
+  const auto& hosts = catalog.project_catalog.ssh_hosts;
+  const auto saved = std::ranges::find(hosts, tested.id, &projects::CatalogHost::id);
+  if (saved != hosts.end() && saved->connection == tested.connection) {
+    editor.mark_before_test.reset();
+    return;
+  }
+  if (editor.mark_before_test) return;
+  const auto& marks = catalog.project_dialogs.host_states;
+  const auto mark = marks.find(tested.id);
+  editor.mark_before_test = catalog_state::HostMarkBeforeTest{
+      tested.id, mark == marks.end() ? std::nullopt : std::optional(mark->second)};
 }
 
 }  // namespace
@@ -99,6 +117,7 @@ runtime::Task test_ssh_host(catalog_state::ProjectCatalogState& catalog, runtime
   std::optional<projects::SshHostTestStart> start =
       projects::begin_ssh_host_test(editor->form, generations(catalog));
   if (!start) return {};
+  keep_mark_before_test(catalog, start->host);
   catalog.project_dialogs.host_states.insert_or_assign(
       start->host.id, catalog_state::HostConnection{catalog_state::HostConnectionState::Testing, {}});
   refresh_window_project_views(catalog, workspace);
@@ -132,6 +151,21 @@ void finish_ssh_host_test(catalog_state::ProjectCatalogState& catalog, runtime::
       std::move(finished.host_id),
       catalog_state::HostConnection{static_cast<catalog_state::HostConnectionState>(state),
                                     std::move(finished.message)});
+  refresh_window_project_views(catalog, workspace);
+}
+
+void cancel_ssh_host_editor(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace) {
+  std::optional<catalog_state::SshHostEditor> editor =
+      std::exchange(catalog.project_dialogs.ssh_host_editor, {});
+  // A save under way keeps the mark as it keeps the values.
+  if (!editor || !editor->mark_before_test || editor->form.saving) return;
+  catalog_state::HostMarkBeforeTest& before = *editor->mark_before_test;
+  auto& marks = catalog.project_dialogs.host_states;
+  if (before.mark) {
+    marks.insert_or_assign(std::move(before.host_id), std::move(*before.mark));
+  } else {
+    marks.erase(before.host_id);
+  }
   refresh_window_project_views(catalog, workspace);
 }
 

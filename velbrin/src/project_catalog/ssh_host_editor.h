@@ -50,6 +50,10 @@ runtime::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
 void finish_ssh_host_test(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                           SshHostTestFinished finished);
 
+// Closes the editor unsaved: a host it tested with values that are not saved gets its earlier mark
+// back.
+void cancel_ssh_host_editor(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace);
+
 runtime::Task save_ssh_host(catalog_state::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 // Asks before deleting a catalog host, naming how many projects go with it.
 void ask_delete_ssh_host(catalog_state::ProjectCatalogState& catalog);

@@ -41,7 +41,7 @@ runtime::Task update_projects(catalog_state::ProjectCatalogState& catalog, agent
       [&](AddSshHost&) { return open_ssh_host_editor(catalog, notice, std::nullopt, config); },
       [&](EditSshHost& edit) { return open_ssh_host_editor(catalog, notice, edit.host_id, config); },
       [&](CloseSshHostForm&) {
-        catalog.project_dialogs.ssh_host_editor.reset();
+        cancel_ssh_host_editor(catalog, workspace);
         return Task{};
       },
       [&](SetSshHostFormMode& mode) {

@@ -255,6 +255,63 @@ TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
   EXPECT_EQ(editor()->form.status, "Authentication required");
 }
 
+// A test of values the user then drops says nothing about the saved host: once the editor is
+// cancelled the host keeps the mark it had. A test of the saved values, or one the user saves,
+// stands.
+TEST_F(SshHostEditorTest, ACancelledTestOfUnsavedValuesLeavesTheHostItsEarlierMark) {
+  using catalog_state::HostConnection;
+  using catalog_state::HostConnectionState;
+  const HostConnection refused{HostConnectionState::Unreachable, "ssh: connect to host box port 1: refused"};
+  const HostConnection reached{HostConnectionState::Connected, "Connected"};
+  struct Case {
+    const char* name;
+    std::optional<HostConnection> earlier;
+    std::optional<std::string> port;  // typed before the test; none: the saved values
+    bool answered;                    // the test's answer came before the editor closed
+    bool saved;
+    std::optional<HostConnection> after;
+  };
+  const std::vector<Case> cases = {
+      {"unsaved values, no earlier mark", {}, "1", true, false, {}},
+      {"unsaved values, an earlier mark", reached, "1", true, false, reached},
+      {"cancelled while testing", reached, "1", false, false, reached},
+      {"the saved values", reached, {}, true, false, refused},
+      {"unsaved values, then saved", reached, "1", true, true, refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_.project_dialogs.host_states.clear();
+    if (c.earlier) app_.project_dialogs.host_states["h1"] = *c.earlier;
+    send(EditSshHost{"h1"});
+    if (c.port) send(SshHostFieldChanged{*c.port, 3});
+    ASSERT_FALSE(send(TestSshHost{}).empty());
+    if (c.answered) send(SshHostTestFinished{"h1", refused.message, 3, editor()->form.generation});
+    if (c.saved) {
+      send_and_settle(SaveSshHost{});
+    } else {
+      send(CloseSshHostForm{});
+    }
+    EXPECT_FALSE(editor());
+    const auto& marks = app_.project_dialogs.host_states;
+    EXPECT_EQ(marks.contains("h1") ? std::optional(marks.at("h1")) : std::nullopt, c.after);
+    EXPECT_FALSE(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.front().testing)
+        << "the sidebar shows the host as tested no longer";
+  }
+}
+
+// A new host tested and dropped leaves no mark behind for an id no host has.
+TEST_F(SshHostEditorTest, ACancelledNewHostLeavesNoMark) {
+  send(AddSshHost{});
+  fill_manual("Build", "build.example", "dev", "");
+  ASSERT_FALSE(send(TestSshHost{}).empty());
+  const std::optional<std::string> tested = editor()->form.tested_id;
+  ASSERT_TRUE(tested);
+  send(SshHostTestFinished{*tested, "Connected", 2, editor()->form.generation});
+  ASSERT_TRUE(app_.project_dialogs.host_states.contains(*tested));
+  send(CloseSshHostForm{});
+  EXPECT_FALSE(app_.project_dialogs.host_states.contains(*tested));
+}
+
 TEST(CatalogSaveJobs, WithoutAConfigurationFolderNothingIsWritten) {
   const projects::LoadedCatalog empty;
   const std::vector<CatalogSaveResult> results = {
