@@ -25,7 +25,8 @@ struct EditCase {
   std::string name;
   std::uint16_t cols;
   std::string input;
-  std::string first_row;  // what the top row shows afterwards
+  std::string first_row;     // what the top row shows afterwards
+  bool first_row_continues;  // its text goes on in the row below (reflow and copy join them)
 };
 // Failures and test lists name the case, not its bytes.
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -42,6 +43,8 @@ TEST_P(RowEditCases, BothPathsShowWhatATerminalShows) {
   expect_same_outcome(fast, general);
   EXPECT_EQ(screen_row_text(fast.shared->screen, 0), c.first_row);
   EXPECT_EQ(screen_row_text(general.shared->screen, 0), c.first_row);
+  EXPECT_EQ(fast.shared->screen.active_grid().wrapped[0] != 0, c.first_row_continues);
+  EXPECT_EQ(general.shared->screen.active_grid().wrapped[0] != 0, c.first_row_continues);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,20 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Deleting from a wide character's right half takes that character and the next one's left half:
         // the first one's left half must not meet the right half moved in, in its pen or in another.
-        EditCase{"delete_from_a_right_half_after_two_pens", 20, "\x1b[31m中\x1b[m中\x1b[2G\x1b[2P", ""},
-        EditCase{"delete_from_a_right_half", 20, "中中x\x1b[2G\x1b[2P", "  x"},
+        EditCase{"delete_from_a_right_half_after_two_pens", 20, "\x1b[31m中\x1b[m中\x1b[2G\x1b[2P", "",
+                 false},
+        EditCase{"delete_from_a_right_half", 20, "中中x\x1b[2G\x1b[2P", "  x", false},
         // Without autowrap a wide character that does not fit is printed narrow in the last cell, and a
         // repeat repeats it, after a pen change too.
-        EditCase{"repeat_a_wide_character_narrowed_at_the_margin", 7, "\x1b[?7labcdef中\x1b[b", "abcdef中"},
+        EditCase{"repeat_a_wide_character_narrowed_at_the_margin", 7, "\x1b[?7labcdef中\x1b[b", "abcdef中",
+                 false},
         EditCase{"repeat_a_wide_character_narrowed_after_a_pen_change", 7, "\x1b[?7labcdef\x1b[m中\x1b[b",
-                 "abcdef中"},
-        EditCase{"repeat_a_wide_character_narrowed_after_a_wide_one", 4, "\x1b[?7l👍 \x1b[m文\x1b[4b", "👍 文"},
+                 "abcdef中", false},
+        EditCase{"repeat_a_wide_character_narrowed_after_a_wide_one", 4, "\x1b[?7l👍 \x1b[m文\x1b[4b", "👍 文",
+                 false},
+        // A row filled to its margin with autowrap on goes on in the row below.
+        EditCase{"a_row_that_wraps_continues", 7, "abcdefgh", "abcdefg", true},
         // On one column the narrowed character starts the row: the row no longer continues the
         // character wrapped from it.
-        EditCase{"narrowed_on_one_column_under_a_wrapped_row", 1, "文\x1b[?7l\x1bM中", "中"},
+        EditCase{"narrowed_on_one_column_under_a_wrapped_row", 1, "文\x1b[?7l\x1bM中", "中", false},
         // A wide character that does not fit from the first column (a double-width row of three columns
         // shows one) starts its row afresh too: wrapping between side margins, the row does not continue.
-        EditCase{"wrapped_from_the_first_column_between_margins", 3, "\x1b#6中\x1b[?69h\x1b[1;2s文", ""}),
+        EditCase{"wrapped_from_the_first_column_between_margins", 3, "\x1b#6中\x1b[?69h\x1b[1;2s文", "",
+                 false}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 // The output as C escapes, for a failure to show bytes that can be fed again.
