@@ -34,7 +34,7 @@ runtime::PickerKey close_confirmation_key(const runtime::WorkspaceState& workspa
                                           const runtime::KeyPressed& press) {
   if (!workspace.close_confirmation_pending || workspace.pending_shutdown) return {};
   if (runtime::is_named_key(press.key, runtime::NamedKey::Enter)) return {true, workspace::CloseConfirmed{}};
-  return closed_by_escape(press, workspace::CloseCancelled{});
+  return runtime::tab_cycles_fields(press, closed_by_escape(press, workspace::CloseCancelled{}));
 }
 
 runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& workspace,
@@ -42,7 +42,7 @@ runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& worksp
   if (!workspace.pane_close_question || workspace.pending_shutdown) return {};
   if (runtime::is_named_key(press.key, runtime::NamedKey::Enter))
     return {true, workspace::PaneCloseAnswered{true}};
-  return closed_by_escape(press, workspace::PaneCloseAnswered{false});
+  return runtime::tab_cycles_fields(press, closed_by_escape(press, workspace::PaneCloseAnswered{false}));
 }
 
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,

@@ -1,8 +1,8 @@
 #pragma once
 
 // Keys while a dialog or overlay that has no key handling of its own is open: Escape closes it
-// (Enter answers the close confirmation), Tab moves between a dialog's fields, and no other key
-// reaches the terminal behind it.
+// (Enter answers the close questions), Tab moves between a dialog's fields and buttons, and no
+// other key reaches the terminal behind it.
 
 #include <optional>
 
@@ -15,10 +15,12 @@
 
 namespace velbrin::app {
 
-// The "Close Velbrin?" question takes every key before anything else does.
+// The "Close Velbrin?" question takes every key before anything else does: Enter confirms,
+// Escape cancels, Tab moves between its buttons (the one Tab marks takes Space and Enter).
 runtime::PickerKey close_confirmation_key(const runtime::WorkspaceState& workspace,
                                           const runtime::KeyPressed& press);
-// Enter closes the pane that the open question is about, Escape keeps it; other keys wait.
+// Enter closes the pane that the open question is about, Escape keeps it, Tab moves between its
+// buttons; other keys wait.
 runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& workspace,
                                            const runtime::KeyPressed& press);
 

@@ -1,7 +1,8 @@
 // A user closes a tab while an editor runs in it: the window asks first, naming the program;
 // Escape keeps the tab and its program, which still gets what the user types, and Enter closes
-// it. A tab whose shell waits at its prompt closes at once, with no question. An agent's tab asks
-// the same while the agent works, and closes at once once it waits for its user.
+// it. Tab and Shift+Tab move a ring between the question's buttons and Space presses the one
+// that wears it. A tab whose shell waits at its prompt closes at once, with no question. An
+// agent's tab asks the same while the agent works, and closes at once once it waits for its user.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -11,9 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "support/focus_ring.h"
 #include "support/journey_names.h"
 
 namespace {
+
+using velbrin::journeys::focus_ring_pixels;
+using velbrin::journeys::question_buttons;
+using velbrin::journeys::QuestionButtons;
 
 bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
@@ -63,6 +69,80 @@ TEST(CloseBusyPaneJourney, ClosingATabAsksWhileAProgramRunsInItAndNotAtThePrompt
   journey.settled_shot();
   journey.chord({XK_Control_L, XK_Shift_L, XK_w});
   EXPECT_TRUE(eventually([&] { return journey.children_named("sh") == 0; }, kHangDeadline)) << journey.log();
+}
+
+TEST(CloseBusyPaneJourney, TabMovesARingBetweenTheQuestionsButtonsAndSpacePressesTheMarkedOne) {
+  TempFolder scratch;
+  const std::filesystem::path started = scratch.path() / "started";
+  const std::filesystem::path typed = scratch.path() / "typed";
+  const std::filesystem::path editor =
+      write_program(scratch.path() / "busy-editor", "#!/bin/sh\necho $$ > '" + started.string() +
+                                                        "'\nread line\necho \"$line\" > '" + typed.string() +
+                                                        "'\nread line\n");
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; })) << journey.log();
+  journey.settled_shot();
+  journey.type(editor.string() + "\n");
+  ASSERT_TRUE(eventually([&] { return !file_bytes(started).empty(); }, kHangDeadline)) << journey.log();
+  const pid_t program = std::stoi(file_bytes(started));
+
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  const Rect dialog{window->width / 2 - 320, window->height / 2 - 100, 640, 200};
+  const auto question_shown = [&] {
+    return says(read_text(journey.shot(), dialog), "busy-editor is still running");
+  };
+  // Asks, and finds the buttons before either wears a ring.
+  Shot asked;
+  QuestionButtons buttons;
+  const auto ask = [&]() -> ::testing::AssertionResult {
+    journey.chord({XK_Control_L, XK_Shift_L, XK_w});
+    if (!eventually(question_shown, kHangDeadline))
+      return ::testing::AssertionFailure() << "no question: " << read_text(journey.shot(), dialog);
+    asked = journey.settled_shot();
+    const std::optional<QuestionButtons> found = question_buttons(asked, dialog);
+    if (!found) return ::testing::AssertionFailure() << "no filled button in the question";
+    buttons = *found;
+    return ::testing::AssertionSuccess();
+  };
+  // The ring is around `marked` and not around `other`.
+  const auto ringed = [&](const Rect& marked, const Rect& other) {
+    return eventually(
+        [&] {
+          const Shot now = journey.shot();
+          return focus_ring_pixels(now, marked) > focus_ring_pixels(asked, marked) + 100 &&
+                 focus_ring_pixels(now, other) < focus_ring_pixels(asked, other) + 20;
+        },
+        kHangDeadline);
+  };
+
+  ASSERT_TRUE(ask());
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(ringed(buttons.cancel, buttons.confirm)) << "Tab put no ring around \"Cancel\"";
+  journey.shot("close-busy-pane-cancel-ringed");
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(ringed(buttons.confirm, buttons.cancel)) << "the ring did not move on to \"Close pane\"";
+  journey.chord({XK_Shift_L, XK_Tab});
+  EXPECT_TRUE(ringed(buttons.cancel, buttons.confirm)) << "Shift+Tab did not bring the ring back";
+  journey.tap(XK_space);
+  ASSERT_TRUE(eventually([&] { return !question_shown(); }, kHangDeadline))
+      << "Space on Cancel kept the question";
+  // The tab stayed with its program, and neither Tab nor Space reached it.
+  journey.type("kept\n");
+  ASSERT_TRUE(eventually([&] { return file_bytes(typed) == "kept\n"; }, kHangDeadline))
+      << escaped(file_bytes(typed));
+  EXPECT_TRUE(alive(program));
+
+  ASSERT_TRUE(ask());
+  journey.tap(XK_Tab);
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(ringed(buttons.confirm, buttons.cancel)) << "two Tabs did not reach \"Close pane\"";
+  journey.shot("close-busy-pane-close-ringed");
+  journey.tap(XK_space);
+  EXPECT_TRUE(eventually([&] { return !alive(program); }, kHangDeadline))
+      << "Space on \"Close pane\" kept it";
+  EXPECT_TRUE(eventually([&] { return journey.children_named("sh") == 0; }, kHangDeadline));
 }
 
 // A stand-in for Codex that notes its process id, works (a spinner in its title, as Codex shows)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/focus_ring.h"
 #include "support/journey_names.h"
 #include "support/red_block.h"
 
@@ -592,6 +593,51 @@ TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {
   EXPECT_TRUE(eventually([&] { return desk.received().find('\x03') != std::string::npos; }, kHangDeadline))
       << "Enter did not start the close: \"" << escaped(desk.received()) << "\"";
   EXPECT_EQ(desk.received().find('\r'), std::string::npos) << "Enter reached the program";
+}
+
+// Tab puts a ring on the close question's "Cancel" and Space there keeps the window and its
+// program; Shift+Tab from no ring reaches "Close Velbrin", and Space there starts the close.
+TEST(OverlaysJourney, SpacePressesTheCloseQuestionsButtonThatTabMarked) {
+  OverlayDesk desk(kDeskFiles);
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  const auto before = journey.shot();
+  // The question's card, centred in the window.
+  const Rect card{kWindow.width / 2 - 240, kWindow.height / 2 - 90, 480, 180};
+  const auto ask = [&] {
+    journey.click(1205, 16);
+    EXPECT_TRUE(drawn_in(journey, before, kPaneMiddle, 1000)) << "no question";
+    return journey.settled_shot();
+  };
+  const auto ringed = [&](const Shot& asked, const Rect& marked) {
+    return eventually(
+        [&] {
+          return velbrin::journeys::focus_ring_pixels(journey.shot(), marked) >
+                 velbrin::journeys::focus_ring_pixels(asked, marked) + 100;
+        },
+        kHangDeadline);
+  };
+
+  Shot asked = ask();
+  std::optional<velbrin::journeys::QuestionButtons> buttons =
+      velbrin::journeys::question_buttons(asked, card);
+  ASSERT_TRUE(buttons) << "no filled button in the question";
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(ringed(asked, buttons->cancel)) << "Tab put no ring around \"Cancel\"";
+  journey.shot("close-question-cancel-ringed");
+  journey.tap(XK_space);
+  EXPECT_TRUE(gone_from(journey, before, kPaneMiddle, 1)) << "Space on Cancel kept the question";
+  EXPECT_TRUE(journey.running());
+  EXPECT_TRUE(desk.next_key_arrives_first());
+
+  asked = ask();
+  journey.chord({XK_Shift_L, XK_Tab});
+  EXPECT_TRUE(ringed(asked, buttons->confirm)) << "Shift+Tab put no ring around \"Close Velbrin\"";
+  journey.tap(XK_space);
+  // Closing stops the sessions: the shell is interrupted (Ctrl+C) rather than handed the Space.
+  EXPECT_TRUE(eventually([&] { return desk.received().find('\x03') != std::string::npos; }, kHangDeadline))
+      << "Space did not start the close: \"" << escaped(desk.received()) << "\"";
+  EXPECT_EQ(desk.received().find(' '), std::string::npos) << "Space reached the program";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/focus_ring.h"
 #include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
@@ -50,11 +51,7 @@ int colour_pixels(const Shot& shot, const Rect& area, const Rgb& colour) {
 }
 
 // The ring around a control with the keyboard focus is drawn in the theme's focus colour.
-int ring_pixels(const Shot& shot, const Rect& area) {
-  return colour_pixels(
-      shot, area,
-      velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::border_focus)));
-}
+using velbrin::journeys::focus_ring_pixels;
 
 // Space on the alias list, which has the keyboard, opens it; false when no popup came.
 bool open_alias_list(Journey& journey) {
@@ -178,7 +175,8 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   journey.tap(XK_Tab);
   EXPECT_TRUE(eventually(
       [&] {
-        return ring_pixels(journey.shot(), kSshConfigButton) > ring_pixels(named, kSshConfigButton) + 150;
+        return focus_ring_pixels(journey.shot(), kSshConfigButton) >
+               focus_ring_pixels(named, kSshConfigButton) + 150;
       },
       kHangDeadline))
       << "no ring around \"SSH config\"";
@@ -187,8 +185,8 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   EXPECT_TRUE(eventually(
       [&] {
         const Shot now = journey.shot();
-        return ring_pixels(now, kManualButton) > ring_pixels(named, kManualButton) + 100 &&
-               ring_pixels(now, kSshConfigButton) < ring_pixels(named, kSshConfigButton) + 40;
+        return focus_ring_pixels(now, kManualButton) > focus_ring_pixels(named, kManualButton) + 100 &&
+               focus_ring_pixels(now, kSshConfigButton) < focus_ring_pixels(named, kSshConfigButton) + 40;
       },
       kHangDeadline))
       << "the ring did not move on to \"Manual\"";

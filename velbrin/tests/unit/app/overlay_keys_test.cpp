@@ -1,6 +1,6 @@
 // The keys of the dialogs and overlays that cover the terminal: Escape closes them, the close
-// question also answers Enter, Tab moves between a dialog's fields, and every other key stays
-// away from the pane behind.
+// questions also answer Enter, Tab moves between a dialog's fields and buttons, and every other
+// key stays away from the pane behind.
 
 #include "app/overlay_keys.h"
 
@@ -128,15 +128,62 @@ TEST(OverlayKeys, TheProjectDialogsCloseInTheirOrder) {
   EXPECT_EQ(app::project_dialog_close(app, app), AppMessage(project_catalog::CloseAddProjectChooser{}));
 }
 
-TEST(OverlayKeys, TheCloseQuestionAnswersEnterAndEscapeAndHoldsEveryOtherKey) {
+struct Question {
+  const char* name;
+  std::function<void(app::App&)> open;
+  std::function<runtime::PickerKey(const app::App&, const KeyPressed&)> key;
+  AppMessage confirm;  // what Enter sends
+  AppMessage cancel;   // what Escape sends
+};
+
+// Enter and Escape answer a close question, Tab and Shift+Tab move between its buttons, and every
+// other key is held back from the pane.
+TEST(OverlayKeys, TheCloseQuestionsAnswerEnterAndEscapeMoveOnTabAndHoldEveryOtherKey) {
+  const std::vector<Question> questions = {
+      {"close the window",
+       [](app::App& a) {
+         a.close_confirmation_pending = true;
+         a.shortcut_help_visible = true;  // beneath the question
+       },
+       [](const app::App& a, const KeyPressed& k) { return app::close_confirmation_key(a, k); },
+       workspace::CloseConfirmed{}, workspace::CloseCancelled{}},
+      {"close a busy pane",
+       [](app::App& a) {
+         a.pane_close_question = runtime::PaneCloseQuestion{kWindow, dock::PaneId{3}, "vim"};
+       },
+       [](const app::App& a, const KeyPressed& k) { return app::pane_close_question_key(a, k); },
+       workspace::PaneCloseAnswered{true}, workspace::PaneCloseAnswered{false}},
+  };
+  const KeyPressed space{.key = runtime::LogicalKey(runtime::NamedKey::Space), .text = " "};
+  for (const Question& q : questions) {
+    SCOPED_TRACE(q.name);
+    app::App app = with_window();
+    EXPECT_FALSE(q.key(app, kLetter).taken) << "nothing is asked yet";
+    q.open(app);
+    EXPECT_EQ(q.key(app, kEnter).message, q.confirm);
+    EXPECT_EQ(q.key(app, kEscape).message, q.cancel);
+    EXPECT_EQ(q.key(app, kTab).tab_forward, std::optional(true));
+    EXPECT_EQ(q.key(app, kShiftTab).tab_forward, std::optional(false));
+    for (const KeyPressed& held : {kLetter, space, kCtrlTab}) {
+      const runtime::PickerKey taken = q.key(app, held);
+      EXPECT_TRUE(taken.taken);
+      EXPECT_FALSE(taken.message);
+      EXPECT_FALSE(taken.tab_forward);
+    }
+  }
+}
+
+TEST(OverlayKeys, TabUnderTheBusyPaneQuestionMovesTheFocusInItsWindow) {
   app::App app = with_window();
-  app.close_confirmation_pending = true;
-  app.shortcut_help_visible = true;  // beneath the question
-  EXPECT_EQ(app::close_confirmation_key(app, kEnter).message, AppMessage(workspace::CloseConfirmed{}));
-  EXPECT_EQ(app::close_confirmation_key(app, kEscape).message, AppMessage(workspace::CloseCancelled{}));
-  const runtime::PickerKey letter = app::close_confirmation_key(app, kLetter);
-  EXPECT_TRUE(letter.taken);
-  EXPECT_FALSE(letter.message);
+  app.pane_close_question = runtime::PaneCloseQuestion{kWindow, dock::PaneId{3}, "vim"};
+  app::UpdateContext context;
+  for (const auto& [press, forward] : {std::pair{kTab, true}, std::pair{kShiftTab, false}}) {
+    const runtime::Task task = app::app_update(app, workspace::WindowEvent{press}, context);
+    ASSERT_EQ(task.items.size(), 1u);
+    EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
+              runtime::ToolkitAction(runtime::CycleFocus{kWindow, forward}));
+  }
+  EXPECT_TRUE(app.pane_close_question) << "the question stays";
 }
 
 TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
