@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "element/hit_test.h"
 
@@ -115,6 +116,47 @@ Point snap_offset(const Layout& layout, std::uint32_t scrollable, Point relative
   const float room_x = std::max(0.0f, n.content.width - n.viewport.width);
   const float room_y = std::max(0.0f, n.content.height - n.viewport.height);
   return {std::clamp(relative.x, 0.0f, 1.0f) * room_x, std::clamp(relative.y, 0.0f, 1.0f) * room_y};
+}
+
+namespace {
+
+// The offset along one axis that shows [start, start + length) of the content in a view of
+// `view`, moved as little as it can from `offset`.
+float revealing(float offset, float start, float length, float view, float room) {
+  if (start + length > offset + view) offset = start + length - view;
+  if (start < offset) offset = start;
+  return std::clamp(offset, 0.0f, room);
+}
+
+}  // namespace
+
+std::vector<ScrollMove> reveal_offsets(const FlatTree& tree, const Layout& layout, std::uint32_t node,
+                                       float margin) {
+  std::vector<ScrollMove> moves;
+  if (node == kNoNode || node >= tree.size()) return moves;
+  const Rect& own = layout[node].bounds;
+  // Where the node will be in the window once the scrollables inside the current one have moved.
+  Rect wanted{own.x - margin, own.y - margin, own.width + 2 * margin, own.height + 2 * margin};
+  for (std::uint32_t at = tree[node].parent; at != kNoNode; at = tree[at].parent) {
+    const auto* props = std::get_if<ScrollableProps>(&tree.node(at).props);
+    if (props == nullptr || props->tab_scroll) continue;
+    const NodeLayout& s = layout[at];
+    Point offset = s.scroll;
+    // The content's origin in the window is the scrollable's corner less its offset.
+    if (props->direction != ScrollDirection::horizontal) {
+      offset.y = revealing(s.scroll.y, wanted.y - s.bounds.y + s.scroll.y, wanted.height, s.viewport.height,
+                           std::max(0.0f, s.content.height - s.viewport.height));
+    }
+    if (props->direction != ScrollDirection::vertical) {
+      offset.x = revealing(s.scroll.x, wanted.x - s.bounds.x + s.scroll.x, wanted.width, s.viewport.width,
+                           std::max(0.0f, s.content.width - s.viewport.width));
+    }
+    if (offset == s.scroll) continue;
+    wanted.x -= offset.x - s.scroll.x;
+    wanted.y -= offset.y - s.scroll.y;
+    moves.push_back({at, offset});
+  }
+  return moves;
 }
 
 }  // namespace velbrin::element

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "element/flat_tree.h"
 #include "element/layout.h"
@@ -44,5 +45,18 @@ std::optional<std::string_view> focused_id_within(const FlatTree& tree, std::str
 
 // The absolute offset for a relative position (0 = start, 1 = end) of a scrollable's content.
 Point snap_offset(const Layout& layout, std::uint32_t scrollable, Point relative);
+
+struct ScrollMove {
+  std::uint32_t scrollable = kNoNode;
+  Point offset;
+  friend bool operator==(const ScrollMove&, const ScrollMove&) = default;
+};
+
+// The offsets that bring `node`, and `margin` around it, into the view of every scrollable it lies
+// in, innermost first, scrolling each as little as it can; a node taller or wider than the view
+// shows its start. Only the scrollables that have to move are listed. Tab strips keep their
+// active tab in view themselves and are left alone.
+std::vector<ScrollMove> reveal_offsets(const FlatTree& tree, const Layout& layout, std::uint32_t node,
+                                       float margin);
 
 }  // namespace velbrin::element

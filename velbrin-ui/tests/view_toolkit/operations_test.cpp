@@ -181,6 +181,93 @@ TEST(Operations, SnapToARelativeOffset) {
   EXPECT_EQ(snap_offset(lay, 0, {0, 2}), (Point{0, 200}));
 }
 
+// Ten rows 30 high in a list 90 high: 210 of the list lies out of view.
+E rows_in_a_list() {
+  std::vector<E> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(ui::space(Length::fixed(50), Length::fixed(30)));
+  return ui::scrollable(ui::column(std::move(rows))).height(90);
+}
+
+TEST(Operations, RevealScrollsTheListAsLittleAsItCanToShowTheRowAndItsMargin) {
+  const E root = rows_in_a_list();
+  const FlatTree flat = flatten(root);
+  const struct {
+    float offset;
+    std::uint32_t row;  // 0-9
+    float margin;
+    std::optional<float> moved_to;  // none: the list stays
+    const char* what;
+  } cases[] = {
+      {0, 1, 2, std::nullopt, "a row in view stays where it is"},
+      {0, 2, 0, std::nullopt, "a row that ends at the view's edge is in view"},
+      {0, 2, 2, 2, "but not with a margin below it"},
+      {0, 4, 2, 62, "a row below the view comes up to its bottom edge"},
+      {150, 1, 2, 28, "a row above the view comes down to its top edge"},
+      {0, 9, 2, 210, "the last row's margin cannot scroll past the content"},
+      {50, 0, 2, 0, "nor the first row's before it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Layout lay = layout(flat, {200, 400}, FixedAdvanceMeasurer{}, [&](std::uint32_t) {
+      return Point{0, c.offset};
+    });
+    const std::uint32_t row = 2 + c.row;
+    const std::vector<ScrollMove> moves = reveal_offsets(flat, lay, row, c.margin);
+    if (!c.moved_to) {
+      EXPECT_TRUE(moves.empty());
+      continue;
+    }
+    EXPECT_EQ(moves, (std::vector<ScrollMove>{{0, Point{0, *c.moved_to}}}));
+    // Laid out at the new offset, the row lies inside the list's view.
+    const Layout after = layout(flat, {200, 400}, FixedAdvanceMeasurer{}, [&](std::uint32_t) {
+      return Point{0, *c.moved_to};
+    });
+    const Rect shown = after[row].bounds;
+    EXPECT_GE(shown.y, after[0].bounds.y);
+    EXPECT_LE(shown.y + shown.height, after[0].bounds.y + after[0].viewport.height);
+  }
+}
+
+TEST(Operations, RevealMovesEveryScrollableARowLiesInAndLeavesTabStripsAlone) {
+  std::vector<E> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(ui::space(Length::fixed(50), Length::fixed(30)).id("row"));
+  // The inner list (100 high) starts 150 down a page 120 high; a tab strip sits in the inner list.
+  const E root =
+      ui::scrollable(
+          ui::column(ui::space(Length::fixed(50), Length::fixed(150)),
+                     ui::scrollable(
+                         ui::column(ui::tab_scroll(
+                                        ui::row(ui::space(Length::fixed(500), Length::fixed(30)).id("tab")),
+                                        0, {0}, nullptr)
+                                        .width(100),
+                                    ui::column(std::move(rows))))
+                         .height(100)
+                         .id("inner"),
+                     ui::space(Length::fixed(50), Length::fixed(300))))
+          .height(120)
+          .id("page");
+  const FlatTree flat = flatten(root);
+  const std::uint32_t page = find_widget(flat, "page");
+  const std::uint32_t inner = find_widget(flat, "inner");
+  const std::uint32_t tab = find_widget(flat, "tab");
+  const std::uint32_t strip = flat[flat[tab].parent].parent;
+  ASSERT_EQ(flat.node(strip).role, Role::scrollable);
+  // The strip is scrolled sideways past its tab's start.
+  const Layout lay = layout(flat, {400, 400}, FixedAdvanceMeasurer{}, [&](std::uint32_t i) {
+    return i == strip ? Point{200, 0} : Point{};
+  });
+  ASSERT_EQ(lay[strip].scroll.x, 200);
+  // The inner list's seventh row: 30 + 6 * 30 = 210 into the inner list's content.
+  const std::uint32_t row = find_widget(flat, "row") + 6;
+  ASSERT_EQ(flat.node(row).id, "row");
+  // The inner list scrolls 240 - 100 = 140 so the row ends at its bottom edge, 250 down the page;
+  // the page then scrolls 250 - 120 = 130 to show that.
+  EXPECT_EQ(reveal_offsets(flat, lay, row, 0),
+            (std::vector<ScrollMove>{{inner, Point{0, 140}}, {page, Point{0, 130}}}));
+  // The tab's strip keeps its own offset; the page scrolls the strip into view, 180 - 120 = 60.
+  EXPECT_EQ(reveal_offsets(flat, lay, tab, 0), (std::vector<ScrollMove>{{page, Point{0, 60}}}));
+}
+
 TEST(Status, StatusesFollowPointerFocusAndContent) {
   const E root = ui::column(ui::text_input("", "").on_input(edit), ui::text_input("", ""),
                             ui::scrollable(ui::space(Length::fixed(10), Length::fixed(50))).height(100),

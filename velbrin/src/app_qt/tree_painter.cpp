@@ -197,7 +197,7 @@ class Painter {
 
   // Just outside the control, in the focus colour: it shows on a filled button as on a bare one.
   void focus_ring(const QRectF& r) {
-    const float w = 2 * s_;
+    const float w = kFocusRingWidth * s_;
     const QRectF ring = r.adjusted(-w / 2, -w / 2, w / 2, w / 2);
     p_.strokePath(rounded(ring, Radius::all(4)), QPen(qt_color(state_.toolkit.focus), w));
   }

@@ -33,6 +33,9 @@ struct PaintState {
   std::uint32_t tooltip = element::kNoNode;                    // the tooltip whose tip shows
 };
 
+// The width (logical units) of the ring drawn just outside a control that has the keyboard.
+inline constexpr float kFocusRingWidth = 2;
+
 // The room (logical units) a text input's icon takes before its text.
 inline float input_icon_room(const element::TextInputProps& input) {
   return input.icon ? input.font.size * input.font.line_height : 0.0f;

@@ -183,8 +183,11 @@ class WindowHost final : public QWidget {
   void follow_keyboard_pane();
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
   std::uint32_t focused_control() const;
-  // Gives the node the focus: its child widget's, or the window's with the node marked.
+  // Gives the node the focus (its child widget's, or the window's with the node marked) and
+  // scrolls it into view.
   void focus_node(std::uint32_t node);
+  // Scrolls every scrollable the node lies in so that it shows.
+  void reveal(std::uint32_t node);
   // Space or Enter on a drawn control: a press, or its list of choices opens.
   void activate(std::uint32_t node);
   void report_from_child(const QSinglePointEvent& event, const runtime::RuntimeEvent& runtime_event);

@@ -455,6 +455,8 @@ void WindowHost::cycle_focus(bool forward) {
 }
 
 void WindowHost::focus_node(std::uint32_t node) {
+  // First into view: a field's widget takes the focus once it is shown.
+  reveal(node);
   const auto found = children_.find(keys_[node]);
   if (found != children_.end() && found->second.widget) {
     focused_control_.reset();
@@ -467,6 +469,14 @@ void WindowHost::focus_node(std::uint32_t node) {
     focus_window();
   focused_control_ = keys_[node];
   update();
+}
+
+void WindowHost::reveal(std::uint32_t node) {
+  // The ring around a drawn control shows too.
+  const std::vector<element::ScrollMove> moves =
+      element::reveal_offsets(tree_->flat(), layout_, node, kFocusRingWidth);
+  for (const element::ScrollMove& move : moves) scroll_offsets_[keys_[move.scrollable]] = move.offset;
+  if (!moves.empty()) relayout();
 }
 
 bool WindowHost::focused_control_key(const QKeyEvent& key) {

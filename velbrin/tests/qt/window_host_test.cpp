@@ -539,6 +539,69 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   EXPECT_EQ(key_captures.size(), 3u);
 }
 
+// A dialog over the window whose list (100 high) holds ten buttons 30 high with a field in the
+// middle of them: most of it lies below the list's view.
+Element dialog_with_a_long_list() {
+  std::vector<Element> items;
+  for (int k = 0; k < 10; ++k) {
+    if (k == 5)
+      items.push_back(ui::text_input("Note", "").id("note").on_input([](std::string t) { return t; }));
+    const std::string name = "b" + std::to_string(k);
+    items.push_back(ui::button(ui::text(name)).on_press(name).height(30).id(name));
+  }
+  Element list = ui::scrollable(ui::column(std::move(items)).spacing(4)).height(100).width(200).id("list");
+  return ui::stack(
+      ui::container(ui::text("the window")).width(Length::fill()).height(Length::fill()),
+      ui::stack(ui::mouse_area(ui::space(Length::fill(), Length::fill())).on_press(std::string("dismiss")),
+                ui::container(std::move(list)).padding(20)));
+}
+
+// Tab walks down the list and Shift+Tab back up: whatever it reaches is scrolled into the list's
+// view, and Space presses the button it reached.
+TEST_F(Host, TabScrollsWhatItReachesIntoViewBothWays) {
+  show(dialog_with_a_long_list());
+  const std::vector<std::string> order = {"b0", "b1", "b2", "b3", "b4", "note", "b5", "b6", "b7", "b8", "b9"};
+  const auto in_view = [&](const std::string& id) -> ::testing::AssertionResult {
+    const element::NodeLayout& list = host.current_layout()[find("list")];
+    const element::Rect shown = host.current_layout()[find(id)].bounds;
+    if (shown.y >= list.bounds.y && shown.y + shown.height <= list.bounds.y + list.viewport.height)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << id << " spans " << shown.y << ".." << shown.y + shown.height << " outside the list's view "
+           << list.bounds.y << ".." << list.bounds.y + list.viewport.height;
+  };
+  const auto pressed_by_space = [&]() -> std::string {
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    messages.clear();
+    return host.focused_control_key(space) && messages.size() == 1 ? messages[0] : std::string();
+  };
+  const auto check_reached = [&](const std::string& id) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(in_view(id));
+    if (id == "note") {
+      QWidget* field = host.child_widget("note");
+      ASSERT_NE(field, nullptr);
+      EXPECT_TRUE(field->hasFocus());
+      // The field's own widget moved with the list (the host draws at scale 1 here).
+      const element::NodeLayout& list = host.current_layout()[find("list")];
+      EXPECT_GE(field->geometry().top(), list.bounds.y);
+      EXPECT_LE(field->geometry().top() + field->geometry().height(), list.bounds.y + list.viewport.height);
+    } else {
+      EXPECT_EQ(pressed_by_space(), id);
+    }
+  };
+  for (const std::string& id : order) {
+    host.cycle_focus(true);
+    check_reached(id);
+  }
+  EXPECT_GT(host.current_layout()[find("list")].scroll.y, 0);
+  for (auto id = order.rbegin() + 1; id != order.rend(); ++id) {
+    host.cycle_focus(false);
+    check_reached(*id);
+  }
+  EXPECT_EQ(host.current_layout()[find("list")].scroll.y, 0) << "back at the first button";
+}
+
 // A line's leave chord, like Escape, takes the keyboard out of it at once (the overlay the chord
 // closes must not get the keys typed after it); it still goes on to the application as the
 // line's key. Other chords, and lines without one, keep the keyboard.
