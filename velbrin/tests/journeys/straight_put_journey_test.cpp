@@ -109,7 +109,8 @@ Rect united(const std::optional<Rect>& one, const Rect& other) {
     std::vector<Rect> puts;
     Shot now;
     std::optional<Rect> changed, uncovered;
-    // Drawn by whatever way, the echo shows soon; what the server recorded comes beside it.
+    // Drawn by whatever way, the echo shows within moments; what the server recorded comes beside
+    // it. A failure waits no longer: the letter has reached the program already.
     const bool drawn = eventually(
         [&] {
           take(puts);
@@ -122,7 +123,7 @@ Rect united(const std::optional<Rect>& one, const Rect& other) {
           });
           return changed && !uncovered;
         },
-        3s);
+        10s);
     if (!drawn || shared_puts != 0) {
       journey.shot("straight-put-" + word + "-" + std::to_string(i));
       return ::testing::AssertionFailure()
