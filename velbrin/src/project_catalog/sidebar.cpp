@@ -1,5 +1,8 @@
 #include "project_catalog/sidebar.h"
 
+#include "project_catalog/projects_panel.h"
+#include "runtime/window_keyboard.h"
+
 namespace velbrin::project_catalog {
 namespace {
 
@@ -24,13 +27,20 @@ void refresh_window_project_views(const catalog_state::ProjectCatalogState& cata
   }
 }
 
-void toggle_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
-                           runtime::WorkspaceState& workspace) {
-  if (runtime::ProjectsPanelState* panel = target_panel(workspace)) {
+runtime::Task toggle_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
+                                    runtime::WorkspaceState& workspace) {
+  const std::optional<runtime::WindowId> window = runtime::target_window_id(workspace);
+  runtime::ProjectsPanelState* panel = target_panel(workspace);
+  if (panel) {
     if (panel->search_visible) panel->search_text.clear();
     panel->search_visible = !panel->search_visible;
   }
   refresh_window_project_views(catalog, workspace);
+  // The field that opens takes the keys, in its own window; one that goes gives them back to the
+  // window, whose keys reach its focused pane.
+  if (!panel || !panel->search_visible) return {};
+  return runtime::action_task(
+      runtime::FocusTextInput{std::string(kProjectSearchInputId), runtime::setup_container_id(*window)});
 }
 
 void change_sidebar_search(const catalog_state::ProjectCatalogState& catalog,

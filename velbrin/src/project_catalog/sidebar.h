@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalog_state/state.h"
+#include "runtime/task.h"
 #include "runtime/workspace_state.h"
 
 namespace velbrin::project_catalog {
@@ -15,9 +16,9 @@ namespace velbrin::project_catalog {
 void refresh_window_project_views(const catalog_state::ProjectCatalogState& catalog,
                                   runtime::WorkspaceState& workspace);
 
-// Hiding the search field also empties it.
-void toggle_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
-                           runtime::WorkspaceState& workspace);
+// Showing the search field gives it the keys; hiding it also empties it.
+runtime::Task toggle_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
+                                    runtime::WorkspaceState& workspace);
 void change_sidebar_search(const catalog_state::ProjectCatalogState& catalog,
                            runtime::WorkspaceState& workspace, std::string text);
 void toggle_sidebar_group(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,

@@ -17,10 +17,7 @@ runtime::Task update_projects(catalog_state::ProjectCatalogState& catalog, agent
   using runtime::Task;
   const ConfigFolder& config = context.config_dir;
   return message.visit(Overloaded{
-      [&](ToggleSidebarSearch&) {
-        toggle_sidebar_search(catalog, workspace);
-        return Task{};
-      },
+      [&](ToggleSidebarSearch&) { return toggle_sidebar_search(catalog, workspace); },
       [&](SidebarSearchChanged& changed) {
         change_sidebar_search(catalog, workspace, std::move(changed.text));
         return Task{};

@@ -10,6 +10,7 @@
 #include "app/window_view.h"
 #include "app_boot/boot_catalog.h"
 #include "element/probe.h"
+#include "project_catalog/projects_panel.h"
 
 namespace velbrin::project_catalog {
 namespace {
@@ -61,6 +62,26 @@ TEST_F(ProjectSidebarTest, TheSearchFiltersOnlyItsWindowAndHidingItClearsIt) {
   EXPECT_FALSE(panel(kFirst).search_visible);
   EXPECT_TRUE(panel(kFirst).search_text.empty());
   EXPECT_EQ(panel(kFirst).project_list.local.size(), 2u);
+}
+
+// The field a task gives the keys to; none when it gives them to no field.
+std::optional<runtime::FocusTextInput> focused_field(const runtime::Task& task) {
+  for (const runtime::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<runtime::ActionItem>(&item))
+      if (const auto* focus = std::get_if<runtime::FocusTextInput>(&action->action)) return *focus;
+  return std::nullopt;
+}
+
+TEST_F(ProjectSidebarTest, TheSearchFieldTakesTheKeysInItsOwnWindowWhenItOpens) {
+  for (const WindowId window : {kFirst, kSecond}) {
+    SCOPED_TRACE(window.value);
+    app_.last_focused_window = window;
+    EXPECT_EQ(focused_field(send(ToggleSidebarSearch{})),
+              (runtime::FocusTextInput{kProjectSearchInputId, app::window_root_id(window)}));
+    // The field that goes takes nothing: the keys go back to the window and its focused pane.
+    EXPECT_EQ(focused_field(send(ToggleSidebarSearch{})), std::nullopt);
+    EXPECT_FALSE(panel(window).search_visible);
+  }
 }
 
 TEST_F(ProjectSidebarTest, GroupsFoldForEveryWindowAndTwoTogglesUndoEachOther) {
