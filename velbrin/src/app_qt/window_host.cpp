@@ -269,7 +269,8 @@ bool WindowHost::tree_behind_window() const {
 }
 
 void WindowHost::drop_text_focus() {
-  QWidget* focused = QApplication::focusWidget();
+  // The window's focus child, also while the window system has not made the window active.
+  QWidget* focused = window()->focusWidget();
   if (focused != nullptr && focused != this && isAncestorOf(focused)) focus_window();
 }
 

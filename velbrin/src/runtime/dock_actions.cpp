@@ -19,12 +19,13 @@ WindowState* target_window_state(WorkspaceState& workspace) {
   return target ? find_window_state(workspace, *target) : nullptr;
 }
 
-void move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
+bool move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
   WindowState* window = target_window_state(workspace);
-  if (!window || !window->dock.focused) return;
-  if (const auto neighbour = dock::neighbour_group(window->dock, *window->dock.focused, axis, forward)) {
-    window->dock.focused = neighbour;
-  }
+  if (!window || !window->dock.focused) return false;
+  const auto neighbour = dock::neighbour_group(window->dock, *window->dock.focused, axis, forward);
+  if (!neighbour) return false;
+  window->dock.focused = neighbour;
+  return true;
 }
 
 std::optional<dock::PaneId> close_pane(WorkspaceState& workspace, WindowId window_id, dock::NodeId group,

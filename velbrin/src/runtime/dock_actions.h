@@ -18,8 +18,9 @@ namespace velbrin::runtime {
 // The target window's state (last focused, else main, else any window); none without a window.
 WindowState* target_window_state(WorkspaceState& workspace);
 
-// The focus moves to the neighbouring group along the axis; it never wraps around.
-void move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward);
+// The focus moves to the neighbouring group along the axis; it never wraps around. False when
+// there is no neighbour and the focus stays.
+bool move_focus(WorkspaceState& workspace, dock::SplitAxis axis, bool forward);
 
 // Removes the tab; the removed pane is returned for its session to be closed. Windows, groups
 // and indexes that no longer exist do nothing.

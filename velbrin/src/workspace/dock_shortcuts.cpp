@@ -1,6 +1,7 @@
 #include "workspace/dock_shortcuts.h"
 
 #include "panes/initial_size.h"
+#include "panes/terminal_pane.h"
 #include "runtime/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/pane_close_question.h"
@@ -23,6 +24,15 @@ std::optional<dock::PaneId> start_new_terminal(const runtime::PanesState& panes,
   const pane_state::GridSize size = panes::initial_terminal_size(panes, workspace, content, place);
   return profiles.empty() ? lifecycle.start_default_shell(size)
                           : lifecycle.start_from_profile(profiles.front().id, size);
+}
+
+// The keys follow the focus the window shows: a move takes them out of any text field (a find
+// bar stays open, as after a click into another pane) to the pane that now has the focus.
+runtime::Task move_focus_with_keys(runtime::WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
+  if (!runtime::move_focus(workspace, axis, forward)) return {};
+  const std::optional<dock::PaneId> pane = runtime::focused_pane_id(workspace);
+  if (!pane) return {};
+  return runtime::action_task(runtime::FocusContainer{panes::terminal_pane_widget_id(*pane)});
 }
 
 }  // namespace
@@ -73,17 +83,13 @@ std::optional<runtime::Task> run_dock_action(const runtime::PanesState& panes,
       close_focused_tab(panes, agents, workspace, lifecycle);
       return runtime::Task{};
     case KeyAction::focus_left:
-      runtime::move_focus(workspace, dock::SplitAxis::Row, false);
-      return runtime::Task{};
+      return move_focus_with_keys(workspace, dock::SplitAxis::Row, false);
     case KeyAction::focus_right:
-      runtime::move_focus(workspace, dock::SplitAxis::Row, true);
-      return runtime::Task{};
+      return move_focus_with_keys(workspace, dock::SplitAxis::Row, true);
     case KeyAction::focus_up:
-      runtime::move_focus(workspace, dock::SplitAxis::Col, false);
-      return runtime::Task{};
+      return move_focus_with_keys(workspace, dock::SplitAxis::Col, false);
     case KeyAction::focus_down:
-      runtime::move_focus(workspace, dock::SplitAxis::Col, true);
-      return runtime::Task{};
+      return move_focus_with_keys(workspace, dock::SplitAxis::Col, true);
     default:
       return std::nullopt;
   }

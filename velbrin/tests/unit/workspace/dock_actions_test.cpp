@@ -49,7 +49,8 @@ struct Workspace {
   }
   dock::DockTree& tree() { return app.window_states.at(window).dock; }
 
-  // The road of one key press; "terminal" when no dock chord matched.
+  // The road of one key press; "terminal" when no dock chord matched, "keys to" and the widget
+  // when the keys are taken out of the text fields to it.
   std::string press(const input::LogicalKey& key, input::Modifiers modifiers,
                     KeyLocation location = KeyLocation::standard) {
     const std::optional<shortcuts::KeyAction> action =
@@ -58,6 +59,9 @@ struct Workspace {
         action ? route_dock_shortcut(app, app, app, app::window_content(app), panes, *action) : std::nullopt;
     if (!task) return "terminal";
     if (task->empty()) return "done";
+    const auto* act = std::get_if<runtime::ActionItem>(&task->items.at(0));
+    const auto* focus = act ? std::get_if<runtime::FocusContainer>(&act->action) : nullptr;
+    if (focus && task->items.size() == 1) return "keys to " + focus->widget_id;
     const auto* ready = std::get_if<runtime::ReadyMessage>(&task->items.at(0));
     if (ready && ready->message.get_if<OpenNewTab>()) return "OpenNewTab";
     const ToggleSidePanelView* toggle = ready ? ready->message.get_if<ToggleSidePanelView>() : nullptr;
@@ -93,17 +97,18 @@ TEST(DockActions, TheRoadOfAKeyPressThroughTheDock) {
   EXPECT_EQ(shape(w.tree()), "[1*] [2*] [3*]! ");
   ASSERT_EQ(w.tree().node_of(w.tree().root).index(), 1u);  // a split at the root
 
-  // Alt+arrows move the focus between neighbours and stop at the edges.
-  const auto focus = [&](NamedKey key) {
-    EXPECT_EQ(w.press(key, kAlt), "done");
+  // Alt+arrows move the focus between neighbours and stop at the edges. A move takes the keys
+  // out of any text field to the pane that now has the focus; a stop leaves them where they are.
+  const auto focus = [&](NamedKey key, const std::string& road) {
+    EXPECT_EQ(w.press(key, kAlt), road);
     return shape(w.tree());
   };
-  EXPECT_EQ(focus(NamedKey::up), "[1*] [2*]! [3*] ");
-  EXPECT_EQ(focus(NamedKey::up), "[1*] [2*]! [3*] ");
-  EXPECT_EQ(focus(NamedKey::left), "[1*]! [2*] [3*] ");
-  EXPECT_EQ(focus(NamedKey::left), "[1*]! [2*] [3*] ");
-  EXPECT_EQ(focus(NamedKey::right), "[1*] [2*]! [3*] ");
-  EXPECT_EQ(focus(NamedKey::down), "[1*] [2*] [3*]! ");
+  EXPECT_EQ(focus(NamedKey::up, "keys to terminal-pane-2"), "[1*] [2*]! [3*] ");
+  EXPECT_EQ(focus(NamedKey::up, "done"), "[1*] [2*]! [3*] ");
+  EXPECT_EQ(focus(NamedKey::left, "keys to terminal-pane-1"), "[1*]! [2*] [3*] ");
+  EXPECT_EQ(focus(NamedKey::left, "done"), "[1*]! [2*] [3*] ");
+  EXPECT_EQ(focus(NamedKey::right, "keys to terminal-pane-2"), "[1*] [2*]! [3*] ");
+  EXPECT_EQ(focus(NamedKey::down, "keys to terminal-pane-3"), "[1*] [2*] [3*]! ");
 
   // Ctrl+Shift+T takes the new-tab message's road; its handler appends to the focused group.
   EXPECT_EQ(w.press(CharacterKey{"t"}, kCtrlShift), "OpenNewTab");
