@@ -61,25 +61,6 @@ bool open_alias_list(Journey& journey) {
                     kHangDeadline);
 }
 
-// Opens the Projects panel, known by its muted "No projects configured" (below where the strip's
-// tooltip shows); a click the window loses is given again. False when it did not open.
-bool open_projects_panel(Journey& journey) {
-  const Rect note{120, 140, 100, 25};
-  const Rgb muted =
-      velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::text_muted));
-  const auto panel_open = [&] {
-    return count_near(journey.shot(), note, static_cast<unsigned char>(muted.r),
-                      static_cast<unsigned char>(muted.g), static_cast<unsigned char>(muted.b), 30) > 30;
-  };
-  // Each try is judged once the program has handled its click: a second click while the first is
-  // still on its way would close the panel again.
-  for (int attempt = 0; attempt < 4 && !panel_open(); ++attempt) {
-    journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kProjectsButtonY);
-    journey.settled_shot();
-  }
-  return panel_open();
-}
-
 // Opens the Projects panel, then the editor from its "+H"; false when either did not open.
 bool open_editor(Journey& journey) {
   if (!open_projects_panel(journey)) return false;

@@ -8,6 +8,7 @@
 #include "marked_prompt.h"
 #include "paint_on_go.h"
 #include "project_files.h"
+#include "projects_panel.h"
 #include "render_paths.h"
 #include "screen_text.h"
 #include "settings_search.h"
@@ -47,6 +48,7 @@ using velbrin::journeys::number_in;
 using velbrin::journeys::one_project_toml;
 using velbrin::journeys::open_marked_tab;
 using velbrin::journeys::open_popups;
+using velbrin::journeys::open_projects_panel;
 using velbrin::journeys::open_settings_searching;
 using velbrin::journeys::paint_first_pane;
 using velbrin::journeys::paint_on_go_program;
