@@ -66,6 +66,30 @@ TEST(EditCommands, EditKindsAndGroupBreaks) {
   EXPECT_TRUE(key_breaks_edit_group(ctrl_v));
 }
 
+TEST(EditCommands, AltWithTypedTextIsAChord) {
+  struct Case {
+    const char* name;
+    KeyPress press;
+    bool chord;
+  };
+  const Case cases[] = {
+      {"alt z", {ChordKey::Letter, U'z', 'Z', std::string("z"), false, false, true}, true},
+      {"alt shift z", {ChordKey::Letter, U'z', 'Z', std::string("Z"), false, true, true}, true},
+      {"alt with a non-Latin letter",
+       {ChordKey::Letter, U'\u044f', 'Z', std::string("\u044f"), false, false, true},
+       true},
+      {"altgr q, typed without alt",
+       {ChordKey::Letter, U'@', 'Q', std::string("@"), false, false, false},
+       false},
+      {"plain z", {ChordKey::Letter, U'z', 'Z', std::string("z"), false, false, false}, false},
+      {"alt left, no text", {ChordKey::Other, 0, 0, std::nullopt, false, false, true}, false},
+      {"ctrl alt z, a control character",
+       {ChordKey::Letter, U'z', 'Z', std::string("\x1a"), true, false, true},
+       false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_alt_chord(c.press), c.chord) << c.name;
+}
+
 TEST(EditCommands, MenuFlags) {
   using Flags = std::array<bool, kEditCommandCount>;
   EXPECT_EQ(edit_menu_flags({}), (Flags{false, false, false, false, false, false, false}));

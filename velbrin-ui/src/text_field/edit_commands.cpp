@@ -64,6 +64,8 @@ bool has_printable_text(const std::optional<std::string>& text) {
   return false;
 }
 
+bool is_alt_chord(const KeyPress& press) { return press.alt && has_printable_text(press.text); }
+
 EditKind edit_kind_of_key(const KeyPress& press) {
   if (press.key == ChordKey::Backspace) return EditKind::Backspace;
   if (press.key == ChordKey::Delete) return EditKind::Delete;

@@ -39,6 +39,10 @@ std::optional<EditCommand> chord_command(const KeyPress& press);
 
 bool has_printable_text(const std::optional<std::string>& text);
 
+// Alt with a key that types: a chord on Linux desktops, which a field lets go on instead of
+// inserting. AltGr's characters come without Alt held, so they are typed as usual.
+bool is_alt_chord(const KeyPress& press);
+
 // Backspace and Delete by key, Insert for printable text, Other otherwise.
 EditKind edit_kind_of_key(const KeyPress& press);
 

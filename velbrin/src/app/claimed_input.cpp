@@ -106,7 +106,9 @@ runtime::Task handle_claimed_pane_key(app::App& app, const panes::ClaimedPaneKey
   const auto* named = std::get_if<runtime::NamedKey>(&key.key);
   if (named && *named == runtime::NamedKey::Backspace) {
     advance_input_claim(app, pressed.claim_id, window, runtime::QueuedBackspace{});
-  } else if (key.text && !key.text->empty() && (key.modifiers & (runtime::kCtrl | runtime::kLogo)) == 0) {
+  } else if (key.text && !key.text->empty() &&
+             (key.modifiers & (runtime::kCtrl | runtime::kAlt | runtime::kLogo)) == 0) {
+    // Alt with a typing key is a chord, as in the fields; AltGr's characters come without Alt.
     advance_input_claim(app, pressed.claim_id, window, *key.text);
   }
   return {};

@@ -60,6 +60,10 @@ FieldKeyPlan plan_field_key(const QKeyEvent& event, bool focused) {
       return plan;
     }
   }
+  if (text_field::is_alt_chord(press)) {
+    plan.pass = true;
+    return plan;
+  }
   plan.breaks_group = text_field::key_breaks_edit_group(press);
   plan.kind = text_field::edit_kind_of_key(press);
   return plan;

@@ -20,6 +20,7 @@ text_field::KeyPress key_press_of(const QKeyEvent& event);
 struct FieldKeyPlan {
   std::optional<text_field::EditCommand> command;  // a chord: run it, nothing else
   bool leave = false;                              // Escape: the field gives up its focus
+  bool pass = false;                               // a chord the field leaves to the window
   bool breaks_group = false;                       // the next edit opens a new undo step
   text_field::EditKind kind = text_field::EditKind::Other;
 };

@@ -72,6 +72,10 @@ void TextFieldWidget<QtField>::keyPressEvent(QKeyEvent* event) {
     report_key_taken(*event);
     return;
   }
+  if (plan.pass) {
+    event->ignore();
+    return;
+  }
   if (plan.breaks_group) history_.last_edit_at.reset();
   edit_kind_ = plan.kind;
   QtField::keyPressEvent(event);

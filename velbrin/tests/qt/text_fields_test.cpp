@@ -41,10 +41,14 @@ class FieldsApp {
   bool editable = true;
   element::EditorAction notes;
   std::vector<Msg> messages;
+  std::vector<runtime::KeyPressed> passed_keys;  // what the fields let go on to the window
   WindowHost host;
 
   FieldsApp() {
     host.resize(400, 300);
+    host.set_reporter([this](const runtime::RuntimeEvent& event, runtime::Capture) {
+      if (const auto* key = std::get_if<runtime::KeyPressed>(&event)) passed_keys.push_back(*key);
+    });
     host.show();
     host.activateWindow();
     (void)QTest::qWaitForWindowActive(&host);
@@ -147,6 +151,42 @@ TEST_F(TextFields, ChordsMatchThePhysicalKeyOnNonLatinLayouts) {
   QApplication::sendEvent(&app->input(), &press);
   app->rebuild();
   EXPECT_EQ(app->name, "");
+}
+
+// Alt with a typing key is a chord: neither field inserts it, and the window hears of it as the
+// field's key. AltGr's characters come with no Alt held (on X11 Qt marks them with the group
+// switch at most) and are typed.
+TEST_F(TextFields, AltWithATypingKeyInsertsNothingAndGoesOnToTheWindow) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"alt z", Qt::Key_Z, Qt::AltModifier, "z", false},
+      {"alt shift z", Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier, "Z", false},
+      {"alt 1", Qt::Key_1, Qt::AltModifier, "1", false},
+      {"altgr q as the German layout gives it", Qt::Key_At, Qt::GroupSwitchModifier, "@", true},
+      {"altgr e with nothing marked", 0x20ac, Qt::NoModifier, "\u20ac", true},
+      {"plain z", Qt::Key_Z, Qt::NoModifier, "z", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (QWidget* field : {static_cast<QWidget*>(&app->input()), static_cast<QWidget*>(&app->editor())}) {
+      field->setFocus();
+      const QString before = field == &app->input() ? app->input().text() : app->editor().toPlainText();
+      app->passed_keys.clear();
+      QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+      QApplication::sendEvent(field, &press);
+      app->rebuild();
+      const QString after = field == &app->input() ? app->input().text() : app->editor().toPlainText();
+      EXPECT_EQ(after, c.typed ? before + c.text : before) << after.toStdString();
+      const bool passed = !app->passed_keys.empty() && app->passed_keys.back().from_field;
+      EXPECT_EQ(passed, !c.typed);
+    }
+  }
 }
 
 TEST_F(TextFields, ChildWidgetKeepsIdentityCursorSelectionAndFocusAcrossRebuilds) {

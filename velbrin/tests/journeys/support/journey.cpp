@@ -200,6 +200,12 @@ void Journey::tap_keycode(KeyCode keycode) {
   XFlush(display_);
 }
 
+void Journey::keycode(KeyCode keycode, bool down) {
+  aim_keys();
+  XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+  XFlush(display_);
+}
+
 void Journey::type(std::string_view ascii) {
   aim_keys();
   test_support::XKeyboard(display_).type(ascii);

@@ -99,6 +99,8 @@ class Journey {
   void key(KeySym key, bool down);
   // The key at this X keycode, whatever the keyboard mapping puts there.
   void tap_keycode(KeyCode keycode);
+  // The same, pressed or released alone: a key held across others on a layout set while running.
+  void keycode(KeyCode keycode, bool down);
   void type(std::string_view ascii);
   // A button press and release at a point of the main window.
   void click(int x, int y, unsigned button = 1);

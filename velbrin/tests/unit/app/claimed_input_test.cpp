@@ -139,9 +139,13 @@ TEST(InputClaims, OverlaysWithoutTextAndStaleKeysQueueNothing) {
   c.send(panes::ClaimedPaneKeyPressed{
       runtime::ClaimedKeyInput{"a", runtime::LogicalKey{}, 0, runtime::KeyLocation::Standard, kFirst}, 5,
       runtime::window_input_epoch(c.app, kFirst) - 1});
-  c.send(panes::ClaimedPaneKeyPressed{runtime::ClaimedKeyInput{"c", runtime::LogicalKey{}, runtime::kCtrl,
-                                                               runtime::KeyLocation::Standard, kFirst},
-                                      5, runtime::window_input_epoch(c.app, kFirst)});
+  // Chords type nothing into the field the claim waits for.
+  for (const runtime::Modifiers chord :
+       {runtime::Modifiers{runtime::kCtrl}, runtime::Modifiers{runtime::kAlt},
+        runtime::Modifiers{runtime::kAlt | runtime::kShift}})
+    c.send(panes::ClaimedPaneKeyPressed{
+        runtime::ClaimedKeyInput{"c", runtime::LogicalKey{}, chord, runtime::KeyLocation::Standard, kFirst},
+        5, runtime::window_input_epoch(c.app, kFirst)});
   EXPECT_TRUE(c.claim(5).held_input.empty());
 }
 
