@@ -15,6 +15,7 @@
 #include "desktop/desktop_opener.h"
 #include "runtime/app_message.h"
 #include "runtime/task.h"
+#include "runtime/window_on_top.h"
 
 namespace velbrin::panes {
 class PaneLifecycle;
@@ -39,6 +40,8 @@ struct UpdateContext {
   desktop::DesktopOpener* desktop = nullptr;
   // Whether the primary mouse button is held right now; none: taken as up.
   std::function<bool()> primary_button_down;
+  // Which window the user sees at a screen point; none: the window system is not asked.
+  runtime::WindowOnTopQuery window_on_top;
   // Where workbench.sexpr lives; none: the per-user configuration folder.
   std::optional<std::filesystem::path> config_dir;
   // The self-update steps; none: through the build's release channel.

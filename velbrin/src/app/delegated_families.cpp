@@ -88,8 +88,11 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<panes::Pa
 runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace::DockMessages>& message) {
   App& app = scope.app;
   const workspace::DockFamilyContext dock{[&scope]() -> panes::PaneLifecycle& { return scope.panes(); },
-                                          scope.config_dir(), [&scope] { return scope.button_down(); },
-                                          window_content(app), dock_back_to_main(app)};
+                                          scope.config_dir(),
+                                          [&scope] { return scope.button_down(); },
+                                          window_content(app),
+                                          dock_back_to_main(app),
+                                          scope.context.window_on_top};
   return workspace::update_dock(app, app, app, app, message, dock);
 }
 

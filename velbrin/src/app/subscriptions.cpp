@@ -103,7 +103,8 @@ std::optional<ClaimWindow> claim_window(const App& app) {
 bool dock_drag_under_way(const App& app) {
   if (app.pane_drag) return true;
   return std::any_of(app.window_states.begin(), app.window_states.end(), [](const auto& entry) {
-    return entry.second.drag || entry.second.divider_drag || entry.second.side_panel_resizing;
+    return entry.second.drag || entry.second.divider_drag || entry.second.side_panel_resizing ||
+           entry.second.title_bar_press;
   });
 }
 

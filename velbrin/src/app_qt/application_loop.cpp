@@ -112,6 +112,8 @@ void ApplicationLoop::dispatch(runtime::AppMessage message) {
        .clipboard = &clipboard_,
        .desktop = &desktop_,
        .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; },
+       .window_on_top = [this](runtime::WindowId window,
+                               element::Point screen) { return toolkit_.window_on_top(window, screen); },
        .views_changed = &views_changed_}));
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QWindow>
+#include <QtMath>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,18 @@ QtToolkit::~QtToolkit() {
 }
 
 QWidget* QtToolkit::window(runtime::WindowId id) const { return app_window(id); }
+
+runtime::WindowOnTop QtToolkit::window_on_top(runtime::WindowId reference, element::Point screen) const {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return runtime::StackingUnknown{};
+  const float scale = scale_factor_(reference);
+  const QPoint at(qFloor(screen.x * scale), qFloor(screen.y * scale));
+  const QWindow* top = QGuiApplication::topLevelAt(at);
+  if (top == nullptr) return runtime::OtherWindowOnTop{};
+  for (const auto& [id, window] : windows_) {
+    if (window && window->windowHandle() == top) return runtime::OwnWindowOnTop{id};
+  }
+  return runtime::StackingUnknown{};
+}
 
 AppWindow* QtToolkit::app_window(runtime::WindowId id) const {
   const auto found = windows_.find(id);

@@ -15,6 +15,7 @@
 #include "element/default_styles.h"
 #include "runtime/runtime_event.h"
 #include "runtime/toolkit_action.h"
+#include "runtime/window_on_top.h"
 
 namespace velbrin::app_qt {
 
@@ -38,6 +39,9 @@ class QtToolkit final : public runtime::ToolkitDriver {
   void set_titles(const std::string& title);
 
   QWidget* window(runtime::WindowId id) const;
+  // The window the user sees at a screen point in `reference`'s logical units, from the X
+  // server's stacking; unknown on other platforms and over a pop-up of ours.
+  runtime::WindowOnTop window_on_top(runtime::WindowId reference, element::Point screen) const;
   // The window's content host; none for a window that is not open.
   WindowHost* host(runtime::WindowId id) const;
   // Hands a freshly built tree to the window's host.

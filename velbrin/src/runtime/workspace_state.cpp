@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "diagnostics/panic.h"
@@ -22,6 +23,12 @@ WindowState* find_window_state(WorkspaceState& workspace, WindowId window) {
 const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window) {
   const auto found = workspace.window_states.find(window);
   return found == workspace.window_states.end() ? nullptr : &found->second;
+}
+
+element::Point last_pointer_position(const WorkspaceState& workspace, WindowId window) {
+  std::lock_guard lock(workspace.pointer_positions->lock);
+  const auto found = workspace.pointer_positions->positions.find(window);
+  return found == workspace.pointer_positions->positions.end() ? element::Point{} : found->second;
 }
 
 std::optional<WindowId> target_window_id(const WorkspaceState& workspace) {

@@ -98,6 +98,9 @@ struct WindowState {
   std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;
   std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
+  // Where in the window the title bar was pressed, until the pointer moves the window from there
+  // or the button goes up: a press alone leaves the pointer to us, so a second click still counts.
+  std::optional<element::Point> title_bar_press;
   std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
   bool side_panel_resizing = false;         // the side panel's edge is being dragged
@@ -236,6 +239,9 @@ float interface_scale_divisor(float zoom_level);
 // The state of an open window; none for a window that has closed (or never opened).
 WindowState* find_window_state(WorkspaceState& workspace, WindowId window);
 const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window);
+
+// The window's last reported pointer position; the origin when none came yet.
+element::Point last_pointer_position(const WorkspaceState& workspace, WindowId window);
 
 // The window that window-independent actions go to: the last focused window while open, else
 // the main window while open, else any open window.

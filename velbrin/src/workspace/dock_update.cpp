@@ -32,7 +32,9 @@ runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& w
       [&](panes::DockBackRequested& request) { return context.dock_back(request.window); },
       [&](panes::TabPressed& pressed) { return handle_tab_pressed(panes, workspace, claims, pressed); },
       [&](panes::TabGroupPressed& pressed) { return handle_tab_group_pressed(workspace, pressed); },
-      [&](DragMoved& moved) { return handle_pointer_moved(panes, workspace, context.content, moved); },
+      [&](DragMoved& moved) {
+        return handle_pointer_moved(panes, workspace, context.content, moved, context.window_on_top);
+      },
       [&](PointerGrabsReleased&) {
         panes::release_stale_mouse_presses(panes, context.button_down());
         return handle_pointer_grabs_released(workspace);

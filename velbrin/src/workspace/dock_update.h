@@ -15,6 +15,7 @@
 #include "runtime/message_family.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/window_on_top.h"
 #include "runtime/workspace_state.h"
 #include "workspace/dock_messages.h"
 
@@ -31,6 +32,8 @@ struct DockFamilyContext {
   panes::WindowContentView content;
   // Moves a detached window's panes back into the main window.
   runtime::DockBack dock_back;
+  // Which window the user sees at a screen point; none: the window system is not asked.
+  runtime::WindowOnTopQuery window_on_top;
 };
 
 runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& workspace,

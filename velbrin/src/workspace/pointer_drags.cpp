@@ -9,13 +9,15 @@
 namespace velbrin::workspace {
 
 runtime::Task handle_pointer_moved(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
-                                   const panes::WindowContentView& content, const DragMoved& moved) {
+                                   const panes::WindowContentView& content, const DragMoved& moved,
+                                   const runtime::WindowOnTopQuery& on_top) {
   if (workspace.pane_drag) {
-    track_tab_drag(workspace, moved.window, moved.x, moved.y);
+    track_tab_drag(workspace, moved.window, moved.x, moved.y, on_top);
     return {};
   }
   const auto found = workspace.window_states.find(moved.window);
   if (found == workspace.window_states.end()) return {};
+  if (found->second.title_bar_press) return follow_title_bar_press(workspace, moved);
   if (found->second.drag) {
     handle_drag_moved(workspace, moved);
   } else if (found->second.side_panel_resizing) {
@@ -31,6 +33,7 @@ runtime::Task handle_button_released(runtime::WorkspaceState& workspace,
                                      const runtime::ButtonReleased& released) {
   if (released.button != runtime::kLeftButton) return {};
   for (auto& [id, window] : workspace.window_states) {
+    window.title_bar_press.reset();
     window.drag.reset();
     window.side_panel_resizing = false;
   }

@@ -33,12 +33,6 @@ element::Point window_offset(const runtime::WorkspaceState& workspace, runtime::
   return *found->second.position;
 }
 
-element::Point last_pointer(const runtime::WorkspaceState& workspace, runtime::WindowId window) {
-  std::lock_guard lock(workspace.pointer_positions->lock);
-  const auto found = workspace.pointer_positions->positions.find(window);
-  return found == workspace.pointer_positions->positions.end() ? element::Point{} : found->second;
-}
-
 // Toward zero; not-a-number gives 0 and values past the range its end.
 std::int32_t truncated(float value) {
   if (std::isnan(value)) return 0;
@@ -114,7 +108,7 @@ void show_preview(runtime::WorkspaceState& workspace, const runtime::DragPreview
 
 void arm_pane_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, dock::NodeId group,
                    std::optional<std::size_t> tab) {
-  const element::Point press = last_pointer(workspace, window);
+  const element::Point press = runtime::last_pointer_position(workspace, window);
   const element::Point offset = window_offset(workspace, window);
   workspace.pane_drag = runtime::PaneDrag{window, group, tab, {press.x + offset.x, press.y + offset.y}};
   show_preview(workspace, runtime::DropNowhere{});
@@ -132,7 +126,8 @@ runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace,
   return {};
 }
 
-void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y) {
+void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y,
+                    const runtime::WindowOnTopQuery& on_top) {
   if (!workspace.pane_drag) return;
   runtime::PaneDrag& drag = *workspace.pane_drag;
   const element::Point offset = window_offset(workspace, window);
@@ -142,12 +137,21 @@ void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window
       return;
     drag.moved = true;
   }
-  drag.preview = drag_preview_at(workspace, drag, screen);
+  const runtime::WindowOnTop top = on_top ? on_top(window, screen) : runtime::StackingUnknown{};
+  drag.preview = drag_preview_at(workspace, drag, screen, top);
   show_preview(workspace, drag.preview);
 }
 
 runtime::DragPreview drag_preview_at(const runtime::WorkspaceState& workspace, const runtime::PaneDrag& drag,
-                                     element::Point screen) {
+                                     element::Point screen, const runtime::WindowOnTop& on_top) {
+  if (std::holds_alternative<runtime::OtherWindowOnTop>(on_top)) return runtime::DropOutside{screen};
+  if (const auto* own = std::get_if<runtime::OwnWindowOnTop>(&on_top)) {
+    // The window system knows where its windows lie now: the one it names takes the drop even
+    // where the place last reported to us does not quite reach.
+    const auto found = workspace.window_states.find(own->window);
+    if (found != workspace.window_states.end() && found->second.position && !found->second.minimized)
+      return preview_in_window(workspace, drag, found->first, found->second, screen);
+  }
   for (const auto& [id, window] : workspace.window_states) {
     if (window_contains(window, screen)) return preview_in_window(workspace, drag, id, window, screen);
   }

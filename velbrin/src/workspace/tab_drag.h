@@ -12,6 +12,7 @@
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
+#include "runtime/window_on_top.h"
 #include "runtime/workspace_state.h"
 #include "workspace/dock_messages.h"
 
@@ -30,12 +31,16 @@ void cancel_pane_drag(runtime::WorkspaceState& workspace);
 runtime::Task handle_tab_group_pressed(runtime::WorkspaceState& workspace,
                                        const panes::TabGroupPressed& pressed);
 
-// A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.
-void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y);
+// A pointer move while a tab drag is armed: starts it past 5 units and updates its preview, over
+// the window `on_top` says the user sees there.
+void track_tab_drag(runtime::WorkspaceState& workspace, runtime::WindowId window, float x, float y,
+                    const runtime::WindowOnTopQuery& on_top);
 
-// What releasing the drag at this screen point would do.
+// What releasing the drag at this screen point would do. It lands in the window `on_top` names;
+// over another program's window or the desktop it tears the tab off; where the window system
+// cannot say, it lands in the first window that holds the point.
 runtime::DragPreview drag_preview_at(const runtime::WorkspaceState& workspace, const runtime::PaneDrag& drag,
-                                     element::Point screen);
+                                     element::Point screen, const runtime::WindowOnTop& on_top);
 
 // Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
 // The windows that keep their panes are laid out again on `content`.

@@ -47,8 +47,18 @@ runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime:
   if (runtime::WindowState* state = runtime::find_window_state(workspace, window)) {
     state->side_panel_resizing = false;
     state->drag.reset();
+    state->title_bar_press = runtime::last_pointer_position(workspace, window);
   }
-  return runtime::window_action_task({window, runtime::StartWindowFrame{runtime::kFrameMove}},
+  return {};
+}
+
+runtime::Task follow_title_bar_press(runtime::WorkspaceState& workspace, const DragMoved& moved) {
+  runtime::WindowState* state = runtime::find_window_state(workspace, moved.window);
+  if (state == nullptr || !state->title_bar_press) return {};
+  const element::Point press = *state->title_bar_press;
+  if (std::hypot(moved.x - press.x, moved.y - press.y) <= kDragStartDistance) return {};
+  state->title_bar_press.reset();
+  return runtime::window_action_task({moved.window, runtime::StartWindowFrame{runtime::kFrameMove}},
                                      [](runtime::WindowReply reply) {
                                        const auto* outcome = std::get_if<runtime::Outcome<void>>(&reply);
                                        if (outcome && !*outcome)
@@ -58,8 +68,10 @@ runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime:
 }
 
 runtime::Task handle_toggle_maximize(runtime::WorkspaceState& workspace, runtime::WindowId window) {
-  if (runtime::WindowState* state = runtime::find_window_state(workspace, window))
+  if (runtime::WindowState* state = runtime::find_window_state(workspace, window)) {
     state->maximized = !state->maximized;
+    state->title_bar_press.reset();
+  }
   return runtime::action_task(runtime::ChangeWindowMode{window, runtime::WindowModeChange::ToggleMaximized});
 }
 

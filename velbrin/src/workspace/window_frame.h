@@ -9,13 +9,17 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
+#include "workspace/dock_messages.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::workspace {
 
-// Ends the window's layout drags and starts the system's move; the reply is a status notice,
-// without text when the move started.
+// Ends the window's layout drags and holds the press until the pointer moves (`follow_title_bar_press`):
+// the system's move takes the pointer, and a second click of a double click with it.
 runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime::WindowId window);
+// A pointer move while the title bar is held: past the drag distance the system's move starts;
+// its reply is a status notice, without text when the move started.
+runtime::Task follow_title_bar_press(runtime::WorkspaceState& workspace, const DragMoved& moved);
 runtime::Task handle_toggle_maximize(runtime::WorkspaceState& workspace, runtime::WindowId window);
 runtime::Task handle_toggle_fullscreen(runtime::WindowId window);
 runtime::Task handle_minimize(runtime::WorkspaceState& workspace, runtime::WindowId window);

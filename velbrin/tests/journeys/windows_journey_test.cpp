@@ -484,6 +484,121 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
   journey.shot("windows-docked-back-from-menu");
 }
 
+// Every new tab's shell prints a block of twenty cells in a colour of its own (magenta, orange,
+// cyan) and runs an interactive bash: a window small enough keeps the block in sight.
+constexpr const char* kColouredShell =
+    "#!/bin/bash\n"
+    "echo >> \"$PANES\"\n"
+    "pane=$(wc -l < \"$PANES\")\n"
+    "case $pane in 1) colour='255;0;255';; 2) colour='255;160;0';; *) colour='0;255;255';; esac\n"
+    "printf '\\033[48;2;%sm%20s\\033[0m\\n' \"$colour\" ''\n"
+    "touch \"$PANES.$pane\"\n"
+    "exec /bin/bash --norc\n";
+
+// Where two windows overlap, a tab dragged along the strip of the one on top stays in it: the
+// window lying beneath, out of sight, takes nothing.
+TEST(WindowsJourney, ATabDraggedAlongTheStripOfTheWindowOnTopStaysInItOverAWindowBeneath) {
+  velbrin::testing_support::TempFolder scratch;
+  const std::filesystem::path panes = scratch.path() / "panes";
+  Journey journey(
+      JourneyOptions{.shell = velbrin::journeys::write_program(scratch.path() / "coloured", kColouredShell),
+                     .environment = {{"PANES", panes.string()}}});
+  ASSERT_TRUE(journey.shown());
+  for (const char* pane : {".1", ".2", ".3"})
+    ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(panes.string() + pane); }));
+  const Rgb magenta{255, 0, 255}, orange{255, 160, 0}, cyan{0, 255, 255};
+  // Below the search field's outline, which wears the accent colour too.
+  constexpr int kStripTop = kDock.y + 3;
+  constexpr Rect kStrip{kDock.x, kStripTop, kDock.width, kDock.height};
+  // The pane's block: twenty cells wide, one high.
+  const auto shows = [](const Shot& shot, Rgb colour) {
+    const std::optional<Rect> block = block_of(shot, colour);
+    return block && block->width > 5 * block->height;
+  };
+  Display* display = journey.display();
+  // Both windows bear the same title: the main one is known by its id from here on.
+  const std::optional<Window> main = journey.window();
+  ASSERT_TRUE(main);
+  std::optional<std::pair<int, int>> tab;
+  ASSERT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot_of(*main);
+        tab = active_tab(shot, kStrip);
+        return tab && shows(shot, cyan);
+      },
+      kHangDeadline))
+      << journey.log();
+  const std::optional<Rect> main_place = placement(display, *main);
+  ASSERT_TRUE(main_place);
+  const int third_x = tab->first;
+
+  // The third tab goes off into a window of its own; the main window shows the second.
+  drag(journey, {main_place->x + tab->first, main_place->y + tab->second}, {1400, 850});
+  std::optional<Window> torn;
+  std::optional<std::pair<int, int>> torn_tab;
+  ASSERT_TRUE(eventually(
+      [&] {
+        torn = other_window(display, *main);
+        if (!torn) return false;
+        const Shot shot = journey.shot_of(*torn);
+        torn_tab = active_tab(shot, {0, kStripTop, shot.width, 80});
+        return torn_tab && shows(shot, cyan);
+      },
+      kHangDeadline))
+      << journey.log();
+  ASSERT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot_of(*main);
+        tab = active_tab(shot, kStrip);
+        return tab && shows(shot, orange);
+      },
+      kHangDeadline))
+      << journey.log();
+
+  // The torn-off window is put with its tab under the main window's first tab (left of its middle,
+  // one tab's width left of the second), then the main window is raised over it.
+  const int first_x = 2 * tab->first - third_x;
+  const std::pair<int, int> drop{main_place->x + first_x - 40, main_place->y + tab->second};
+  const std::pair<int, int> torn_at{drop.first - torn_tab->first, drop.second - torn_tab->second};
+  XMoveWindow(display, *torn, torn_at.first, torn_at.second);
+  XSync(display, False);
+  ASSERT_TRUE(eventually(
+      [&] {
+        const std::optional<Rect> place = placement(display, *torn);
+        return place && place->x == torn_at.first && place->y == torn_at.second;
+      },
+      kHangDeadline));
+  XRaiseWindow(display, *main);
+  XSync(display, False);
+  ASSERT_TRUE(journey.idle());
+  Window top = None;
+  int x = 0, y = 0;
+  ASSERT_TRUE(XTranslateCoordinates(display, DefaultRootWindow(display), DefaultRootWindow(display),
+                                    drop.first, drop.second, &x, &y, &top));
+  ASSERT_EQ(top, *main) << "the main window lies on top at the drop";
+
+  // The second tab is dragged left along the main window's strip onto its first tab.
+  drag(journey, {main_place->x + tab->first, main_place->y + tab->second}, drop);
+
+  // It leads the main window's strip and is shown there; the window beneath still shows only its
+  // own tab.
+  const auto stayed = [&](std::string_view name) {
+    const Shot shot = journey.shot_of(*main, name);
+    const std::optional<std::pair<int, int>> active = active_tab(shot, kStrip);
+    return active && active->first < tab->first && shows(shot, orange);
+  };
+  EXPECT_TRUE(eventually([&] { return stayed({}); }, kHangDeadline) || stayed("windows-dropped-on-top"))
+      << journey.log();
+  XRaiseWindow(display, *torn);
+  XSync(display, False);
+  const auto beneath_kept = [&](std::string_view name) {
+    const Shot shot = journey.shot_of(*torn, name);
+    return shows(shot, cyan) && !block_of(shot, orange) && !block_of(shot, magenta);
+  };
+  EXPECT_TRUE(eventually([&] { return beneath_kept({}); }, 5s) || beneath_kept("windows-beneath-kept"))
+      << journey.log();
+}
+
 // A window too small to show anything counts as minimized: a tab dragged over it finds no dock to
 // join there and opens a window of its own instead; grown again, the window takes a tab let go at
 // the same point.

@@ -46,7 +46,29 @@ inline void tolerate_vanished_windows() {
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
-// A mapped top-level window whose title `matches` accepts.
+// The first of the window's mapped children, itself included, whose title `matches` accepts.
+inline std::optional<Window> titled_child(Display* display, Window window,
+                                          const std::function<bool(std::string_view title)>& matches,
+                                          int depth) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+    return std::nullopt;
+  const std::optional<std::string> title = utf8_property(display, window, "_NET_WM_NAME");
+  if (title && matches(*title)) return window;
+  if (depth == 0) return std::nullopt;
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root_return, &parent, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned int i = 0; i < count && !found; ++i)
+    found = titled_child(display, children[i], matches, depth - 1);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// A mapped top-level window whose title `matches` accepts; under a window manager, the one
+// inside the manager's frame.
 inline std::optional<Window> find_window(Display* display,
                                          const std::function<bool(std::string_view title)>& matches) {
   Window root_return, parent;
@@ -55,13 +77,7 @@ inline std::optional<Window> find_window(Display* display,
   if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
     return std::nullopt;
   std::optional<Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-      continue;
-    const std::optional<std::string> title = utf8_property(display, children[i], "_NET_WM_NAME");
-    if (title && matches(*title)) found = children[i];
-  }
+  for (unsigned int i = 0; i < count && !found; ++i) found = titled_child(display, children[i], matches, 1);
   if (children != nullptr) XFree(children);
   return found;
 }

@@ -18,6 +18,24 @@
 namespace velbrin::journeys {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// A window manager has taken the screen once the root names its check window.
+bool screen_managed(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     count == 1;
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
+}  // namespace
 using testing_support::eventually;
 
 Journey::Journey(JourneyOptions options) : xvfb_(options.screen, options.server_arguments) {
@@ -25,6 +43,13 @@ Journey::Journey(JourneyOptions options) : xvfb_(options.screen, options.server_
   std::filesystem::create_directories(config_folder());
   for (const auto& [name, text] : options.config_files) std::ofstream(config_folder() / name) << text;
   if (options.before_start) options.before_start(home());
+  display_ = XOpenDisplay(xvfb_.name().c_str());
+  if (display_ != nullptr && !options.window_manager.empty()) {
+    window_manager_.emplace(
+        options.window_manager,
+        std::map<std::string, std::string>{{"DISPLAY", xvfb_.name()}, {"HOME", home().string()}});
+    eventually([&] { return screen_managed(display_); }, kHangDeadline);
+  }
   std::map<std::string, std::string> environment = {{"DISPLAY", xvfb_.name()},
                                                     {"HOME", home().string()},
                                                     {"XDG_CONFIG_HOME", (home() / "config").string()},
@@ -42,7 +67,6 @@ Journey::Journey(JourneyOptions options) : xvfb_(options.screen, options.server_
                                                            : options.program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   program_.emplace(std::move(argv), environment);
-  display_ = XOpenDisplay(xvfb_.name().c_str());
   test_support::tolerate_vanished_windows();
 }
 

@@ -46,6 +46,10 @@ struct JourneyOptions {
   std::vector<std::string> arguments;
   // The executable to run; empty: the program under test.
   std::string program;
+  // A window manager's argument vector, started on the private server before the program and
+  // waited for until it manages the screen; empty: none, and the program's windows lie where it
+  // puts them.
+  std::vector<std::string> window_manager;
 };
 
 struct Rect {
@@ -159,6 +163,7 @@ class Journey {
 
   testing_support::TempFolder home_;
   test_support::PrivateXServer xvfb_;
+  std::optional<test_support::ChildProcess> window_manager_;
   std::optional<test_support::ChildProcess> program_;
   Display* display_ = nullptr;
   bool pointer_placed_ = false;

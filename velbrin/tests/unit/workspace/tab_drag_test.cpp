@@ -194,6 +194,74 @@ TEST(TabDrag, AWindowWithoutAReportedPositionHoldsNothing) {
   EXPECT_EQ(w.preview(), runtime::DragPreview(runtime::DropOutside{{50, 50}}));
 }
 
+TEST(TabDrag, WhereWindowsOverlapTheDropGoesToTheOneTheWindowSystemShowsOnTop) {
+  constexpr runtime::WindowId kBehind{1002};
+  const auto with_second = [&](Workspace& w) {
+    // Over the left part of the main window, its tab strip included.
+    w.open(kBehind, runtime::WindowKind::Detached, {110, 100}, {600, 400});
+    w.tree(kBehind).insert_tab(w.tree(kBehind).root, 0, w.add_pane());
+  };
+  struct Case {
+    const char* name;
+    runtime::WindowOnTop on_top;
+    element::Point window_point;  // in the main window's coordinates
+    std::string main_after;
+    std::string second_after;
+  };
+  const std::vector<Case> cases{
+      {"the main window on top", runtime::OwnWindowOnTop{kMain}, {60, 40}, "[1* 0][2*]", "[3*]"},
+      {"the second window on top", runtime::OwnWindowOnTop{kBehind}, {60, 40}, "[0*][2*]", "[1* 3]"},
+      {"the second window on top of a point of its right edge",
+       runtime::OwnWindowOnTop{kBehind},
+       {605, 200},
+       "[0*][2*]",
+       "[3*][1*]"},
+      {"a window the stacking names has not reported its place",
+       runtime::OwnWindowOnTop{runtime::WindowId{1003}},
+       {960, 400},
+       "[0*][2 1*]",
+       "[3*]"},
+      {"the stacking unknown, over the main window alone",
+       runtime::StackingUnknown{},
+       {960, 400},
+       "[0*][2 1*]",
+       "[3*]"},
+  };
+  for (const Case& test : cases) {
+    Workspace w;
+    with_second(w);
+    std::vector<std::pair<runtime::WindowId, element::Point>> asked;
+    w.context.window_on_top = [&](runtime::WindowId window, element::Point screen) {
+      asked.emplace_back(window, screen);
+      return test.on_top;
+    };
+    w.press(kMain, w.left, 1, {200, 40});
+    w.send(DragMoved{kMain, test.window_point.x, test.window_point.y});
+    ASSERT_FALSE(asked.empty()) << test.name;
+    EXPECT_EQ(asked.back().first, kMain) << test.name;
+    EXPECT_EQ(asked.back().second,
+              (element::Point{test.window_point.x + kMainAt.x, test.window_point.y + kMainAt.y}))
+        << test.name;
+    const runtime::DragPreview preview = w.preview();
+    const auto* on = std::get_if<runtime::DropOnGroup>(&preview);
+    ASSERT_NE(on, nullptr) << test.name;
+    EXPECT_EQ(w.window(on->window).drop_preview, std::optional(on->place)) << test.name;
+    EXPECT_FALSE(w.window(on->window == kMain ? kBehind : kMain).drop_preview) << test.name;
+    w.send(DragReleased{});
+    EXPECT_EQ(shape(w.tree()), test.main_after) << test.name;
+    EXPECT_EQ(shape(w.tree(kBehind)), test.second_after) << test.name;
+  }
+
+  // Over another program's window or the desktop the tab tears off, whatever our windows' places say.
+  Workspace w;
+  with_second(w);
+  w.context.window_on_top = [](runtime::WindowId, element::Point) { return runtime::OtherWindowOnTop{}; };
+  w.press(kMain, w.left, 1, {200, 40});
+  w.send(DragMoved{kMain, 60, 40});
+  EXPECT_EQ(w.preview(), runtime::DragPreview(runtime::DropOutside{{160, 140}}));
+  EXPECT_FALSE(w.window().drop_preview || w.window(kBehind).drop_preview);
+}
+
 TEST(TabDrag, AWindowUnder200UnitsEitherWayShowsNoDropPreview) {
   constexpr runtime::WindowId kSecond{1002};
   struct Case {

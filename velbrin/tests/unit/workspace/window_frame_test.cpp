@@ -87,22 +87,67 @@ TEST(WindowFrame, EdgeGripsStartTheSystemsResizeOnlyForANormalWindow) {
   EXPECT_TRUE(gone.send(StartWindowEdgeResize{runtime::WindowId{2099}, 6}).empty());
 }
 
-TEST(WindowFrame, TitleBarDragEndsLayoutDragsAndReportsTheMovesOutcome) {
+const runtime::WindowActionItem* window_action(const runtime::Task& task) {
+  if (task.items.size() != 1) return nullptr;
+  return std::get_if<runtime::WindowActionItem>(&task.items[0]);
+}
+
+void pointer_at(app::App& app, element::Point at) {
+  std::lock_guard lock(app.pointer_positions->lock);
+  app.pointer_positions->positions[kWindow] = at;
+}
+
+TEST(WindowFrame, ATitleBarPressEndsLayoutDragsAndTheSystemsMoveStartsOnceThePointerMoves) {
   Frame f;
   f.window().drag = dock::DividerDrag{NodeId{0}, 0};
   f.window().side_panel_resizing = true;
   f.app.pane_drag = runtime::PaneDrag{kWindow, NodeId{0}, 0};
   f.window().drop_preview = runtime::DropPreview{NodeId{0}, dock::DropIntoTabs{0}};
-  const runtime::Task task = f.send(TitleBarDragStarted{kWindow});
+  pointer_at(f.app, {300, 10});
+  EXPECT_TRUE(f.send(TitleBarDragStarted{kWindow}).empty()) << "the press alone leaves the pointer to us";
   EXPECT_FALSE(f.window().drag || f.window().side_panel_resizing || f.app.pane_drag ||
                f.window().drop_preview);
-  ASSERT_EQ(task.items.size(), 1u);
-  const auto& item = std::get<runtime::WindowActionItem>(task.items[0]);
-  EXPECT_EQ(item.action, (runtime::WindowAction{kWindow, runtime::StartWindowFrame{runtime::kFrameMove}}));
-  EXPECT_EQ(item.reply(runtime::Outcome<void>{}), runtime::AppMessage(ShowStatusNotice{}));
-  EXPECT_EQ(item.reply(runtime::Outcome<void>(
+
+  EXPECT_TRUE(f.send(DragMoved{kWindow, 303, 14}).empty()) << "exactly 5 away";
+  const runtime::Task task = f.send(DragMoved{kWindow, 304, 14});
+  const runtime::WindowActionItem* item = window_action(task);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->action, (runtime::WindowAction{kWindow, runtime::StartWindowFrame{runtime::kFrameMove}}));
+  EXPECT_EQ(item->reply(runtime::Outcome<void>{}), runtime::AppMessage(ShowStatusNotice{}));
+  EXPECT_EQ(item->reply(runtime::Outcome<void>(
                 fail(std::string("window-frame action: the window system did not start it")))),
             runtime::AppMessage(ShowStatusNotice{"window-frame action: the window system did not start it"}));
+  EXPECT_TRUE(f.send(DragMoved{kWindow, 400, 50}).empty()) << "the move starts once a press";
+}
+
+TEST(WindowFrame, AClickOrDoubleClickOnTheTitleBarStartsNoMove) {
+  struct Case {
+    const char* name;
+    std::vector<runtime::AppMessage> after_press;
+    bool maximized;
+  };
+  const std::vector<Case> cases{
+      {"a click", {WindowEvent{runtime::ButtonReleased{runtime::kLeftButton}}}, false},
+      {"a double click",
+       {WindowEvent{runtime::ButtonReleased{runtime::kLeftButton}}, TitleBarDragStarted{kWindow},
+        ToggleMaximizeWindow{kWindow}},
+       true},
+      {"a double click still held", {TitleBarDragStarted{kWindow}, ToggleMaximizeWindow{kWindow}}, true},
+  };
+  for (const Case& test : cases) {
+    Frame f;
+    pointer_at(f.app, {300, 10});
+    f.send(TitleBarDragStarted{kWindow});
+    for (const runtime::AppMessage& message : test.after_press) f.send(message);
+    EXPECT_EQ(f.window().maximized, test.maximized) << test.name;
+    EXPECT_EQ(window_action(f.send(DragMoved{kWindow, 500, 200})), nullptr) << test.name;
+  }
+  Frame right;
+  pointer_at(right.app, {300, 10});
+  right.send(TitleBarDragStarted{kWindow});
+  right.send(WindowEvent{runtime::ButtonReleased{runtime::kRightButton}});
+  EXPECT_NE(window_action(right.send(DragMoved{kWindow, 500, 200})), nullptr)
+      << "another button's release leaves the left press held";
 }
 
 TEST(WindowFrame, CaptionButtonsChangeTheWindowsMode) {
