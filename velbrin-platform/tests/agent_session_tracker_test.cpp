@@ -103,6 +103,18 @@ TEST(ScanRemotePidMarker, CapturesTheFirstSessionIdInTheLastOutput) {
   }
 }
 
+TEST(ScanRemotePidMarker, ATrackerThatReadsNoSessionIdTakesOnlyTheProcess) {
+  AgentSessionTracker tracker = ClaudeSession{.reads_session_id = false};
+  EXPECT_EQ(scan_remote_pid_marker(
+                tracker, "row 11111111-2222-3333-4444-555555555555 saved\x1b]777;VELBRIN_REMOTE_PID=9\x07"),
+            std::nullopt);
+  EXPECT_EQ(scan_remote_pid_marker(tracker, "session 5d1c0b2a-3e4f-4a5b-8c6d-7e8f9a0b1c2d\n"), std::nullopt);
+  const ClaudeSession& claude = std::get<ClaudeSession>(tracker);
+  EXPECT_EQ(claude.remote_pid, 9u);
+  EXPECT_EQ(claude.session_id, "");
+  EXPECT_EQ(claude.text_window, "") << "output read for nothing after the process was known";
+}
+
 TEST(ScanRemotePidMarker, TheTextWindowIsCutAtACharacterBoundary) {
   AgentSessionTracker tracker = tracker_for_profile(lp::ProfileAgentKind::ClaudeCode);
   scan_remote_pid_marker(tracker, "\xc3\xa9" + std::string(127, 'x'));  // 129 bytes: the cut lands inside é

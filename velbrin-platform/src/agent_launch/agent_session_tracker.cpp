@@ -140,7 +140,7 @@ std::optional<std::string> scan_remote_pid_marker(AgentSessionTracker& tracker, 
   auto* claude = std::get_if<ClaudeSession>(&tracker);
   if (bytes.empty() || claude == nullptr) return std::nullopt;
   if (!claude->remote_pid) scan_pid_marker(*claude, bytes);
-  if (!claude->session_id.empty()) return std::nullopt;
+  if (!claude->reads_session_id || !claude->session_id.empty()) return std::nullopt;
   return scan_session_id(*claude, bytes);
 }
 

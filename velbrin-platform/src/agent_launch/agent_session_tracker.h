@@ -37,6 +37,9 @@ struct ClaudeSession {
   std::string resume_session_id;
   std::string resume_cwd;
   std::optional<std::uint32_t> remote_pid;  // set once
+  // A profile's agent prints its session id; elsewhere the host's process file names the session,
+  // and a UUID in the output may be anything the agent shows.
+  bool reads_session_id = true;
   friend bool operator==(const ClaudeSession&, const ClaudeSession&) = default;
 };
 }  // namespace session_tracker
@@ -56,8 +59,8 @@ std::vector<std::string> profile_agent_args(const AgentSessionTracker& tracker,
                                             const launch_profiles::LaunchProfile& profile);
 
 // Looks at one block of output: the remote process marker (ESC "]777;VELBRIN_REMOTE_PID=" digits,
-// ended by BEL or ESC "\"), then the first UUID in the last 128 bytes of text. Gives the session id
-// when this block completed it.
+// ended by BEL or ESC "\"), then, where the tracker reads one, the first UUID in the last 128 bytes
+// of text. Gives the session id when this block completed it.
 std::optional<std::string> scan_remote_pid_marker(AgentSessionTracker& tracker, std::string_view bytes);
 
 }  // namespace velbrin::agent_launch

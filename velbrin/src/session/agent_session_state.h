@@ -1,7 +1,8 @@
 #pragma once
 
-// The shared session state of a pane started from a launch profile: its agent session tracker,
-// scanned by the session's reader, with the session's working folder reported beside a captured id.
+// The shared session state of a pane whose agent is learnt from its output (a launch profile's, or
+// Claude Code on an SSH host): its agent session tracker, scanned by the session's reader, with the
+// session's working folder reported beside a captured id.
 
 #include <memory>
 #include <string>

@@ -45,15 +45,16 @@ std::optional<std::string> exit_notice(const agent_state::AgentsState& agents,
   return session::ssh_connection_closed_message(ssh->host, ssh->user);
 }
 
-// On an SSH host the agent's process and session are learnt from its output: the host's shell
-// announces the process the agent takes over, and the agent prints its session id. The status
-// poll of the host asks for that process's session.
+// On an SSH host the agent's process is learnt from its output: the host's shell announces the
+// process the agent takes over, and the status poll of the host asks for that process's session.
+// Once it is known nothing more of the output is read.
 std::shared_ptr<session::ScannerState> remote_agent_scanner(
     session::AgentKind agent, const std::optional<agent_state::LaunchProject>& project) {
   if (agent != session::AgentKind::ClaudeCode || !project ||
       !std::holds_alternative<target::Ssh>(project->target))
     return nullptr;
-  return session::agent_session_state(agent_launch::session_tracker::ClaudeSession{}, project->path);
+  return session::agent_session_state(agent_launch::session_tracker::ClaudeSession{.reads_session_id = false},
+                                      project->path);
 }
 
 bool has_focused_group(runtime::WorkspaceState& workspace) {

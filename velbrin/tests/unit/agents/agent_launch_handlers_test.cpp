@@ -250,12 +250,10 @@ TEST(LaunchAgentInProject, AClaudeAgentOnAHostIsPolledForWhatItsOutputNamed) {
     ASSERT_NE(announcing.record(c.program), "(not started)");
     ASSERT_EQ(desk.tabs().panes.size(), 1u);
     const dock::PaneId pane = desk.tabs().panes[0];
-    const remote::ClaudeRemoteTarget expected{.host = "ann@box",
-                                              .alt_session_id = std::string(kSession),
-                                              .cwd = "/srv/remote",
-                                              .remote_pid = 4321,
-                                              .key = pane.value,
-                                              .port = 2222};
+    // The id in the output is not taken: it may be anything the agent shows, and the host's
+    // process file names the session.
+    const remote::ClaudeRemoteTarget expected{
+        .host = "ann@box", .cwd = "/srv/remote", .remote_pid = 4321, .key = pane.value, .port = 2222};
     ASSERT_TRUE(eventually([&] {
       const auto screen = desk.app.panes.find(pane)->terminal->screen();
       std::lock_guard lock(screen->mutex);
