@@ -23,29 +23,46 @@ using velbrin::journeys::QuestionButtons;
 
 bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
-TEST(CloseBusyPaneJourney, ClosingATabAsksWhileAProgramRunsInItAndNotAtThePrompt) {
+// A tab running an editor that notes its process id, then reads two lines as an editor waits for
+// its user; `typed` holds the first line it read.
+struct BusyEditorTab {
+  ::testing::AssertionResult start() {
+    const std::filesystem::path editor =
+        write_program(scratch.path() / "busy-editor", "#!/bin/sh\necho $$ > '" + started.string() +
+                                                          "'\nread line\necho \"$line\" > '" +
+                                                          typed.string() + "'\nread line\n");
+    if (!journey.shown()) return ::testing::AssertionFailure() << "no window";
+    if (!journey.open_tab([&] { return journey.children_named("sh") > 0; }))
+      return ::testing::AssertionFailure() << "no tab: " << journey.log();
+    journey.settled_shot();
+    journey.type(editor.string() + "\n");
+    if (!eventually([&] { return !file_bytes(started).empty(); }, kHangDeadline))
+      return ::testing::AssertionFailure() << "the editor did not start: " << journey.log();
+    program = std::stoi(file_bytes(started));
+    const std::optional<Rect> window = journey.geometry();
+    if (!window) return ::testing::AssertionFailure() << "no window geometry";
+    dialog = Rect{window->width / 2 - 320, window->height / 2 - 100, 640, 200};
+    return ::testing::AssertionSuccess();
+  }
+
+  bool question_shown() { return says(read_text(journey.shot(), dialog), "busy-editor is still running"); }
+
   TempFolder scratch;
   const std::filesystem::path started = scratch.path() / "started";
   const std::filesystem::path typed = scratch.path() / "typed";
-  // Notes its process id, then reads two lines as an editor waits for its user.
-  const std::filesystem::path editor =
-      write_program(scratch.path() / "busy-editor", "#!/bin/sh\necho $$ > '" + started.string() +
-                                                        "'\nread line\necho \"$line\" > '" + typed.string() +
-                                                        "'\nread line\n");
   Journey journey;
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; })) << journey.log();
-  journey.settled_shot();
-  journey.type(editor.string() + "\n");
-  ASSERT_TRUE(eventually([&] { return !file_bytes(started).empty(); }, kHangDeadline)) << journey.log();
-  const pid_t program = std::stoi(file_bytes(started));
+  pid_t program = 0;
+  Rect dialog{};
+};
 
-  const std::optional<Rect> window = journey.geometry();
-  ASSERT_TRUE(window);
-  const Rect dialog{window->width / 2 - 320, window->height / 2 - 100, 640, 200};
-  const auto question_shown = [&] {
-    return says(read_text(journey.shot(), dialog), "busy-editor is still running");
-  };
+TEST(CloseBusyPaneJourney, ClosingATabAsksWhileAProgramRunsInItAndNotAtThePrompt) {
+  BusyEditorTab tab;
+  ASSERT_TRUE(tab.start());
+  Journey& journey = tab.journey;
+  const pid_t program = tab.program;
+  const Rect dialog = tab.dialog;
+  const std::filesystem::path& typed = tab.typed;
+  const auto question_shown = [&] { return tab.question_shown(); };
 
   journey.chord({XK_Control_L, XK_Shift_L, XK_w});
   ASSERT_TRUE(eventually(question_shown, kHangDeadline))
@@ -72,27 +89,13 @@ TEST(CloseBusyPaneJourney, ClosingATabAsksWhileAProgramRunsInItAndNotAtThePrompt
 }
 
 TEST(CloseBusyPaneJourney, TabMovesARingBetweenTheQuestionsButtonsAndSpacePressesTheMarkedOne) {
-  TempFolder scratch;
-  const std::filesystem::path started = scratch.path() / "started";
-  const std::filesystem::path typed = scratch.path() / "typed";
-  const std::filesystem::path editor =
-      write_program(scratch.path() / "busy-editor", "#!/bin/sh\necho $$ > '" + started.string() +
-                                                        "'\nread line\necho \"$line\" > '" + typed.string() +
-                                                        "'\nread line\n");
-  Journey journey;
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; })) << journey.log();
-  journey.settled_shot();
-  journey.type(editor.string() + "\n");
-  ASSERT_TRUE(eventually([&] { return !file_bytes(started).empty(); }, kHangDeadline)) << journey.log();
-  const pid_t program = std::stoi(file_bytes(started));
-
-  const std::optional<Rect> window = journey.geometry();
-  ASSERT_TRUE(window);
-  const Rect dialog{window->width / 2 - 320, window->height / 2 - 100, 640, 200};
-  const auto question_shown = [&] {
-    return says(read_text(journey.shot(), dialog), "busy-editor is still running");
-  };
+  BusyEditorTab tab;
+  ASSERT_TRUE(tab.start());
+  Journey& journey = tab.journey;
+  const pid_t program = tab.program;
+  const Rect dialog = tab.dialog;
+  const std::filesystem::path& typed = tab.typed;
+  const auto question_shown = [&] { return tab.question_shown(); };
   // Asks, and finds the buttons before either wears a ring.
   Shot asked;
   QuestionButtons buttons;
