@@ -67,15 +67,16 @@ runtime::Task window_scale_query(runtime::WindowId window) {
 std::optional<runtime::Task> held_key(UpdateScope& scope, const runtime::KeyPressed& press) {
   App& app = scope.app;
   // A dialog's key: the message it stands for, Tab's move to the next field, or nothing.
-  const auto picked = [&](runtime::PickerKey key) {
+  // The close questions take keys from every window but are drawn in one: Tab moves there.
+  const auto picked = [&](runtime::PickerKey key, std::optional<runtime::WindowId> shown_in = std::nullopt) {
     if (key.message) return scope.chain(std::move(*key.message));
-    if (key.tab_forward) return cycle_focus_task(app, *key.tab_forward);
+    if (key.tab_forward) return cycle_focus_task(app, *key.tab_forward, shown_in);
     return runtime::Task{};
   };
   if (runtime::PickerKey question = close_confirmation_key(app, press); question.taken)
-    return picked(std::move(question));
+    return picked(std::move(question), app.main_window);
   if (runtime::PickerKey question = pane_close_question_key(app, press); question.taken)
-    return picked(std::move(question));
+    return picked(std::move(question), app.pane_close_question->window);
   if (runtime::PickerKey question = panes::open_question_key(app, app, press); question.taken)
     return picked(std::move(question));
   // The provider editor lies above every other dialog, so its key goes first.

@@ -176,6 +176,10 @@ TEST(OverlayKeys, TheCloseQuestionsAnswerEnterAndEscapeMoveOnTabAndHoldEveryOthe
 TEST(OverlayKeys, TabUnderTheBusyPaneQuestionMovesTheFocusInItsWindow) {
   app::App app = with_window();
   app.pane_close_question = runtime::PaneCloseQuestion{kWindow, dock::PaneId{3}, "vim"};
+  // The keys came from another window, which does not draw the question.
+  const runtime::WindowId other{kWindow.value + 1};
+  app.window_states[other];
+  app.last_focused_window = other;
   app::UpdateContext context;
   for (const auto& [press, forward] : {std::pair{kTab, true}, std::pair{kShiftTab, false}}) {
     const runtime::Task task = app::app_update(app, workspace::WindowEvent{press}, context);
