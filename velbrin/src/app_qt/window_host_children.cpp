@@ -520,6 +520,11 @@ bool WindowHost::focusNextPrevChild(bool next) {
 bool WindowHost::focus_container(std::string_view id) {
   if (!tree_ || find_widget(tree_->flat(), id) == kNoNode) return false;
   drop_text_focus();
+  // A control Tab marked in a bar over the pane left behind would keep Space and Enter.
+  if (focused_control_) {
+    focused_control_.reset();
+    update();
+  }
   return true;
 }
 

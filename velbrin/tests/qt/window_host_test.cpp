@@ -490,6 +490,28 @@ TEST_F(Host, TheFocusedFieldOfAContainerIsReportedAndTheContainerTakesTheFocusBa
   EXPECT_FALSE(host.focus_container("missing"));
 }
 
+TEST_F(Host, TheKeysTakenToAContainerLeaveNoRingOnABarOverAnotherPane) {
+  // A bar laid over a pane (a stack's second layer, no backdrop), as the find bar is.
+  const auto panes = [] {
+    return ui::row(
+        ui::container(ui::text("left")).id("left-pane").width(Length::fixed(150)),
+        ui::stack(ui::container(ui::text("right")).id("right-pane").width(Length::fill()),
+                  ui::row(ui::text_input("Find", "").id("find").on_input([](std::string t) { return t; }),
+                          ui::button(ui::text("next")).on_press(std::string("next")).id("next"))));
+  };
+  show(panes());
+  ASSERT_TRUE(host.focus_widget("find"));
+  host.cycle_focus(true);  // Tab from the bar's field to its button
+  ASSERT_TRUE(host.control_has_focus()) << "no ring on the bar's button";
+  ASSERT_TRUE(host.focus_container("left-pane"));  // what a focus move to the left pane asks for
+  show(panes());
+  EXPECT_FALSE(host.control_has_focus()) << "the right pane's bar button keeps the ring and the keys";
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  messages.clear();
+  EXPECT_FALSE(host.focused_control_key(space) && messages == std::vector<std::string>{"next"})
+      << "Space pressed the bar's button of the pane left behind";
+}
+
 TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
   show(ui::column(form(false), ui::space(Length::fixed(100), Length::fixed(100)).id("blank")));
   QTest::mouseClick(host.child_widget("host"), Qt::LeftButton);
