@@ -33,7 +33,8 @@ runtime::Task update_dock(runtime::PanesState& panes, runtime::WorkspaceState& w
       [&](panes::TabPressed& pressed) { return handle_tab_pressed(panes, workspace, claims, pressed); },
       [&](panes::TabGroupPressed& pressed) { return handle_tab_group_pressed(workspace, pressed); },
       [&](DragMoved& moved) {
-        return handle_pointer_moved(panes, workspace, context.content, moved, context.window_on_top);
+        return handle_pointer_moved(panes, workspace, context.content, moved, context.window_on_top,
+                                    context.button_down);
       },
       [&](PointerGrabsReleased&) {
         panes::release_stale_mouse_presses(panes, context.button_down());

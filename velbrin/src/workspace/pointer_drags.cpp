@@ -10,14 +10,15 @@ namespace velbrin::workspace {
 
 runtime::Task handle_pointer_moved(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                    const panes::WindowContentView& content, const DragMoved& moved,
-                                   const runtime::WindowOnTopQuery& on_top) {
+                                   const runtime::WindowOnTopQuery& on_top,
+                                   const std::function<bool()>& button_down) {
   if (workspace.pane_drag) {
     track_tab_drag(workspace, moved.window, moved.x, moved.y, on_top);
     return {};
   }
   const auto found = workspace.window_states.find(moved.window);
   if (found == workspace.window_states.end()) return {};
-  if (found->second.title_bar_press) return follow_title_bar_press(workspace, moved);
+  if (found->second.title_bar_press) return follow_title_bar_press(workspace, moved, button_down);
   if (found->second.drag) {
     handle_drag_moved(workspace, moved);
   } else if (found->second.side_panel_resizing) {

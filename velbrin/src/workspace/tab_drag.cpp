@@ -149,8 +149,11 @@ runtime::DragPreview drag_preview_at(const runtime::WorkspaceState& workspace, c
     // The window system knows where its windows lie now: the one it names takes the drop even
     // where the place last reported to us does not quite reach.
     const auto found = workspace.window_states.find(own->window);
-    if (found != workspace.window_states.end() && found->second.position && !found->second.minimized)
+    if (found != workspace.window_states.end()) {
+      // One that takes no drop (too small, no place yet) still hides what lies beneath it.
+      if (!found->second.position || found->second.minimized) return runtime::DropOutside{screen};
       return preview_in_window(workspace, drag, found->first, found->second, screen);
+    }
   }
   for (const auto& [id, window] : workspace.window_states) {
     if (window_contains(window, screen)) return preview_in_window(workspace, drag, id, window, screen);

@@ -52,9 +52,14 @@ runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime:
   return {};
 }
 
-runtime::Task follow_title_bar_press(runtime::WorkspaceState& workspace, const DragMoved& moved) {
+runtime::Task follow_title_bar_press(runtime::WorkspaceState& workspace, const DragMoved& moved,
+                                     const std::function<bool()>& button_down) {
   runtime::WindowState* state = runtime::find_window_state(workspace, moved.window);
   if (state == nullptr || !state->title_bar_press) return {};
+  if (button_down && !button_down()) {
+    state->title_bar_press.reset();
+    return {};
+  }
   const element::Point press = *state->title_bar_press;
   if (std::hypot(moved.x - press.x, moved.y - press.y) <= kDragStartDistance) return {};
   state->title_bar_press.reset();

@@ -4,6 +4,8 @@
 // panel splitter. Moves and resizes are handed to the window system, which follows the pointer
 // until the button is released.
 
+#include <functional>
+
 #include "panes/pane_grids.h"
 #include "runtime/app_message.h"
 #include "runtime/panes_state.h"
@@ -18,8 +20,10 @@ namespace velbrin::workspace {
 // the system's move takes the pointer, and a second click of a double click with it.
 runtime::Task handle_title_bar_drag(runtime::WorkspaceState& workspace, runtime::WindowId window);
 // A pointer move while the title bar is held: past the drag distance the system's move starts;
-// its reply is a status notice, without text when the move started.
-runtime::Task follow_title_bar_press(runtime::WorkspaceState& workspace, const DragMoved& moved);
+// its reply is a status notice, without text when the move started. A press whose button is no
+// longer down (its release never reached us) is dropped instead.
+runtime::Task follow_title_bar_press(runtime::WorkspaceState& workspace, const DragMoved& moved,
+                                     const std::function<bool()>& button_down);
 runtime::Task handle_toggle_maximize(runtime::WorkspaceState& workspace, runtime::WindowId window);
 runtime::Task handle_toggle_fullscreen(runtime::WindowId window);
 runtime::Task handle_minimize(runtime::WorkspaceState& workspace, runtime::WindowId window);

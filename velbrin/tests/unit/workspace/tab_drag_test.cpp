@@ -260,6 +260,18 @@ TEST(TabDrag, WhereWindowsOverlapTheDropGoesToTheOneTheWindowSystemShowsOnTop) {
   w.send(DragMoved{kMain, 60, 40});
   EXPECT_EQ(w.preview(), runtime::DragPreview(runtime::DropOutside{{160, 140}}));
   EXPECT_FALSE(w.window().drop_preview || w.window(kBehind).drop_preview);
+
+  // A window of ours too small to take a drop, on top, still hides the main window beneath it.
+  Workspace small;
+  constexpr runtime::WindowId kSmall{1003};
+  small.open(kSmall, runtime::WindowKind::Detached, {110, 100}, {600, 150});
+  small.context.window_on_top = [](runtime::WindowId, element::Point) {
+    return runtime::OwnWindowOnTop{kSmall};
+  };
+  small.press(kMain, small.left, 1, {200, 40});
+  small.send(DragMoved{kMain, 60, 40});
+  EXPECT_EQ(small.preview(), runtime::DragPreview(runtime::DropOutside{{160, 140}}));
+  EXPECT_FALSE(small.window().drop_preview) << "the main window beneath the small one shows the drop";
 }
 
 TEST(TabDrag, AWindowUnder200UnitsEitherWayShowsNoDropPreview) {

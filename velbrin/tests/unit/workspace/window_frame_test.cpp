@@ -99,6 +99,7 @@ void pointer_at(app::App& app, element::Point at) {
 
 TEST(WindowFrame, ATitleBarPressEndsLayoutDragsAndTheSystemsMoveStartsOnceThePointerMoves) {
   Frame f;
+  f.context.primary_button_down = [] { return true; };
   f.window().drag = dock::DividerDrag{NodeId{0}, 0};
   f.window().side_panel_resizing = true;
   f.app.pane_drag = runtime::PaneDrag{kWindow, NodeId{0}, 0};
@@ -120,6 +121,18 @@ TEST(WindowFrame, ATitleBarPressEndsLayoutDragsAndTheSystemsMoveStartsOnceThePoi
   EXPECT_TRUE(f.send(DragMoved{kWindow, 400, 50}).empty()) << "the move starts once a press";
 }
 
+TEST(WindowFrame, APressWhoseReleaseNeverCameStartsNoMoveOnceTheButtonIsUp) {
+  Frame f;
+  bool held = true;
+  f.context.primary_button_down = [&] { return held; };
+  pointer_at(f.app, {300, 10});
+  f.send(TitleBarDragStarted{kWindow});
+  held = false;  // released where we never heard of it
+  EXPECT_TRUE(f.send(DragMoved{kWindow, 500, 200}).empty()) << "a move started with the button up";
+  held = true;
+  EXPECT_TRUE(f.send(DragMoved{kWindow, 520, 220}).empty()) << "the dropped press came back";
+}
+
 TEST(WindowFrame, AClickOrDoubleClickOnTheTitleBarStartsNoMove) {
   struct Case {
     const char* name;
@@ -136,6 +149,7 @@ TEST(WindowFrame, AClickOrDoubleClickOnTheTitleBarStartsNoMove) {
   };
   for (const Case& test : cases) {
     Frame f;
+    f.context.primary_button_down = [] { return true; };
     pointer_at(f.app, {300, 10});
     f.send(TitleBarDragStarted{kWindow});
     for (const runtime::AppMessage& message : test.after_press) f.send(message);
@@ -143,6 +157,7 @@ TEST(WindowFrame, AClickOrDoubleClickOnTheTitleBarStartsNoMove) {
     EXPECT_EQ(window_action(f.send(DragMoved{kWindow, 500, 200})), nullptr) << test.name;
   }
   Frame right;
+  right.context.primary_button_down = [] { return true; };
   pointer_at(right.app, {300, 10});
   right.send(TitleBarDragStarted{kWindow});
   right.send(WindowEvent{runtime::ButtonReleased{runtime::kRightButton}});
