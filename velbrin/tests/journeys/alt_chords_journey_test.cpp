@@ -52,11 +52,17 @@ TEST(AltChordsJourney, AltWithALetterTypesNothingInTheFindFieldAndAltGrStillType
       << journey.log();
   journey.settled_shot();
   journey.type("l");
+  // One cell found: "l" alone.
+  const int one_cell = current_match_pixels(journey.settled_shot());
+  ASSERT_GT(one_cell, 100) << "\"l\" was not found\n" << journey.log();
   hold_and_tap(journey, kLeftAlt, kBottomRowFirst);
+  EXPECT_GT(current_match_pixels(journey.settled_shot()), one_cell / 2)
+      << "Alt+Y typed into the field: \"l\" is no longer found\n"
+      << journey.log();
   hold_and_tap(journey, kAltGr, kKeyQ);
-  // Judged once every key is handled: "l" alone is found too.
-  EXPECT_GT(current_match_pixels(journey.settled_shot()), 100)
-      << "\"l@\" was not found: the field holds something else\n"
+  // Judged once every key is handled: two cells found, "l@".
+  EXPECT_GT(current_match_pixels(journey.settled_shot()), one_cell * 3 / 2)
+      << "\"l@\" was not found: AltGr typed nothing, or the field holds something else\n"
       << journey.log();
   journey.shot("find-after-alt-and-altgr");
   EXPECT_EQ(file_bytes(record), "") << "the program received what the field was given";
