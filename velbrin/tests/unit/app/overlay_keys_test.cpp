@@ -83,16 +83,21 @@ TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
   }
 }
 
-TEST(OverlayKeys, TabInADialogMovesTheFocusAmongTheFieldsOfItsWindow) {
-  app::App app = with_window();
-  app.project_dialogs.ssh_host_editor.emplace();
+// Tab and Shift+Tab each move the focus on or back among the fields of `window`.
+void expect_tab_cycles_focus_in(app::App& app, runtime::WindowId window) {
   app::UpdateContext context;
   for (const auto& [press, forward] : {std::pair{kTab, true}, std::pair{kShiftTab, false}}) {
     const runtime::Task task = app::app_update(app, workspace::WindowEvent{press}, context);
     ASSERT_EQ(task.items.size(), 1u);
     EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
-              runtime::ToolkitAction(runtime::CycleFocus{kWindow, forward}));
+              runtime::ToolkitAction(runtime::CycleFocus{window, forward}));
   }
+}
+
+TEST(OverlayKeys, TabInADialogMovesTheFocusAmongTheFieldsOfItsWindow) {
+  app::App app = with_window();
+  app.project_dialogs.ssh_host_editor.emplace();
+  expect_tab_cycles_focus_in(app, kWindow);
   EXPECT_TRUE(app.project_dialogs.ssh_host_editor) << "the dialog stays open";
 }
 
@@ -180,13 +185,7 @@ TEST(OverlayKeys, TabUnderTheBusyPaneQuestionMovesTheFocusInItsWindow) {
   const runtime::WindowId other{kWindow.value + 1};
   app.window_states[other];
   app.last_focused_window = other;
-  app::UpdateContext context;
-  for (const auto& [press, forward] : {std::pair{kTab, true}, std::pair{kShiftTab, false}}) {
-    const runtime::Task task = app::app_update(app, workspace::WindowEvent{press}, context);
-    ASSERT_EQ(task.items.size(), 1u);
-    EXPECT_EQ(std::get<runtime::ActionItem>(task.items[0]).action,
-              runtime::ToolkitAction(runtime::CycleFocus{kWindow, forward}));
-  }
+  expect_tab_cycles_focus_in(app, kWindow);
   EXPECT_TRUE(app.pane_close_question) << "the question stays";
 }
 
