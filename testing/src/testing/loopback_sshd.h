@@ -55,14 +55,16 @@ class LoopbackSshd {
   }
   LoopbackSshd(const LoopbackSshd&) = delete;
   LoopbackSshd& operator=(const LoopbackSshd&) = delete;
-  ~LoopbackSshd() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~LoopbackSshd() { stop(); }
 
   bool running() const { return pid_ > 0; }
+  // Stops listening: new connections fail, while the sessions already open go on.
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   int port() const { return port_; }
   const std::filesystem::path& folder() const { return dir_; }
   // The remote user's home folder (the server sets HOME to it).

@@ -183,8 +183,7 @@ std::vector<runtime::Subscription> build_subscriptions(const App& app, const Sub
   if (std::optional<runtime::Subscription> remote =
           agents::remote_agent_status_row(app, app, app, context.isolated))
     batch.push_back(std::move(*remote));
-  if (std::optional<runtime::Subscription> scripts =
-          agents::session_status_row(app, app, app, app, context.isolated))
+  if (std::optional<runtime::Subscription> scripts = agents::session_status_row(app, app, context.isolated))
     batch.push_back(std::move(*scripts));
   if (app.pending_shutdown)
     batch.push_back(runtime::timer_subscription(milliseconds(100), workspace::ShutdownTick{}));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "../support/blocking_jobs.h"
 #include "agent_state/attention_state.h"
@@ -68,6 +69,59 @@ class RemoteAgentState : public ::testing::Test {
   }
   ui_text::StatusBarCounts counts() { return app::window_status_counts(app_, app_, app_, app_, window()); }
   void close_tab() { send(panes::CloseTab{runtime::WindowId{1}, *window().dock.focused, 0}); }
+  bool shown_working(dock::PaneId pane) const {
+    const auto state = app_.attention_states.find(pane);
+    return state != app_.attention_states.end() &&
+           state->second.code == agent_state::attention_code::kWorking;
+  }
+  // Starts the agent on the host and waits until its pane is shown working; its session file.
+  std::optional<fs::path> start_busy_agent() {
+    send(LaunchAgentInFolder{remote_folder_.path().string(),
+                             projects::target::Ssh{kSshHostAlias, "", std::nullopt},
+                             session::AgentKind::ClaudeCode});
+    if (app_.panes.live_count() != 1) return std::nullopt;
+    const dock::PaneId pane = app_.panes.live_panes().front();
+    std::optional<fs::path> written;
+    if (!eventually([&] { return (written = session_file()).has_value(); }, std::chrono::seconds(20)))
+      return std::nullopt;
+    if (!eventually(
+            [&] {
+              poll();
+              return shown_working(pane);
+            },
+            std::chrono::seconds(20)))
+      return std::nullopt;
+    return written;
+  }
+  // After `then`, the busy agent's pane is soon neither counted running nor asked about.
+  void expect_working_reading_dropped(const std::function<void(const fs::path&)>& then) {
+    const std::optional<fs::path> written = start_busy_agent();
+    ASSERT_TRUE(written) << "the busy agent on the host is not shown working";
+    const dock::PaneId pane = app_.panes.live_panes().front();
+    ASSERT_EQ(counts().running, 1u);
+    then(*written);
+    EXPECT_TRUE(eventually(
+        [&] {
+          poll();
+          return !shown_working(pane);
+        },
+        std::chrono::seconds(20)));
+    ASSERT_FALSE(app_.panes.find(pane)->exited->load()) << "the agent's connection ended";
+    EXPECT_EQ(counts().running, 0u);
+    EXPECT_EQ(counts().idle, 1u);
+    close_tab();
+    EXPECT_FALSE(app_.pane_close_question) << "closing its tab asked about a turn that is over";
+    EXPECT_FALSE(window().dock.find_pane(pane));
+  }
+  static void end_turn(const fs::path& written) {
+    std::string record;
+    {
+      std::ifstream in(written);
+      std::getline(in, record);
+    }
+    record.replace(record.find("\"busy\""), 6, "\"idle\"");
+    std::ofstream(written, std::ios::trunc) << record << "\n";
+  }
 
   std::unique_ptr<testing_support::LoopbackSshd> sshd_;
   testing_support::TempFolder bin_;
@@ -123,6 +177,19 @@ TEST_F(RemoteAgentState, ABusyAgentOnTheHostCountsAsRunningAndItsTabAsksBeforeCl
   close_tab();
   EXPECT_FALSE(app_.pane_close_question);
   EXPECT_FALSE(window().dock.find_pane(pane)) << "its tab is still open";
+}
+
+// A reading that nothing refreshes is not shown as current: neither the turn that ended while the
+// dock was hidden nor the last answer of a host that no longer answers keeps the tab "running".
+TEST_F(RemoteAgentState, ATurnThatEndsWhileTheDockIsHiddenIsNoLongerCounted) {
+  expect_working_reading_dropped([this](const fs::path& written) {
+    window().side_panel_view = runtime::SidePanelView::Projects;
+    end_turn(written);
+  });
+}
+
+TEST_F(RemoteAgentState, AHostThatStopsAnsweringLeavesNoWorkingReading) {
+  expect_working_reading_dropped([this](const fs::path&) { sshd_->stop(); });
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ void show_status_changes(agent_state::AgentsState& agents, const runtime::PanesS
     panes::refresh_session_views(panes, agents, model_providers);
   } else {
     panes::publish_share_metadata(panes, agents);
+    // The status bar and the question before closing a tab count the states without the dock.
+    agent_state::detect_agent_attention(agents, panes);
   }
 }
 

@@ -14,7 +14,6 @@
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/session_status_job.h"
 #include "session/session_reader.h"
@@ -126,6 +125,10 @@ Spread spread_statuses(agent_state::AgentsState& agents, const runtime::PanesSta
     if (session->agent == session::AgentKind::ClaudeCode && activity) {
       const auto [entry, added] = agents.claude_activity.try_emplace(pane, *activity);
       spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
+    } else if (session->agent == session::AgentKind::ClaudeCode) {
+      // The host did not answer, or said nothing of a turn: an earlier reading is no longer
+      // current, and the pane is judged by its screen until the host tells again.
+      spread.changed = agents.claude_activity.erase(pane) > 0 || spread.changed;
     }
     if (other_session) {
       agents.pane_live_session_id.insert_or_assign(pane, *status.session_id);
@@ -152,9 +155,7 @@ bool merge_helper_answers(agent_state::AgentsState& agents, const runtime::Panes
 }  // namespace
 
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
-                                                 const runtime::PanesState& panes,
-                                                 const runtime::WorkspaceState& workspace,
-                                                 const schedule_state::ScheduledInputState& schedule) {
+                                                 const runtime::PanesState& panes) {
   remote_hosts::RemoteStatusJob job;
   std::vector<dock::PaneId> remote_agents = panes.panes.live_panes();
   std::erase_if(remote_agents, [&](dock::PaneId pane) {
@@ -163,14 +164,9 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
   });
   // Asked after every step: without an agent on an SSH host there is nothing to poll or look for.
   if (remote_agents.empty()) return job;
-  const bool everyone = panes::agent_dock_shown(workspace) || any_pane_shared(panes);
-  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
-  std::set<dock::PaneId> watched;
   for (const dock::PaneId pane : remote_agents) {
     const PaneSession& session = *panes.panes.find(pane);
     const pane_table::launch_target::Ssh* ssh = ssh_place(session);
-    if (!everyone && !awaited.contains(pane)) continue;
-    watched.insert(pane);
     switch (*session.agent) {
       case session::AgentKind::ClaudeCode:
         if (auto target = claude_target(agents, pane, session, *ssh))
@@ -195,19 +191,14 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
         break;
     }
   }
-  for (const RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes)) {
-    if (watched.contains(dock::PaneId{target.session_index}))
-      job.helper_targets.push_back(helper_target(target));
-  }
+  for (const RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes))
+    job.helper_targets.push_back(helper_target(target));
   return job;
 }
 
 remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
-                                                     const runtime::PanesState& panes,
-                                                     const runtime::WorkspaceState& workspace,
-                                                     const schedule_state::ScheduledInputState& schedule) {
-  return {session_status_job(agents, panes, workspace, schedule),
-          std::max<std::uint64_t>(agents.remote_status_secs, 1)};
+                                                     const runtime::PanesState& panes) {
+  return {session_status_job(agents, panes), std::max<std::uint64_t>(agents.remote_status_secs, 1)};
 }
 
 agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
@@ -230,13 +221,10 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 }
 
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
-                                              const runtime::PanesState& panes,
-                                              const runtime::WorkspaceState& workspace,
-                                              const schedule_state::ScheduledInputState& schedule,
-                                              bool isolated) {
+                                              const runtime::PanesState& panes, bool isolated) {
   ensure_app_paths();
   if (isolated || agents.remote_status_in_flight) return {};
-  remote_hosts::RemoteStatusJob job = session_status_job(agents, panes, workspace, schedule);
+  remote_hosts::RemoteStatusJob job = session_status_job(agents, panes);
   if (job.empty()) return {};
   agents.remote_status_in_flight = true;
   const std::uint64_t sequence = next_remote_status_sequence();
@@ -254,7 +242,6 @@ runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
 
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
-                                          const schedule_state::ScheduledInputState& schedule,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded) {
@@ -262,8 +249,7 @@ runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, cons
   if (polled.on_demand) agents.remote_status_in_flight = false;
   // Overtaken, or made for another job (a pane came or went, an id was learnt): dropped whole.
   // The sequence is checked first, as it costs nothing.
-  if (polled.sequence <= agents.remote_status_seq ||
-      polled.job != session_status_job(agents, panes, workspace, schedule))
+  if (polled.sequence <= agents.remote_status_seq || polled.job != session_status_job(agents, panes))
     return {};
   agents.remote_status_seq = polled.sequence;
   const Spread spread = spread_statuses(agents, panes, polled);

@@ -12,24 +12,19 @@
 #include "runtime/panes_state.h"
 #include "runtime/task.h"
 #include "runtime/workspace_state.h"
-#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
-// What a poll asks now. While the Agent Dock shows or a pane is shared, every agent pane on an
-// SSH host; otherwise those a scheduled input waits on. Claude Code panes that name neither a
-// session nor a remote process are left out; Codex panes without token figures also ask the
-// remote helper.
+// What a poll asks now: every agent pane on an SSH host, whether the Agent Dock shows or not, as
+// the status bar and the question before closing a tab count them. Claude Code panes that name
+// neither a session nor a remote process are left out; Codex panes without token figures also
+// ask the remote helper.
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
-                                                 const runtime::PanesState& panes,
-                                                 const runtime::WorkspaceState& workspace,
-                                                 const schedule_state::ScheduledInputState& schedule);
+                                                 const runtime::PanesState& panes);
 
 // The loop: that job every remote status period.
 remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsState& agents,
-                                                     const runtime::PanesState& panes,
-                                                     const runtime::WorkspaceState& workspace,
-                                                     const schedule_state::ScheduledInputState& schedule);
+                                                     const runtime::PanesState& panes);
 
 // What a status script reading says, in the form the dock keeps.
 agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status);
@@ -37,16 +32,12 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 // One poll of the current job; nothing in an isolated session, while one runs, or with
 // nothing to watch.
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
-                                              const runtime::PanesState& panes,
-                                              const runtime::WorkspaceState& workspace,
-                                              const schedule_state::ScheduledInputState& schedule,
-                                              bool isolated);
+                                              const runtime::PanesState& panes, bool isolated);
 
 // Takes a batch only when it is later than the last one taken and answers the job as it is
 // now. A pane seen running another session than before restarts the remote helper's poll.
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
-                                          const schedule_state::ScheduledInputState& schedule,
                                           const catalog_state::ProjectCatalogState& catalog,
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded);

@@ -7,12 +7,9 @@
 namespace velbrin::agents {
 
 std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
-                                                        const runtime::PanesState& panes,
-                                                        const runtime::WorkspaceState& workspace,
-                                                        const schedule_state::ScheduledInputState& schedule,
-                                                        bool isolated) {
+                                                        const runtime::PanesState& panes, bool isolated) {
   if (isolated) return std::nullopt;
-  remote_hosts::RemoteStatusWatch watch = session_status_watch(agents, panes, workspace, schedule);
+  remote_hosts::RemoteStatusWatch watch = session_status_watch(agents, panes);
   if (watch.job.empty()) return std::nullopt;
   return session_status_subscription(
       std::move(watch),

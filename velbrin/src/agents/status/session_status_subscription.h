@@ -9,16 +9,11 @@
 #include "agent_state/state.h"
 #include "runtime/panes_state.h"
 #include "runtime/subscription.h"
-#include "runtime/workspace_state.h"
-#include "schedule_state/state.h"
 
 namespace velbrin::agents {
 
 // None in an isolated session or while no pane on an SSH host is watched.
 std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
-                                                        const runtime::PanesState& panes,
-                                                        const runtime::WorkspaceState& workspace,
-                                                        const schedule_state::ScheduledInputState& schedule,
-                                                        bool isolated);
+                                                        const runtime::PanesState& panes, bool isolated);
 
 }  // namespace velbrin::agents

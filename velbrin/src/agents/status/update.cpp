@@ -32,12 +32,9 @@ runtime::Task update_agent_status(agent_state::AgentsState& agents, const runtim
       [&](ClaudeSessionFilesLoaded& loaded) {
         return apply_claude_session_signals(agents, panes, workspace, model_providers, loaded.signals);
       },
-      [&](PollRemoteSessionStatus&) {
-        return poll_remote_session_status_once(agents, panes, workspace, schedule, isolated);
-      },
+      [&](PollRemoteSessionStatus&) { return poll_remote_session_status_once(agents, panes, isolated); },
       [&](RemoteSessionStatusLoaded& loaded) {
-        return apply_remote_session_status(agents, panes, workspace, schedule, catalog, model_providers,
-                                           loaded);
+        return apply_remote_session_status(agents, panes, workspace, catalog, model_providers, loaded);
       },
       [&](OpenCodeStatusLoaded& loaded) {
         return handle_opencode_status_loaded(agents, panes, workspace, model_providers, loaded);

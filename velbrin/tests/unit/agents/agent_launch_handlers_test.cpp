@@ -259,9 +259,7 @@ TEST(LaunchAgentInProject, AClaudeAgentOnAHostIsPolledForWhatItsOutputNamed) {
       std::lock_guard lock(screen->mutex);
       return vt::screen_contains_text(screen->screen, std::string("session ") + std::string(kSession));
     })) << "the agent's output did not arrive";
-    const auto asked = [&] {
-      return agents::session_status_job(desk.app, desk.app, desk.app, desk.app).claude_targets;
-    };
+    const auto asked = [&] { return agents::session_status_job(desk.app, desk.app).claude_targets; };
     if (c.polled) {
       EXPECT_TRUE(eventually([&] { return asked() == std::vector{expected}; }));
     } else {

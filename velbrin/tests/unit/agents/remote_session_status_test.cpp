@@ -12,11 +12,8 @@
 #include "agents/status/session_status_subscription.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
-#include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "runtime/dock_actions.h"
-#include "scheduled_input/local_time.h"
-#include "scheduled_input/scheduled_binding.h"
 #include "session/session_reader.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
@@ -46,7 +43,7 @@ struct Desk {
   dock::PaneId ssh(AgentKind agent) {
     return pane(agent, pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222});
   }
-  // An SSH agent pane with a live child in a tab, which a scheduled input can wait on.
+  // An SSH agent pane with a live child in a tab.
   dock::PaneId running_ssh(AgentKind agent) {
     const auto pane = panes::start_pane_session(
         app, app, app, app, app::window_content(app),
@@ -60,7 +57,7 @@ struct Desk {
   }
   RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses, std::uint64_t sequence,
                                    bool on_demand = false) const {
-    return {{session_status_job(app, app, app, app), {std::move(statuses), {}}, sequence, on_demand}};
+    return {{session_status_job(app, app), {std::move(statuses), {}}, sequence, on_demand}};
   }
 };
 
@@ -75,7 +72,7 @@ remote::RemoteSessionStatus status(dock::PaneId pane, std::optional<std::string>
   return s;
 }
 
-TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaitedOnes) {
+TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhetherTheDockShowsOrNot) {
   Desk desk;
   const dock::PaneId quiet_claude = desk.ssh(AgentKind::ClaudeCode);  // names no session: left out
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
@@ -87,7 +84,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   desk.pane(std::nullopt, pane_table::launch_target::Ssh{"box", "/srv", std::nullopt});  // a shell
   (void)quiet_claude;
 
-  const remote_hosts::RemoteStatusWatch watch = session_status_watch(desk.app, desk.app, desk.app, desk.app);
+  const remote_hosts::RemoteStatusWatch watch = session_status_watch(desk.app, desk.app);
   ASSERT_EQ(watch.job.claude_targets.size(), 1u);
   EXPECT_EQ(
       watch.job.claude_targets[0],
@@ -102,29 +99,18 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   ASSERT_EQ(watch.job.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
   EXPECT_EQ(watch.job.helper_targets[0].key, codex.value);
   EXPECT_EQ(watch.job.helper_targets[0].params.at("skip_subscription"), "1");
-  EXPECT_TRUE(session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
-  EXPECT_FALSE(session_status_row(desk.app, desk.app, desk.app, desk.app, true).has_value());
+  EXPECT_TRUE(session_status_row(desk.app, desk.app, false).has_value());
+  EXPECT_FALSE(session_status_row(desk.app, desk.app, true).has_value());
 
   desk.app.codex_watch_table[codex].bound_id = "x-1";
-  EXPECT_EQ(session_status_job(desk.app, desk.app, desk.app, desk.app).codex_targets[0].session_id, "x-1")
+  EXPECT_EQ(session_status_job(desk.app, desk.app).codex_targets[0].session_id, "x-1")
       << "the bound session is looked up";
 
+  // The status bar and the question before closing a tab count these panes in every window.
+  const remote_hosts::RemoteStatusJob shown = session_status_job(desk.app, desk.app);
   desk.show_dock(false);
-  EXPECT_TRUE(session_status_job(desk.app, desk.app, desk.app, desk.app).empty());
-  EXPECT_FALSE(session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
-  stores::ScheduledInput waiting;
-  waiting.session_idx = codex.value;
-  waiting.session_token = pane_table::session_token(*desk.app.panes.find(codex));
-  waiting.tool = std::string(pane_table::session_kind_word(desk.app.panes.find(codex)->kind));
-  waiting.wait_for_ready = true;
-  waiting.created_at_ms = scheduled_input::unix_now_ms();
-  waiting.state = stores::ScheduledInputState::WaitingForAgent;
-  desk.app.scheduled_inputs.push_back(waiting);
-  const remote_hosts::RemoteStatusWatch awaited =
-      session_status_watch(desk.app, desk.app, desk.app, desk.app);
-  EXPECT_TRUE(awaited.job.claude_targets.empty());
-  ASSERT_EQ(awaited.job.codex_targets.size(), 1u);
-  EXPECT_EQ(awaited.job.codex_targets[0].key, codex.value);
+  EXPECT_EQ(session_status_job(desk.app, desk.app), shown) << "the hidden dock stopped the watch";
+  EXPECT_TRUE(session_status_row(desk.app, desk.app, false).has_value());
 }
 
 // A Claude Code pane on a host is asked for by what its session is known by: the id a poll found
@@ -160,7 +146,7 @@ TEST(SessionStatusWatch, AClaudePaneIsAskedForByWhatItsSessionIsKnownBy) {
     if (c.shown) session.session_state->captured = session::CapturedAgentSession{*c.shown, "/srv/app"};
     session.session_state->last_remote_pid = c.announced;
 
-    const remote_hosts::RemoteStatusJob job = session_status_job(desk.app, desk.app, desk.app, desk.app);
+    const remote_hosts::RemoteStatusJob job = session_status_job(desk.app, desk.app);
     if (!c.asked) {
       EXPECT_TRUE(job.empty());
       continue;
@@ -203,7 +189,7 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
     if (c.watch_changed) desk.ssh(AgentKind::Codex);
 
     const runtime::Task task =
-        apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, batch);
+        apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, batch);
 
     EXPECT_FALSE(desk.app.remote_status_in_flight) << "a one-shot answer ends the request, taken or not";
     EXPECT_EQ(desk.app.pane_status.contains(claude), c.taken);
@@ -228,12 +214,12 @@ TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThem
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
   const runtime::AppMessage ask = PollCodexDockStats{};
-  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app,
                                                 desk.loaded({status(claude, "c-1")}, 1)),
                     ask));
 
   desk.app.pane_status[codex].tokens = agent_state::TokenFigures{true, 900, 200000};
-  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app,
                                                  desk.loaded({status(claude, "c-1")}, 2)),
                      ask))
       << "its figures are known now";
@@ -244,7 +230,7 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
-  apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+  apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app,
                               desk.loaded({status(claude, "c-1")}, 1));
   agent_state::AgentLiveStatus& stored = desk.app.pane_status.at(claude);
   EXPECT_EQ(stored.model, "opus");
@@ -256,18 +242,17 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   remote::RemoteSessionStatus bare;
   bare.key = claude.value;
   bare.session_id = "c-1";
-  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                                                 desk.loaded({bare}, 2)),
-                     runtime::AppMessage(RefreshRemoteDockStats{})));
+  EXPECT_FALSE(sends(
+      apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.loaded({bare}, 2)),
+      runtime::AppMessage(RefreshRemoteDockStats{})));
   EXPECT_EQ(desk.app.pane_status.at(claude).model, "opus");
   bare.session_id = "c-2";
   RemoteSessionStatusLoaded changed = desk.loaded({bare}, 3);
   remote::RemoteLiveStatus answer;
   answer.tokens = std::pair<std::uint64_t, std::uint64_t>{9, 100};
   changed.polled.batch.helper_stats = {{codex.value, answer}};
-  EXPECT_TRUE(
-      sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed),
-            runtime::AppMessage(RefreshRemoteDockStats{})))
+  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, changed),
+                    runtime::AppMessage(RefreshRemoteDockStats{})))
       << "a session seen for the first time restarts the helper poll";
   EXPECT_FALSE(desk.app.pane_status.at(claude).model);
   EXPECT_FALSE(desk.app.pane_status.at(claude).tokens.present);
@@ -275,22 +260,21 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   EXPECT_FALSE(desk.app.pane_status.contains(codex)) << "answers wait for the helper's restarted poll";
 
   changed.polled.sequence = 4;
-  changed.polled.job = session_status_job(desk.app, desk.app, desk.app, desk.app);
-  EXPECT_TRUE(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed)
-                  .items.empty());
+  changed.polled.job = session_status_job(desk.app, desk.app);
+  EXPECT_TRUE(
+      apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, changed).items.empty());
   EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (agent_state::TokenFigures{true, 9, 100}));
 }
 
 TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {
   Desk desk;
-  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, false).items.empty())
-      << "nothing watched";
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, false).items.empty()) << "nothing watched";
   desk.ssh(AgentKind::Codex);
-  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, true).items.empty());
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, true).items.empty());
   EXPECT_FALSE(desk.app.remote_status_in_flight);
-  EXPECT_EQ(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, false).items.size(), 1u);
+  EXPECT_EQ(poll_remote_session_status_once(desk.app, desk.app, false).items.size(), 1u);
   EXPECT_TRUE(desk.app.remote_status_in_flight);
-  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, false).items.empty());
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, false).items.empty());
 }
 
 struct ListingCase {
