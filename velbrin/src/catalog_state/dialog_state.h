@@ -55,6 +55,7 @@ struct SshHostEditor {
 struct ProjectDialogs {
   std::unordered_set<projects::ProjectGroupKey, projects::ProjectGroupKeyHash> expanded_groups;
   std::unordered_map<std::string, HostConnection> host_states;
+  std::unordered_set<std::string> hosts_rechecking;  // tested again on their own, answer pending
   std::optional<SshHostEditor> ssh_host_editor;
   std::optional<projects::ProjectForm> project_editor;
   // The "Choose a target" list of WSL distributions; absent while the chooser is closed.

@@ -5,6 +5,7 @@
 
 #include "agent_state/launch_records.h"
 #include "project_catalog/project_folder_listing.h"
+#include "projects/catalog.h"
 #include "runtime/message_records.h"
 #include "runtime/message_type_list.h"
 
@@ -196,6 +197,14 @@ struct SshHostAliasesRead {
   std::vector<std::string> names;
   friend bool operator==(const SshHostAliasesRead&, const SshHostAliasesRead&) = default;
 };
+// A marked host tested again on its own, with the host as it was tested.
+struct SshHostRechecked {
+  static constexpr std::uint16_t kNumber = 338;
+  projects::CatalogHost host;
+  std::string message;
+  std::uint8_t state = 0;
+  friend bool operator==(const SshHostRechecked&, const SshHostRechecked&) = default;
+};
 
 // The family's variants, in catalogue order.
 using ProjectMessages = runtime::MessageTypeList<
@@ -206,6 +215,6 @@ using ProjectMessages = runtime::MessageTypeList<
     ChooserDistributionsLoaded, ChooseNewProjectTarget, AddProjectForTarget, EditProject, CloseProjectEditor,
     ProjectEditorTextChanged, BrowseProjectFolder, ProjectFolderPicked, OpenProjectSubfolder, ProjectFolderUp,
     ProjectFolderListed, SaveProject, ProjectSaved, AskRemoveProject, ConfirmRemoveProject, ProjectRemoved,
-    SshHostAliasesRead>;
+    SshHostAliasesRead, SshHostRechecked>;
 
 }  // namespace velbrin::project_catalog

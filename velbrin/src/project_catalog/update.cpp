@@ -3,6 +3,7 @@
 #include "base/overloaded.h"
 #include "project_catalog/add_project_chooser.h"
 #include "project_catalog/chained_messages.h"
+#include "project_catalog/host_recheck.h"
 #include "project_catalog/project_editor.h"
 #include "project_catalog/sidebar.h"
 #include "project_catalog/ssh_host_editor.h"
@@ -56,6 +57,10 @@ runtime::Task update_projects(catalog_state::ProjectCatalogState& catalog, agent
       [&](TestSshHost&) { return test_ssh_host(catalog, workspace); },
       [&](SshHostTestFinished& finished) {
         finish_ssh_host_test(catalog, workspace, std::move(finished));
+        return Task{};
+      },
+      [&](SshHostRechecked& rechecked) {
+        finish_host_recheck(catalog, workspace, std::move(rechecked));
         return Task{};
       },
       [&](SaveSshHost&) { return save_ssh_host(catalog, config); },

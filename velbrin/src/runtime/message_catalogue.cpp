@@ -342,6 +342,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "ForgetRecentSession",
     "PaneCloseAnswered",
     "SshHostAliasesRead",
+    "SshHostRechecked",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

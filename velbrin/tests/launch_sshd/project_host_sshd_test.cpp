@@ -14,6 +14,7 @@
 #include "testing/loopback_sshd.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
+#include "workspace/side_panel_messages.h"
 
 namespace velbrin::panes {
 namespace {
@@ -62,6 +63,13 @@ class ProjectHostSshd : public ::testing::Test {
     return home;
   }
 
+  // The server's own host key as a known_hosts entry takes it: type and key.
+  std::string host_key_line() const {
+    std::ifstream in(sshd_->host_public_key());
+    std::string type, key;
+    in >> type >> key;
+    return type + " " + key;
+  }
   std::string tested(const std::string& host_id) {
     send(project_catalog::EditSshHost{host_id});
     send(project_catalog::TestSshHost{});
@@ -98,6 +106,30 @@ TEST_F(ProjectHostSshd, TheConnectionTestReportsWhatTheServerSaid) {
   sshd_->distrust_host_key();
   EXPECT_FALSE(tested("h-config").empty());
   EXPECT_EQ(app_.project_dialogs.host_states.at("h-config").state, HostConnectionState::Unreachable);
+}
+
+// A host's mark is what a test found then: when the Projects view comes into view again, a tested
+// host is tested again, and one whose key changed since (ssh refuses it) no longer reads
+// "Connected". A host never tested is not reached unasked.
+TEST_F(ProjectHostSshd, AHostWhoseKeyChangedIsNoLongerShownConnectedWhenTheListShowsAgain) {
+  EXPECT_EQ(tested("h-config"), "Connected");
+  send(project_catalog::CloseSshHostForm{});
+  app_.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
+
+  sshd_->distrust_host_key();
+  send(workspace::ToggleWindowSidePanelView{runtime::WindowId{1}, runtime::SidePanelView::Projects});
+  const catalog_state::HostConnection& mark = app_.project_dialogs.host_states.at("h-config");
+  EXPECT_EQ(mark.state, HostConnectionState::Unreachable) << mark.message;
+  EXPECT_FALSE(mark.message.empty());
+  EXPECT_FALSE(app_.project_dialogs.host_states.contains("h-direct"));
+
+  // Trusted again, the next showing finds it connected.
+  std::ofstream(sshd_->known_hosts(), std::ios::trunc)
+      << testing_support::kSshHostAlias << " " << host_key_line() << "\n";
+  send(workspace::ToggleWindowSidePanelView{runtime::WindowId{1}, runtime::SidePanelView::AgentDock});
+  send(workspace::ToggleWindowSidePanelView{runtime::WindowId{1}, runtime::SidePanelView::Projects});
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"),
+            (catalog_state::HostConnection{HostConnectionState::Connected, "Connected"}));
 }
 
 TEST_F(ProjectHostSshd, TheProjectEditorBrowsesTheHostsFolders) {
