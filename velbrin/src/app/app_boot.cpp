@@ -56,6 +56,7 @@ app::App app_boot() {
   app_boot::BootCatalog catalog = app_boot::load_boot_catalog(config_file_candidates("projects.toml"));
   app.project_catalog = std::move(catalog.catalog);
   app.project_catalog_path = std::move(catalog.path);
+  app.catalog_problem = catalog.problem;
   if (!isolated)
     app_boot::reconcile_catalog_stores(app.recent_launch_store, app.launch_config_store, app.project_catalog);
   app.last_agent_by_project =

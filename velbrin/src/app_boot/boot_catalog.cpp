@@ -38,7 +38,7 @@ BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidat
     if (!catalog) {
       const std::string reason = projects::catalog_store_error_text(catalog.error());
       log::info(log::kApp, "failed to parse {}: {}", candidate.string(), reason);
-      if (!problem) problem = reason + "; no projects loaded";
+      if (!problem) problem = candidate.string() + ": " + reason + "; no projects loaded";
       continue;
     }
     log::info(log::kApp, "loaded {} project(s) from {}", catalog->projects.size(), candidate.string());

@@ -16,7 +16,8 @@ namespace velbrin::app_boot {
 struct BootCatalog {
   projects::ProjectCatalog catalog;
   std::optional<std::filesystem::path> path;  // none when no candidate loaded
-  // Why none loaded, for the status bar; none when one did or none exists.
+  // Why none loaded (the file and what its reader said), for the status bar and the Projects
+  // panel; none when one did or none exists.
   std::optional<std::string> problem;
   friend bool operator==(const BootCatalog&, const BootCatalog&) = default;
 };

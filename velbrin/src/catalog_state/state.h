@@ -67,6 +67,9 @@ struct ProjectCatalogState {
   std::optional<std::filesystem::path> project_catalog_path;
   // The catalog's index (each project with its resolved target), kept beside the catalog.
   std::vector<projects::CatalogProjectEntry> project_entries;
+  // Why projects.toml could not be read at boot, shown in the Projects panel until a save
+  // replaces the catalog: an empty list alone would say the user's projects are gone.
+  std::optional<std::string> catalog_problem;
   ProjectDialogs project_dialogs;
   std::optional<LocationPicker> location_picker;
   std::uint64_t picker_listing_counter = 0;  // the last listing serial taken

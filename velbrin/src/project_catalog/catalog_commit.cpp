@@ -17,6 +17,7 @@ void commit_project_catalog(catalog_state::ProjectCatalogState& catalog, agent_s
   if (!entries) diagnostics::panic("a committed project catalog is validated");
   catalog.project_catalog = std::move(written);
   catalog.project_entries = std::move(*entries);
+  catalog.catalog_problem.reset();
   catalog.project_catalog_path =
       config_dir ? std::optional<std::filesystem::path>(*config_dir / "projects.toml") : std::nullopt;
   if (!context.isolated) {

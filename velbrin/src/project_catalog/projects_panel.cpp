@@ -87,11 +87,13 @@ runtime::AppElement panel_body(const catalog_state::ProjectCatalogState& catalog
       if (host.expanded) add_project_rows(column, host.projects, panel, theme);
     }
   }
-  for (const std::string& warning : list.warnings) {
+  const auto error_line = [&](const std::string& text) {
     column.push_back(
-        runtime::ui::container(runtime::label(warning, 10 * kScale, theme.color(theme::ThemeSlot::error)))
+        runtime::ui::container(runtime::label(text, 10 * kScale, theme.color(theme::ThemeSlot::error)))
             .padding(8 * kScale));
-  }
+  };
+  if (catalog.catalog_problem) error_line(*catalog.catalog_problem);
+  for (const std::string& warning : list.warnings) error_line(warning);
   if (list.local.empty() && list.wsl.empty() && list.ssh.empty()) {
     const bool searching = !trim_unicode_white_space(panel.search_text).empty();
     column.push_back(runtime::ui::container(

@@ -12,6 +12,9 @@
 #include "../../support/forked_run.h"
 #include "app/app_boot.h"
 #include "app_paths/app_paths.h"
+#include "element/probe.h"
+#include "project_catalog/projects_panel.h"
+#include "project_catalog/sidebar.h"
 #include "raster/raster_rebuild.h"
 #include "stores/launch_config.h"
 #include "stores/recent_sessions.h"
@@ -436,6 +439,34 @@ TEST(AppBoot, AProvidersTomlThatIsAFolderIsNamedWithWhatIsWrong) {
             std::string::npos)
       << lines;
   EXPECT_EQ(lines.find("no providers.toml found"), std::string::npos) << lines;
+}
+
+// A projects.toml the reader refuses is named in the Projects panel with its file and line, beside
+// "No projects configured", and stays on disk as the user wrote it.
+TEST(AppBoot, AProjectsTomlWithBadSyntaxIsNamedInTheProjectsPanel) {
+  BootTree tree;
+  const fs::path file = tree.config() / "projects.toml";
+  const std::string text = "version = 2\n\n[[project]]\nid = \"p-1\"\nname = \"unclosed\n";
+  write_file(file, text);
+  const auto run = test_support::run_in_fresh_program(tree.root(), tree.environment(), tree.cwd(), [] {
+    app::App app = app::app_boot();
+    constexpr runtime::WindowId kWindow{1};
+    app.window_states[kWindow];
+    app.main_window = kWindow;
+    project_catalog::refresh_window_project_views(app, app);
+    const runtime::AppElement panel =
+        project_catalog::projects_panel(app, app, app.window_states.at(kWindow));
+    const element::Probe<runtime::AppMessage> probe(panel, {320, 2000});
+    std::string shown;
+    for (const std::string& line : {app.catalog_problem.value_or(""), std::string("No projects configured")})
+      if (!line.empty() && !probe.find_text(line).empty()) shown += line + "\n";
+    return shown;
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_TRUE(run.result.starts_with(file.string() + ": invalid projects.toml: ")) << run.result;
+  EXPECT_NE(run.result.find(" at line 5 "), std::string::npos) << run.result;
+  EXPECT_TRUE(run.result.ends_with("; no projects loaded\nNo projects configured\n")) << run.result;
+  EXPECT_EQ(test_support::read_whole_file(file), text) << "the file is left as the user wrote it";
 }
 
 TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {

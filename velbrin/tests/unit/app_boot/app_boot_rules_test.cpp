@@ -264,8 +264,9 @@ TEST(BootCatalog, NothingLoadedGivesTheEmptyCatalog) {
              "= \"h\"\n");
   const auto run = test_support::run_forked(temp.path(), {}, temp.path(), [&] {
     const BootCatalog loaded = load_boot_catalog({invalid});
-    const BootCatalog empty{*projects::parse_project_catalog(""), std::nullopt,
-                            "project 'p-1' references missing SSH host 'h'; no projects loaded"};
+    const BootCatalog empty{
+        *projects::parse_project_catalog(""), std::nullopt,
+        invalid.string() + ": project 'p-1' references missing SSH host 'h'; no projects loaded"};
     return std::string(loaded == empty ? "empty" : "other");
   });
   ASSERT_EQ(run.exit_code, 0);
@@ -286,7 +287,8 @@ TEST(BootCatalog, AFileOfAHundredThousandHostsIsRefusedWithANotice) {
   const BootCatalog loaded = load_boot_catalog({generated});
   EXPECT_TRUE(loaded.catalog.ssh_hosts.empty());
   EXPECT_EQ(loaded.path, std::nullopt);
-  EXPECT_EQ(loaded.problem, "projects.toml lists more than 1000 SSH hosts; no projects loaded");
+  EXPECT_EQ(loaded.problem,
+            generated.string() + ": projects.toml lists more than 1000 SSH hosts; no projects loaded");
 }
 
 TEST(BootCatalog, ProjectEntriesIndexTheCatalogAndNothingOfOneThatDoesNotHoldTogether) {
