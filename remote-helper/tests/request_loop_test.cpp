@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/program_version.h"
 #include "helper_test_support.h"
 #include "testing/temp_folder.h"
 
@@ -68,11 +69,13 @@ TEST(HelperLoop, HelloHandshake) {
   ASSERT_EQ(result.frames.size(), 5u);
   EXPECT_EQ(result.frames[0], error("protocol_mismatch", "expected Hello as first request"));
   EXPECT_EQ(result.frames[1], error("protocol_mismatch", "helper protocol 4, client 3"));
-  EXPECT_EQ(result.frames[2],
-            (json{{"type", "hello_ok"}, {"protocol_version", 4}, {"helper_version", "0.1.7"}}));
+  EXPECT_EQ(result.frames[2], (json{{"type", "hello_ok"},
+                                    {"protocol_version", 4},
+                                    {"helper_version", std::string(kProgramVersion)}}));
   EXPECT_EQ(result.frames[3], error("bad_request", "Hello already received"));
   EXPECT_EQ(result.frames[4], (json{{"type", "sessions"}, {"items", json::array()}}));
-  EXPECT_EQ(result.log.front(), "starting v0.1.7");
+  // The release the deploy names the installed helper by.
+  EXPECT_EQ(result.log.front(), "starting v" + std::string(kProgramVersion));
   EXPECT_EQ(result.log.back(), "stdin closed, exiting");
 }
 

@@ -66,7 +66,7 @@ TEST(HelperClient, TalksToTheRealHelper) {
   auto connection = local_helper();
   auto version = helper_hello(connection, kDesktopVersion);
   ASSERT_TRUE(version) << error_text(version.error());
-  EXPECT_EQ(*version, "0.1.7");
+  EXPECT_EQ(*version, kProgramVersion) << "the helper names another release than the one installed";
   auto stat = helper_stat(connection, (temp.path() / "f.txt").string());
   ASSERT_TRUE(stat);
   EXPECT_EQ(stat->size, 5u);

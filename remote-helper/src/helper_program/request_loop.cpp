@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "base/program_version.h"
 #include "base/utf8.h"
 #include "helper_program/dock_stats.h"
 #include "helper_program/file_streams.h"
@@ -48,7 +49,7 @@ class Session {
       : input_(input), output_(output), log_(log) {}
 
   void run() {
-    log_(fmt::format("starting v{}", kHelperVersion));
+    log_(fmt::format("starting v{}", kProgramVersion));
     while (true) {
       auto frame = hw::read_frame(input_);
       if (!frame) {
@@ -93,7 +94,7 @@ class Session {
            fmt::format("helper protocol {}, client {}", hw::kProtocolVersion, hello->protocol_version)}};
     }
     hello_received_ = true;
-    return r::HelloOk{hw::kProtocolVersion, kHelperVersion};
+    return r::HelloOk{hw::kProtocolVersion, std::string(kProgramVersion)};
   }
 
   hw::Response serve(const hw::Request& request) {

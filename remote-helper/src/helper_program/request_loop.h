@@ -11,8 +11,6 @@
 
 namespace velbrin::helper_program {
 
-inline constexpr char kHelperVersion[] = "0.1.7";
-
 using LogLine = std::function<void(std::string_view)>;  // one line without its tag
 
 void run_request_loop(helper_wire::ByteSource& input, helper_wire::ByteSink& output, const LogLine& log);
