@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "manager_storage/manager_creation.h"
+#include "manager_storage/manager_discovery.h"
 #include "manager_storage/manager_loading.h"
 #include "manager_storage/storage_lock.h"
 #include "manager_storage/text_hash.h"
@@ -161,6 +162,20 @@ TEST(ManagerCreation, RefusesOverlapsConflictsAndABusyRegistry) {
   ASSERT_TRUE(interrupted) << code(interrupted);
   EXPECT_EQ(code(create_and_register_manager(root, *request)), "request_conflict");
   EXPECT_EQ(code(create_and_register_manager(root, *first_other)), "unavailable");
+}
+
+TEST(ManagerCreation, AFileWhereTheDirectoryGoesIsRefusedBeforeAnythingIsWritten) {
+  testing_support::TempFolder folder;
+  write_file(folder.path() / "notes", "a file, not a folder\n");
+  const auto root = folder.path() / "managers";
+  for (const auto& workspace : {folder.path() / "notes", folder.path() / "notes" / "work"}) {
+    auto request = prepare_manager_creation(settings(workspace), {}, std::nullopt);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(code(create_and_register_manager(root, *request)), "directory_not_folder") << workspace;
+  }
+  auto listed = list_registered_managers(root);
+  ASSERT_TRUE(listed) << error_text(listed);
+  EXPECT_TRUE(listed->empty());
 }
 
 TEST(ManagerCreation, RacingCreatorsInProcessesMakeOneManager) {

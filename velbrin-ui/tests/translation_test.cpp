@@ -20,7 +20,7 @@ std::string lookup(std::string_view text) {
 
 TEST(TranslationTable, TableShape) {
   auto entries = translation_entries();
-  ASSERT_EQ(entries.size(), 802u);
+  ASSERT_EQ(entries.size(), 803u);
   std::set<std::string_view> keys;
   std::size_t identity = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {

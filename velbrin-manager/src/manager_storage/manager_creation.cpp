@@ -85,9 +85,12 @@ expected<RegistryScan, Code> scan_registry(const std::filesystem::path& root,
   return scan;
 }
 
-expected<std::filesystem::path, Code> created_canonical(const std::filesystem::path& path) {
+// A file where the folder or one of its parents should be gives `not_folder`: nothing was written.
+expected<std::filesystem::path, Code> created_canonical(const std::filesystem::path& path,
+                                                        Code not_folder = Code::Unavailable) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
+  if (error == std::errc::not_a_directory || error == std::errc::file_exists) return fail(not_folder);
   if (error) return fail(Code::Unavailable);
   auto canonical = canonicalize(path);
   if (!canonical) return fail(Code::Unavailable);
@@ -97,7 +100,8 @@ expected<std::filesystem::path, Code> created_canonical(const std::filesystem::p
 expected<std::filesystem::path, Code> claim_workspace(const std::filesystem::path& root,
                                                       const PreparedCreation& request,
                                                       const std::vector<std::filesystem::path>& registered) {
-  auto workspace = created_canonical(request.request.settings.workspace);
+  // The user's to mend, and certain: not said as storage that might have saved.
+  auto workspace = created_canonical(request.request.settings.workspace, Code::DirectoryNotFolder);
   if (!workspace) return workspace;
   const auto state = manager_state_folder(*workspace);
   if (same_path(*workspace, root) || lies_within(root, state)) return fail(Code::DirectoryOverlapsStorage);

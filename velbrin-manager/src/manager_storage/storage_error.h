@@ -93,7 +93,9 @@ enum class SetupErrorCode {
   StaleConfiguration,
   Busy,
   TooLarge,
-  Unavailable
+  Unavailable,
+  // The Orchestrator directory, or a folder on its way, is a file: nothing was written.
+  DirectoryNotFolder
 };
 inline constexpr std::string_view kSetupErrorCodeNames[] = {
     "invalid_input",       "directory_overlaps_storage",
@@ -101,7 +103,8 @@ inline constexpr std::string_view kSetupErrorCodeNames[] = {
     "catalog_changed",     "missing_project",
     "workspace_in_use",    "request_conflict",
     "stale_configuration", "busy",
-    "too_large",           "unavailable"};
+    "too_large",           "unavailable",
+    "directory_not_folder"};
 
 // The result codes of opening a Manager for reading or for a transaction.
 enum class TransactionErrorCode {

@@ -152,6 +152,12 @@ TEST(WebClientBrowser, AFailedLaunchIsShownInsteadOfTheWaitingPhase) {
   run_scenario("launch", catalog.host, (catalog.base / "planner").string());
 }
 
+TEST(WebClientBrowser, CreatingWhereAFileStandsSaysSoAndKeepsNothingFrozen) {
+  CatalogHost catalog;
+  manager::storage_testing::write_file(catalog.base / "notes", "a file, not a folder\n");
+  run_scenario("filedirectory", catalog.host, (catalog.base / "notes").string());
+}
+
 TEST(WebClientBrowser, SecondaryTextsMeetTheContrastMinimum) {
   SavedManagers saved;
   run_scenario("contrast", saved.host);

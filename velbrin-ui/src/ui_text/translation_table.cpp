@@ -805,6 +805,8 @@ constexpr TranslationEntry kEntries[] = {
      "投递失败或未完成。恢复前请检查智能体。"},
     {"Remote authentication is provided by SSH and cannot be changed here.",
      "远程认证由 SSH 提供，无法在此更改。"},
+    {"The Orchestrator directory is a file, not a folder. Choose a folder.",
+     "Orchestrator 目录是一个文件，不是文件夹。请选择一个文件夹。"},
     {"Use an SSH config alias, user@host[:port], or ssh user@host -p 2222.",
      "使用 SSH 配置别名、user@host[:port] 或 ssh user@host -p 2222。"},
     {"The invite is copied to your clipboard after the connection is ready.",

@@ -18,7 +18,7 @@ namespace el = orchestrator_setup::setup_element;
 namespace out = orchestrator_setup::setup_outcome;
 using orchestrator_setup::SetupStatus;
 
-constexpr std::array<std::string_view, 8> kErrorTexts = {
+constexpr std::array<std::string_view, 9> kErrorTexts = {
     "Save existing projects in Projects before linking them.",
     "Check the Orchestrator name, directory and selected projects.",
     "The Orchestrator directory overlaps application storage. Choose a different Orchestrator folder.",
@@ -27,6 +27,7 @@ constexpr std::array<std::string_view, 8> kErrorTexts = {
     "Another writer is saving Orchestrator data. Retry the same request.",
     "Orchestrator setup exceeds the size limit.",
     "The selected Orchestrator data location changed.",
+    "The Orchestrator directory is a file, not a folder. Choose a folder.",
 };
 
 // Failure kinds of the storage, as numbered by manager::SetupErrorCode.
@@ -35,11 +36,13 @@ constexpr std::uint8_t kOverlapsStorage = 1;
 constexpr std::uint8_t kMissingProject = 5;
 constexpr std::uint8_t kBusy = 9;
 constexpr std::uint8_t kUnavailable = 11;
+constexpr std::uint8_t kNotFolder = 12;
 
 constexpr std::uint8_t kStorageUnavailableCode = 4;
 constexpr std::uint8_t kAnotherWriterCode = 5;
 constexpr std::uint8_t kSizeLimitCode = 6;
 constexpr std::uint8_t kChangedCode = 3;
+constexpr std::uint8_t kNotFolderCode = 8;
 
 bool blocks_save(const std::optional<std::uint8_t>& error) {
   return error && (*error == kChangedCode || *error == kSizeLimitCode || *error == 7);
@@ -126,6 +129,8 @@ std::uint8_t setup_error_for_failure(std::uint8_t kind) {
       return kSizeLimitCode;
     case kUnavailable:
       return kStorageUnavailableCode;
+    case kNotFolder:
+      return kNotFolderCode;
     default:
       return kind <= 8 ? kChangedCode : kStorageUnavailableCode;
   }
@@ -317,7 +322,9 @@ orchestrator_setup::SetupOutcome apply_setup_save_result(orchestrator_setup::Set
     form.pending_save.reset();
     form.setup_status = SetupStatus::Ready;
     form.setup_error = setup_error_for_failure(failure->kind);
-    form.reload_required = failure->kind != kInvalidInput && failure->kind != kOverlapsStorage;
+    // Nothing was saved for these and the form still holds the user's own input to change.
+    form.reload_required =
+        failure->kind != kInvalidInput && failure->kind != kOverlapsStorage && failure->kind != kNotFolder;
     return out::None{};
   }
   if (const auto* saved = std::get_if<orchestrator_setup::SetupSaved>(&result)) {

@@ -193,7 +193,7 @@ struct SetupFormState {
   std::vector<SetupProject> projects;
   bool catalog_ready = false;
   SetupStatus setup_status = SetupStatus::Ready;
-  std::optional<std::uint8_t> setup_error;  // code 0..7 of the shown failure
+  std::optional<std::uint8_t> setup_error;  // code 0..8 of the shown failure
   bool reload_required = false;
   std::optional<std::uint64_t> expected_revision;
   std::optional<SetupTarget> setup_target;

@@ -811,6 +811,30 @@ const scenarios = {
     check(!html.includes("App-id") && !html.includes("Web-id"), "no project identifier on the page");
   },
 
+  // The scenario argument names a file: creating there fails for certain, so nothing stays frozen.
+  async filedirectory(page) {
+    await page.goto(workbench);
+    await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
+    await page.getByRole("button", { name: "创建第一个 Orchestrator" }).click();
+    const form = page.locator("#manager-form");
+    await form.locator("input[name=name]").fill("产品研发");
+    await form.locator("input[name=directory]").fill(argument);
+    await page.getByRole("button", { name: "创建 Orchestrator" }).click();
+    await notice(page, "Orchestrator 目录是一个文件，不是文件夹。请选择一个文件夹。");
+    equal(await page.locator(".pending").count(), 0, "a certain failure leaves no banner");
+    equal(
+      await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")),
+      null,
+      "nor a stored request",
+    );
+    // The form keeps what was typed; a folder path then creates the Orchestrator.
+    equal(await form.locator("input[name=name]").inputValue(), "产品研发", "the name is kept");
+    await form.locator("input[name=directory]").fill(argument + "-folder");
+    await page.getByRole("button", { name: "创建 Orchestrator" }).click();
+    await notice(page, "Orchestrator 已创建");
+    await page.locator(".topbar strong", { hasText: "产品研发" }).waitFor();
+  },
+
   async launch(page) {
     await createOrchestratorWithApp(page);
     await page.getByRole("button", { name: "＋ 新建任务" }).click();

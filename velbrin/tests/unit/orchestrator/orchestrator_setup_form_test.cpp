@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "orchestrator/setup.h"
@@ -40,8 +41,8 @@ orchestrator_setup::SetupOutcome submit(orchestrator_setup::SetupFormState& form
 }
 
 TEST(OrchestratorSetupForm, FailureKindsMapToTheFormsCodesAndTexts) {
-  const std::uint8_t codes[] = {1, 2, 0, 0, 3, 3, 3, 3, 3, 5, 6, 4};
-  for (std::uint8_t kind = 0; kind < 12; ++kind)
+  const std::uint8_t codes[] = {1, 2, 0, 0, 3, 3, 3, 3, 3, 5, 6, 4, 8};
+  for (std::uint8_t kind = 0; kind < std::size(codes); ++kind)
     EXPECT_EQ(setup_error_for_failure(kind), codes[kind]) << +kind;
   const std::pair<std::uint8_t, std::string_view> texts[] = {
       {0, "Save existing projects in Projects before linking them."},
@@ -52,6 +53,7 @@ TEST(OrchestratorSetupForm, FailureKindsMapToTheFormsCodesAndTexts) {
       {5, "Another writer is saving Orchestrator data. Retry the same request."},
       {6, "Orchestrator setup exceeds the size limit."},
       {7, "The selected Orchestrator data location changed."},
+      {8, "The Orchestrator directory is a file, not a folder. Choose a folder."},
   };
   for (const auto& [code, text] : texts) EXPECT_EQ(setup_error_text(code), text) << +code;
 }
@@ -171,6 +173,7 @@ TEST(OrchestratorSetupForm, SaveAnswersSettleTheStatusErrorAndPendingSave) {
       {"storage unavailable", orchestrator_setup::SetupFailure{11}, SetupStatus::SaveUnknown, 4, true, false},
       {"invalid input", orchestrator_setup::SetupFailure{0}, SetupStatus::Ready, 1, false, false},
       {"overlaps storage", orchestrator_setup::SetupFailure{1}, SetupStatus::Ready, 2, false, false},
+      {"directory is a file", orchestrator_setup::SetupFailure{12}, SetupStatus::Ready, 8, false, false},
       {"catalog changed", orchestrator_setup::SetupFailure{4}, SetupStatus::Ready, 3, false, true},
       {"too large", orchestrator_setup::SetupFailure{10}, SetupStatus::Ready, 6, false, true},
       {"saved", orchestrator_setup::SetupSaved{"/registry", "mgr-1", false}, SetupStatus::Ready, std::nullopt,

@@ -158,5 +158,18 @@ TEST(OrchestratorSetupJob, SavesMeetBusyLocksChangedCatalogsAndOverlappingFolder
   EXPECT_EQ(setup_job(inside), orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{1}));
 }
 
+TEST(OrchestratorSetupJob, ACreationWhereAFileStandsIsRefusedForCertainAndSaysSo) {
+  SetupFolders f;
+  std::ofstream(f.root.path() / "notes") << "a file, not a folder\n";
+  for (const char* folder : {"notes", "notes/ops"}) {
+    const orchestrator_setup::SetupResult result = setup_job(f.creation("Ops", folder, {}));
+    EXPECT_EQ(result, orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{12})) << folder;
+  }
+  EXPECT_EQ(setup_error_text(setup_error_for_failure(12)),
+            "The Orchestrator directory is a file, not a folder. Choose a folder.");
+  for (const auto& entry : std::filesystem::directory_iterator(f.registry))
+    EXPECT_NE(entry.path().extension(), ".json") << entry.path();
+}
+
 }  // namespace
 }  // namespace velbrin::orchestrator
