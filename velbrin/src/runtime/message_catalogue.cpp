@@ -343,6 +343,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "PaneCloseAnswered",
     "SshHostAliasesRead",
     "SshHostRechecked",
+    "OrchestratorWorkbenchSaved",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {
