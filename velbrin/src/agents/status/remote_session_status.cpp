@@ -158,9 +158,10 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
                                                  const runtime::PanesState& panes) {
   remote_hosts::RemoteStatusJob job;
   std::vector<dock::PaneId> remote_agents = panes.panes.live_panes();
+  // A kept pane whose agent ended has no turn to ask about: polling it would cost a login a period.
   std::erase_if(remote_agents, [&](dock::PaneId pane) {
     const PaneSession& session = *panes.panes.find(pane);
-    return ssh_place(session) == nullptr || !session.agent;
+    return ssh_place(session) == nullptr || !session.agent || session.end_state;
   });
   // Asked after every step: without an agent on an SSH host there is nothing to poll or look for.
   if (remote_agents.empty()) return job;
@@ -191,8 +192,10 @@ remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState&
         break;
     }
   }
-  for (const RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes))
-    job.helper_targets.push_back(helper_target(target));
+  for (const RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes)) {
+    if (std::ranges::find(remote_agents, dock::PaneId{target.session_index}) != remote_agents.end())
+      job.helper_targets.push_back(helper_target(target));
+  }
   return job;
 }
 

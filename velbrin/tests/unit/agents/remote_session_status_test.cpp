@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "agents/status/remote_claude_scan.h"
 #include "agents/status/session_status_stream.h"
 #include "agents/status/session_status_subscription.h"
@@ -111,6 +113,14 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhetherTheDockShowsOrNot) {
   desk.show_dock(false);
   EXPECT_EQ(session_status_job(desk.app, desk.app), shown) << "the hidden dock stopped the watch";
   EXPECT_TRUE(session_status_row(desk.app, desk.app, false).has_value());
+
+  // A pane kept open after its agent ended is asked about no more.
+  desk.app.panes.find(codex)->end_state = vt::SessionExited{0};
+  const remote_hosts::RemoteStatusJob ended = session_status_job(desk.app, desk.app);
+  EXPECT_TRUE(ended.codex_targets.empty());
+  EXPECT_TRUE(
+      std::ranges::none_of(ended.helper_targets, [&](const auto& t) { return t.key == codex.value; }));
+  EXPECT_EQ(ended.claude_targets.size(), 1u);
 }
 
 // A Claude Code pane on a host is asked for by what its session is known by: the id a poll found
