@@ -43,7 +43,8 @@ runtime::Task recheck_marked_hosts(catalog_state::ProjectCatalogState& catalog) 
 void finish_host_recheck(catalog_state::ProjectCatalogState& catalog, runtime::WorkspaceState& workspace,
                          SshHostRechecked rechecked) {
   catalog_state::ProjectDialogs& dialogs = catalog.project_dialogs;
-  dialogs.hosts_rechecking.erase(rechecked.host.id);
+  // An answer no longer awaited is older than the editor's test that took its place.
+  if (dialogs.hosts_rechecking.erase(rechecked.host.id) == 0) return;
   const auto& hosts = catalog.project_catalog.ssh_hosts;
   const auto saved = std::ranges::find(hosts, rechecked.host.id, &projects::CatalogHost::id);
   // An editor opened meanwhile, or a host changed or removed, has its own say.

@@ -118,6 +118,8 @@ runtime::Task test_ssh_host(catalog_state::ProjectCatalogState& catalog, runtime
       projects::begin_ssh_host_test(editor->form, generations(catalog));
   if (!start) return {};
   keep_mark_before_test(catalog, start->host);
+  // The editor's own test is newer than a test of the host the list started on its own.
+  catalog.project_dialogs.hosts_rechecking.erase(start->host.id);
   catalog.project_dialogs.host_states.insert_or_assign(
       start->host.id, catalog_state::HostConnection{catalog_state::HostConnectionState::Testing, {}});
   refresh_window_project_views(catalog, workspace);

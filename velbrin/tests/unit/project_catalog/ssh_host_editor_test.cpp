@@ -16,6 +16,7 @@
 #include "projects/catalog_store.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
+#include "workspace/side_panel_messages.h"
 
 namespace velbrin::project_catalog {
 namespace {
@@ -297,6 +298,26 @@ TEST_F(SshHostEditorTest, ACancelledTestOfUnsavedValuesLeavesTheHostItsEarlierMa
     EXPECT_FALSE(app_.window_states.at(runtime::WindowId{1}).projects_panel.project_list.ssh.front().testing)
         << "the sidebar shows the host as tested no longer";
   }
+}
+
+// The list's own test of a host, started when the Projects view came into view, answers after the
+// user tested the host in the editor: the older answer does not replace the newer mark.
+TEST_F(SshHostEditorTest, AnAnswerOfTheListsOwnTestLeavesTheEditorsNewerTestStanding) {
+  const catalog_state::HostConnection reached{catalog_state::HostConnectionState::Connected, "Connected"};
+  app_.project_dialogs.host_states["h1"] = reached;
+  app_.window_states.at(runtime::WindowId{1}).side_panel_view = runtime::SidePanelView::AgentDock;
+  ASSERT_FALSE(
+      send(workspace::ToggleWindowSidePanelView{runtime::WindowId{1}, runtime::SidePanelView::Projects})
+          .empty())
+      << "the tested host is tested again";
+  const projects::CatalogHost host = app_.project_catalog.ssh_hosts.front();
+
+  send(EditSshHost{"h1"});
+  ASSERT_FALSE(send(TestSshHost{}).empty());
+  send(SshHostTestFinished{"h1", "Connected", 2, editor()->form.generation});
+  send(CloseSshHostForm{});
+  send(SshHostRechecked{host, "ssh: connect to host box port 22: No route to host", 3});
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"), reached);
 }
 
 // A new host tested and dropped leaves no mark behind for an id no host has.
