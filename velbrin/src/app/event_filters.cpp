@@ -18,7 +18,7 @@ bool is_window_event(const runtime::RuntimeEvent& event) {
          is<runtime::CloseRequested>(event) || is<runtime::WindowFocusedEvent>(event) ||
          is<runtime::WindowUnfocusedEvent>(event) || is<runtime::WindowStateChangedEvent>(event) ||
          is<runtime::FileHovered>(event) || is<runtime::FileDropped>(event) ||
-         is<runtime::FilesHoveredLeft>(event);
+         is<runtime::FilesHoveredLeft>(event) || is<runtime::WindowManagerStateEvent>(event);
 }
 
 }  // namespace
@@ -110,6 +110,7 @@ std::optional<runtime::AppMessage> window_event_mapper(const runtime::RuntimeEve
   if (is<runtime::CloseRequested>(event)) return runtime::WindowCloseRequested{window};
   if (is<runtime::WindowFocusedEvent>(event)) return workspace::WindowFocused{window};
   if (is<runtime::WindowUnfocusedEvent>(event)) return workspace::WindowUnfocused{window};
+  if (is<runtime::WindowManagerStateEvent>(event)) return workspace::WindowManagerStateSet{window};
   if (const auto* changed = std::get_if<runtime::WindowStateChangedEvent>(&event)) {
     switch (changed->flag) {
       case runtime::WindowStateFlag::Minimized:

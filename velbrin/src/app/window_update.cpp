@@ -261,6 +261,11 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<workspace
         panes::release_window_mouse_presses(app, app, unfocused.window, scope.button_down());
         return runtime::Task{};
       },
+      [&](workspace::WindowManagerStateSet&) {
+        // The occlusion stream does not watch the program's own windows' states: a fresh one looks.
+        ++app.occlusion_epoch;
+        return runtime::Task{};
+      },
       [&](workspace::WindowMinimizedReported& reported) {
         return workspace::take_window_minimized(app, app, reported.window, reported.minimized,
                                                 scope.button_down());

@@ -29,7 +29,8 @@ std::optional<element::Rect> screen_area_of(const QWidget& window) {
 
 }  // namespace
 
-AppWindow::AppWindow(runtime::WindowId id, SharedEventSink events) : id_(id), events_(std::move(events)) {
+AppWindow::AppWindow(runtime::WindowId id, SharedEventSink events)
+    : id_(id), events_(std::move(events)), state_notices_(toolkit_window_manager_state_notices()) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
@@ -169,6 +170,13 @@ bool AppWindow::event(QEvent* event) {
       break;
   }
   return QWidget::event(event);
+}
+
+bool AppWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
+  // The occlusion stream leaves this window's states to the toolkit's connection, which reads them.
+  if (state_notices_.tells(type, message, static_cast<std::uint32_t>(internalWinId())))
+    report(runtime::WindowManagerStateEvent{});
+  return QWidget::nativeEvent(type, message, result);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event) {

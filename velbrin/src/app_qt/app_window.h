@@ -9,6 +9,7 @@
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/window_host.h"
 #include "app_qt/window_input.h"
+#include "app_qt/window_manager_states.h"
 #include "runtime/ids.h"
 
 namespace velbrin::app_qt {
@@ -28,6 +29,7 @@ class AppWindow final : public QWidget {
   // Touch is watched on the native window, before the widgets (and the mouse events Qt makes
   // from unhandled touches) see it.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -43,6 +45,7 @@ class AppWindow final : public QWidget {
   bool shown_ = false;
   ImeComposition composition_;
   std::optional<float> reported_scale_;
+  WindowManagerStateNotices state_notices_;
   WindowHost* host_;
 };
 

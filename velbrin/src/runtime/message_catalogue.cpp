@@ -344,6 +344,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "SshHostAliasesRead",
     "SshHostRechecked",
     "OrchestratorWorkbenchSaved",
+    "WindowManagerStateSet",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {
@@ -402,7 +403,8 @@ MessageClass message_class(std::uint16_t number) {
     default:
       break;
   }
-  if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296)) return MessageClass::Window;
+  if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296) || number == 340)
+    return MessageClass::Window;
   return MessageClass::Other;
 }
 

@@ -154,6 +154,11 @@ struct WindowStateChangedEvent {
   bool on = false;
   friend bool operator==(const WindowStateChangedEvent&, const WindowStateChangedEvent&) = default;
 };
+// The window manager set its word on the window's states anew (hidden, minimised, ...), whether
+// or not the toolkit takes it for a change.
+struct WindowManagerStateEvent {
+  friend bool operator==(const WindowManagerStateEvent&, const WindowManagerStateEvent&) = default;
+};
 struct FileHovered {
   std::string path;
   friend bool operator==(const FileHovered&, const FileHovered&) = default;
@@ -195,7 +200,8 @@ using RuntimeEvent =
                  ButtonPressed, ButtonReleased, WheelScrolled, WindowOpenedEvent, WindowClosedEvent,
                  WindowMovedEvent, WindowResizedEvent, WindowRescaledEvent, RedrawRequested, CloseRequested,
                  WindowFocusedEvent, WindowUnfocusedEvent, WindowStateChangedEvent, FileHovered, FileDropped,
-                 FilesHoveredLeft, TouchEvent, ImeOpened, ImePreedit, ImeCommit, ImeClosed>;
+                 FilesHoveredLeft, TouchEvent, ImeOpened, ImePreedit, ImeCommit, ImeClosed,
+                 WindowManagerStateEvent>;
 
 enum class Capture : std::uint8_t { Ignored, Captured };
 

@@ -138,6 +138,13 @@ struct WindowFocused {
   runtime::WindowId window;
   friend bool operator==(const WindowFocused&, const WindowFocused&) = default;
 };
+// The window manager set the window's states anew: what the occlusion stream answered may no
+// longer hold (it does not watch the program's own windows' states).
+struct WindowManagerStateSet {
+  static constexpr std::uint16_t kNumber = 340;
+  runtime::WindowId window;
+  friend bool operator==(const WindowManagerStateSet&, const WindowManagerStateSet&) = default;
+};
 struct CloseConfirmed {
   static constexpr std::uint16_t kNumber = 299;
   friend bool operator==(const CloseConfirmed&, const CloseConfirmed&) = default;
@@ -155,6 +162,6 @@ using WindowMessages = runtime::MessageTypeList<
     CloseWindowClicked, StartWindowEdgeResize, runtime::WindowOpened, WindowClosed, WindowGeometryChanged,
     WindowUnfocused, WindowMinimizedReported, WindowHandleReported, WindowOcclusionReported,
     WindowMaximizedReported, WindowFullscreenReported, WindowFocused, runtime::WindowCloseRequested,
-    CloseConfirmed, CloseCancelled>;
+    CloseConfirmed, CloseCancelled, WindowManagerStateSet>;
 
 }  // namespace velbrin::workspace

@@ -39,7 +39,6 @@ enum Atom : std::size_t {
   kStateMaximizedHorz,
   kStateFullscreen,
   kWindowOpacity,
-  kSupportingWmCheck,
   kAtomCount,
 };
 constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
@@ -51,7 +50,6 @@ constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_WINDOW_OPACITY",
-    "_NET_SUPPORTING_WM_CHECK",
 };
 
 constexpr std::uint32_t kOpaque = std::numeric_limits<std::uint32_t>::max();
@@ -91,15 +89,16 @@ struct X11Screen::Impl {
     bool properties = false;
   };
   std::vector<Watched> watched;
+  // The windows looked at for the caller: their own states are the toolkit's connection's to
+  // read, so this one never asks for their property changes (a user time set at every key).
+  std::vector<xcb_window_t> handles;
   bool taken_change = false;  // a wait took an event that may change an answer
-  bool manager_runs = false;  // a window manager named itself on a root (kept once said)
 
   void select_events(xcb_window_t window, std::uint32_t mask) {
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
   }
 
-  // Every root's top-level windows and properties (the active window is one, a window manager's
-  // name for itself another).
+  // Every root's top-level windows and properties (the active window is one).
   void watch_roots() {
     for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
          xcb_screen_next(&screens)) {
@@ -108,78 +107,54 @@ struct X11Screen::Impl {
     }
   }
 
-  // Whether an EWMH window manager names its check window on a root now. Asked after the roots'
-  // property changes were, so that one starting later tells of itself by an event.
-  bool manager_named() {
-    std::vector<xcb_get_property_cookie_t> checks;
-    for (const xcb_window_t root : roots)
-      checks.push_back(property_request(root, kSupportingWmCheck, XCB_ATOM_WINDOW, 1));
-    bool named = false;
-    for (const xcb_get_property_cookie_t cookie : checks) named = !values(property(cookie)).empty() || named;
-    return named;
-  }
-
-  // True when the window was not watched before, or not for its properties where now asked.
-  bool watch(xcb_window_t window, bool properties = true) {
+  // True when the window was not watched before. Its property changes are asked for unless it
+  // is one of the handles.
+  bool watch(xcb_window_t window) {
+    const bool properties = std::find(handles.begin(), handles.end(), window) == handles.end();
     const auto found = std::find_if(watched.begin(), watched.end(),
                                     [&](const Watched& seen) { return seen.window == window; });
-    if (found != watched.end() && (found->properties || !properties)) return false;
+    if (found != watched.end() && found->properties == properties) return false;
     select_events(window,
                   XCB_EVENT_MASK_STRUCTURE_NOTIFY | (properties ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0));
     if (found != watched.end()) {
-      found->properties = true;
-    } else {
-      watched.push_back({window, properties});
+      found->properties = properties;
+      return false;
     }
+    watched.push_back({window, properties});
     return true;
   }
 
-  // The handles' own states (WM_STATE, _NET_WM_STATE) are a window manager's to set. Where none
-  // runs, the only property changes they see are the toolkit's user time at every key, so only
-  // their structure is asked for; a manager that follows the ICCCM alone minimizes by unmapping,
-  // which that and the root's substructure tell.
-  void watch_handles(std::span<const std::uint64_t> handles, bool& changed) {
-    for (const std::uint64_t handle : handles) {
+  // The handles' structure (a manager that follows the ICCCM alone minimizes by unmapping, which
+  // that and the root's substructure tell).
+  void watch_handles(std::span<const std::uint64_t> given, bool& changed) {
+    handles.clear();
+    for (const std::uint64_t handle : given) {
       if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
-      changed = watch(static_cast<xcb_window_t>(handle), manager_runs) || changed;
+      handles.push_back(static_cast<xcb_window_t>(handle));
     }
+    for (const xcb_window_t handle : handles) changed = watch(handle) || changed;
   }
 
   // One round trip: every event the server made before answering it is in hand.
   void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
 
-  bool changed_since_last_call(std::span<const std::uint64_t> handles) {
+  bool changed_since_last_call(std::span<const std::uint64_t> given) {
     bool changed = std::exchange(taken_change, false);
-    watch_handles(handles, changed);
-    const bool manager_ran = manager_runs;
+    watch_handles(given, changed);
     sync();
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
       changed = take_event(*event) || changed;
       std::free(event);
     }
-    if (manager_runs && !manager_ran) {
-      // A manager named itself since the handles were watched: the caller's look reads the
-      // states it set before they are asked for, and a state set after tells of itself.
-      watch_handles(handles, changed);
-      sync();
-    }
     return changed;
   }
 
   // Whether the event may change an answer; a window gone is no longer watched (its id may come
-  // back as another window's). A window manager naming itself is kept from the event itself,
-  // whichever read takes it: a read of the root in between may have come before it.
+  // back as another window's).
   bool take_event(const xcb_generic_event_t& event) {
-    const std::uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_DESTROY_NOTIFY) {
+    if ((event.response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
       const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
       std::erase_if(watched, [&](const Watched& seen) { return seen.window == gone; });
-    }
-    if (type == XCB_PROPERTY_NOTIFY) {
-      const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-      if (notice.atom == atoms[kSupportingWmCheck] && notice.state == XCB_PROPERTY_NEW_VALUE &&
-          std::find(roots.begin(), roots.end(), notice.window) != roots.end())
-        manager_runs = true;
     }
     return may_change_answer(event);
   }
@@ -521,7 +496,6 @@ std::optional<X11Screen> X11Screen::open(const char* display_name) {
     const auto reply = take(xcb_intern_atom_reply(impl->connection, cookies[i], &error), error);
     impl->atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
-  impl->manager_runs = impl->manager_named();
   return X11Screen(std::move(impl));
 }
 

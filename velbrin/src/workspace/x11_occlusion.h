@@ -31,10 +31,11 @@ class X11Screen {
   // above it covers its whole area.
   bool window_is_occluded(std::uint64_t handle);
   // Asks the server, once per handle, for the events that change what `window_is_occluded` says
-  // (stacking, mapping and geometry of the top-level windows, the active window, the handles'
-  // own states once a window manager runs; those of the windows above that a look read) and
-  // tells whether any came since the last call; true for a handle not seen before, and once a
-  // window manager is first seen. Changes of properties the answer does not read do not count.
+  // (stacking, mapping and geometry of the top-level windows, the active window; the states of
+  // the windows above that a look read) and tells whether any came since the last call; true for
+  // a handle not seen before. The handles' own property changes are never asked for, not even as
+  // windows above: the caller learns of their states on its own connection. Changes of
+  // properties the answer does not read do not count.
   bool changed_since_last_call(std::span<const std::uint64_t> handles);
   // Blocks until the server told of an event that may change an answer (taken here, it counts at
   // the next call; those that cannot are dropped), `wake` (a descriptor, or -1) can be read, or

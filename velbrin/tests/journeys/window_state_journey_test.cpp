@@ -14,7 +14,6 @@
 
 namespace {
 
-using velbrin::journeys::announce_window_manager;
 using velbrin::journeys::cover_screen;
 using velbrin::journeys::kIconicState;
 using velbrin::journeys::kNormalState;
@@ -104,7 +103,6 @@ TEST(WindowStateJourney, AMinimisedWindowStopsDrawingItsPanesAndCatchesUpWhenRes
   const std::optional<Window> window = pane.journey().window();
   ASSERT_TRUE(window);
 
-  announce_window_manager(pane.journey().display());
   set_wm_state(pane.journey().display(), *window, kIconicState);
   ASSERT_TRUE(pane.holds_still());
   pane.journey().shot("window_state_minimised");
@@ -122,7 +120,6 @@ TEST(WindowStateJourney, AHiddenWindowStopsDrawingItsPanesAndCatchesUpWhenShown)
   const std::optional<Window> window = pane.journey().window();
   ASSERT_TRUE(window);
 
-  announce_window_manager(pane.journey().display());
   set_hidden(pane.journey().display(), *window, true);
   ASSERT_TRUE(pane.holds_still());
 

@@ -12,11 +12,11 @@
 #include <functional>
 #include <vector>
 
-#include "../support/private_x_server.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_surface.h"
 #include "app_qt/window_host.h"
 #include "element/builders.h"
+#include "private_x_application.h"
 #include "testing/eventually.h"
 
 namespace velbrin::app_qt {
@@ -52,17 +52,7 @@ element::SvgStyle orange(element::SvgStatus) { return {Color{1, 0.5f, 0, 1}}; }
 
 class HostScreenshot : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static test_support::PrivateXServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", server.name().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("QT_SCALE_FACTOR", "2", 1);
-    static int argc = 1;
-    static char name[] = "velbrin_qt_gui_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // never destroyed: Qt's input devices must not outlive it at exit
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(start_private_x_application()) << "Xvfb did not start"; }
 };
 
 QColor pixel_at(const QImage& shot, float x, float y) {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "../streams/stream_channel.h"
-#include "../support/held_x_relay.h"
 #include "../support/private_x_server.h"
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/x11_occlusion.h"
@@ -24,7 +23,6 @@
 namespace velbrin::workspace {
 namespace {
 
-using test_support::HeldXRelay;
 using test_support::PrivateXServer;
 
 // The test's own client: makes windows and sets what a window manager would.
@@ -328,7 +326,8 @@ struct Step {
 };
 
 // A kept connection asks again only after an event that can change the answer; what happens
-// inside another window cannot. The window manager ran before the connection was made.
+// inside another window cannot, and the watched window's own states are the toolkit's to tell.
+// A window manager ran before the connection was made.
 TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAndNoOthers) {
   client_->manager_starts();
   std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
@@ -343,7 +342,7 @@ TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAn
       {"a top-level window is lowered", [&] { client_->lower(other); }, true},
       {"the active window changes", [&] { client_->active(other); }, true},
       {"the watched window's state changes", [&] { client_->states(watched_, {"_NET_WM_STATE_HIDDEN"}); },
-       true},
+       false},
       {"another window's state changes", [&] { client_->states(other, {"_NET_WM_STATE_HIDDEN"}); }, false},
       {"the watched window's user time changes", [&] { client_->user_time(watched_, 5); }, false},
       {"a root property no answer reads changes", [&] { client_->user_time(client_->root(), 6); }, false},
@@ -358,31 +357,29 @@ TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAn
   client_->active(0);  // the root outlives the test; a later window may get this id
 }
 
-// Where no window manager runs nothing sets a window's own states, and the toolkit sets its user
-// time at every key: the watched window's property changes are not asked for, so a key wakes no
-// watcher, while what else makes a window unseen still counts. Once a manager starts, its states
-// of the window count too.
-TEST_F(WindowOcclusionTest, TheWatchedWindowsOwnPropertiesAreAskedForOnlyOnceAWindowManagerRuns) {
+// The toolkit sets its windows' user time at every key, and reads their states itself: the
+// handles' property changes are never asked for, a window manager running or not, nor those of
+// a handle that is a window above another, while what else makes a window unseen still counts.
+TEST_F(WindowOcclusionTest, TheHandlesOwnPropertiesAreNeverAskedFor) {
+  client_->manager_starts();
   std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
   ASSERT_TRUE(screen);
-  const std::vector<std::uint64_t> handles = {watched_};
-  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
-  const std::uint32_t bare = client_->asked_events(watched_);
-  EXPECT_NE(bare & XCB_EVENT_MASK_STRUCTURE_NOTIFY, 0u) << "its structure";
-  EXPECT_EQ(bare & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u) << "its properties, with no manager";
-  const xcb_window_t cover = client_->window(50, 50, 500, 400);
-  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a window appeared over it";
-  client_->destroy(cover);
-  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the window over it went";
-
-  client_->manager_starts();
-  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a window manager started";
-  EXPECT_NE(client_->asked_events(watched_) & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u) << "under a manager";
+  const xcb_window_t ours_above = client_->window(50, 50, 500, 400);
+  const std::vector<std::uint64_t> handles = {watched_, ours_above};
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "handles seen for the first time";
+  EXPECT_TRUE(screen->window_is_occluded(watched_)) << "the look read the handle above";
+  for (const xcb_window_t handle : {watched_, ours_above}) {
+    const std::uint32_t asked = client_->asked_events(handle);
+    EXPECT_NE(asked & XCB_EVENT_MASK_STRUCTURE_NOTIFY, 0u) << "its structure";
+    EXPECT_EQ(asked & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u) << "its properties";
+  }
   const std::vector<Step> steps = {
-      {"the watched window is hidden", [&] { client_->states(watched_, {"_NET_WM_STATE_HIDDEN"}); }, true},
-      {"the watched window is shown", [&] { client_->states(watched_, {}); }, true},
-      {"the watched window is minimized", [&] { client_->managed(watched_, 3); }, true},
+      {"the watched window is hidden", [&] { client_->states(watched_, {"_NET_WM_STATE_HIDDEN"}); }, false},
+      {"the watched window is minimized", [&] { client_->managed(watched_, 3); }, false},
       {"the watched window's user time changes", [&] { client_->user_time(watched_, 11); }, false},
+      {"the handle above is hidden", [&] { client_->states(ours_above, {"_NET_WM_STATE_HIDDEN"}); }, false},
+      {"the handle above's user time changes", [&] { client_->user_time(ours_above, 12); }, false},
+      {"the handle above is lowered", [&] { client_->lower(ours_above); }, true},
       {"the watched window is unmapped", [&] { client_->unmap(watched_); }, true},
   };
   for (const Step& step : steps) {
@@ -391,42 +388,12 @@ TEST_F(WindowOcclusionTest, TheWatchedWindowsOwnPropertiesAreAskedForOnlyOnceAWi
   }
 }
 
-// A window manager can name itself after the server answered a call's round trip and before the
-// call read that answer: its word then comes only as an event behind the answer. The call keeps
-// it from that event, so the states the manager sets next wake the watcher's wait.
-TEST_F(WindowOcclusionTest, AWindowManagerNamedBehindACallsAnswerHasItsStatesSeen) {
-  constexpr std::chrono::milliseconds kLongest{60'000};
-  HeldXRelay relay(server_->name());
-  ASSERT_FALSE(relay.name().empty()) << "no loopback port for the relay";
-  std::optional<X11Screen> screen = X11Screen::open(relay.name().c_str());
-  ASSERT_TRUE(screen);
-  const std::vector<std::uint64_t> handles = {watched_};
-  ASSERT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
-  ASSERT_FALSE(screen->window_is_occluded(watched_));
-
-  relay.hold();
-  bool changed = false;
-  std::thread call([&] { changed = screen->changed_since_last_call(handles); });
-  const bool answered = relay.holds_a_reply(std::chrono::steady_clock::now() + kLongest);
-  client_->manager_starts();
-  relay.release();
-  call.join();
-  ASSERT_TRUE(answered) << "the call's round trip was not answered";
-  EXPECT_TRUE(changed) << "a window manager started";
-  EXPECT_FALSE(screen->window_is_occluded(watched_)) << "looked at before the manager hid it";
-
-  client_->states(watched_, {"_NET_WM_STATE_HIDDEN"});
-  const auto start = std::chrono::steady_clock::now();
-  screen->wait_for_events(-1, kLongest);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kLongest) << "the hidden window did not end it";
-  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the manager hid the window";
-  EXPECT_TRUE(screen->window_is_occluded(watched_));
-}
-
 // A client sets its window's user time on each key press: a wait sleeps through such events, so
-// that they cost no look, and ends at the first that may change an answer.
+// that they cost no look, and ends at the first that may change an answer. A window manager
+// running changes nothing: the watched window's own states do not end it either.
 TEST_F(WindowOcclusionTest, AWaitSleepsThroughEventsThatChangeNoAnswerAndEndsAtOneThatMay) {
   using std::chrono::milliseconds;
+  client_->manager_starts();
   std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
   ASSERT_TRUE(screen);
   const std::vector<std::uint64_t> handles = {watched_};
@@ -438,7 +405,9 @@ TEST_F(WindowOcclusionTest, AWaitSleepsThroughEventsThatChangeNoAnswerAndEndsAtO
   };
   client_->user_time(watched_, 7);
   client_->user_time(client_->root(), 8);
-  EXPECT_GE(waited(milliseconds(300)), milliseconds(300)) << "a user time ended the wait";
+  client_->states(watched_, {"_NET_WM_STATE_HIDDEN"});
+  EXPECT_GE(waited(milliseconds(300)), milliseconds(300))
+      << "a user time or the watched window's state ended the wait";
   EXPECT_FALSE(screen->changed_since_last_call(handles));
 
   client_->user_time(watched_, 9);

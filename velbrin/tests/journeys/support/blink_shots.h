@@ -174,7 +174,6 @@ inline void expect_no_blink_work_unseen(Journey& journey, Window window, DrawnAr
          XFlush(d);
        }},
   };
-  announce_window_manager(journey.display());
   for (const Unseen& way : ways) {
     SCOPED_TRACE(way.how);
     way.hide(journey.display(), window);

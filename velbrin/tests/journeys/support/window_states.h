@@ -1,10 +1,10 @@
 #pragma once
 
-// A window manager's part in the journeys, whose private X server runs none: its word on the root
-// that it runs, after which the program's occlusion stream reads the states it sets on the window;
-// the ICCCM WM_STATE (Iconic and back to Normal), which Qt also reads to tell the program the window
-// was minimised or restored; _NET_WM_STATE_HIDDEN; and a window over the whole screen. The window
-// itself stays mapped, so a journey still reads what the program draws.
+// A window manager's part in the journeys, whose private X server runs none: the ICCCM WM_STATE
+// (Iconic and back to Normal), which Qt reads to tell the program the window was minimised or
+// restored; _NET_WM_STATE_HIDDEN; and a window over the whole screen. The program's occlusion
+// stream learns of the window's own states from the toolkit's connection. The window itself stays
+// mapped, so a journey still reads what the program draws.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,18 +20,6 @@ inline void set_wm_state(Display* display, Window window, long state) {
   const long data[2] = {state, None};
   XChangeProperty(display, window, wm_state, wm_state, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data), 2);
-  XFlush(display);
-}
-
-// What an EWMH window manager names on the root as it starts: the program's occlusion stream reads
-// the states a manager sets on the window (WM_STATE, _NET_WM_STATE) only once one runs.
-inline void announce_window_manager(Display* display) {
-  const Window root = DefaultRootWindow(display);
-  const Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-  const Atom supporting = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  for (const Window on : {check, root})
-    XChangeProperty(display, on, supporting, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&check), 1);
   XFlush(display);
 }
 

@@ -180,9 +180,13 @@ TEST(EventFilters, WindowEventMapper) {
   EXPECT_EQ(window_event_mapper(runtime::WindowStateChangedEvent{runtime::WindowStateFlag::Fullscreen, false},
                                 kWindow),
             Maybe(workspace::WindowFullscreenReported{kWindow, false}));
-  // The window events subscription alone reports it; the general filter passes it on to nobody.
+  EXPECT_EQ(window_event_mapper(runtime::WindowManagerStateEvent{}, kWindow),
+            Maybe(workspace::WindowManagerStateSet{kWindow}));
+  // The window events subscription alone reports them; the general filter passes them on to nobody.
   EXPECT_EQ(general_event_filter(runtime::WindowStateChangedEvent{runtime::WindowStateFlag::Maximized, true},
                                  runtime::Capture::Ignored, kWindow),
+            std::nullopt);
+  EXPECT_EQ(general_event_filter(runtime::WindowManagerStateEvent{}, runtime::Capture::Ignored, kWindow),
             std::nullopt);
   EXPECT_EQ(window_event_mapper(runtime::FileDropped{"/x"}, kWindow), std::nullopt);
   EXPECT_EQ(window_event_mapper(runtime::RedrawRequested{}, kWindow), std::nullopt);

@@ -27,7 +27,8 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   // The launch presets editor's messages follow them, then the Agent Dock's clock and the
   // forgetting of a recent session, then the answer before a busy pane closes, then the SSH
   // configuration's aliases read for the host editor, then a host's test again on its own, then
-  // the workbench's word that it may have changed saved Orchestrator state.
+  // the workbench's word that it may have changed saved Orchestrator state, then the
+  // window manager's word on a window's states.
   EXPECT_EQ(runtime::message_name(320), "OpenLaunchPresetsEditor");
   EXPECT_EQ(runtime::message_name(333), "ConfirmDeleteLaunchPreset");
   EXPECT_EQ(runtime::message_name(334), "AgentDockClockTick");
@@ -36,7 +37,8 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   EXPECT_EQ(runtime::message_name(337), "SshHostAliasesRead");
   EXPECT_EQ(runtime::message_name(338), "SshHostRechecked");
   EXPECT_EQ(runtime::message_name(339), "OrchestratorWorkbenchSaved");
-  EXPECT_EQ(runtime::message_name(340), std::nullopt);
+  EXPECT_EQ(runtime::message_name(340), "WindowManagerStateSet");
+  EXPECT_EQ(runtime::message_name(341), std::nullopt);
 
   EXPECT_EQ(runtime::message_number(runtime::Ignored{}), 0);
   EXPECT_EQ(runtime::message_number(self_update::CheckForUpdates{false}), 204);
@@ -55,7 +57,7 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
         {38, "watchdog"},   {316, "test_loop"},   {281, "window"}, {291, "window"},     {293, "window"},
         {296, "window"},    {303, "drag"},        {305, "drag"},   {0, "other"},        {292 - 1, "window"},
         {297, "other"},     {302, "other"},       {317, "other"},  {77, "other"},       {319, "other"},
-        {320, "other"},     {333, "other"}}) {
+        {320, "other"},     {333, "other"},       {338, "window"}}) {
     EXPECT_EQ(runtime::message_class_name(runtime::message_class(c.number)), c.class_name) << c.number;
   }
 }

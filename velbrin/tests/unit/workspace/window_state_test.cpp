@@ -242,6 +242,15 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
   EXPECT_NE(app.occlusion_epoch, focused);
   update(WindowOcclusionReported{{{kDetached, 0x62, true}}, focused});
   EXPECT_FALSE(state(kDetached).covered);
+
+  // So is the window manager's new word on a window's states, which the stream does not watch.
+  const std::uint64_t before_states = app.occlusion_epoch;
+  update(WindowManagerStateSet{kDetached});
+  EXPECT_NE(app.occlusion_epoch, before_states);
+  update(WindowOcclusionReported{{{kDetached, 0x62, true}}, before_states});
+  EXPECT_FALSE(state(kDetached).covered);
+  update(WindowOcclusionReported{{{kDetached, 0x62, true}}, app.occlusion_epoch});
+  EXPECT_TRUE(state(kDetached).covered);
 }
 
 TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMainWindow) {

@@ -1,0 +1,31 @@
+#pragma once
+
+// The toolkit's connection hears of every property change of the program's own windows (it reads
+// their states itself). Among them this tells the window manager's word on a window's states,
+// which the occlusion stream's connection does not ask for: the toolkit sets a window's user time
+// at every key, and each would wake that stream for nothing.
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace velbrin::app_qt {
+
+class WindowManagerStateNotices {
+ public:
+  // The states' atoms on `connection`; with none (off X11) no event tells.
+  explicit WindowManagerStateNotices(xcb_connection_t* connection);
+  // Whether the native event `message` of kind `type` is a new word (_NET_WM_STATE, WM_STATE)
+  // on `window`'s states.
+  bool tells(const QByteArray& type, const void* message, std::uint32_t window) const;
+
+ private:
+  std::array<std::uint32_t, 2> atoms_{};
+};
+
+// On the toolkit's own connection.
+WindowManagerStateNotices toolkit_window_manager_state_notices();
+
+}  // namespace velbrin::app_qt
