@@ -256,6 +256,45 @@ TEST(PanePointer, ATripleClickSelectsTheWholeWrappedLine) {
   EXPECT_EQ(text_of(pane.release(4, 1)), "selection " + wrapped + "\nnext;");
 }
 
+// Outside mode 2027 an emoji sequence's later code points take cells of their own (the people
+// after a joiner, a flag's second half, a skin tone); a double click on any of its cells copies
+// the whole sequence, as the pane shows it.
+TEST(PanePointer, ADoubleClickCopiesAWholeEmojiSequence) {
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string flag = "\U0001F1E9\U0001F1EA";
+  const std::string toned = "\U0001F44D\U0001F3FD";
+  const std::string line = "A " + family + " B " + flag + " C " + toned + " D \u00E9 E \u65E5\u672C\u8A9E F";
+  struct Case {
+    int column;
+    std::string text;
+  };
+  // Columns: the family 2-7, the flag 11-12, the thumb and its tone 16-19, the Japanese word 27-32.
+  const Case cases[] = {
+      {2, family},
+      {3, family},
+      {5, family},
+      {7, family},
+      {11, flag},
+      {12, flag},
+      {16, toned},
+      {19, toned},
+      {21, "D"},
+      {23, "\u00E9"},
+      {29, "\u65E5\u672C\u8A9E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column);
+    Pane pane(40, 3);
+    pane.context.cells.columns = 40;
+    pane.context.bounds.width = 400;
+    pane.fixture.feed(line);
+    pane.click(c.column, 0);
+    pane.context.now += 100ms;
+    pane.press(c.column, 0);
+    EXPECT_EQ(text_of(pane.release(c.column, 0)), "selection " + c.text + ";");
+  }
+}
+
 TEST(PanePointer, DragExtendsTheSelectionAndCopiesItOnRelease) {
   Pane pane;
   pane.fixture.feed("hello world_1 foo");

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "pane_state/selection_text.h"
+#include "vt/cluster_cells.h"
 
 namespace velbrin::pane_pointer {
 namespace {
@@ -49,6 +51,24 @@ std::optional<RowRun> word_run_in_row(const vt::TerminalScreen& screen, std::uin
   return run;
 }
 
+// The cells that show the character at a column as one: its pair, the later code points of its
+// cluster that took cells of their own (a flag's second half, a skin tone, the people after a
+// joiner) and the continuations it took. None past the row's end.
+std::optional<RowRun> character_cells_in_row(const vt::TerminalScreen& screen, std::uint64_t line,
+                                             std::size_t column) {
+  std::vector<vt::Cell> scratch;
+  std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, line, scratch);
+  std::u32string points;
+  for (std::size_t first = 0; first < cells.size();) {
+    std::size_t end = vt::cluster_run(cells, first, screen.clusters, points);
+    while (end < cells.size() && vt::is_cluster_continuation(cells[end].ch)) ++end;
+    if (column < end) return RowRun{first, end, cells.size()};
+    first = end;
+    points.clear();
+  }
+  return std::nullopt;
+}
+
 SelectionPoint point(std::uint64_t line, std::size_t column) {
   return {static_cast<std::uint32_t>(line),
           static_cast<std::uint16_t>(std::min<std::size_t>(column, kMaxColumn))};
@@ -77,6 +97,8 @@ bool is_word_character(std::uint32_t ch) {
 WordRange word_range_at(const vt::TerminalScreen& screen, std::uint32_t line, std::uint16_t column) {
   const std::optional<RowRun> run = word_run_in_row(screen, line, column);
   if (!run) {
+    if (const std::optional<RowRun> character = character_cells_in_row(screen, line, column))
+      return WordRange{point(line, character->first), point(line, character->end)};
     const std::uint16_t end = column == kMaxColumn ? column : column_after(column);
     return WordRange{{line, column}, {line, end}};
   }

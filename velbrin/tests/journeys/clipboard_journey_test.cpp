@@ -268,6 +268,31 @@ TEST(ClipboardJourney, ADoubleClickSelectsAChineseWordWhole) {
   pane.journey.shot("clipboard_chinese_word");
 }
 
+// Outside mode 2027 an emoji sequence's later code points take cells of their own; a double click
+// on any of them selects and copies the whole sequence the pane draws as one.
+TEST(ClipboardJourney, ADoubleClickCopiesAWholeEmojiSequence) {
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 6 cells
+  const std::string flag = "\U0001F1E9\U0001F1EA";                          // 2
+  const std::string toned = "\U0001F44D\U0001F3FD";                         // 4
+  Marked pane(false, family + " " + flag + " " + toned);
+  ASSERT_TRUE(pane.ready());
+  constexpr int kCells = 6 + 1 + 2 + 1 + 4;
+  const int cell_width = pane.mark.width / kCells;
+  const int y = pane.mark.y + pane.mark.height / 2;
+  // Each click's text differs from the one before it, so that the selection is seen to change.
+  const std::pair<int, std::string> clicks[] = {{0, family}, {8, flag},  {5, family},
+                                                {13, toned}, {7, flag}, {11, toned}};
+  for (const auto& [column, text] : clicks) {
+    SCOPED_TRACE(testing::Message() << "column " << column);
+    EXPECT_TRUE(clicks_select(pane.journey, pane.mark.x + column * cell_width + cell_width / 2, y, 2, text));
+  }
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_c});
+  const Atom clipboard = XInternAtom(pane.journey.display(), "CLIPBOARD", False);
+  EXPECT_TRUE(
+      eventually([&] { return selection_text(pane.journey.display(), clipboard) == toned; }, kHangDeadline))
+      << escaped(selection_text(pane.journey.display(), clipboard).value_or("(nothing)"));
+}
+
 // Pixels of the shot in exactly the mark's colour.
 int marked_pixels(const velbrin::test_support::Shot& shot) {
   return count_near(shot, Rect{0, 0, shot.width, shot.height}, kMarkRed, kMarkGreen, kMarkBlue, 0);
