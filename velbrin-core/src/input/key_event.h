@@ -21,6 +21,7 @@ enum class NamedKey : std::uint8_t {
   insert,
   home,
   end,
+  begin,  // the keypad's middle key without Num Lock
   page_up,
   page_down,
   up,

@@ -1,6 +1,7 @@
 #include "vt/input_encoders.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -20,53 +21,54 @@ bool is_control_byte(const std::string& text) {
   return byte < 0x20 || byte == 0x7f;
 }
 
+// How a named key reaches the program, as xterm sends it: a cursor key's final letter, a
+// function key's SS3 letter, or a tilde key's number.
+enum class KeyForm : std::uint8_t { cursor, ss3, tilde };
+struct CodedKey {
+  NamedKey key;
+  KeyForm form;
+  std::uint32_t code;
+};
+constexpr CodedKey kCodedKeys[] = {
+    {NamedKey::up, KeyForm::cursor, 'A'},      {NamedKey::down, KeyForm::cursor, 'B'},
+    {NamedKey::right, KeyForm::cursor, 'C'},   {NamedKey::left, KeyForm::cursor, 'D'},
+    {NamedKey::begin, KeyForm::cursor, 'E'},   {NamedKey::home, KeyForm::cursor, 'H'},
+    {NamedKey::end, KeyForm::cursor, 'F'},     {NamedKey::insert, KeyForm::tilde, 2},
+    {NamedKey::delete_key, KeyForm::tilde, 3}, {NamedKey::page_up, KeyForm::tilde, 5},
+    {NamedKey::page_down, KeyForm::tilde, 6},  {NamedKey::f1, KeyForm::ss3, 'P'},
+    {NamedKey::f2, KeyForm::ss3, 'Q'},         {NamedKey::f3, KeyForm::ss3, 'R'},
+    {NamedKey::f4, KeyForm::ss3, 'S'},         {NamedKey::f5, KeyForm::tilde, 15},
+    {NamedKey::f6, KeyForm::tilde, 17},        {NamedKey::f7, KeyForm::tilde, 18},
+    {NamedKey::f8, KeyForm::tilde, 19},        {NamedKey::f9, KeyForm::tilde, 20},
+    {NamedKey::f10, KeyForm::tilde, 21},       {NamedKey::f11, KeyForm::tilde, 23},
+    {NamedKey::f12, KeyForm::tilde, 24},       {NamedKey::f13, KeyForm::tilde, 25},
+    {NamedKey::f14, KeyForm::tilde, 26},       {NamedKey::f15, KeyForm::tilde, 28},
+    {NamedKey::f16, KeyForm::tilde, 29},       {NamedKey::f17, KeyForm::tilde, 31},
+    {NamedKey::f18, KeyForm::tilde, 32},       {NamedKey::f19, KeyForm::tilde, 33},
+    {NamedKey::f20, KeyForm::tilde, 34},       {NamedKey::f21, KeyForm::tilde, 42},
+    {NamedKey::f22, KeyForm::tilde, 43},       {NamedKey::f23, KeyForm::tilde, 44},
+    {NamedKey::f24, KeyForm::tilde, 45},       {NamedKey::context_menu, KeyForm::tilde, 29},
+};
+
+std::optional<std::string> encode_coded_key(NamedKey key, std::uint32_t m, bool application_cursor) {
+  const auto* coded = std::ranges::find(kCodedKeys, key, &CodedKey::key);
+  if (coded == std::end(kCodedKeys)) return std::nullopt;
+  const auto letter = static_cast<char>(coded->code);
+  switch (coded->form) {
+    case KeyForm::cursor:
+      return encode_cursor_key(letter, m, application_cursor);
+    case KeyForm::ss3:
+      return encode_ss3_function_key(letter, m);
+    case KeyForm::tilde:
+      return encode_tilde_key(coded->code, m);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> encode_named_key(NamedKey key, const input::Modifiers& modifiers, std::uint32_t m,
                                             bool application_cursor) {
+  if (auto bytes = encode_coded_key(key, m, application_cursor)) return bytes;
   switch (key) {
-    case NamedKey::up:
-      return encode_cursor_key('A', m, application_cursor);
-    case NamedKey::down:
-      return encode_cursor_key('B', m, application_cursor);
-    case NamedKey::right:
-      return encode_cursor_key('C', m, application_cursor);
-    case NamedKey::left:
-      return encode_cursor_key('D', m, application_cursor);
-    case NamedKey::home:
-      return encode_cursor_key('H', m, application_cursor);
-    case NamedKey::end:
-      return encode_cursor_key('F', m, application_cursor);
-    case NamedKey::insert:
-      return encode_tilde_key(2, m);
-    case NamedKey::delete_key:
-      return encode_tilde_key(3, m);
-    case NamedKey::page_up:
-      return encode_tilde_key(5, m);
-    case NamedKey::page_down:
-      return encode_tilde_key(6, m);
-    case NamedKey::f1:
-      return encode_ss3_function_key('P', m);
-    case NamedKey::f2:
-      return encode_ss3_function_key('Q', m);
-    case NamedKey::f3:
-      return encode_ss3_function_key('R', m);
-    case NamedKey::f4:
-      return encode_ss3_function_key('S', m);
-    case NamedKey::f5:
-      return encode_tilde_key(15, m);
-    case NamedKey::f6:
-      return encode_tilde_key(17, m);
-    case NamedKey::f7:
-      return encode_tilde_key(18, m);
-    case NamedKey::f8:
-      return encode_tilde_key(19, m);
-    case NamedKey::f9:
-      return encode_tilde_key(20, m);
-    case NamedKey::f10:
-      return encode_tilde_key(21, m);
-    case NamedKey::f11:
-      return encode_tilde_key(23, m);
-    case NamedKey::f12:
-      return encode_tilde_key(24, m);
     case NamedKey::enter:
       // ESC CR with Alt, as xterm sends it: prompts that submit on CR take it as a new line.
       return modifiers.alt ? std::string("\x1b\r") : std::string("\r");

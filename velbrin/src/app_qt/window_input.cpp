@@ -74,6 +74,19 @@ std::optional<runtime::NamedKey> named_key_of(int key) {
       {Qt::Key_F10, NamedKey::F10},
       {Qt::Key_F11, NamedKey::F11},
       {Qt::Key_F12, NamedKey::F12},
+      {Qt::Key_F13, NamedKey::F13},
+      {Qt::Key_F14, NamedKey::F14},
+      {Qt::Key_F15, NamedKey::F15},
+      {Qt::Key_F16, NamedKey::F16},
+      {Qt::Key_F17, NamedKey::F17},
+      {Qt::Key_F18, NamedKey::F18},
+      {Qt::Key_F19, NamedKey::F19},
+      {Qt::Key_F20, NamedKey::F20},
+      {Qt::Key_F21, NamedKey::F21},
+      {Qt::Key_F22, NamedKey::F22},
+      {Qt::Key_F23, NamedKey::F23},
+      {Qt::Key_F24, NamedKey::F24},
+      {Qt::Key_Menu, NamedKey::Menu},
   };
   for (const auto& [qt_key, named] : kNamed) {
     if (qt_key == key) return named;
@@ -82,6 +95,9 @@ std::optional<runtime::NamedKey> named_key_of(int key) {
 }
 
 runtime::LogicalKey logical_key_of(const QKeyEvent& key) {
+  // Qt names the keypad's middle key without Num Lock and a keyboard's Clear key alike.
+  if (key.key() == Qt::Key_Clear && key.modifiers().testFlag(Qt::KeypadModifier))
+    return runtime::NamedKey::Begin;
   if (const std::optional<runtime::NamedKey> named = named_key_of(key.key())) return *named;
   // With Ctrl held the text is a control character; the key is still the one on its cap, which
   // is what shortcuts name.

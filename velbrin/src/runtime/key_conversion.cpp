@@ -8,7 +8,7 @@ namespace {
 
 input::NamedKey to_input_named(NamedKey key) {
   using In = input::NamedKey;
-  static constexpr std::array<std::pair<NamedKey, In>, 27> kTable{{
+  static constexpr std::array<std::pair<NamedKey, In>, 41> kTable{{
       {NamedKey::Escape, In::escape},
       {NamedKey::Enter, In::enter},
       {NamedKey::Tab, In::tab},
@@ -17,6 +17,7 @@ input::NamedKey to_input_named(NamedKey key) {
       {NamedKey::Insert, In::insert},
       {NamedKey::Home, In::home},
       {NamedKey::End, In::end},
+      {NamedKey::Begin, In::begin},
       {NamedKey::PageUp, In::page_up},
       {NamedKey::PageDown, In::page_down},
       {NamedKey::ArrowUp, In::up},
@@ -36,6 +37,19 @@ input::NamedKey to_input_named(NamedKey key) {
       {NamedKey::F10, In::f10},
       {NamedKey::F11, In::f11},
       {NamedKey::F12, In::f12},
+      {NamedKey::F13, In::f13},
+      {NamedKey::F14, In::f14},
+      {NamedKey::F15, In::f15},
+      {NamedKey::F16, In::f16},
+      {NamedKey::F17, In::f17},
+      {NamedKey::F18, In::f18},
+      {NamedKey::F19, In::f19},
+      {NamedKey::F20, In::f20},
+      {NamedKey::F21, In::f21},
+      {NamedKey::F22, In::f22},
+      {NamedKey::F23, In::f23},
+      {NamedKey::F24, In::f24},
+      {NamedKey::Menu, In::context_menu},
   }};
   for (const auto& [from, to] : kTable) {
     if (from == key) return to;

@@ -22,6 +22,7 @@ enum class NamedKey : std::uint8_t {
   Insert,
   Home,
   End,
+  Begin,  // the keypad's middle key without Num Lock
   PageUp,
   PageDown,
   ArrowUp,
@@ -41,6 +42,19 @@ enum class NamedKey : std::uint8_t {
   F10,
   F11,
   F12,
+  F13,
+  F14,
+  F15,
+  F16,
+  F17,
+  F18,
+  F19,
+  F20,
+  F21,
+  F22,
+  F23,
+  F24,
+  Menu,
 };
 
 struct UnidentifiedKey {

@@ -26,17 +26,6 @@ constexpr int kLeftPaneX = 560, kRightPaneX = 1000;
 constexpr int kShortcutsButtonX = 1208, kShortcutsButtonY = 585;
 constexpr Rect kCardArea{420, 150, 440, 300};
 
-// Puts `keysym` alone on the key at `keycode`, as a layout with dead keys does.
-void map_key(Display* display, KeyCode keycode, KeySym keysym) {
-  int per_keycode = 0;
-  KeySym* current = XGetKeyboardMapping(display, keycode, 1, &per_keycode);
-  XFree(current);
-  std::vector<KeySym> syms(static_cast<std::size_t>(per_keycode), NoSymbol);
-  syms[0] = keysym;
-  XChangeKeyboardMapping(display, keycode, per_keycode, syms.data(), 1);
-  XSync(display, False);
-}
-
 // Two panes whose programs record what they read: the first tab's into `left`, the split's into
 // `right`. The compose table is the one of a UTF-8 locale, as a user's desktop has it.
 class ComposedKeysJourney : public ::testing::TestWithParam<RenderPath> {
@@ -80,8 +69,8 @@ class ComposedKeysJourney : public ::testing::TestWithParam<RenderPath> {
     Display* display = journey().display();
     dead_key_ = XKeysymToKeycode(display, XK_apostrophe);
     const KeyCode probe = XKeysymToKeycode(display, XK_k);
-    map_key(display, dead_key_, XK_dead_acute);
-    map_key(display, probe, XK_x);
+    velbrin::test_support::map_key(display, dead_key_, XK_dead_acute);
+    velbrin::test_support::map_key(display, probe, XK_x);
     const bool taken = eventually(
         [&] {
           const std::size_t before = file_bytes(record).size();

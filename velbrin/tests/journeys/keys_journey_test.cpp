@@ -52,6 +52,9 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
   Journey journey(JourneyOptions{.shell = shell.string()});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(first); }));
+  // The test server's layout has no keys past F12; a keyboard with them has.
+  ASSERT_TRUE(velbrin::test_support::map_spare_keys(
+      journey.display(), {XK_F13, XK_F14, XK_F15, XK_F16, XK_F17, XK_F18, XK_F19, XK_F20, XK_F21, XK_F24}));
 
   const std::vector<Press> presses = {
       {{}, XK_F1, "\x1bOP"},
@@ -77,6 +80,20 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
       {{kCtrl, kAlt}, XK_Page_Down, "\x1b[6;7~"},
       {{kSuper}, XK_F5, "\x1b[15;9~"},
       {{kCtrl, kAlt, kShift, kSuper}, XK_F11, "\x1b[23;16~"},
+      {{}, XK_F13, "\x1b[25~"},
+      {{}, XK_F14, "\x1b[26~"},
+      {{}, XK_F15, "\x1b[28~"},
+      {{}, XK_F16, "\x1b[29~"},
+      {{}, XK_F17, "\x1b[31~"},
+      {{}, XK_F18, "\x1b[32~"},
+      {{}, XK_F19, "\x1b[33~"},
+      {{}, XK_F20, "\x1b[34~"},
+      {{}, XK_F21, "\x1b[42~"},
+      {{}, XK_F24, "\x1b[45~"},
+      {{kShift}, XK_F13, "\x1b[25;2~"},
+      {{kCtrl}, XK_F20, "\x1b[34;5~"},
+      {{}, XK_Menu, "\x1b[29~"},
+      {{kCtrl}, XK_Menu, "\x1b[29;5~"},
       {{}, XK_Insert, "\x1b[2~"},
       {{kCtrl}, XK_Insert, "\x1b[2;5~"},
       {{}, XK_Delete, "\x1b[3~"},
@@ -104,6 +121,8 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
       {{}, XK_KP_Insert, "\x1b[2~"},
       {{}, XK_KP_Delete, "\x1b[3~"},
       {{}, XK_KP_Page_Down, "\x1b[6~"},
+      {{}, XK_KP_Begin, "\x1b[E"},
+      {{kCtrl}, XK_KP_Begin, "\x1b[1;5E"},
       {{}, XK_KP_Add, "+"},
       {{}, XK_KP_Multiply, "*"},
       {{}, XK_KP_Enter, "\r"},
@@ -119,6 +138,7 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
                        {{}, XK_Home, "\x1bOH"},
                        {{}, XK_End, "\x1bOF"},
                        {{}, XK_KP_Left, "\x1bOD"},
+                       {{}, XK_KP_Begin, "\x1bOE"},
                        {{kShift}, XK_Up, "\x1b[1;2A"},
                        {{}, XK_F1, "\x1bOP"},
                        {{}, XK_Page_Up, "\x1b[5~"}});

@@ -535,17 +535,6 @@ TEST(OverlaysJourney, NoKeyTypedIntoADialogOrMenuReachesTheProgram) {
   }
 }
 
-// Puts `keysym` alone on the key at `keycode`, as a user's layout or remapping would.
-void map_key(Display* display, KeyCode keycode, KeySym keysym) {
-  int per_keycode = 0;
-  KeySym* current = XGetKeyboardMapping(display, keycode, 1, &per_keycode);
-  std::vector<KeySym> syms(static_cast<std::size_t>(per_keycode), NoSymbol);
-  syms[0] = keysym;
-  XFree(current);
-  XChangeKeyboardMapping(display, keycode, per_keycode, syms.data(), 1);
-  XSync(display, False);
-}
-
 // The Escape key (X keycode 9) stays Escape when the layout puts another symbol there: it still
 // sends ESC to the program and still closes an overlay.
 TEST(OverlaysJourney, TheEscapeKeyStaysEscapeWhenTheLayoutMapsSomethingElseThere) {
@@ -555,8 +544,8 @@ TEST(OverlaysJourney, TheEscapeKeyStaysEscapeWhenTheLayoutMapsSomethingElseThere
   Journey& journey = desk.journey();
   Display* display = journey.display();
   const KeyCode k_key = XKeysymToKeycode(display, XK_k);
-  map_key(display, kEscapeKeycode, XK_q);
-  map_key(display, k_key, XK_x);
+  velbrin::test_support::map_key(display, kEscapeKeycode, XK_q);
+  velbrin::test_support::map_key(display, k_key, XK_x);
   // The program has taken the new mapping once the k key types x.
   ASSERT_TRUE(eventually(
       [&] {

@@ -148,6 +148,13 @@ TEST_F(WindowInput, NamedKeysAndTheKeypadKeepTheirNameAndPlace) {
       {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, "", runtime::NamedKey::F10,
        runtime::KeyLocation::Standard},
       {Qt::Key_F12, Qt::AltModifier, "", runtime::NamedKey::F12, runtime::KeyLocation::Standard},
+      {Qt::Key_F13, Qt::NoModifier, "", runtime::NamedKey::F13, runtime::KeyLocation::Standard},
+      {Qt::Key_F20, Qt::ControlModifier, "", runtime::NamedKey::F20, runtime::KeyLocation::Standard},
+      {Qt::Key_F24, Qt::NoModifier, "", runtime::NamedKey::F24, runtime::KeyLocation::Standard},
+      {Qt::Key_Menu, Qt::ShiftModifier, "", runtime::NamedKey::Menu, runtime::KeyLocation::Standard},
+      // The keypad's 5 without Num Lock is Qt's Clear on the keypad; a Clear key elsewhere is not it.
+      {Qt::Key_Clear, Qt::KeypadModifier, "", runtime::NamedKey::Begin, runtime::KeyLocation::Numpad},
+      {Qt::Key_Clear, Qt::NoModifier, "", runtime::UnidentifiedKey{}, runtime::KeyLocation::Standard},
       {Qt::Key_Insert, Qt::NoModifier, "", runtime::NamedKey::Insert, runtime::KeyLocation::Standard},
       {Qt::Key_Space, Qt::AltModifier, " ", runtime::NamedKey::Space, runtime::KeyLocation::Standard},
       // Qt names Shift+Tab apart; it is Tab with Shift held.

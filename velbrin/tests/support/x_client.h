@@ -200,6 +200,42 @@ inline void send_close_request(Display* display, Window window) {
   XFlush(display);
 }
 
+// Puts `keysym` alone on the key at `keycode`, as a user's layout or remapping would.
+inline void map_key(Display* display, KeyCode keycode, KeySym keysym) {
+  int per_keycode = 0;
+  KeySym* current = XGetKeyboardMapping(display, keycode, 1, &per_keycode);
+  XFree(current);
+  std::vector<KeySym> syms(static_cast<std::size_t>(per_keycode), NoSymbol);
+  syms[0] = keysym;
+  XChangeKeyboardMapping(display, keycode, per_keycode, syms.data(), 1);
+  XSync(display, False);
+}
+
+// Whether no level of the key at `keycode` has a symbol.
+inline bool key_is_spare(Display* display, KeyCode keycode) {
+  int per_keycode = 0;
+  KeySym* current = XGetKeyboardMapping(display, keycode, 1, &per_keycode);
+  bool spare = true;
+  for (int level = 0; level < per_keycode; ++level) spare = spare && current[level] == NoSymbol;
+  XFree(current);
+  return spare;
+}
+
+// Gives each keysym the layout has no key for a spare key of its own, as a keyboard with those
+// keys has them; false when the server has too few spare keys.
+inline bool map_spare_keys(Display* display, std::initializer_list<KeySym> keysyms) {
+  int code = 0;
+  int last = 0;
+  XDisplayKeycodes(display, &code, &last);
+  for (const KeySym keysym : keysyms) {
+    if (XKeysymToKeycode(display, keysym) != 0) continue;
+    while (code <= last && !key_is_spare(display, static_cast<KeyCode>(code))) ++code;
+    if (code > last) return false;
+    map_key(display, static_cast<KeyCode>(code++), keysym);
+  }
+  return true;
+}
+
 // Presses the keys in order and releases them in reverse, as a user types a chord.
 inline void press_chord(Display* display, std::initializer_list<KeySym> keys) {
   for (const KeySym key : keys) XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
