@@ -251,6 +251,8 @@ expected<RunMode, ArgumentError> parse_command_line(const Args& args) {
   }
   if (any_of(args, equals("--manager-session-probe"))) return SessionProbeMode{};
   if (any_of(args, equals("--computer-use-mcp"))) return ComputerUseMcpMode{};
+  if (any_of(args, equals("--help"))) return HelpMode{};
+  if (any_of(args, equals("--version"))) return VersionMode{};
   return GuiMode{};
 }
 

@@ -56,9 +56,17 @@ struct ComputerUseMcpMode {
   friend bool operator==(const ComputerUseMcpMode&, const ComputerUseMcpMode&) = default;
 };
 
-using RunMode =
-    std::variant<GuiMode, ReceiptCollectionArgs, ManagerMcpArgs, AgentBridgeAttachMode,
-                 AgentBridgeExecutorArgs, AgentBridgeMcpArgs, SessionProbeMode, ComputerUseMcpMode>;
+// Prints the usage text, or the version line, and exits.
+struct HelpMode {
+  friend bool operator==(const HelpMode&, const HelpMode&) = default;
+};
+struct VersionMode {
+  friend bool operator==(const VersionMode&, const VersionMode&) = default;
+};
+
+using RunMode = std::variant<GuiMode, ReceiptCollectionArgs, ManagerMcpArgs, AgentBridgeAttachMode,
+                             AgentBridgeExecutorArgs, AgentBridgeMcpArgs, SessionProbeMode,
+                             ComputerUseMcpMode, HelpMode, VersionMode>;
 
 // One tagged line on standard error and exit code 2.
 struct ArgumentError {

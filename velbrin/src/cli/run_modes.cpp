@@ -7,8 +7,10 @@
 #include "app_paths/app_paths.h"
 #include "attach/attach_mode.h"
 #include "base/log.h"
+#include "base/program_version.h"
 #include "bridge/engine/executor_mode.h"
 #include "bridge/engine/host_mcp_mode.h"
+#include "cli/usage_text.h"
 #include "computer_use/computer_use_server.h"
 #include "manager_mcp/manager_mcp_mode.h"
 #include "manager_storage/receipt_collection_cli.h"
@@ -35,6 +37,14 @@ int run_manager_mcp(const ManagerMcpArgs& args) {
 }  // namespace
 
 int run_mode_entry(const RunMode& mode) {
+  if (std::holds_alternative<HelpMode>(mode)) {
+    std::cout << kUsageText;
+    return 0;
+  }
+  if (std::holds_alternative<VersionMode>(mode)) {
+    std::cout << "velbrin " << kProgramVersion << '\n';
+    return 0;
+  }
   if (const auto* manager = std::get_if<ManagerMcpArgs>(&mode)) return run_manager_mcp(*manager);
   if (const auto* collection = std::get_if<ReceiptCollectionArgs>(&mode))
     return manager::run_receipt_collection_cli(collection->registry, collection->manager_id,

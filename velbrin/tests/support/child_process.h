@@ -1,6 +1,7 @@
 #pragma once
 
-// Starts a program with its own environment and collects its standard error and exit code.
+// Starts a program with its own environment and collects its standard error and exit code; its
+// standard output goes to a file of the caller's, else nowhere.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,7 +23,8 @@ extern "C" char** environ;
 class ChildProcess {
  public:
   // `environment` entries replace or add variables; an empty value removes one.
-  ChildProcess(std::vector<std::string> argv, const std::map<std::string, std::string>& environment) {
+  ChildProcess(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
+               const std::string& standard_output = "/dev/null") {
     int err[2];
     if (::pipe2(err, O_CLOEXEC) != 0) return;
     std::vector<std::string> env_strings;
@@ -44,7 +46,8 @@ class ChildProcess {
       ::dup2(err[1], STDERR_FILENO);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
+      const int out = ::open(standard_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, STDOUT_FILENO);
       ::execve(args[0], args.data(), envs.data());
       ::_exit(127);
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "../../support/child_process.h"
@@ -64,6 +65,54 @@ TEST(Executable, ArgumentErrorsExitWithTwoAndOneLine) {
     const Outcome outcome = run(c.args);
     EXPECT_EQ(outcome.code, 2) << c.args[0];
     EXPECT_EQ(outcome.error, c.line);
+  }
+}
+
+// What a run without a display printed: a window it opened would fail with the toolkit's
+// error and code 1.
+struct Printed {
+  std::optional<int> code;
+  std::string output;
+  std::string error;
+};
+
+Printed run_printing(const std::vector<std::string>& args) {
+  TempFolder folder;
+  const std::string output = (folder.path() / "stdout").string();
+  std::vector<std::string> argv{std::string(VELBRIN_EXECUTABLE)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess child(argv, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, output);
+  Printed printed{child.wait(10s), "", child.standard_error()};
+  std::ifstream file(output);
+  printed.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return printed;
+}
+
+TEST(Executable, HelpAndVersionPrintTheirTextAndOpenNoWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: velbrin [option...]"},
+      {{"--version"}, "velbrin 0.1.10"},
+      {{"plain-word", "--help"}, "Usage: velbrin [option...]"},
+      {{"--help", "--version"}, "Usage: velbrin [option...]"},
+  };
+  for (const Case& c : cases) {
+    const Printed printed = run_printing(c.args);
+    EXPECT_EQ(printed.code, 0) << c.args[0] << ": " << printed.error;
+    EXPECT_EQ(printed.error, "") << c.args[0];
+    EXPECT_EQ(printed.output.substr(0, printed.output.find('\n')), c.first_line) << c.args[0];
+    EXPECT_TRUE(printed.output.ends_with('\n')) << c.args[0];
+  }
+  // Every mode the command line takes is named in the usage text.
+  const std::string usage = run_printing({"--help"}).output;
+  for (const char* option :
+       {"--isolated-gui-root", "--manager-read-mcp", "--manager-planning-mcp", "--manager-collect-receipts",
+        "--manager-session-probe", "--agent-bridge-mcp", "--agent-bridge-executor", "--agent-bridge-attach",
+        "--computer-use-mcp", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
 

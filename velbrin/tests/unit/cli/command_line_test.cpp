@@ -175,6 +175,10 @@ TEST(CommandLine, ModesAreSelectedInOrder) {
        AgentBridgeMcpArgs{"ws://[::1]/", true}},
       {{"--computer-use-mcp", "--manager-session-probe"}, SessionProbeMode{}},
       {{"--computer-use-mcp", "anything"}, ComputerUseMcpMode{}},
+      {{"--help"}, HelpMode{}},
+      {{"--version"}, VersionMode{}},
+      {{"--version", "plain-word", "--help"}, HelpMode{}},
+      {{"--help", "--computer-use-mcp"}, ComputerUseMcpMode{}},
   };
   // A broker URL is kept in its parsed, serialized form (lower-case host, default port dropped).
   for (const ModeCase& c : cases) {
