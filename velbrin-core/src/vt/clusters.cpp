@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "vt/pictograph.h"
 
 namespace velbrin::vt {
 
@@ -70,11 +71,6 @@ void append_cell_text(std::string& out, std::uint32_t ch, const ClusterTable& cl
 }
 
 namespace {
-
-bool is_pictograph(char32_t ch) {
-  return utf8proc_get_property(static_cast<utf8proc_int32_t>(ch))->boundclass ==
-         UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
-}
 
 // Characters that VS16 shows as emoji: pictographs and the keycap bases.
 bool has_emoji_form(char32_t base) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "app_qt/cluster_keys.h"
 #include "app_qt/menu_palette.h"
 #include "app_qt/qt_text.h"
 
@@ -17,6 +18,7 @@ ChoiceField::ChoiceField(QWidget* parent) : QComboBox(parent) {
   setFrame(false);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);  // the application filters; Qt must not complete the query
+  lineEdit()->installEventFilter(this);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     if (callbacks_.on_query) callbacks_.on_query(text.toStdString());
   });
@@ -76,6 +78,13 @@ void ChoiceField::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QComboBox::keyPressEvent(event);
+}
+
+bool ChoiceField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
+      take_cluster_key(*lineEdit(), *static_cast<QKeyEvent*>(event)))
+    return true;
+  return QComboBox::eventFilter(watched, event);
 }
 
 void ChoiceField::focusOutEvent(QFocusEvent* event) {

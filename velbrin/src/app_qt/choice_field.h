@@ -41,6 +41,8 @@ class ChoiceField final : public QComboBox {
   // The arrow keys open the list, where they move the preview, instead of picking the next
   // option (and saving it) behind a closed list.
   void keyPressEvent(QKeyEvent* event) override;
+  // The query line's caret keys step over whole emoji, as in the text fields.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ChoiceFieldCallbacks callbacks_;

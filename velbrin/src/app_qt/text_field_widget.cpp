@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "app_qt/cluster_keys.h"
 #include "app_qt/qt_key_press.h"
 
 namespace velbrin::app_qt {
@@ -78,7 +79,11 @@ void TextFieldWidget<QtField>::keyPressEvent(QKeyEvent* event) {
   }
   if (plan.breaks_group) history_.last_edit_at.reset();
   edit_kind_ = plan.kind;
-  QtField::keyPressEvent(event);
+  if (take_cluster_key(*this, *event)) {
+    event->accept();
+  } else {
+    QtField::keyPressEvent(event);
+  }
   edit_kind_ = EditKind::Other;
   if (event->isAccepted()) report_key_taken(*event);
 }

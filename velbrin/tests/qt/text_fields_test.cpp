@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +188,80 @@ TEST_F(TextFields, AltWithATypingKeyInsertsNothingAndGoesOnToTheWindow) {
       EXPECT_EQ(passed, !c.typed);
     }
   }
+}
+
+// A field's text with its caret written as '|'.
+struct MarkedText {
+  QString text;
+  int caret = 0;
+};
+
+MarkedText marked(const QString& with_caret) {
+  const auto caret = static_cast<int>(with_caret.indexOf(u'|'));
+  return {QString(with_caret).remove(caret, 1), caret};
+}
+
+std::string with_caret(const QString& text, int caret) {
+  return QString(text).insert(caret, u'|').toStdString();
+}
+
+// Both fields step over a whole emoji, flag or accented letter with the arrows and Delete, and
+// Backspace takes an emoji whole but only the accent of a letter. A Backspace at the start of an
+// editor's line still joins it to the line before.
+TEST_F(TextFields, CaretKeysTakeWholeClusters) {
+  struct Case {
+    const char* name;
+    QString before;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString after;
+    QString selected;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const Case cases[] = {
+      {"backspace a family", "q👨‍👩‍👧|", Qt::Key_Backspace, none, "q|", ""},
+      {"backspace a toned thumb", "a👍🏽|", Qt::Key_Backspace, none, "a|", ""},
+      {"backspace a flag", "x🇩🇪|", Qt::Key_Backspace, none, "x|", ""},
+      {"backspace a keycap", "1️⃣|", Qt::Key_Backspace, none, "|", ""},
+      {"backspace an accent", "e\u0301|", Qt::Key_Backspace, none, "e|", ""},
+      {"left over a flag after an emoji", "👧🇩🇪|", Qt::Key_Left, none, "👧|🇩🇪", ""},
+      {"left over a flag after a family", "👨‍👧🇩🇪|", Qt::Key_Left, none, "👨‍👧|🇩🇪",
+       ""},
+      {"right over an emoji before a flag", "|👧🇩🇪", Qt::Key_Right, none, "👧|🇩🇪", ""},
+      {"shift left over a flag after an emoji", "👧🇩🇪|", Qt::Key_Left, Qt::ShiftModifier, "👧|🇩🇪", "🇩🇪"},
+      {"shift right over an emoji before a flag", "|👧🇩🇪", Qt::Key_Right, Qt::ShiftModifier, "👧|🇩🇪", "👧"},
+      {"delete an emoji before a flag", "|👧🇩🇪", Qt::Key_Delete, none, "|🇩🇪", ""},
+      {"backspace a flag after an emoji", "👧🇩🇪|", Qt::Key_Backspace, none, "👧|", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MarkedText before = marked(c.before);
+    app->name = before.text.toStdString();
+    app->rebuild();
+    app->input().setFocus();
+    app->input().setCursorPosition(before.caret);
+    QTest::keyClick(&app->input(), c.key, c.modifiers);
+    app->rebuild();
+    EXPECT_EQ(with_caret(app->input().text(), app->input().cursorPosition()), c.after.toStdString());
+    EXPECT_EQ(app->input().selectedText().toStdString(), c.selected.toStdString());
+    EXPECT_EQ(app->name, marked(c.after).text.toStdString());
+
+    const auto bytes = static_cast<std::size_t>(before.text.left(before.caret).toUtf8().size());
+    app->notes = {element::EditorAction::Kind::select, "one\n" + before.text.toStdString(), 4 + bytes,
+                  4 + bytes, 0};
+    app->rebuild();
+    app->editor().setFocus();
+    QTest::keyClick(&app->editor(), c.key, c.modifiers);
+    app->rebuild();
+    const QTextCursor cursor = app->editor().textCursor();
+    EXPECT_EQ(with_caret(app->editor().toPlainText(), cursor.position()), ("one\n" + c.after).toStdString());
+    EXPECT_EQ(cursor.selectedText().toStdString(), c.selected.toStdString());
+  }
+  app->notes = {element::EditorAction::Kind::select, "one\ntwo", 4, 4, 0};
+  app->rebuild();
+  QTest::keyClick(&app->editor(), Qt::Key_Backspace);
+  app->rebuild();
+  EXPECT_EQ(app->notes.text, "onetwo");
 }
 
 TEST_F(TextFields, ChildWidgetKeepsIdentityCursorSelectionAndFocusAcrossRebuilds) {

@@ -366,6 +366,23 @@ TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions
             (std::vector<std::string>{"over 0", "pick 0", "closed"}));
 }
 
+// The query line steps over a flag after an emoji, and Backspace takes the flag whole.
+TEST_F(Host, SearchableDropDownQueryStepsOverWholeEmoji) {
+  show(ui::combo_box({"Mono"}, "\U0001F467\U0001F1E9\U0001F1EA", "Mono")
+           .on_input([](std::string q) { return "query " + q; })
+           .id("font"));
+  auto* field = dynamic_cast<QComboBox*>(host.child_widget("font"));
+  ASSERT_NE(field, nullptr);
+  field->lineEdit()->setFocus();
+  field->lineEdit()->end(false);
+  QTest::keyClick(field->lineEdit(), Qt::Key_Left);
+  QTest::keyClicks(field->lineEdit(), "z");
+  EXPECT_EQ(messages.back(), "query \U0001F467z\U0001F1E9\U0001F1EA");
+  field->lineEdit()->end(false);
+  QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(messages.back(), "query \U0001F467z");
+}
+
 TEST_F(Host, SearchableDropDownListIsDrawnInItsMenuStyleNotTheFieldsClearBase) {
   const element::MenuStyle style{.background = element::Color{0.1f, 0.2f, 0.3f, 1},
                                  .border = {element::Color{0.9f, 0.1f, 0.1f, 1}, 1, element::Radius::all(4)},
