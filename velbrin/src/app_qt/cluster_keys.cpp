@@ -26,7 +26,8 @@ std::optional<ClusterKey> cluster_key_of(const QKeyEvent& event) {
   if (event.matches(QKeySequence::SelectPreviousChar)) return ClusterKey{CaretStep::Back, true};
   if (event.matches(QKeySequence::SelectNextChar)) return ClusterKey{CaretStep::Forward, true};
   if (event.matches(QKeySequence::Delete)) return ClusterKey{CaretStep::Delete};
-  if (event.key() == Qt::Key_Backspace && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+  // The toolkit's Backspace is the key without Control, Shift held or not.
+  if (event.key() == Qt::Key_Backspace && !(event.modifiers() & Qt::ControlModifier))
     return ClusterKey{CaretStep::Backspace};
   return std::nullopt;
 }

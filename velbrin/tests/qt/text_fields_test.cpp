@@ -222,6 +222,8 @@ TEST_F(TextFields, CaretKeysTakeWholeClusters) {
       {"backspace a family", "q👨‍👩‍👧|", Qt::Key_Backspace, none, "q|", ""},
       {"backspace a toned thumb", "a👍🏽|", Qt::Key_Backspace, none, "a|", ""},
       {"backspace a flag", "x🇩🇪|", Qt::Key_Backspace, none, "x|", ""},
+      {"shift backspace a flag", "x🇩🇪|", Qt::Key_Backspace, Qt::ShiftModifier, "x|", ""},
+      {"ctrl backspace a word", "ab cd|", Qt::Key_Backspace, Qt::ControlModifier, "ab |", ""},
       {"backspace a keycap", "1️⃣|", Qt::Key_Backspace, none, "|", ""},
       {"backspace an accent", "e\u0301|", Qt::Key_Backspace, none, "e|", ""},
       {"left over a flag after an emoji", "👧🇩🇪|", Qt::Key_Left, none, "👧|🇩🇪", ""},
