@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <stop_token>
-
-#include "orchestrator_web/change_signal.h"
 #include "orchestrator_web/web_host.h"
 #include "questioned_managers.h"
 #include "web_host_client.h"
@@ -133,33 +129,6 @@ TEST(WebHostWrites, PlanCreatesAGoalAndATaskThatAreListed) {
                q.revisions() + R"(,"operations":[["create_task","t9","no-such-goal","p",["o","s","a"]]]}})");
   EXPECT_EQ(conflict.status, 409);
   EXPECT_EQ(conflict.body, R"({"error":"conflict","ok":false})");
-}
-
-TEST(WebHostWrites, EverySaveIsNotedForTheDesktopAndReadsAreNot) {
-  QuestionedManagers q;
-  testing_web::RunningHost host(WebHostOptions{q.m.root, std::nullopt, std::nullopt, 0});
-  const std::shared_ptr<ChangeSignal> changes = host.handle->changes();
-  EXPECT_EQ(host.api(R"({"action":"bootstrap"})").status, 200);
-  EXPECT_EQ(host.api(R"({"action":"read","manager_id":"manager-one","query":{"view":"overview"}})").status,
-            200);
-  const auto plan = [&](const std::string& id) {
-    return host.api(
-        R"({"action":"plan","manager_id":"manager-one","request":{"planning_id":")" + id + R"(",)" +
-        q.revisions() +
-        R"(,"operations":[{"kind":"create_goal","goal_id":"g1","objective":"ship","acceptance":"shipped"}]}})");
-  };
-  ASSERT_EQ(plan("plan-1").status, 200);
-  // A refused save is noted too: a failed answer does not prove that nothing was written.
-  EXPECT_EQ(plan("plan-2").status, 409);
-
-  // Each was noted before its answer went out, and the reads were not; what was noted before the
-  // host stopped is still given, and then the waits end.
-  ASSERT_TRUE(host.handle->stop_within(std::chrono::seconds(10)));
-  std::stop_source stop;
-  EXPECT_EQ(changes->wait_past(0, stop.get_token()), 2u);
-  EXPECT_EQ(changes->wait_past(2, stop.get_token()), std::nullopt);
-  stop.request_stop();
-  EXPECT_EQ(changes->wait_past(0, stop.get_token()), std::nullopt);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "orchestrator_web/api_command.h"
 
 #include <array>
-#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -217,19 +216,6 @@ RecordResult<manager::ManagerAgentKind> read_web_agent_kind(const Value& value) 
   return name_enumeration(value, kNames).map([](std::size_t index) {
     return static_cast<manager::ManagerAgentKind>(index);
   });
-}
-
-bool may_change_saved_state(const Command& command) {
-  return std::visit(
-      []<class Action>(const Action&) {
-        return !(std::is_same_v<Action, command::Bootstrap> || std::is_same_v<Action, command::Read> ||
-                 std::is_same_v<Action, command::Snapshot> ||
-                 std::is_same_v<Action, command::PrepareCreate> ||
-                 std::is_same_v<Action, command::ExecutionLog> ||
-                 std::is_same_v<Action, command::ExecutionPreview> ||
-                 std::is_same_v<Action, command::ContextDiscover>);
-      },
-      command);
 }
 
 RecordResult<Command> read_api_command(std::string_view body) {

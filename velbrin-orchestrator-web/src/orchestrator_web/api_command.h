@@ -117,10 +117,6 @@ using Command =
 // "ClaudeCode", "Codex" or "OpenCode", as a string or a one-member object with a null or empty payload.
 RecordResult<manager::ManagerAgentKind> read_web_agent_kind(const Value& value);
 
-// Whether the command may write Manager files: every action but the reads, previews and
-// discoveries.
-bool may_change_saved_state(const Command& command);
-
 // Reads exactly one JSON value holding a command from the body; only JSON white space may follow.
 RecordResult<Command> read_api_command(std::string_view body);
 

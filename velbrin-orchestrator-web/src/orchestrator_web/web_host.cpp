@@ -25,7 +25,6 @@
 
 #include "base/descriptor_limit.h"
 #include "orchestrator_web/api_executor.h"
-#include "orchestrator_web/change_signal.h"
 #include "orchestrator_web/connection_table.h"
 #include "orchestrator_web/launch_page.h"
 #include "orchestrator_web/request_checks.h"
@@ -86,7 +85,6 @@ struct HostShared {
   asio::thread_pool blocking_pool{kCommandPermits};
   std::atomic<bool> stopping{false};
   ConnectionTable<std::weak_ptr<Session>> connections;
-  std::shared_ptr<ChangeSignal> changes = std::make_shared<ChangeSignal>();
 };
 
 template <class Body>
@@ -226,7 +224,6 @@ class Session : public std::enable_shared_from_this<Session> {
                  } catch (...) {
                    outcome.reset();
                  }
-                 if (may_change_saved_state(command)) shared->changes->note();
                  shared->state.command_permits.give_back();
                  // The socket, parser and timer belong to the session's strand: the answer starts there.
                  asio::post(self->stream_.get_executor(), [self, outcome = std::move(outcome)]() mutable {
@@ -400,7 +397,6 @@ class RunningWebHost {
   bool finished() const { return serving_threads_.load() == 0; }
 
   std::string address() const { return "http://" + shared_->state.address + "/"; }
-  std::shared_ptr<ChangeSignal> changes() const { return shared_->changes; }
 
   expected<std::string, std::string> new_workbench_address() {
     auto code = new_start_code();
@@ -434,7 +430,6 @@ class RunningWebHost {
     if (stop_begun_) return;
     stop_begun_ = true;
     shared_->stopping = true;
-    shared_->changes->close();
     asio::post(accept_strand_, [this] {
       beast::error_code ignored;
       acceptor_.close(ignored);
@@ -529,8 +524,6 @@ class RunningWebHost {
 WebHostHandle::WebHostHandle(std::unique_ptr<RunningWebHost> host) : host_(std::move(host)) {}
 
 std::string WebHostHandle::address() const { return host_->address(); }
-
-std::shared_ptr<ChangeSignal> WebHostHandle::changes() const { return host_->changes(); }
 
 expected<std::string, std::string> WebHostHandle::new_workbench_address() {
   return host_->new_workbench_address();

@@ -12,7 +12,6 @@
 
 namespace velbrin::orchestrator_web {
 
-class ChangeSignal;
 class RunningWebHost;
 
 // Dropping the last reference returns at once; behind it the host stops accepting, lets commands
@@ -33,9 +32,6 @@ class WebHostHandle {
   // as its command line is public. Removed once its code is spent or has expired, and when the
   // host stops.
   expected<std::filesystem::path, std::string> new_workbench_page();
-  // Noted after each command that may have changed saved state, closed when the host stops;
-  // holding it keeps no part of the host running.
-  std::shared_ptr<ChangeSignal> changes() const;
   // Whether serving has stopped.
   bool finished() const;
   // Stops the host and waits at most `limit` for it: true once serving has ended and the host's

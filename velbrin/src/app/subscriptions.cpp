@@ -12,7 +12,6 @@
 #include "app/message_families.h"
 #include "app/overlay_keys.h"
 #include "orchestrator/session_host_subscription.h"
-#include "orchestrator/workbench_changes.h"
 #include "panes/find.h"
 #include "panes/held_presses.h"
 #include "panes/session_reaping.h"
@@ -117,8 +116,6 @@ std::vector<runtime::Subscription> build_subscriptions(const App& app, const Sub
 
   if (std::optional<runtime::Subscription> requests = orchestrator::session_host_subscription(app))
     batch.push_back(std::move(*requests));
-  if (std::optional<runtime::Subscription> saved = orchestrator::workbench_change_subscription(app))
-    batch.push_back(std::move(*saved));
 
   if (panes::exit_poll_needed(app))
     batch.push_back(runtime::timer_subscription(milliseconds(500), panes::ExitPollTick{}));

@@ -76,11 +76,6 @@ struct OrchestratorSetupKey {
   orchestrator_setup::SetupFocusMove move = orchestrator_setup::SetupFocusMove::Forward;
   friend bool operator==(const OrchestratorSetupKey&, const OrchestratorSetupKey&) = default;
 };
-// The workbench ran a command that may have changed saved Orchestrator state.
-struct OrchestratorWorkbenchSaved {
-  static constexpr std::uint16_t kNumber = 339;
-  friend bool operator==(const OrchestratorWorkbenchSaved&, const OrchestratorWorkbenchSaved&) = default;
-};
 
 // The family's variants, in catalogue order.
 using OrchestratorMessages =
@@ -88,6 +83,6 @@ using OrchestratorMessages =
                              OrchestratorBrowserEvent, OrchestratorProjectContextLoaded,
                              OrchestratorWorkbenchStarted, ShellOpenDone, OrchestratorDirectoryOpened,
                              OrchestratorSetupEvent, OrchestratorRegistrationDone,
-                             OrchestratorDirectoryPicked, OrchestratorSetupKey, OrchestratorWorkbenchSaved>;
+                             OrchestratorDirectoryPicked, OrchestratorSetupKey>;
 
 }  // namespace velbrin::orchestrator

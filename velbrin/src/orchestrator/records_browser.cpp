@@ -130,19 +130,6 @@ runtime::Task handle_orchestrator_directory_opened(runtime::WorkspaceState& work
   });
 }
 
-runtime::Task refresh_shown_records_browsers(runtime::WorkspaceState& workspace) {
-  std::vector<runtime::Task> loads;
-  for (auto& [id, state] : workspace.window_states) {
-    const mb::ManagerBrowserState& browser = state.manager_browser;
-    if (!runtime::shows_orchestrators(state) || !browser.active || !browser.directory) continue;
-    const std::uint64_t generation = browser.request_generation;
-    loads.push_back(apply_browser_rule(workspace, id, [&](mb::ManagerBrowserState& shown) {
-      return mb::handle_browser_action(shown, generation, mb::browser_action::Refresh{});
-    }));
-  }
-  return runtime::batch_tasks(std::move(loads));
-}
-
 runtime::Task handle_browser_action_message(runtime::WorkspaceState& workspace,
                                             runtime::InputClaimsState& claims,
                                             runtime::StatusNoticeState& notice,

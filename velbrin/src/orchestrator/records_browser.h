@@ -43,10 +43,6 @@ runtime::Task handle_orchestrator_browser_event(runtime::WorkspaceState& workspa
 runtime::Task handle_orchestrator_directory_opened(runtime::WorkspaceState& workspace,
                                                    const OrchestratorDirectoryOpened& opened);
 
-// Saved Orchestrator state may have changed elsewhere: every shown browser reads its view again,
-// as its Refresh button would, so no page keeps showing an older ledger.
-runtime::Task refresh_shown_records_browsers(runtime::WorkspaceState& workspace);
-
 // A panel action clicked or chosen from the keyboard, with the generation it was drawn with.
 runtime::Task handle_browser_action_message(runtime::WorkspaceState& workspace,
                                             runtime::InputClaimsState& claims,

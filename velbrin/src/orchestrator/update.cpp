@@ -53,7 +53,6 @@ runtime::Task update_orchestrator(const OrchestratorSlices& slices,
       [&](OrchestratorSetupKey& reply) {
         return handle_setup_focus_reply(workspace, claims, notice, reply, context.keyboard_dialog_open);
       },
-      [&](OrchestratorWorkbenchSaved&) { return refresh_shown_records_browsers(workspace); },
   });
 }
 

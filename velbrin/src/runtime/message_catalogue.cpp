@@ -343,7 +343,6 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "PaneCloseAnswered",
     "SshHostAliasesRead",
     "SshHostRechecked",
-    "OrchestratorWorkbenchSaved",
     "WindowManagerStateSet",
 };
 
@@ -403,7 +402,7 @@ MessageClass message_class(std::uint16_t number) {
     default:
       break;
   }
-  if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296) || number == 340)
+  if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296) || number == 339)
     return MessageClass::Window;
   return MessageClass::Other;
 }

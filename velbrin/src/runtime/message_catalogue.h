@@ -10,7 +10,7 @@
 
 namespace velbrin::runtime {
 
-inline constexpr std::uint16_t kMessageCount = 341;
+inline constexpr std::uint16_t kMessageCount = 340;
 
 enum class MessageClass : std::uint8_t {
   Repaint,

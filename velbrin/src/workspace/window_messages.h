@@ -141,7 +141,7 @@ struct WindowFocused {
 // The window manager set the window's states anew: what the occlusion stream answered may no
 // longer hold (it does not watch the program's own windows' states).
 struct WindowManagerStateSet {
-  static constexpr std::uint16_t kNumber = 340;
+  static constexpr std::uint16_t kNumber = 339;
   runtime::WindowId window;
   friend bool operator==(const WindowManagerStateSet&, const WindowManagerStateSet&) = default;
 };

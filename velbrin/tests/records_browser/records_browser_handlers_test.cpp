@@ -12,7 +12,6 @@
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
 #include "manager_browser/nav_targets.h"
-#include "manager_storage/record_transactions.h"
 #include "manager_storage_test_support.h"
 #include "testing/temp_folder.h"
 
@@ -101,40 +100,6 @@ TEST(RecordsBrowserHandlers, MessagesOfAnOlderGenerationOrAHiddenPanelChangeNoth
   EXPECT_TRUE(f.send(orchestrator::OrchestratorBrowserEvent{orchestrator::browser_event::Action{a::Refresh{}},
                                                             runtime::WindowId{99}, 1})
                   .empty());
-}
-
-// A goal planned in the Manager's ledger, as a save of the workbench would commit it.
-void commit_goal(const manager::storage_testing::PlacedManager& placed) {
-  auto open = manager::open_locked_manager(placed.registry_root, placed.id);
-  ASSERT_TRUE(open);
-  auto planned = manager::commit_host_decision(
-      *open, open->snapshot.revision,
-      manager::DecisionRequest{"planned",
-                               "planned",
-                               open->snapshot.ledger.revision(),
-                               "a goal",
-                               {manager::change::CreateGoal{"g", "ship", "shipped"}}});
-  ASSERT_TRUE(planned) << manager::storage_testing::error_text(planned);
-}
-
-TEST(RecordsBrowserHandlers, WhatTheWorkbenchSavedIsShownWithoutARefresh) {
-  Fixture f;
-  f.show();
-  f.act(a::SelectOrchestrator{"manager-a1"});
-  ASSERT_TRUE(f.browser().page_loaded);
-  const std::uint64_t shown = f.browser().page_ledger_revision;
-  const std::size_t history = f.browser().history.size();
-
-  commit_goal(f.placed);
-  f.settle(f.send(orchestrator::OrchestratorWorkbenchSaved{}));
-  EXPECT_TRUE(f.browser().page_loaded);
-  EXPECT_GT(f.browser().page_ledger_revision, shown);
-  EXPECT_EQ(f.browser().view, mb::BrowserView(mb::browser_view::Overview{}));
-  EXPECT_EQ(f.browser().history.size(), history);
-
-  // A hidden panel reads nothing.
-  orchestrator::deactivate_records_browser(f.app, kWindow);
-  EXPECT_TRUE(f.send(orchestrator::OrchestratorWorkbenchSaved{}).empty());
 }
 
 TEST(RecordsBrowserHandlers, TheFolderPickerIsTitledAndItsFolderOpens) {

@@ -27,8 +27,7 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   // The launch presets editor's messages follow them, then the Agent Dock's clock and the
   // forgetting of a recent session, then the answer before a busy pane closes, then the SSH
   // configuration's aliases read for the host editor, then a host's test again on its own, then
-  // the workbench's word that it may have changed saved Orchestrator state, then the
-  // window manager's word on a window's states.
+  // the window manager's word on a window's states.
   EXPECT_EQ(runtime::message_name(320), "OpenLaunchPresetsEditor");
   EXPECT_EQ(runtime::message_name(333), "ConfirmDeleteLaunchPreset");
   EXPECT_EQ(runtime::message_name(334), "AgentDockClockTick");
@@ -36,9 +35,8 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   EXPECT_EQ(runtime::message_name(336), "PaneCloseAnswered");
   EXPECT_EQ(runtime::message_name(337), "SshHostAliasesRead");
   EXPECT_EQ(runtime::message_name(338), "SshHostRechecked");
-  EXPECT_EQ(runtime::message_name(339), "OrchestratorWorkbenchSaved");
-  EXPECT_EQ(runtime::message_name(340), "WindowManagerStateSet");
-  EXPECT_EQ(runtime::message_name(341), std::nullopt);
+  EXPECT_EQ(runtime::message_name(339), "WindowManagerStateSet");
+  EXPECT_EQ(runtime::message_name(340), std::nullopt);
 
   EXPECT_EQ(runtime::message_number(runtime::Ignored{}), 0);
   EXPECT_EQ(runtime::message_number(self_update::CheckForUpdates{false}), 204);

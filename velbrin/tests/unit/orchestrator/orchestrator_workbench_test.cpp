@@ -16,7 +16,6 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
-#include "app/subscriptions.h"
 #include "app/window_bookkeeping.h"
 #include "app_paths/app_paths.h"
 #include "orchestrator_web/web_host.h"
@@ -49,14 +48,6 @@ std::vector<runtime::AppMessage> workbench_starts(runtime::Task task) {
     if (message.get_if<OrchestratorWorkbenchStarted>()) starts.push_back(std::move(message));
   }
   return starts;
-}
-
-// How many of the application's subscriptions carry the workbench's saves.
-std::size_t save_watches(const app::App& app) {
-  std::size_t found = 0;
-  for (const runtime::Subscription& subscription : app::build_subscriptions(app, {}))
-    found += subscription.key.starts_with("workbench-changes/");
-  return found;
 }
 
 // Whether something accepts a connection on 127.0.0.1 at the port of the address.
@@ -150,13 +141,10 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_FALSE(w.app.workbench_starting);
   EXPECT_EQ(w.app.workbench_server.get(), running);
   EXPECT_EQ(w.opener.opened.size(), 1u);
-  // While it serves, its saves reach the side panel.
-  EXPECT_EQ(save_watches(w.app), 1u);
 
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
   stop_orchestrator_workbench(w.app);
   EXPECT_TRUE(server.expired());
-  EXPECT_EQ(save_watches(w.app), 0u);
   // At quit the host has stopped once the call returns: nothing answers where it served.
   EXPECT_FALSE(answers(address.substr(0, address.find('/', 7))));
 }
