@@ -27,14 +27,12 @@ TEST(DirectoryRegistry, OneOriginalRunPerFolder) {
     EXPECT_TRUE(lock_manager_storage(registry_lock_target(m.root)));
     EXPECT_FALSE(lock_manager_storage(first->open.record_path));
   }
-  // The second Manager's run in the same folder is refused, also when claimed through a link, and
-  // the refusal names the Run that holds the folder and where its stop is confirmed.
+  // The second Manager's run in the same folder is refused, also when claimed through a link.
   std::filesystem::create_directory_symlink(m.project, m.base / "alias");
-  const std::string held =
-      "another original Run still reserves this local directory: Run r of task t in Orchestrator "
-      "Planner. Once it has stopped, confirm the stop in that Run's record to release the directory.";
-  EXPECT_EQ(launch_text(m.start(m.second, m.base / "alias")), held);
-  EXPECT_EQ(launch_text(m.start(m.second, m.project)), held);
+  EXPECT_EQ(launch_text(m.start(m.second, m.base / "alias")),
+            "another original Run still reserves this local directory");
+  EXPECT_EQ(launch_text(m.start(m.second, m.project)),
+            "another original Run still reserves this local directory");
   // A claim of another folder is not the run's recorded folder.
   std::filesystem::create_directory(m.base / "elsewhere");
   EXPECT_EQ(launch_text(m.start(m.second, m.base / "elsewhere")),

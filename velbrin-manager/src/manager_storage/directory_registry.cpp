@@ -56,9 +56,7 @@ LaunchResult<> check_directory_reservations(const WorkspaceSnapshot& record, con
     if (run.local_directory) {
       auto same = same_folder(*run.local_directory, claim.identity);
       if (!same) return fail(std::move(same.error()));
-      if (*same)
-        return fail(
-            InteractiveLaunchError(launch_error::Reserved{record.settings.name, run.task_id, run_id}));
+      if (*same) return refuse("another original Run still reserves this local directory");
     } else if (has_launch_activity(run)) {
       return refuse("legacy local activity has no verified directory scope");
     }
@@ -138,10 +136,6 @@ std::string interactive_launch_error_text(const InteractiveLaunchError& error) {
   if (const auto* stored = std::get_if<launch_error::Storage>(&error))
     return storage_error_text(stored->error);
   if (const auto* refused = std::get_if<launch_error::Refused>(&error)) return std::string(refused->sentence);
-  if (const auto* reserved = std::get_if<launch_error::Reserved>(&error))
-    return "another original Run still reserves this local directory: Run " + reserved->run_id + " of task " +
-           reserved->task_id + " in Orchestrator " + reserved->orchestrator +
-           ". Once it has stopped, confirm the stop in that Run's record to release the directory.";
   return std::get<launch_error::Io>(error).error.message;
 }
 

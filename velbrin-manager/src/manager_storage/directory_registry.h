@@ -23,19 +23,11 @@ struct Storage {
 struct Refused {
   std::string_view sentence;
 };
-// The folder is held by a Run that has not been confirmed stopped: named, so the user can find
-// it and confirm the stop that releases the folder.
-struct Reserved {
-  std::string orchestrator;  // the holding Manager's name
-  std::string task_id;
-  std::string run_id;
-};
 struct Io {
   IoError error;
 };
 }  // namespace launch_error
-using InteractiveLaunchError =
-    std::variant<launch_error::Storage, launch_error::Refused, launch_error::Reserved, launch_error::Io>;
+using InteractiveLaunchError = std::variant<launch_error::Storage, launch_error::Refused, launch_error::Io>;
 
 std::string interactive_launch_error_text(const InteractiveLaunchError& error);
 
