@@ -80,6 +80,19 @@ std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node) {
   return topmost.value_or(0);
 }
 
+bool beneath_dialog(const FlatTree& tree, std::uint32_t node) {
+  const std::uint32_t own = layer_of(tree, node);
+  // Layers are whole subtrees in drawing order: one drawn later starts after `own` ends, or
+  // inside the root when `own` is the root.
+  const std::uint32_t after = own == 0 ? 1 : tree[own].subtree_end;
+  for (std::uint32_t i = after; i < tree.size(); ++i) {
+    const std::uint32_t parent = tree[i].parent;
+    if (parent == kNoNode || tree.node(parent).role != Role::stack || tree[i].child_index == 0) continue;
+    if (layer_of(tree, i) == i && is_modal(tree, i)) return true;
+  }
+  return false;
+}
+
 std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward) {
   const std::uint32_t layer = focus_layer(tree, current);
   if (layer == kNoNode) return kNoNode;

@@ -28,6 +28,10 @@ std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string
 // focusable node, the one drawn on top.
 std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node);
 
+// Whether a dialog (a modal layer, as above) is drawn after the layer `node` lies in: the keys
+// are the dialog's, not a field's or a control's beneath it.
+bool beneath_dialog(const FlatTree& tree, std::uint32_t node);
+
 // The next (or previous) focusable node after `current` in tree order within its layer, wrapping
 // around, so Tab never leaves a dialog for the content under it; from kNoNode the first (or last)
 // of the top layer. kNoNode when nothing is focusable.

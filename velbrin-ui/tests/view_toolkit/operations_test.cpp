@@ -164,6 +164,41 @@ TEST(Operations, TabFromABarOverTheContentStaysAmongTheBarsControls) {
             find_widget(with_dialog, "first"));
 }
 
+TEST(Operations, ADialogDrawnAfterAFieldsLayerCoversItAndNothingElseDoes) {
+  const auto dialog = [](const char* id) {
+    return ui::stack(ui::mouse_area(ui::space()).on_press(Msg{"dismiss", ""}),
+                     ui::container(ui::button(ui::text("Cancel")).on_press(Msg{"cancel", ""}).id(id)));
+  };
+  const auto bar = [](const char* id) { return ui::row(ui::text_input("", "").id(id).on_input(edit)); };
+  const auto window = [&](auto... over) {
+    return ui::stack(ui::column(ui::text_input("", "").id("title-search").on_input(edit),
+                                ui::stack(ui::text("pane"), bar("query"))),
+                     over...);
+  };
+  const struct {
+    const char* what;
+    E root;
+    const char* field;
+    bool covered;
+  } cases[] = {
+      {"a bar's field with no dialog open", window(), "query", false},
+      {"a bar's field under a question", window(dialog("question")), "query", true},
+      {"a field of the window itself under a question", window(dialog("question")), "title-search", true},
+      {"the question's own button", window(dialog("question")), "question", false},
+      {"a banner's field stacked above the question", window(dialog("question"), bar("banner")), "banner",
+       false},
+      {"a dialog's button under a question over it", window(dialog("first"), dialog("question")), "first",
+       true},
+      {"a bar's field under a plain layer without a backdrop", window(ui::text("badge")), "query", false},
+  };
+  for (const auto& c : cases) {
+    const FlatTree flat = flatten(c.root);
+    const std::uint32_t node = find_widget(flat, c.field);
+    ASSERT_NE(node, kNoNode) << c.what;
+    EXPECT_EQ(beneath_dialog(flat, node), c.covered) << c.what;
+  }
+}
+
 TEST(Operations, FocusedIdIsReportedOnlyInsideTheScope) {
   const E root = ui::row(window(1), window(2));
   const FlatTree flat = flatten(root);

@@ -103,6 +103,7 @@ void WindowHost::show_tree(std::unique_ptr<HostTree> tree, std::optional<element
   svgs_.trim();
   assign_keys();
   lay_out_tree();
+  follow_dialogs_for_keys();
   follow_keyboard_pane();
   follow_pointer(pointer_);
   // Most new trees (a typed key, terminal output) paint exactly what is shown already, and each

@@ -181,6 +181,9 @@ class WindowHost final : public QWidget {
   // composes in Qt's focus widget: outside the fields and the drawn controls, that is the pane's
   // surface.
   void follow_keyboard_pane();
+  // A dialog drawn over the field or control holding the keyboard takes the keys from it at once;
+  // once no dialog covers it, it gets them back, unless the application gave them elsewhere.
+  void follow_dialogs_for_keys();
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
   std::uint32_t focused_control() const;
   // Gives the node the focus (its child widget's, or the window's with the node marked) and
@@ -230,6 +233,7 @@ class WindowHost final : public QWidget {
   element::Layout retired_layout_;                // the previous tree's layout, while a new one is compared
   std::optional<std::uint64_t> pressed_key_;      // the node the left button went down on
   std::optional<std::uint64_t> focused_control_;  // a drawn control given the focus by Tab
+  std::optional<std::uint64_t> covered_focus_;    // what held the keys when a dialog covered it
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
   struct ScrollerDrag {

@@ -424,6 +424,7 @@ bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
   if (node == kNoNode) return false;
   const auto found = children_.find(keys_[node]);
   if (found == children_.end() || !found->second.widget) return false;
+  covered_focus_.reset();
   found->second.widget->setFocus(Qt::OtherFocusReason);
   return true;
 }
@@ -446,6 +447,25 @@ std::uint32_t WindowHost::focused_control() const {
   if (!focused_control_ || !tree_) return kNoNode;
   const std::uint32_t node = node_with_key(*focused_control_);
   return node != kNoNode && is_focusable(tree_->flat().node(node)) ? node : kNoNode;
+}
+
+void WindowHost::follow_dialogs_for_keys() {
+  // Most trees come while a pane has the keys: nothing to look up.
+  if (!tree_ || (!field_has_focus() && !focused_control_ && !covered_focus_)) return;
+  const FlatTree& flat = tree_->flat();
+  const std::uint32_t focused = focused_node();
+  if (focused != kNoNode && is_focusable(flat.node(focused))) {
+    if (!beneath_dialog(flat, focused)) return;
+    covered_focus_ = keys_[focused];
+    focused_control_.reset();
+    focus_window();
+    return;
+  }
+  if (!covered_focus_) return;
+  const std::uint32_t node = node_with_key(*covered_focus_);
+  if (node != kNoNode && beneath_dialog(flat, node)) return;
+  covered_focus_.reset();
+  if (node != kNoNode && is_focusable(flat.node(node))) focus_node(node);
 }
 
 void WindowHost::cycle_focus(bool forward) {
@@ -519,6 +539,7 @@ bool WindowHost::focusNextPrevChild(bool next) {
 
 bool WindowHost::focus_container(std::string_view id) {
   if (!tree_ || find_widget(tree_->flat(), id) == kNoNode) return false;
+  covered_focus_.reset();
   drop_text_focus();
   // A control Tab marked in a bar over the pane left behind would keep Space and Enter.
   if (focused_control_) {

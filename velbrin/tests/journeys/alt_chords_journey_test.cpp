@@ -17,7 +17,6 @@ namespace {
 // the letter keys Q and the first of the bottom row (Y on a German layout).
 constexpr KeyCode kLeftAlt = 64, kAltGr = 108, kKeyQ = 24, kBottomRowFirst = 52;
 
-constexpr Rect kFindField{842, 94, 210, 24};
 // The pane's first row, where "mail@home" is printed, well left of the bar and of the cursor below.
 constexpr Rect kFirstRow{354, 76, 300, 22};
 

@@ -3,6 +3,8 @@
 // it. Tab and Shift+Tab move a ring between the question's buttons and Space presses the one
 // that wears it. A tab whose shell waits at its prompt closes at once, with no question. An
 // agent's tab asks the same while the agent works, and closes at once once it waits for its user.
+// Asked while the find bar's field has the keys, the question takes them, and gives them back to
+// the field once it is cancelled.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -146,6 +148,41 @@ TEST(CloseBusyPaneJourney, TabMovesARingBetweenTheQuestionsButtonsAndSpacePresse
   EXPECT_TRUE(eventually([&] { return !alive(program); }, kHangDeadline))
       << "Space on \"Close pane\" kept it";
   EXPECT_TRUE(eventually([&] { return journey.children_named("sh") == 0; }, kHangDeadline));
+}
+
+TEST(CloseBusyPaneJourney, AQuestionAskedFromTheFindFieldTakesTheKeysAtOnceAndGivesThemBackAfter) {
+  BusyEditorTab tab;
+  ASSERT_TRUE(tab.start());
+  Journey& journey = tab.journey;
+  const auto question_shown = [&] { return tab.question_shown(); };
+  const Shot before = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_f});
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), kFindField) > 100; }, kHangDeadline))
+      << "the find bar did not open\n"
+      << journey.log();
+  journey.type("foo");
+  journey.settled_shot();
+
+  journey.chord({XK_Control_L, XK_Shift_L, XK_w});
+  ASSERT_TRUE(eventually(question_shown, kHangDeadline)) << read_text(journey.shot(), tab.dialog);
+  // Letters and Space wait while the question is open, as they do when it is asked from the pane.
+  journey.type("zz ");
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !question_shown(); }, kHangDeadline))
+      << "Escape did not cancel the question";
+  journey.type("bar");
+  std::string field;
+  EXPECT_TRUE(eventually([&] { return says(field = read_text(journey.shot(), kFindField), "foobar"); },
+                         kHangDeadline))
+      << "the find field reads \"" << field << "\"";
+  journey.shot("close-question-from-find-field");
+  EXPECT_EQ(file_bytes(tab.typed), "") << "a key reached the program";
+
+  journey.chord({XK_Control_L, XK_Shift_L, XK_w});
+  ASSERT_TRUE(eventually(question_shown, kHangDeadline));
+  journey.tap(XK_Return);
+  EXPECT_TRUE(eventually([&] { return !alive(tab.program); }, kHangDeadline)) << "Enter kept the pane";
 }
 
 // A stand-in for Codex that notes its process id, works (a spinner in its title, as Codex shows)

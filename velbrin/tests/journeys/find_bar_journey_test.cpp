@@ -18,8 +18,7 @@
 
 namespace {
 
-// Places in the first window at the default size: the find bar's field, and the pane below the bar.
-constexpr Rect kFindField{842, 94, 210, 24};
+// The pane below the find bar in the first window at the default size.
 constexpr Rect kPaneBelowBar{350, 142, 880, 440};
 
 // A hundred numbered lines, "needle" pushed to the right end of its line, a hundred more; then it

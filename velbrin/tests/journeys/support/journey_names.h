@@ -3,6 +3,7 @@
 // The harness's names and the shared test helpers, for a journey file to use unqualified. Only
 // journey sources include this: it brings the names into the global namespace.
 
+#include "find_bar.h"
 #include "journey.h"
 #include "launcher_menu.h"
 #include "marked_prompt.h"
@@ -31,6 +32,7 @@ using velbrin::journeys::gone_from;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::kAgentDockButtonY;
+using velbrin::journeys::kFindField;
 using velbrin::journeys::kHangDeadline;
 using velbrin::journeys::kLauncherRows;
 using velbrin::journeys::kLocalFolderRowX;
