@@ -380,9 +380,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
   if (event->button() == Qt::LeftButton) {
     if (!from_child) focus_window();  // a left press outside a field ends its focus
-    if (const std::uint32_t tooltip = tree_ ? tooltip_at(tree_->flat(), layout_, point) : kNoNode;
-        tooltip != kNoNode)
-      pressed_anchor_ = layout_[tooltip + 1].bounds;
+    dismiss_tip_at(point);
     press_at(point);
     follow_pointer(point);  // the tip goes, and so does the room the child widgets left it
   } else if (event->button() == Qt::RightButton && !from_child) {
@@ -419,7 +417,7 @@ void WindowHost::update_pointer(std::optional<Point> pointer) {
 
 bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   pointer_ = pointer;
-  if (pressed_anchor_ && !(pointer && pressed_anchor_->contains(*pointer))) pressed_anchor_.reset();
+  if (dismissed_anchor_ && !(pointer && dismissed_anchor_->contains(*pointer))) dismissed_anchor_.reset();
   if (!tree_) return false;
   const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
   const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
@@ -437,8 +435,22 @@ bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   return true;
 }
 
+void WindowHost::dismiss_tip_at(Point point) {
+  if (const std::uint32_t tooltip = tree_ ? tooltip_at(tree_->flat(), layout_, point) : kNoNode;
+      tooltip != kNoNode)
+    dismissed_anchor_ = layout_[tooltip + 1].bounds;
+}
+
+void WindowHost::hide_tip_for_key() {
+  // Most keys come with no tip shown: they cost one test.
+  if (!shown_tip_ || !pointer_) return;
+  dismiss_tip_at(*pointer_);
+  follow_pointer(pointer_);
+  update();  // the tip is the host's own drawing, whether or not a hover look changed
+}
+
 std::uint32_t WindowHost::shown_tooltip() const {
-  if (!pointer_ || (pressed_anchor_ && pressed_anchor_->contains(*pointer_))) return kNoNode;
+  if (!pointer_ || (dismissed_anchor_ && dismissed_anchor_->contains(*pointer_))) return kNoNode;
   return tooltip_at(tree_->flat(), layout_, *pointer_);
 }
 
@@ -568,6 +580,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::KeyPress: {
+      hide_tip_for_key();
       // The drop-down's query line takes the keys it is given (Tab goes on to the application).
       const auto* key = static_cast<QKeyEvent*>(event);
       if (dynamic_cast<ChoiceField*>(static_cast<QWidget*>(watched)->parentWidget()) != nullptr &&

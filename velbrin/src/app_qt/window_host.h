@@ -87,6 +87,10 @@ class WindowHost final : public QWidget {
   void trace_input(const runtime::RuntimeEvent& event, runtime::Capture capture,
                    const std::function<void()>& deliver) const;
 
+  // A key pressed anywhere in the window: the tooltip at the pointer goes, as at a click, and
+  // stays away until the pointer leaves its anchor.
+  void hide_tip_for_key();
+
   // The window lost the keyboard: a composition open in one of its panes ends with it.
   void end_pane_composition();
 
@@ -167,6 +171,8 @@ class WindowHost final : public QWidget {
   void lay_out_tree();
   // The nodes whose look depends on the pointer being over them, hovered node first.
   std::vector<std::uint32_t> hover_looks() const;
+  // The tip of the tooltip anchored at `point` stays away until the pointer leaves its anchor.
+  void dismiss_tip_at(element::Point point);
   // The tooltip whose tip shows at the pointer: none over an anchor just pressed.
   std::uint32_t shown_tooltip() const;
   // The part of the window the tooltip shown at the pointer draws over; none when none shows.
@@ -227,9 +233,9 @@ class WindowHost final : public QWidget {
   std::uint32_t hovered_ = element::kNoNode;
   std::vector<std::uint32_t> hover_looks_;
   std::optional<element::Rect> shown_tip_;  // cut out of the child widgets, which would cover it
-  // A tooltip's anchor the left button went down on: its tip stays away, off what the press
-  // opened, until the pointer leaves it.
-  std::optional<element::Rect> pressed_anchor_;
+  // A tooltip's anchor the left button went down on, or the pointer stood on at a key press: its
+  // tip stays away, off what the press opened or the typing shows, until the pointer leaves it.
+  std::optional<element::Rect> dismissed_anchor_;
   element::Layout retired_layout_;                // the previous tree's layout, while a new one is compared
   std::optional<std::uint64_t> pressed_key_;      // the node the left button went down on
   std::optional<std::uint64_t> focused_control_;  // a drawn control given the focus by Tab

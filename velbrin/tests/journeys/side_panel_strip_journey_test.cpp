@@ -1,10 +1,11 @@
 // The strip of view icons at the window's left edge: one icon per side panel view, the shown
-// view's icon in the strong text colour, its name in a tooltip to the right, and the strip still
-// there, with no icon marked, while the panel is collapsed.
+// view's icon in the strong text colour, its name in a tooltip to the right until the pointer leaves
+// or a key is typed, and the strip still there, with no icon marked, while the panel is collapsed.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "support/journey_names.h"
@@ -141,6 +142,32 @@ void each_icon_shows_its_name_until_the_pointer_leaves(Journey& journey) {
         kHangDeadline))
         << "the " << kNames[i] << " tooltip stayed after the pointer left";
   }
+}
+
+// Hovers an icon until its name shows, then types into the pane: the name goes at the first key,
+// as tooltips do on the desktop, and stays away while the pointer rests on the icon.
+TEST(SidePanelStripJourney, TypingIntoThePaneHidesTheTooltipOfTheIconUnderThePointer) {
+  TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); })) << journey.log();
+  const Shot before = journey.settled_shot();
+  const Rect at = centre_of(kButtons[1]);
+  const Rect beside{kStripRight, kButtons[1].y - 12, 160, kButtons[1].height + 24};
+  const int before_overlay = pixels_of(before, beside, ThemeSlot::bg_overlay);
+  const auto tip_shown = [&] {
+    return pixels_of(journey.shot(), beside, ThemeSlot::bg_overlay) > before_overlay + 400;
+  };
+  journey.move_pointer(at.x, at.y);
+  ASSERT_TRUE(eventually(tip_shown, kHangDeadline)) << "no tooltip right of the Projects icon";
+  journey.type("k");
+  ASSERT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
+      << "the pane received \"" << escaped(file_bytes(record)) << "\"";
+  EXPECT_TRUE(eventually([&] { return !tip_shown(); }, kHangDeadline)) << "the tooltip stayed after a key";
+  journey.shot("strip-tooltip-after-key");
+  ASSERT_TRUE(journey.idle());
+  EXPECT_FALSE(tip_shown()) << "the tooltip came back with the pointer still on the icon";
 }
 
 TEST(SidePanelStripJourney, HoveringAnIconShowsItsNameToTheRight) {

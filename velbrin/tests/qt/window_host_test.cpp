@@ -269,6 +269,33 @@ TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
   EXPECT_GT(magenta_pixels(), 60 * 20 / 2);
 }
 
+TEST_F(Host, AKeyTypedInAFieldHidesTheTipAtThePointerUntilThePointerLeavesItsAnchor) {
+  show(ui::column(
+      ui::tooltip(ui::container(ui::space(Length::fixed(40), Length::fixed(40))).id("anchor"),
+                  ui::container(ui::space(Length::fixed(60), Length::fixed(20))).style(filled({1, 0, 1, 1})),
+                  element::TooltipPosition::bottom, 5),
+      ui::text_input("", "").id("field").on_input([](std::string text) { return text; }),
+      ui::space(Length::fixed(40), Length::fixed(100)).id("away")));
+  const auto tip_pixels = [&] {
+    const QImage shot = host.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (shot.pixelColor(x, y) == QColor(255, 0, 255)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(host.focus_widget("field"));
+  QTest::mouseMove(&host, centre("anchor"));
+  ASSERT_GT(tip_pixels(), 60 * 20 / 2);
+  QTest::keyClick(host.child_widget("field"), Qt::Key_A);
+  EXPECT_EQ(tip_pixels(), 0) << "the tip stayed over what the key changed";
+  QTest::mouseMove(&host, centre("anchor") + QPoint(1, 1));
+  EXPECT_EQ(tip_pixels(), 0) << "a move inside the anchor brought the tip back";
+  QTest::mouseMove(&host, centre("away"));
+  QTest::mouseMove(&host, centre("anchor"));
+  EXPECT_GT(tip_pixels(), 60 * 20 / 2) << "the tip did not come back once the pointer left and returned";
+}
+
 TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   show(ui::pick_list({"Light", "Dark"}, 0)
            .on_select([](std::size_t k) { return "chose " + std::to_string(k); })
