@@ -370,6 +370,7 @@ void WindowHost::drag_scroller(Point point) {
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {
   const bool from_child = reported_by_child(*event);
+  if (!from_child) report_press_point(event->position(), false);
   focused_control_.reset();  // the pointer takes over from the keyboard
   const Point point = logical(event->position());
   if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
@@ -495,8 +496,16 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
   if (drag_ && tree_) drag_scroller(point);
   update_pointer(point);
   if (reported_by_child(*event)) return;
-  const QPointF at = event->position();
-  report(runtime::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, false);
+  report_pointer(event->position(), false);
+}
+
+void WindowHost::report_pointer(QPointF at, bool captured) {
+  reported_pointer_ = at;
+  report(runtime::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, captured);
+}
+
+void WindowHost::report_press_point(QPointF at, bool captured) {
+  if (reported_pointer_ != at) report_pointer(at, captured);
 }
 
 void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }
@@ -576,6 +585,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() == Qt::RightButton && focused != nullptr && focused != watched &&
           isAncestorOf(focused) && !static_cast<QWidget*>(watched)->isAncestorOf(focused))
         focus_window();
+      report_press_point(mapFromGlobal(mouse->globalPosition()), true);
       report_from_child(*mouse, runtime::ButtonPressed{mouse_button_code(mouse->button())});
       break;
     }
@@ -600,6 +610,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPointF at = mapFromGlobal(mouse->globalPosition());
+      reported_pointer_ = at;
       report_from_child(*mouse,
                         runtime::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
       break;

@@ -178,6 +178,10 @@ class WindowHost final : public QWidget {
   // The part of the window the tooltip shown at the pointer draws over; none when none shows.
   std::optional<element::Rect> tip_area() const;
   void report(const runtime::RuntimeEvent& event, bool captured);
+  void report_pointer(QPointF at, bool captured);
+  // A press is where the pointer is, also when the window moved under a still pointer since the
+  // last move reported (a maximize, a restore): what measures from the press measures from there.
+  void report_press_point(QPointF at, bool captured);
   // Of a pane's composition the window reports its commits, for whatever holds the keys, and its
   // end; the panes draw the text being composed themselves.
   void report_pane_composition(const std::vector<runtime::RuntimeEvent>& events);
@@ -242,6 +246,7 @@ class WindowHost final : public QWidget {
   std::optional<std::uint64_t> covered_focus_;    // what held the keys when a dialog covered it
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
+  std::optional<QPointF> reported_pointer_;  // where the last reported pointer move was, in pixels
   struct ScrollerDrag {
     std::uint64_t key = 0;
     element::Axis axis = element::Axis::vertical;

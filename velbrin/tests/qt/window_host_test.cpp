@@ -49,6 +49,7 @@ class Host : public ::testing::Test {
       if (std::holds_alternative<runtime::ButtonPressed>(event)) press_captures.push_back(capture);
       if (std::holds_alternative<runtime::ButtonReleased>(event)) ++releases;
       if (std::holds_alternative<runtime::WheelScrolled>(event)) wheel_captures.push_back(capture);
+      if (const auto* moved = std::get_if<runtime::CursorMoved>(&event)) pointer = moved->position;
     });
     host.show();
     host.activateWindow();
@@ -77,6 +78,7 @@ class Host : public ::testing::Test {
   std::vector<runtime::Capture> press_captures;
   int releases = 0;
   std::vector<runtime::Capture> wheel_captures;
+  std::optional<element::Point> pointer;  // the last pointer move reported
 };
 
 element::ContainerStyle filled(Color c) {
@@ -267,6 +269,26 @@ TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
   EXPECT_EQ(magenta_pixels(), 0);
   QTest::mouseMove(&host, centre("anchor"));
   EXPECT_GT(magenta_pixels(), 60 * 20 / 2);
+}
+
+TEST_F(Host, APressHandlerFindsThePointerAtThePressAfterTheWindowMovedUnderAStillPointer) {
+  // What a press's handler reads as the pointer's place, as a title bar's drag measures from it.
+  std::vector<std::optional<element::Point>> seen;
+  host.show_tree(std::make_unique<TypedHostTree<std::string>>(
+      ui::mouse_area(ui::space(Length::fixed(300), Length::fixed(40))).on_press("title").id("title"),
+      [&](std::string) { seen.push_back(pointer); }));
+  const auto press = [&](QPointF at) {
+    QMouseEvent event(QEvent::MouseButtonPress, at, host.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&host, &event);
+    QTest::mouseRelease(&host, Qt::LeftButton, {}, at.toPoint());
+  };
+  QTest::mouseMove(&host, QPoint(50, 20));
+  press(QPointF(50, 20));
+  // The window moved under the pointer (a maximize): the next press comes with no move before it.
+  press(QPointF(170, 30));
+  EXPECT_EQ(seen,
+            (std::vector<std::optional<element::Point>>{element::Point{50, 20}, element::Point{170, 30}}));
 }
 
 TEST_F(Host, AKeyTypedInAFieldHidesTheTipAtThePointerUntilThePointerLeavesItsAnchor) {
