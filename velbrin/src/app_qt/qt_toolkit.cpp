@@ -148,7 +148,13 @@ WindowHost* QtToolkit::host(runtime::WindowId id) const {
 void QtToolkit::show_view(runtime::WindowId id, std::unique_ptr<HostTree> tree,
                           std::optional<element::Size> built_for) {
   if (WindowHost* target = host(id)) {
-    target->set_scale(scale_factor_(id));
+    const float scale = scale_factor_(id);
+    // The least shown size follows the interface scale.
+    if (AppWindow* shown = app_window(id); shown && scale != target->scale()) {
+      const QSize area = shown->screen() ? shown->screen()->availableGeometry().size() : QSize();
+      shown->setMinimumSize(least_shown_size(runtime::kSmallestShownSide, scale, area));
+    }
+    target->set_scale(scale);
     target->set_toolkit_theme(toolkit_theme_);
     target->show_tree(std::move(tree), built_for);
   }
@@ -205,7 +211,10 @@ void QtToolkit::open(const runtime::OpenWindow& open) {
   const WindowPlacement placed = fit_on_screen({scaled(settings.size, scale), position}, area);
   window->resize(placed.size);
   if (placed.position) window->move(*placed.position);
-  if (settings.min_size) window->setMinimumSize(scaled(*settings.min_size, scale).boundedTo(area.size()));
+  // Below the least shown size a window draws nothing: the window system keeps it above that.
+  QSize least = least_shown_size(runtime::kSmallestShownSide, scale, area.size());
+  if (settings.min_size) least = least.expandedTo(scaled(*settings.min_size, scale).boundedTo(area.size()));
+  window->setMinimumSize(least);
   if (settings.max_size) window->setMaximumSize(scaled(*settings.max_size, scale));
   if (!settings.resizable) window->setFixedSize(window->size());
   if (settings.icon) {
@@ -214,6 +223,7 @@ void QtToolkit::open(const runtime::OpenWindow& open) {
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
   window->host().set_pane_sources(pane_sources_);
+  window->host().set_scale(scale);
   window->host().set_collapsed_below(runtime::kSmallestShownSide);
   windows_[open.window] = window;
   if (!settings.visible) return;

@@ -45,6 +45,7 @@ class WindowHost final : public QWidget {
   void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
   // Logical units to widget pixels (the window's interface scale).
   void set_scale(float scale);
+  float scale() const { return scale_; }
   // A window narrower or lower than this (in logical units) shows nothing. Its children hide as
   // soon as it shrinks there, before its view hears of the size: a pane laid out that small would
   // otherwise still be drawn at it (its native surface resized and presented once more).

@@ -1,6 +1,7 @@
 #include "app_qt/window_placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace velbrin::app_qt {
@@ -14,6 +15,14 @@ std::int64_t outside_by(int value, int low, int high) {
 }
 
 }  // namespace
+
+QSize least_shown_size(float shortest, float scale, const QSize& area) {
+  if (!(shortest > 0) || !(scale > 0)) return {};
+  int side = static_cast<int>(std::ceil(shortest * scale));
+  while (static_cast<float>(side) / scale < shortest) ++side;
+  const QSize least(side, side);
+  return area.isEmpty() ? least : least.boundedTo(area);
+}
 
 WindowPlacement fit_on_screen(WindowPlacement wanted, const QRect& area) {
   if (area.isEmpty()) return wanted;

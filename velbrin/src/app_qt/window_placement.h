@@ -20,6 +20,11 @@ struct WindowPlacement {
 // for the window to lie inside it.
 WindowPlacement fit_on_screen(WindowPlacement wanted, const QRect& area);
 
+// The least size of a window that shows nothing with a side below `shortest` logical units, at
+// `scale` pixels a unit: the smallest whose sides, divided back by the scale in floats as its
+// size is measured, are not below it; within `area`.
+QSize least_shown_size(float shortest, float scale, const QSize& area);
+
 // The index of the area that holds the point, else of the one nearest to it; none without areas.
 std::optional<std::size_t> nearest_area(const QPoint& point, std::span<const QRect> areas);
 

@@ -1,6 +1,7 @@
 // A user makes the window too narrow for the side panel beside a terminal: the panel folds away,
 // the pane's program is told nearly the whole width, and widening the window brings the panel
-// back.
+// back. Under a window manager the window narrows no further than a width its pane is drawn at,
+// with every cell the program was told of shown.
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -8,11 +9,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/filling_program.h"
 #include "support/journey_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using velbrin::journeys::filling_program;
+using velbrin::journeys::kCornerColour;
+using velbrin::journeys::kFillColour;
 
 // Notes each size its terminal takes, the first one and every one after a resize.
 std::string measuring_program(const fs::path& folder) {
@@ -70,6 +75,55 @@ TEST(NarrowWindowJourney, ThePanelFoldsAwaySoTheTerminalKeepsUsableColumnsAndCom
       << journey.log();
   journey.settled_shot();
   journey.shot("narrow-window-widened");
+}
+
+TEST(NarrowWindowJourney, UnderAWindowManagerTheWindowNarrowsNoFurtherThanItsPaneIsDrawnAt) {
+  constexpr const char* kWindowManager = "/usr/bin/openbox";
+  ASSERT_TRUE(fs::exists(kWindowManager)) << "the journeys need openbox (scripts/install-deps)";
+  for (const RenderPath& path : kRenderPaths) {
+    SCOPED_TRACE(path.name);
+    TempFolder scratch;
+    const fs::path painted = scratch.path() / "painted";
+    Journey journey(JourneyOptions{.shell = filling_program(scratch.path(), true),
+                                   .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}},
+                                   .window_manager = {kWindowManager, "--sm-disable"}});
+    ASSERT_TRUE(journey.shown());
+    ASSERT_TRUE(journey.open_tab([&] { return !tty_sizes_in(painted).empty(); })) << journey.log();
+    const TtySize wide = tty_sizes_in(painted).back();
+    const std::optional<Window> window = journey.window();
+    ASSERT_TRUE(window);
+
+    // Narrower than the window is ever drawn at: the window manager keeps it at its least width.
+    XResizeWindow(journey.display(), *window, 200, 400);
+    XSync(journey.display(), False);
+    ASSERT_TRUE(
+        eventually([&] { return tty_sizes_in(painted).back().columns < wide.columns; }, kHangDeadline))
+        << "the pane kept " << tty_sizes_in(painted).back() << "\n"
+        << journey.log();
+    ASSERT_TRUE(journey.idle());
+    const std::optional<Rect> place = journey.geometry();
+    ASSERT_TRUE(place);
+    EXPECT_GE(place->width, 240) << "the window was made narrower than it is drawn at";
+    // Every cell the program filled shows: the last cell's mark, and the filled rows and columns.
+    const TtySize told = tty_sizes_in(painted).back();
+    std::optional<Rect> filled, corner;
+    EXPECT_TRUE(eventually(
+        [&] {
+          const Shot shot = journey.shot();
+          filled = bounds_of(shot, kFillColour);
+          corner = bounds_of(shot, kCornerColour);
+          return filled && corner;
+        },
+        kHangDeadline))
+        << "the pane's cells are not drawn at " << place->width << " pixels wide\n"
+        << journey.log();
+    journey.shot(std::string("narrowest-window-") + short_name(path));
+    if (!filled || !corner) continue;
+    EXPECT_EQ((filled->width + corner->width / 2) / corner->width, told.columns)
+        << "drawn " << *filled << " with a cell of " << *corner << ", told " << told;
+    EXPECT_EQ((filled->height + corner->height / 2) / corner->height, told.rows)
+        << "drawn " << *filled << " with a cell of " << *corner << ", told " << told;
+  }
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ TEST(WindowPlacement, ANewWindowLiesInsideTheScreenArea) {
             (WindowPlacement{{800, 400}, QPoint(-5, 9)}));
 }
 
+TEST(WindowPlacement, TheLeastShownSizeIsTheSmallestWhoseSidesMeasureNoLessThanTheShortestShown) {
+  constexpr float kShortest = 200;
+  for (const float scale : {1.0f, 1.2f, 1.44f, 1.728f, 0.8333333f, 2.0736f}) {
+    SCOPED_TRACE(scale);
+    const QSize least = least_shown_size(kShortest, scale, QSize(4000, 3000));
+    ASSERT_EQ(least.width(), least.height());
+    EXPECT_GE(static_cast<float>(least.width()) / scale, kShortest) << "a window that small draws nothing";
+    EXPECT_LT(static_cast<float>(least.width() - 1) / scale, kShortest) << "a window a pixel smaller draws";
+  }
+  EXPECT_EQ(least_shown_size(kShortest, 3.0f, QSize(500, 400)), QSize(500, 400)) << "kept within the screen";
+}
+
 TEST(WindowPlacement, ThePointPicksTheScreenThatHoldsItOrTheNearestOne) {
   const std::vector<QRect> areas = {QRect(0, 0, 1200, 700), QRect(1200, 0, 1280, 800)};
   EXPECT_EQ(nearest_area(QPoint(10, 10), areas), 0u);
