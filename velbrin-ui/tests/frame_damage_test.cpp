@@ -353,6 +353,45 @@ TEST(FrameDamage, ForgettingRebuildsEveryRowWithNewVersionsOnlyWhereQuadsDiffer)
   EXPECT_EQ(again, first) << "rows whose quads came out the same keep their versions";
 }
 
+// A row built again goes into storage of the cache's own that no frame holds any more: the rows of
+// a frame still held (the one on screen, one handed to another thread) stay as they were built,
+// while those of frames let go are written over.
+TEST(FrameDamage, RowsOfAFrameStillHeldStayAsBuilt) {
+  for (const std::size_t held_frames : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+    std::mt19937 random(static_cast<unsigned>(held_frames) + 11);
+    ScreenFixture fixture(30, 8);
+    ViewState view;
+    CellFrameCache cache;
+    CountingLookup lookup;
+    struct Held {
+      cell::FrameRows rows;
+      std::vector<cell::RowQuads> as_built;
+    };
+    std::vector<Held> held;
+    for (int step = 0; step < 300; ++step) {
+      SCOPED_TRACE(::testing::Message() << held_frames << " held, step " << step);
+      if (random() % 5 == 0)
+        change_view(view, fixture.screen(), random, false);
+      else
+        fixture.feed(testing_support::generated_vt_output(random, 1 + static_cast<int>(random() % 3)));
+      const CellFrameInput input = view.input(fixture.screen());
+      cell::FrameRows rows = build_cell_rows(input, lookup.function(), cache);
+      ASSERT_EQ(flattened(rows), build_cell_instances(input, lookup.function()));
+      for (const Held& frame : held) {
+        for (std::size_t r = 0; r < frame.rows.size(); ++r) {
+          ASSERT_EQ(frame.rows[r]->version, frame.as_built[r].version) << "row " << r;
+          ASSERT_EQ(frame.rows[r]->layers, frame.as_built[r].layers) << "row " << r;
+        }
+      }
+      if (held_frames == 0) continue;
+      Held frame{std::move(rows), {}};
+      for (const auto& row : frame.rows) frame.as_built.push_back(*row);
+      held.push_back(std::move(frame));
+      if (held.size() > held_frames) held.erase(held.begin());
+    }
+  }
+}
+
 // One renderer may draw a pane's rows from one cache and then from another (the pane's own draw,
 // then a native frame worker's): it keeps what it drew of each row by version.
 TEST(FrameDamage, ACacheNeverGivesARowOfOtherQuadsTheVersionOfAnotherCachesRow) {

@@ -82,17 +82,23 @@ std::uint32_t display_width(char32_t ch) { return static_cast<std::uint32_t>(vt:
 
 class FrameBuilder {
  public:
-  FrameBuilder(const CellFrameInput& input, const GlyphLookup& lookup, const ClusterLookup& clusters)
+  FrameBuilder(const CellFrameInput& input, const GlyphLookup& lookup, const ClusterLookup& clusters,
+               CellFrameCache::Scratch& scratch)
       : in_(input),
         lookup_(lookup),
         clusters_(clusters),
+        run_points_(scratch.cluster_points),
+        history_cells_(scratch.history_cells),
+        links_by_row_(scratch.links_by_row),
         theme_(input.theme),
         bg_base_(rgba(theme_.color(ThemeSlot::bg_base))),
         default_fg_(cell_color(vt::Color{}, true)),
         default_bg_(cell_color(vt::Color{}, false)),
         default_background_is_base_(default_bg_ == bg_base_),
         columns_(input.screen.cols),
-        rows_(input.screen.rows) {}
+        rows_(input.screen.rows),
+        scratch_(scratch.row),
+        row_cells_(scratch.cells) {}
 
   // Rebuilds the rows `cache` cannot keep, and the row of the cursor and composition.
   cell::FrameRows build(CellFrameCache& cache) {
@@ -101,8 +107,7 @@ class FrameBuilder {
     const std::uint64_t scrollback = std::min<std::uint64_t>(history.size(), kU32Max);
     const vt::ScreenGrid& grid = screen.active_grid();
     const bool keep_rows = cache.begin_frame(in_, rows_);
-    const std::vector<std::vector<LinkSpan>> links = links_by_row();
-    std::vector<vt::Cell> scratch;
+    const std::vector<std::vector<LinkSpan>>& links = links_by_row();
     for (std::uint16_t r = 0; r < rows_; ++r) {
       const std::uint64_t absolute = std::min<std::uint64_t>(scrollback + r, kU32Max);
       const auto line =
@@ -120,13 +125,13 @@ class FrameBuilder {
       }
       std::span<const vt::Cell> cells;
       if (from_history) {
-        scratch.assign(columns_, vt::blank_cell());
+        history_cells_.assign(columns_, vt::blank_cell());
         if (line < scrollback) {
           const vt::ScrollbackRow& row = history[line];
           const std::size_t width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, columns_));
-          vt::expand_row_into(row, std::span(scratch).first(width));
+          vt::expand_row_into(row, std::span(history_cells_).first(width));
         }
-        cells = scratch;
+        cells = history_cells_;
       } else if (on_grid) {
         cells = grid.row_cells(grid_row);
       }
@@ -442,14 +447,15 @@ class FrameBuilder {
   }
 
   // The link spans of each visible row, in the order given.
-  std::vector<std::vector<LinkSpan>> links_by_row() const {
-    std::vector<std::vector<LinkSpan>> by_row(rows_);
+  const std::vector<std::vector<LinkSpan>>& links_by_row() {
+    links_by_row_.resize(rows_);
+    for (std::vector<LinkSpan>& spans : links_by_row_) spans.clear();
     for (const LinkSpan& span : in_.link_spans) {
       const std::uint16_t end = std::min(span.end_column, columns_);
       if (span.start_column >= end || span.row >= rows_) continue;
-      by_row[span.row].push_back(LinkSpan{span.row, span.start_column, end});
+      links_by_row_[span.row].push_back(LinkSpan{span.row, span.start_column, end});
     }
-    return by_row;
+    return links_by_row_;
   }
 
   void add_link_underlines(std::span<const LinkSpan> spans) {
@@ -559,8 +565,8 @@ class FrameBuilder {
     }
   }
 
-  // Rows are built in one scratch row whose room stays from row to row; the cache copies a row
-  // out at its exact size only when it differs from the one it holds.
+  // Rows are built in one scratch row, the cache's, whose room stays from row to row and frame to
+  // frame; the cache copies a row out only when it differs from the one it holds.
   void start_row() {
     for (auto& quads : scratch_.layers) quads.clear();
   }
@@ -581,8 +587,10 @@ class FrameBuilder {
   const CellFrameInput& in_;
   const GlyphLookup& lookup_;
   const ClusterLookup& clusters_;
-  // The code points of the cluster run being drawn; its room stays from cell to cell.
-  std::u32string run_points_;
+  // The code points of the cluster run being drawn.
+  std::u32string& run_points_;
+  std::vector<vt::Cell>& history_cells_;  // a row of the history the view shows, expanded
+  std::vector<std::vector<LinkSpan>>& links_by_row_;
   const theme::ThemeTokens& theme_;
   const Rgba bg_base_;
   // The default colours as drawn (reverse video swaps them), which most cells take.
@@ -591,8 +599,8 @@ class FrameBuilder {
   const bool default_background_is_base_;  // with reverse video, the default background is not
   const std::uint16_t columns_;
   const std::uint16_t rows_;
-  cell::RowQuads scratch_;
-  RowCells row_cells_;   // what the row in scratch_ was built from
+  cell::RowQuads& scratch_;
+  RowCells& row_cells_;  // what the row in scratch_ was built from
   Counts kept_until_{};  // the quads of each layer it begins with that the last build of it gave
 };
 
@@ -611,7 +619,7 @@ Rgba resolve_terminal_color(const theme::ThemeTokens& theme, const vt::Color& co
 
 cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup, CellFrameCache& cache,
                                 const ClusterLookup& clusters) {
-  return FrameBuilder(input, lookup, clusters).build(cache);
+  return FrameBuilder(input, lookup, clusters, cache.scratch()).build(cache);
 }
 
 std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup,

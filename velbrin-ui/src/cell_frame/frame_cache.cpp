@@ -26,6 +26,24 @@ bool same_quads(const cell::RowQuads& last, const cell::RowQuads& built, const R
   return true;
 }
 
+// `built` under a new version, written into `older` when nothing else holds that any more (the
+// frames that showed it are gone), so that a row built again keeps its room from frame to frame.
+std::shared_ptr<cell::RowQuads> fresh_quads(std::shared_ptr<cell::RowQuads> older,
+                                            const cell::RowQuads& built) {
+  if (older && older.use_count() == 1) {
+    // The last holder's release comes before these writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  } else {
+    older = std::make_shared<cell::RowQuads>();
+  }
+  for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer)
+    older->layers[layer].assign(built.layers[layer].begin(), built.layers[layer].end());
+  older->moved_from = built.moved_from;
+  older->moved_rows = built.moved_rows;
+  older->version = next_row_version();
+  return older;
+}
+
 bool line_within(const std::optional<pane_state::PaneSelection>& selection, std::uint32_t line) {
   return selection && selection->start().line <= line && line <= selection->end().line;
 }
@@ -108,8 +126,8 @@ bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32
   moved->moved_from = source.quads->version;
   moved->moved_rows = static_cast<std::int32_t>(row) - from;
   // The cells the moved quads were built from go with them; no other row shows their storage row.
-  const std::shared_ptr<const cell::RowQuads>& last = shown(row).quads;
-  std::shared_ptr<const cell::RowQuads> quads = last;
+  const std::shared_ptr<cell::RowQuads>& last = shown(row).quads;
+  std::shared_ptr<cell::RowQuads> quads = last;
   if (!last || !same_quads(*last, *moved, {})) {
     moved->version = next_row_version();
     quads = std::move(moved);
@@ -153,8 +171,7 @@ bool CellFrameCache::selection_covers(std::uint32_t line) const {
 }
 
 void CellFrameCache::store_build(Build& build, std::uint32_t line, std::uint32_t storage,
-                                 std::span<const LinkSpan> links,
-                                 std::shared_ptr<const cell::RowQuads> quads) {
+                                 std::span<const LinkSpan> links, std::shared_ptr<cell::RowQuads> quads) {
   build.key.line = line;
   build.key.storage = storage;
   build.key.links.assign(links.begin(), links.end());
@@ -165,14 +182,10 @@ void CellFrameCache::store_build(Build& build, std::uint32_t line, std::uint32_t
 void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
                                std::span<const LinkSpan> links, const cell::RowQuads& built, RowCells& cells,
                                const RowCells::Counts& same_until) {
-  const std::shared_ptr<const cell::RowQuads>& last = shown(row).quads;
-  std::shared_ptr<const cell::RowQuads> quads = last;
-  if (!last || !same_quads(*last, built, same_until)) {
-    auto copy = std::make_shared<cell::RowQuads>(built);
-    copy->version = next_row_version();
-    quads = std::move(copy);
-  }
+  const std::shared_ptr<cell::RowQuads>& last = shown(row).quads;
   Build& build = write(row);
+  std::shared_ptr<cell::RowQuads> quads = last;
+  if (!last || !same_quads(*last, built, same_until)) quads = fresh_quads(std::move(build.quads), built);
   std::swap(build.key.cells, cells);
   store_build(build, line, storage, links, std::move(quads));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "cell/row_quads.h"
@@ -55,6 +56,18 @@ class CellFrameCache {
                  const RowCells::Counts& same_until = {});
   cell::FrameRows end_frame(std::uint64_t clock);
 
+  // Storage a build works in, kept from frame to frame so that a key's frame finds its room made:
+  // the row being built and the cells it is built from, a cluster's code points, a history row's
+  // cells and each row's link underlines.
+  struct Scratch {
+    cell::RowQuads row;
+    RowCells cells;
+    std::u32string cluster_points;
+    std::vector<vt::Cell> history_cells;
+    std::vector<std::vector<LinkSpan>> links_by_row;
+  };
+  Scratch& scratch() { return scratch_; }
+
  private:
   // Anything that changes every row when it changes.
   struct FrameKey {
@@ -93,7 +106,7 @@ class CellFrameCache {
   // other, so the rows of the last frame stay as they were while this one is built.
   struct Build {
     RowKey key;
-    std::shared_ptr<const cell::RowQuads> quads;
+    std::shared_ptr<cell::RowQuads> quads;
   };
   const Build& shown(std::size_t row) const { return builds_[row][shown_[row]]; }
   Build& shown(std::size_t row) { return builds_[row][shown_[row]]; }
@@ -104,7 +117,7 @@ class CellFrameCache {
   }
 
   static void store_build(Build& build, std::uint32_t line, std::uint32_t storage,
-                          std::span<const LinkSpan> links, std::shared_ptr<const cell::RowQuads> quads);
+                          std::span<const LinkSpan> links, std::shared_ptr<cell::RowQuads> quads);
 
   std::vector<std::array<Build, 2>> builds_;
   std::vector<std::uint8_t> shown_;    // per row, which build the last frame showed
@@ -116,6 +129,7 @@ class CellFrameCache {
   std::vector<std::int32_t> previous_by_storage_;
   bool by_storage_known_ = false;
   std::uint64_t seen_clock_ = 0;
+  Scratch scratch_;
 };
 
 }  // namespace velbrin::cell_frame
