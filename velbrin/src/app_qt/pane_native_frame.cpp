@@ -18,6 +18,13 @@ void tell_scroll_bar(const PaneFrameSource& source, WorkerBuilds& builds) {
   source.scroll_bar_moved();
 }
 
+// What a job's rebuild draws from, shared by the job's copies: the worker copies its job at
+// every render, which then copies no source.
+struct RebuildInputs {
+  PaneFrameSource source;
+  std::shared_ptr<WorkerBuilds> builds;
+};
+
 // A fresh picture of the pane as `source` draws it, built with the worker's own rows by whichever
 // thread renders (one at a time); the last one again when nothing changed. The source holds no
 // handle of the worker: the worker keeps the job.
@@ -25,8 +32,10 @@ std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
     PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
   source.native_frame.reset();
   source.frame_listener.reset();
-  return [source = std::move(source),
-          builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+  auto inputs = std::make_shared<const RebuildInputs>(RebuildInputs{std::move(source), std::move(builds)});
+  return [inputs = std::move(inputs)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+    const PaneFrameSource& source = inputs->source;
+    const std::shared_ptr<WorkerBuilds>& builds = inputs->builds;
     // Asked again before anything it draws from changed (a key's refresh ahead of its echo), the
     // worker has its last picture.
     if (builds->last && builds->last_inputs) {
