@@ -176,7 +176,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (DeviceStatus read = await_picture_read(); !read) return read;
     // `frame` may be the kept frame itself (the repaint after a map): keep the picture first.
     const std::shared_ptr<const gpu::TerminalPrimitive> picture = frame.picture;
-    last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
+    last_frame_ = frame;
     last_width_ = width;
     last_height_ = height;
     if (DeviceStatus fitted = fit_shared_picture(width, height); !fitted) return fitted;
@@ -198,10 +198,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     PanePainter::Repainted painted;
     if (shm_) {
       painted = painter_.prepare(*picture, width, height, kept);
-      draw_rows_ = [this, picture](const gpu::RenderTarget& band, gpu::ChangedRows rows) {
-        painter_.draw_rows(*picture, band, rows);
+      rows_picture_ = picture;
+      draw_rows_ = [this](const gpu::RenderTarget& band, gpu::ChangedRows rows) {
+        painter_.draw_rows(*rows_picture_, band, rows);
       };
-      paint_rows_ = [this, picture](const gpu::CpuRows& rows) { return painter_.paint_rows(*picture, rows); };
+      paint_rows_ = [this](const gpu::CpuRows& rows) { return painter_.paint_rows(*rows_picture_, rows); };
     } else {
       glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
       painted.drawn = painter_.paint(*picture, gpu::RenderTarget{0, width, height});
@@ -237,6 +238,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (shm_) {
       draw_rows_ = fill;
       paint_rows_ = nullptr;
+      rows_picture_.reset();
     } else {
       fill(gpu::RenderTarget{}, gpu::ChangedRows{});
     }
@@ -329,9 +331,12 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     picture_read_ = xcb_get_input_focus(connection_);
   }
 
+  // The connection is not read here: right after the puts it holds nothing yet, and what comes
+  // is taken as the next frame asks the window's size, or by the repair the toolkit's watch asks
+  // for after an expose.
   DeviceStatus sent_unread() {
     ask_when_read();
-    return flush_and_repair();
+    return commit();
   }
 
   // Before the shared picture is painted again: the server has read what the last frame put.
@@ -341,12 +346,6 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (!owed) return {};
     Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(connection_, *owed, nullptr));
     if (!reply) return fail(std::string("the X connection failed"));
-    return {};
-  }
-
-  DeviceStatus flush_and_repair() {
-    if (DeviceStatus sent = commit(); !sent) return sent;
-    take_events();
     return {};
   }
 
@@ -636,6 +635,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   std::optional<gpu::ChangedColumns> drawn_columns_;  // the columns of them; none: every one
   DrawRows draw_rows_;                                // draws rows of the last picture, for the present
   PaintRows paint_rows_;                              // or paints them into memory, where that is cheaper
+  // The picture those two draw, held as long as they may: they hold only the device, so that
+  // setting them at each frame allocates nothing.
+  std::shared_ptr<const gpu::TerminalPrimitive> rows_picture_;
   // The frame the shared picture holds, and the one the framebuffer holds until it is presented.
   std::shared_ptr<const gpu::TerminalPrimitive> shared_picture_, drawn_picture_;
   PictureToggle toggle_;            // the two pictures of a blinking cursor, in the shared picture
@@ -645,7 +647,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   bool swap_exposed_ = false;  // the swapped surface was exposed since its last swap
   // Sent after the last frame's puts, its answer not yet taken.
   std::optional<xcb_get_input_focus_cookie_t> picture_read_;
-  std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
+  std::optional<native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
   std::uint32_t last_width_ = 0, last_height_ = 0;
   std::optional<native_pane::ClientSize> parent_size_;  // none: the parent is gone
 };
