@@ -17,10 +17,15 @@ namespace {
 
 constexpr std::uint64_t kMaxLine = 0xFFFFFFFFu;
 
-std::uint64_t visible_line(const vt::TerminalScreen& screen, std::uint32_t scroll_offset, std::uint16_t row) {
-  const std::uint64_t history = std::min(pane_state::active_scrollback_length(screen), kMaxLine);
+// Below `history` lines of history (at most kMaxLine), visible row `row` shows this line.
+std::uint64_t visible_line_below(std::uint64_t history, std::uint32_t scroll_offset, std::uint16_t row) {
   const std::uint64_t line = std::min(history + row, kMaxLine);
   return line > scroll_offset ? line - scroll_offset : 0;
+}
+
+std::uint64_t visible_line(const vt::TerminalScreen& screen, std::uint32_t scroll_offset, std::uint16_t row) {
+  return visible_line_below(std::min(pane_state::active_scrollback_length(screen), kMaxLine), scroll_offset,
+                            row);
 }
 
 // The stored hyperlink's target: the text after its first U+0001, or all of it.
@@ -291,7 +296,7 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
   }
   std::vector<cell_frame::LinkSpan> links;
   for (std::uint16_t r = 0; r < screen.rows; ++r) {
-    const std::uint64_t line = visible_line(screen, scroll_offset, r);
+    const std::uint64_t line = visible_line_below(history, scroll_offset, r);
     const bool on_grid = line >= history && line - history < grid.rows;
     const std::uint32_t storage = on_grid ? grid.row_map[line - history] : kOffGrid;
     Row& row = rows_[r];
