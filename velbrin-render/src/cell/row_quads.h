@@ -6,8 +6,10 @@
 // reaching into the next row is never covered by that row's background. The last row of a frame
 // holds what belongs to no cell row (the cursor, the input method's composition).
 //
-// Rows are shared and never changed once built: a frame holds them while the next is built. A
-// row's `version` is new whenever its quads may differ, so a consumer compares versions, not quads.
+// Rows are shared and never changed while a frame holds them: a frame holds them while the next is
+// built, and the builder writes a row's next build into it only once nothing else holds it. A row's
+// `version` is new whenever its quads may differ, so a consumer compares versions, not quads or
+// addresses.
 
 #include <array>
 #include <cstdint>

@@ -332,8 +332,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   }
 
   // The connection is not read here: right after the puts it holds nothing yet, and what comes
-  // is taken as the next frame asks the window's size, or by the repair the toolkit's watch asks
-  // for after an expose.
+  // is taken as the next frame that draws asks the window's size, or by the repair the toolkit's
+  // watch asks for after an expose. A blink shown in place asks no size: what came meanwhile (a
+  // window manager's configure notices) waits in the connection's queue until then.
   DeviceStatus sent_unread() {
     ask_when_read();
     return commit();
