@@ -11,8 +11,9 @@ namespace velbrin::app_qt {
 
 WindowManagerStateNotices::WindowManagerStateNotices(xcb_connection_t* connection) {
   if (connection == nullptr) return;
-  constexpr std::array<std::string_view, 2> kNames = {"_NET_WM_STATE", "WM_STATE"};
-  std::array<xcb_intern_atom_cookie_t, 2> cookies{};
+  constexpr std::array<std::string_view, kAtomCount> kNames = {"_NET_WM_STATE", "WM_STATE",
+                                                               "_NET_WM_WINDOW_OPACITY"};
+  std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
   for (std::size_t i = 0; i < kNames.size(); ++i)
     cookies[i] =
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kNames[i].size()), kNames[i].data());

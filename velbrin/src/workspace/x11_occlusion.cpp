@@ -326,7 +326,8 @@ struct X11Screen::Impl {
     std::vector<xcb_get_property_cookie_t> frame_wm_states, frame_states, frame_opacities;
     std::vector<xcb_query_tree_cookie_t> frame_trees;
     for (const Candidate& candidate : candidates) {
-      // A window whose properties a look reads tells of their changes (turning translucent, say).
+      // A window whose properties a look reads tells of their changes (turning translucent, say);
+      // one of the program's own windows tells the program instead.
       watch(candidate.frame);
       frame_wm_states.push_back(wm_state_presence_request(candidate.frame));
       frame_states.push_back(net_wm_state_request(candidate.frame));

@@ -34,7 +34,7 @@ class X11Screen {
   // (stacking, mapping and geometry of the top-level windows, the active window; the states of
   // the windows above that a look read) and tells whether any came since the last call; true for
   // a handle not seen before. The handles' own property changes are never asked for, not even as
-  // windows above: the caller learns of their states on its own connection. Changes of
+  // windows above: the caller learns of their states and opacity on its own connection. Changes of
   // properties the answer does not read do not count.
   bool changed_since_last_call(std::span<const std::uint64_t> handles);
   // Blocks until the server told of an event that may change an answer (taken here, it counts at

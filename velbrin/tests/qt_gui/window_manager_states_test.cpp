@@ -78,7 +78,8 @@ TEST_F(WindowManagerStates, TheWindowTellsOfEachNewWordOnItsStatesAndOfNoOtherPr
     int told;
   };
   const std::vector<Case> cases = {
-      {"_NET_WM_USER_TIME", 0}, {"_NET_WM_STATE", 1}, {"WM_STATE", 1}, {"_NET_WM_NAME", 0}};
+      {"_NET_WM_USER_TIME", 0}, {"_NET_WM_STATE", 1}, {"WM_STATE", 1}, {"_NET_WM_WINDOW_OPACITY", 1},
+      {"_NET_WM_NAME", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.property);
     told->clear();

@@ -55,7 +55,7 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
         {38, "watchdog"},   {316, "test_loop"},   {281, "window"}, {291, "window"},     {293, "window"},
         {296, "window"},    {303, "drag"},        {305, "drag"},   {0, "other"},        {292 - 1, "window"},
         {297, "other"},     {302, "other"},       {317, "other"},  {77, "other"},       {319, "other"},
-        {320, "other"},     {333, "other"},       {338, "window"}}) {
+        {320, "other"},     {333, "other"},       {338, "other"},  {339, "window"}}) {
     EXPECT_EQ(runtime::message_class_name(runtime::message_class(c.number)), c.class_name) << c.number;
   }
 }
