@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "vt/clusters.h"
+
 namespace velbrin::text_field {
 namespace {
 
@@ -91,6 +93,15 @@ TEST(ClusterSteps, KeysTakeWholeClusters) {
   for (const StepCase& c : cases) {
     EXPECT_EQ(after(line(c.before), c.step), line(c.expected)) << c.name;
   }
+}
+
+// A cluster holds no more code points than a terminal cell keeps: after that many, the next mark
+// starts a cluster of its own.
+TEST(ClusterSteps, AClusterEndsWhereACellWouldCutIt) {
+  const std::u16string marks(vt::kMaxClusterPoints + 8, u'\u0301');
+  const Line long_line{u"a" + marks, marks.size() + 1};
+  EXPECT_EQ(caret_step(long_line.text, long_line.caret, CaretStep::Back), vt::kMaxClusterPoints);
+  EXPECT_EQ(caret_step(long_line.text, 0, CaretStep::Forward), vt::kMaxClusterPoints);
 }
 
 }  // namespace

@@ -26,13 +26,15 @@ struct Cluster {
 };
 
 // The cluster that holds the unit at `at` (the last one when `at` is the line's end), by the
-// rules that join code points into terminal cells.
+// rules that join code points into terminal cells, and as long as a cell keeps: a line of
+// thousands of marks costs each key a walk, not a walk for each mark.
 Cluster cluster_at(std::u16string_view text, std::size_t at) {
   Cluster cluster;
   for (std::size_t next = 0; next < text.size();) {
     const std::size_t start = next;
     const char32_t point = next_point(text, next);
-    if (!cluster.points.empty() && !vt::continues_cluster(cluster.points, point)) {
+    if (!cluster.points.empty() && (cluster.points.size() == vt::kMaxClusterPoints ||
+                                    !vt::continues_cluster(cluster.points, point))) {
       if (start > at) break;
       cluster = {start, start, {}};
     }
@@ -46,6 +48,7 @@ Cluster cluster_at(std::u16string_view text, std::size_t at) {
 // emoji form), but only the last code point of any other cluster: a letter keeps its base when its
 // accent goes, as desktop fields have it, though the arrows and Delete step over both.
 bool goes_whole(std::u32string_view points) {
+  if (points.empty()) return false;
   return vt::is_pictograph(points.front()) || vt::is_regional_indicator(points.front()) ||
          points.find_first_of(U"\uFE0F\u20E3") != std::u32string_view::npos;
 }

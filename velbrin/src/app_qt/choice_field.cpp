@@ -18,7 +18,6 @@ ChoiceField::ChoiceField(QWidget* parent) : QComboBox(parent) {
   setFrame(false);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);  // the application filters; Qt must not complete the query
-  lineEdit()->installEventFilter(this);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     if (callbacks_.on_query) callbacks_.on_query(text.toStdString());
   });
@@ -77,14 +76,12 @@ void ChoiceField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // The box has the focus and hands its keys to the query line itself, past any filter on it.
+  if (take_cluster_key(*lineEdit(), *event)) {
+    event->accept();
+    return;
+  }
   QComboBox::keyPressEvent(event);
-}
-
-bool ChoiceField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
-      take_cluster_key(*lineEdit(), *static_cast<QKeyEvent*>(event)))
-    return true;
-  return QComboBox::eventFilter(watched, event);
 }
 
 void ChoiceField::focusOutEvent(QFocusEvent* event) {

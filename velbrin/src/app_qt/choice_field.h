@@ -39,10 +39,9 @@ class ChoiceField final : public QComboBox {
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   // The arrow keys open the list, where they move the preview, instead of picking the next
-  // option (and saving it) behind a closed list.
+  // option (and saving it) behind a closed list; the query line's caret keys step over whole
+  // emoji, as in the text fields.
   void keyPressEvent(QKeyEvent* event) override;
-  // The query line's caret keys step over whole emoji, as in the text fields.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ChoiceFieldCallbacks callbacks_;

@@ -1,5 +1,7 @@
 #include "app_qt/cluster_keys.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,6 +54,12 @@ std::optional<LineStep> line_step(const QWidget& field, const QString& line, int
   return LineStep{to, *key};
 }
 
+void offer_primary(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard != nullptr && clipboard->supportsSelection() && !text.isEmpty())
+    clipboard->setText(text, QClipboard::Selection);
+}
+
 }  // namespace
 
 bool take_cluster_key(QLineEdit& field, const QKeyEvent& event) {
@@ -64,6 +72,8 @@ bool take_cluster_key(QLineEdit& field, const QKeyEvent& event) {
                        : field.selectionStart() == caret ? field.selectionEnd()
                                                          : field.selectionStart();
     field.setSelection(anchor, step->to - anchor);
+    // As the toolkit's own selecting keys do, the selection is offered to the primary selection.
+    if (field.echoMode() == QLineEdit::Normal) offer_primary(field.selectedText());
   } else if (step->key.deletes()) {
     field.setSelection(caret, step->to - caret);
     field.del();
@@ -87,6 +97,7 @@ bool take_cluster_key(QPlainTextEdit& field, const QKeyEvent& event) {
     cursor.setPosition(to, step->key.select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
   }
   field.setTextCursor(cursor);
+  if (step->key.select) offer_primary(cursor.selectedText());
   return true;
 }
 

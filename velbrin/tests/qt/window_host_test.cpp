@@ -415,20 +415,21 @@ TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions
             (std::vector<std::string>{"over 0", "pick 0", "closed"}));
 }
 
-// The query line steps over a flag after an emoji, and Backspace takes the flag whole.
+// The query line steps over a flag after an emoji, and Backspace takes the flag whole. The keys go
+// to the box, which has the focus in a window and hands them to its line past any filter on it.
 TEST_F(Host, SearchableDropDownQueryStepsOverWholeEmoji) {
   show(ui::combo_box({"Mono"}, "\U0001F467\U0001F1E9\U0001F1EA", "Mono")
            .on_input([](std::string q) { return "query " + q; })
            .id("font"));
   auto* field = dynamic_cast<QComboBox*>(host.child_widget("font"));
   ASSERT_NE(field, nullptr);
-  field->lineEdit()->setFocus();
+  field->setFocus();
   field->lineEdit()->end(false);
-  QTest::keyClick(field->lineEdit(), Qt::Key_Left);
-  QTest::keyClicks(field->lineEdit(), "z");
+  QTest::keyClick(field, Qt::Key_Left);
+  QTest::keyClicks(field, "z");
   EXPECT_EQ(messages.back(), "query \U0001F467z\U0001F1E9\U0001F1EA");
   field->lineEdit()->end(false);
-  QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
   EXPECT_EQ(messages.back(), "query \U0001F467z");
 }
 
