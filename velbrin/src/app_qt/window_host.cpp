@@ -102,8 +102,11 @@ void WindowHost::show_tree(std::unique_ptr<HostTree> tree, std::optional<element
   texts_.trim();
   svgs_.trim();
   assign_keys();
+  // Before the layout hides a field a dialog now covers: the toolkit would hand its focus on to
+  // the next control, the dialog's first button.
+  take_keys_beneath_dialogs();
   lay_out_tree();
-  follow_dialogs_for_keys();
+  give_keys_back_from_dialogs();
   follow_keyboard_pane();
   follow_pointer(pointer_);
   // Most new trees (a typed key, terminal output) paint exactly what is shown already, and each

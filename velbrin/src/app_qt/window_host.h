@@ -194,7 +194,8 @@ class WindowHost final : public QWidget {
   void follow_keyboard_pane();
   // A dialog drawn over the field or control holding the keyboard takes the keys from it at once;
   // once no dialog covers it, it gets them back, unless the application gave them elsewhere.
-  void follow_dialogs_for_keys();
+  void take_keys_beneath_dialogs();
+  void give_keys_back_from_dialogs();
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
   std::uint32_t focused_control() const;
   // Gives the node the focus (its child widget's, or the window's with the node marked) and

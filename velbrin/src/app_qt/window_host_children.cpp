@@ -449,23 +449,34 @@ std::uint32_t WindowHost::focused_control() const {
   return node != kNoNode && is_focusable(tree_->flat().node(node)) ? node : kNoNode;
 }
 
-void WindowHost::follow_dialogs_for_keys() {
+void WindowHost::take_keys_beneath_dialogs() {
   // Most trees come while a pane has the keys: nothing to look up.
-  if (!tree_ || (!field_has_focus() && !focused_control_ && !covered_focus_)) return;
+  if (!tree_ || (!field_has_focus() && !focused_control_)) return;
   const FlatTree& flat = tree_->flat();
   const std::uint32_t focused = focused_node();
-  if (focused != kNoNode && is_focusable(flat.node(focused))) {
-    if (!beneath_dialog(flat, focused)) return;
-    covered_focus_ = keys_[focused];
-    focused_control_.reset();
-    focus_window();
+  if (focused == kNoNode || !is_focusable(flat.node(focused)) || !beneath_dialog(flat, focused)) return;
+  covered_focus_ = keys_[focused];
+  focused_control_.reset();
+  focus_window();
+}
+
+void WindowHost::give_keys_back_from_dialogs() {
+  if (!tree_ || !covered_focus_) return;
+  const FlatTree& flat = tree_->flat();
+  // A control of the dialog, or one the program focused meanwhile, holds the keys.
+  if (const std::uint32_t focused = focused_node(); focused != kNoNode && is_focusable(flat.node(focused)))
     return;
-  }
-  if (!covered_focus_) return;
   const std::uint32_t node = node_with_key(*covered_focus_);
   if (node != kNoNode && beneath_dialog(flat, node)) return;
   covered_focus_.reset();
-  if (node != kNoNode && is_focusable(flat.node(node))) focus_node(node);
+  if (node == kNoNode || !is_focusable(flat.node(node))) return;
+  const auto found = children_.find(keys_[node]);
+  // Given back as the keys came, not as by Tab: a field would select all it holds.
+  if (found != children_.end() && found->second.widget) {
+    found->second.widget->setFocus(Qt::OtherFocusReason);
+  } else {
+    focus_node(node);
+  }
 }
 
 void WindowHost::cycle_focus(bool forward) {

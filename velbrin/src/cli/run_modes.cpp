@@ -37,13 +37,14 @@ int run_manager_mcp(const ManagerMcpArgs& args) {
 }  // namespace
 
 int run_mode_entry(const RunMode& mode) {
+  // A text that did not reach standard output (a full disk, a closed pipe) is a failure.
   if (std::holds_alternative<HelpMode>(mode)) {
-    std::cout << kUsageText;
-    return 0;
+    std::cout << kUsageText << std::flush;
+    return std::cout ? 0 : 1;
   }
   if (std::holds_alternative<VersionMode>(mode)) {
-    std::cout << "velbrin " << kProgramVersion << '\n';
-    return 0;
+    std::cout << "velbrin " << kProgramVersion << '\n' << std::flush;
+    return std::cout ? 0 : 1;
   }
   if (const auto* manager = std::get_if<ManagerMcpArgs>(&mode)) return run_manager_mcp(*manager);
   if (const auto* collection = std::get_if<ReceiptCollectionArgs>(&mode))

@@ -12,6 +12,7 @@
 #include <future>
 
 #include "../../support/child_process.h"
+#include "base/program_version.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(Executable, HelpAndVersionPrintTheirTextAndOpenNoWindow) {
   };
   const Case cases[] = {
       {{"--help"}, "Usage: velbrin [option...]"},
-      {{"--version"}, "velbrin 0.1.10"},
+      {{"--version"}, "velbrin " + std::string(velbrin::kProgramVersion)},
       {{"plain-word", "--help"}, "Usage: velbrin [option...]"},
       {{"--help", "--version"}, "Usage: velbrin [option...]"},
   };
