@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QTest>
 #include <chrono>
 #include <functional>
@@ -107,12 +109,25 @@ QPoint centre_of(const WindowHost& host, std::string_view id) {
 
 std::string tab_id(PaneId pane) { return "tab-" + std::to_string(pane.value); }
 
+// The X server's pointer to a corner no window covers. Qt gives a widget shown under that pointer
+// an enter event at its place, which the host takes for a move: over a window, it would pull a
+// drag driven by the test's own events back to wherever that pointer was left.
+void park_system_pointer() { QCursor::setPos(0, 0); }
+
+// The pointer over a point of the host with no button held, told the host alone: QTest's own
+// move would warp the X server's pointer there.
+void hover(WindowHost& host, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(host.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&host, &move);
+}
+
 // Presses a tab, drags it to a point of the same host (outside it, if need be) and releases.
 void drag_tab(
     WindowHost& host, PaneId pane, QPoint to, const std::function<void()>& before_release = [] {}) {
   const QPoint from = centre_of(host, tab_id(pane));
   ASSERT_NE(from, QPoint(-1, -1)) << "no tab for pane " << pane.value;
-  QTest::mouseMove(&host, from);
+  hover(host, from);
   QTest::mousePress(&host, Qt::LeftButton, {}, from);
   QApplication::processEvents();
   QTest::mouseMove(&host, from + QPoint(20, 20));
@@ -148,6 +163,7 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   static char name[] = "velbrin_workspace_gui_tests";
   static char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  park_system_pointer();
   WorkspaceLoop loop;
   const fonts::TerminalFontSettings font = fonts::boot_font_base();
   auto raster = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.0f);
