@@ -174,6 +174,12 @@ void Journey::focus_window_at(int root_x, int root_y) {
   if (top != None && (focus_lies_in(top) ||
                       (XGetWindowAttributes(display_, top, &attributes) && attributes.override_redirect)))
     return;
+  // Set again, the pointer root would take a later focus change time: the toolkit's request for
+  // the focus on a click it has not read yet carries the click's time, and would be refused.
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (focus == PointerRoot) return;
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
 }
 
