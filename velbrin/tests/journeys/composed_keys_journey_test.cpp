@@ -11,9 +11,12 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/journey_names.h"
+#include "support/key_mapping.h"
+
+using velbrin::test_support::map_key;
+using velbrin::journeys::mapping_taken;
 
 namespace {
 
@@ -69,20 +72,9 @@ class ComposedKeysJourney : public ::testing::TestWithParam<RenderPath> {
     Display* display = journey().display();
     dead_key_ = XKeysymToKeycode(display, XK_apostrophe);
     const KeyCode probe = XKeysymToKeycode(display, XK_k);
-    velbrin::test_support::map_key(display, dead_key_, XK_dead_acute);
-    velbrin::test_support::map_key(display, probe, XK_x);
-    const bool taken = eventually(
-        [&] {
-          const std::size_t before = file_bytes(record).size();
-          journey().tap_keycode(probe);
-          return eventually([&] { return file_bytes(record).size() > before; }, 2s) &&
-                 file_bytes(record).back() == 'x';
-        },
-        kHangDeadline);
-    if (!taken)
-      return ::testing::AssertionFailure()
-             << "the new key mapping never took effect: \"" << escaped(file_bytes(record)) << "\"";
-    return ::testing::AssertionSuccess();
+    map_key(display, dead_key_, XK_dead_acute);
+    map_key(display, probe, XK_x);
+    return mapping_taken(journey(), probe, 'x', [&] { return file_bytes(record); });
   }
 
   // The acute dead key, then e: é once composed.

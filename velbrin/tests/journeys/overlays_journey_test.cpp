@@ -8,6 +8,7 @@
 
 #include "support/focus_ring.h"
 #include "support/journey_names.h"
+#include "support/key_mapping.h"
 #include "support/red_block.h"
 
 namespace {
@@ -21,6 +22,8 @@ const std::map<std::string, std::string> kDeskFiles = {
     {"projects.toml", one_project_toml("notes", "Notes", "/tmp")}};
 
 using velbrin::journeys::kRedBlock;
+using velbrin::test_support::map_key;
+using velbrin::journeys::mapping_taken;
 using velbrin::journeys::red_pixels;
 
 // Prints the red block and a line of text, then records every byte it reads, raw and without
@@ -544,16 +547,10 @@ TEST(OverlaysJourney, TheEscapeKeyStaysEscapeWhenTheLayoutMapsSomethingElseThere
   Journey& journey = desk.journey();
   Display* display = journey.display();
   const KeyCode k_key = XKeysymToKeycode(display, XK_k);
-  velbrin::test_support::map_key(display, kEscapeKeycode, XK_q);
-  velbrin::test_support::map_key(display, k_key, XK_x);
+  map_key(display, kEscapeKeycode, XK_q);
+  map_key(display, k_key, XK_x);
   // The program has taken the new mapping once the k key types x.
-  ASSERT_TRUE(eventually(
-      [&] {
-        journey.tap_keycode(k_key);
-        return eventually([&] { return !desk.received().empty(); }, 2s) && desk.received().back() == 'x';
-      },
-      kHangDeadline))
-      << "the new key mapping never took effect: \"" << escaped(desk.received()) << "\"";
+  ASSERT_TRUE(mapping_taken(journey, k_key, 'x', [&] { return desk.received(); }));
 
   const std::size_t before_escape = desk.received().size();
   journey.tap_keycode(kEscapeKeycode);
