@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../support/private_x_server.h"
 #include "../support/qt_events.h"
@@ -205,8 +206,23 @@ class PaneSurfaceReleaseTest : public PaneSurfaceFixture {
         std::make_unique<testing_support::FakeSurfaceDevice>(std::make_shared<testing_support::DeviceLog>()),
         native_pane::SurfaceContent::Terminal, std::nullopt);
     if (!surface) return nullptr;
-    std::shared_ptr<native_frame::NativeFrameWorker> worker = native_frame::start_native_frame_worker(
-        key, *surface, [] {}, [] {});
+    // The worker's changes of who draws the panes reach the windows as redraws, as in the program:
+    // a pane shown again while the surface still hides offers itself once the surface has hidden.
+    std::vector<QPointer<QWidget>> windows;
+    for (const auto& window : windows_) windows.emplace_back(window.get());
+    const auto redraw = [windows] {
+      QMetaObject::invokeMethod(
+          qApp,
+          [windows] {
+            for (const QPointer<QWidget>& window : windows) {
+              if (!window) continue;
+              for (PaneSurface* pane : window->findChildren<PaneSurface*>()) pane->refresh();
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    std::shared_ptr<native_frame::NativeFrameWorker> worker =
+        native_frame::start_native_frame_worker(key, *surface, redraw, [] {});
     set_sources(std::make_shared<const PaneSourceLookup>([this, worker, key](std::uint64_t pane) {
       PaneFrameSource shown{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
       shown.native_frame = worker;
