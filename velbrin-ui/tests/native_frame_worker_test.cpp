@@ -351,7 +351,9 @@ TEST(NativeFrameWorkerTest, APresentLeftToTheSurfacesThreadIsAwaitedByTheWorkerN
   pane.log->take();
   EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
   EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::Exclusive);
-  EXPECT_TRUE(pane.locked([](const NativeFrameShared& s) { return s.rendering && s.awaited.has_value(); }))
+  // Back with the surface's thread still held: the render is still open, its present left to the
+  // worker (which may already have taken it over from `awaited`).
+  EXPECT_TRUE(pane.locked([](const NativeFrameShared& s) { return s.rendering; }))
       << "the teller waited for the surface's answer";
   EXPECT_EQ(pane.draws(), 0);
   pane.log->let_repairs_go();
