@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "support/clipboard_owner.h"
+#include "support/field_opening.h"
 #include "support/journey_names.h"
 
 namespace {
 
 using velbrin::journeys::ClipboardOwner;
+using velbrin::journeys::open_field;
 
 struct FieldEdit {
   const char* name;
@@ -64,15 +66,7 @@ TEST(FieldClustersJourney, BackspaceAndLeftTakeWholeEmojiInTheFields) {
     TempFolder scratch;
     const auto record = scratch.path() / "received";
     Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
-    ASSERT_TRUE(journey.shown() && journey.open_tab([&] { return std::filesystem::exists(record); }))
-        << journey.log();
-    const Shot before = journey.settled_shot();
-    journey.chord(c.opening);
-    ASSERT_TRUE(
-        eventually([&] { return count_changed(before, journey.shot(), c.field) > 100; }, kHangDeadline))
-        << c.name << " did not open\n"
-        << journey.log();
-    journey.settled_shot();
+    ASSERT_TRUE(open_field(journey, record, c.opening, c.field, c.name));
     for (const FieldEdit& edit : c.edits) {
       SCOPED_TRACE(std::string(c.name) + ", " + edit.name);
       ClipboardOwner owner(journey.display_name(), edit.pasted);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/clipboard_owner.h"
+#include "support/field_opening.h"
 #include "support/journey_names.h"
 #include "support/screen_text.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using velbrin::journeys::ClipboardOwner;
 using velbrin::journeys::comes_to_say;
+using velbrin::journeys::open_field;
 
 struct FieldCase {
   const char* name;
@@ -33,15 +35,7 @@ TEST(FieldPasteJourney, ThePaneChordPastesIntoTheFieldThatHasTheKeys) {
     TempFolder scratch;
     const auto record = scratch.path() / "received";
     Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
-    ASSERT_TRUE(journey.shown() && journey.open_tab([&] { return std::filesystem::exists(record); }))
-        << journey.log();
-    const Shot before = journey.settled_shot();
-    journey.chord(c.opening);
-    ASSERT_TRUE(
-        eventually([&] { return count_changed(before, journey.shot(), c.field) > 100; }, kHangDeadline))
-        << c.name << " did not open\n"
-        << journey.log();
-    journey.settled_shot();
+    ASSERT_TRUE(open_field(journey, record, c.opening, c.field, c.name));
     ClipboardOwner owner(journey.display_name(), "zebra");
     ASSERT_TRUE(owner.owns());
     journey.chord({XK_Control_L, XK_Shift_L, XK_v});
