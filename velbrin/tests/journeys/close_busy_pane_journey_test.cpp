@@ -28,6 +28,9 @@ bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 // A tab running an editor that notes its process id, then reads two lines as an editor waits for
 // its user; `typed` holds the first line it read.
 struct BusyEditorTab {
+  BusyEditorTab() = default;
+  explicit BusyEditorTab(JourneyOptions options) : journey(std::move(options)) {}
+
   ::testing::AssertionResult start() {
     const std::filesystem::path editor =
         write_program(scratch.path() / "busy-editor", "#!/bin/sh\necho $$ > '" + started.string() +
@@ -150,8 +153,14 @@ TEST(CloseBusyPaneJourney, TabMovesARingBetweenTheQuestionsButtonsAndSpacePresse
   EXPECT_TRUE(eventually([&] { return journey.children_named("sh") == 0; }, kHangDeadline));
 }
 
-TEST(CloseBusyPaneJourney, AQuestionAskedFromTheFindFieldTakesTheKeysAtOnceAndGivesThemBackAfter) {
-  BusyEditorTab tab;
+// Under a window manager the window is active, and the toolkit hands the focus of a field it hides
+// on to the next control: the question must have taken the keys before.
+class QuestionFromTheFindField : public ::testing::TestWithParam<bool> {};
+
+TEST_P(QuestionFromTheFindField, TakesTheKeysAtOnceAndGivesThemBackAfter) {
+  JourneyOptions options;
+  if (GetParam()) options.window_manager = {"/usr/bin/openbox", "--sm-disable"};
+  BusyEditorTab tab(std::move(options));
   ASSERT_TRUE(tab.start());
   Journey& journey = tab.journey;
   const auto question_shown = [&] { return tab.question_shown(); };
@@ -184,6 +193,11 @@ TEST(CloseBusyPaneJourney, AQuestionAskedFromTheFindFieldTakesTheKeysAtOnceAndGi
   journey.tap(XK_Return);
   EXPECT_TRUE(eventually([&] { return !alive(tab.program); }, kHangDeadline)) << "Enter kept the pane";
 }
+
+INSTANTIATE_TEST_SUITE_P(CloseBusyPaneJourney, QuestionFromTheFindField, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+                         });
 
 // A stand-in for Codex that notes its process id, works (a spinner in its title, as Codex shows)
 // until it reads a line, then waits for its user with a plain title.
