@@ -18,6 +18,15 @@ namespace {
 constexpr int kSearchButtonX = 260, kSearchButtonY = 110;
 constexpr Rect kSearchField{kViewStripWidth + 10, 124, 210, 26};
 
+// Presses the search button of the open Projects panel and waits until the field is drawn.
+::testing::AssertionResult open_search_field(Journey& journey) {
+  const Shot closed = journey.settled_shot();
+  journey.click(kSearchButtonX, kSearchButtonY);
+  if (!eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, kHangDeadline))
+    return ::testing::AssertionFailure() << "the search field did not open\n" << journey.log();
+  return ::testing::AssertionSuccess();
+}
+
 TEST(KeysFollowFocusJourney, TheProjectsSearchTakesTheKeysWhenItOpensAndGivesThemBackWhenItGoes) {
   TempFolder scratch;
   const std::filesystem::path record = scratch.path() / "received";
@@ -26,12 +35,7 @@ TEST(KeysFollowFocusJourney, TheProjectsSearchTakesTheKeysWhenItOpensAndGivesThe
       << journey.log();
   ASSERT_TRUE(open_projects_panel(journey)) << "the Projects panel did not open\n" << journey.log();
 
-  const Shot closed = journey.settled_shot();
-  journey.click(kSearchButtonX, kSearchButtonY);
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, kHangDeadline))
-      << "the search field did not open\n"
-      << journey.log();
+  ASSERT_TRUE(open_search_field(journey));
   const Shot empty = journey.settled_shot();
   journey.shot("projects-search-open");
   // Ctrl+C in the field is the field's copy, never the program's interrupt.
@@ -106,12 +110,7 @@ TEST_F(KeysFollowFocusInTwoPanesJourney, AltLeftFromTheFindFieldTakesTheKeysToTh
 TEST_F(KeysFollowFocusInTwoPanesJourney, AltRightFromTheProjectsSearchTakesTheKeysToTheRightPane) {
   journey.chord({XK_Alt_L, XK_Left});
   ASSERT_TRUE(open_projects_panel(journey)) << "the Projects panel did not open\n" << journey.log();
-  const Shot closed = journey.settled_shot();
-  journey.click(kSearchButtonX, kSearchButtonY);
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, kHangDeadline))
-      << "the search field did not open\n"
-      << journey.log();
+  ASSERT_TRUE(open_search_field(journey));
   journey.settled_shot();
   journey.type("pq");
   journey.settled_shot();

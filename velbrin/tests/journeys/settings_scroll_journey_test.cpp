@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/journey.h"
+#include "support/settings_search.h"
 #include "testing/eventually.h"
 
 namespace {
@@ -22,25 +23,20 @@ using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
 using velbrin::journeys::Journey;
 using velbrin::journeys::kHangDeadline;
+using velbrin::journeys::kSettingsSearchField;
+using velbrin::journeys::open_settings;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
 
-// Places in the first window with the settings open on their first page: the search field, a
-// point on the page, and the strip of the window below the settings, across the page's width.
-constexpr Rect kSearchField{68, 66, 250, 20};
+// Places in the first window with the settings open on their first page: a point on the page, and
+// the strip of the window below the settings, across the page's width.
 constexpr int kPageX = 760, kPageY = 300;
 constexpr Rect kBelowThePage{345, 556, 835, 14};
 
 TEST(SettingsScrollJourney, FieldsScrolledIntoThePageDrawNothingBelowIt) {
   Journey journey;
-  ASSERT_TRUE(journey.shown());
-  const Shot closed = journey.settled_shot();
-  journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, kHangDeadline))
-      << "the settings did not open\n"
-      << journey.log();
+  ASSERT_TRUE(open_settings(journey)) << "the settings did not open\n" << journey.log();
   const Shot opened = journey.settled_shot();
   journey.shot("settings-tab-opened");
   journey.move_pointer(kPageX, kPageY);
@@ -98,15 +94,9 @@ TEST(SettingsScrollJourney, TabAndShiftTabScrollThePageToTheControlTheyReach) {
     std::ofstream(themes / "ringed.toml") << kRingedTheme;
   };
   Journey journey(options);
-  ASSERT_TRUE(journey.shown());
-  const Shot closed = journey.settled_shot();
-  journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, kHangDeadline))
-      << "the settings did not open\n"
-      << journey.log();
+  ASSERT_TRUE(open_settings(journey)) << "the settings did not open\n" << journey.log();
   // The user clicks into the search field, which makes the window the active one.
-  journey.click(kSearchField.x + 20, kSearchField.y + kSearchField.height / 2);
+  journey.click(kSettingsSearchField.x + 20, kSettingsSearchField.y + kSettingsSearchField.height / 2);
   const auto in_search = [&] { return focus_pixels(journey.shot(), kSearchBorder) > 300; };
   ASSERT_TRUE(eventually(in_search, kHangDeadline)) << "the search field shows no focus";
   const Shot opened = journey.settled_shot();

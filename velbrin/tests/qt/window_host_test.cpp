@@ -66,6 +66,15 @@ class Host : public ::testing::Test {
       if (flat.node(i).id == id) return i;
     return element::kNoNode;
   }
+  // Pixels of the tests' magenta tooltip tip in the window's top-left corner.
+  int tip_pixels() {
+    const QImage shot = host.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (shot.pixelColor(x, y) == QColor(255, 0, 255)) ++count;
+    return count;
+  }
   QPoint centre(std::string_view id) const {
     const element::Rect r = host.current_layout()[find(id)].bounds;
     return QPoint(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
@@ -257,18 +266,10 @@ TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
         ui::space(Length::fixed(40), Length::fixed(100)).id("away"));
   };
   show(view());
-  const auto magenta_pixels = [&] {
-    const QImage shot = host.grab().toImage();
-    int count = 0;
-    for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 120; ++x)
-        if (shot.pixelColor(x, y) == QColor(255, 0, 255)) ++count;
-    return count;
-  };
   QTest::mouseMove(&host, centre("away"));
-  EXPECT_EQ(magenta_pixels(), 0);
+  EXPECT_EQ(tip_pixels(), 0);
   QTest::mouseMove(&host, centre("anchor"));
-  EXPECT_GT(magenta_pixels(), 60 * 20 / 2);
+  EXPECT_GT(tip_pixels(), 60 * 20 / 2);
 }
 
 TEST_F(Host, APressHandlerFindsThePointerAtThePressAfterTheWindowMovedUnderAStillPointer) {
@@ -298,14 +299,6 @@ TEST_F(Host, AKeyTypedInAFieldHidesTheTipAtThePointerUntilThePointerLeavesItsAnc
                   element::TooltipPosition::bottom, 5),
       ui::text_input("", "").id("field").on_input([](std::string text) { return text; }),
       ui::space(Length::fixed(40), Length::fixed(100)).id("away")));
-  const auto tip_pixels = [&] {
-    const QImage shot = host.grab().toImage();
-    int count = 0;
-    for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 120; ++x)
-        if (shot.pixelColor(x, y) == QColor(255, 0, 255)) ++count;
-    return count;
-  };
   ASSERT_TRUE(host.focus_widget("field"));
   QTest::mouseMove(&host, centre("anchor"));
   ASSERT_GT(tip_pixels(), 60 * 20 / 2);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/xcb_atom.h"
 #include "app_qt/app_window.h"
 #include "private_x_application.h"
 #include "testing/eventually.h"
@@ -33,14 +34,7 @@ class Setter {
                         &value);
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
-  std::uint32_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const std::uint32_t value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
-  }
+  std::uint32_t atom(const char* name) { return test_support::intern_atom(connection_, name); }
 
  private:
   xcb_connection_t* connection_;
@@ -77,9 +71,11 @@ TEST_F(WindowManagerStates, TheWindowTellsOfEachNewWordOnItsStatesAndOfNoOtherPr
     const char* property;
     int told;
   };
-  const std::vector<Case> cases = {
-      {"_NET_WM_USER_TIME", 0}, {"_NET_WM_STATE", 1}, {"WM_STATE", 1}, {"_NET_WM_WINDOW_OPACITY", 1},
-      {"_NET_WM_NAME", 0}};
+  const std::vector<Case> cases = {{"_NET_WM_USER_TIME", 0},
+                                   {"_NET_WM_STATE", 1},
+                                   {"WM_STATE", 1},
+                                   {"_NET_WM_WINDOW_OPACITY", 1},
+                                   {"_NET_WM_NAME", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.property);
     told->clear();

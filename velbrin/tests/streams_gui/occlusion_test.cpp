@@ -17,6 +17,7 @@
 
 #include "../streams/stream_channel.h"
 #include "../support/private_x_server.h"
+#include "../support/xcb_atom.h"
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/x11_occlusion.h"
 
@@ -120,14 +121,7 @@ class Client {
   }
 
  private:
-  std::uint32_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const std::uint32_t value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
-  }
+  std::uint32_t atom(const char* name) { return test_support::intern_atom(connection_, name); }
   void set(xcb_window_t window, const char* name, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(name), type, 32,
                         static_cast<std::uint32_t>(values.size()), values.data());

@@ -51,6 +51,7 @@ using velbrin::journeys::one_project_toml;
 using velbrin::journeys::open_marked_tab;
 using velbrin::journeys::open_popups;
 using velbrin::journeys::open_projects_panel;
+using velbrin::journeys::open_settings;
 using velbrin::journeys::open_settings_searching;
 using velbrin::journeys::paint_first_pane;
 using velbrin::journeys::paint_on_go_program;
