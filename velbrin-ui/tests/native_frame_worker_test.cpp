@@ -354,7 +354,7 @@ TEST(NativeFrameWorkerTest, APresentLeftToTheSurfacesThreadIsAwaitedByTheWorkerN
   // Back with the surface's thread still held: the render is still open, its present left to the
   // worker (which may already have taken it over from `awaited`).
   EXPECT_TRUE(pane.locked([](const NativeFrameShared& s) { return s.rendering; }))
-      << "the teller waited for the surface's answer";
+      << "the render was not left open for the worker: the teller took the surface's answer itself";
   EXPECT_EQ(pane.draws(), 0);
   pane.log->let_repairs_go();
   EXPECT_TRUE(pane.renders_caught_up());

@@ -149,10 +149,11 @@ void QtToolkit::show_view(runtime::WindowId id, std::unique_ptr<HostTree> tree,
                           std::optional<element::Size> built_for) {
   if (WindowHost* target = host(id)) {
     const float scale = scale_factor_(id);
-    // The least shown size follows the interface scale.
+    // The least size follows the interface scale.
     if (AppWindow* shown = app_window(id); shown && scale != target->scale()) {
       const QSize area = shown->screen() ? shown->screen()->availableGeometry().size() : QSize();
-      shown->setMinimumSize(least_shown_size(runtime::kSmallestShownSide, scale, area));
+      if (const auto least = least_sizes_.find(id); least != least_sizes_.end())
+        apply_least_size(*shown, least->second, scale, area);
     }
     target->set_scale(scale);
     target->set_toolkit_theme(toolkit_theme_);
@@ -195,6 +196,15 @@ void QtToolkit::set_titles(const std::string& title) {
   }
 }
 
+void QtToolkit::apply_least_size(QWidget& window, const LeastSize& least, float scale, const QSize& area) {
+  // A window of a fixed size keeps it.
+  if (!least.resizable) return;
+  // Below the least shown size a window draws nothing: the window system keeps it above that.
+  QSize size = least_shown_size(runtime::kSmallestShownSide, scale, area);
+  if (least.min_size) size = size.expandedTo(scaled(*least.min_size, scale).boundedTo(area));
+  window.setMinimumSize(size);
+}
+
 void QtToolkit::open(const runtime::OpenWindow& open) {
   const runtime::WindowSettings& settings = open.settings;
   const float scale = scale_factor_(open.window);
@@ -211,10 +221,8 @@ void QtToolkit::open(const runtime::OpenWindow& open) {
   const WindowPlacement placed = fit_on_screen({scaled(settings.size, scale), position}, area);
   window->resize(placed.size);
   if (placed.position) window->move(*placed.position);
-  // Below the least shown size a window draws nothing: the window system keeps it above that.
-  QSize least = least_shown_size(runtime::kSmallestShownSide, scale, area.size());
-  if (settings.min_size) least = least.expandedTo(scaled(*settings.min_size, scale).boundedTo(area.size()));
-  window->setMinimumSize(least);
+  least_sizes_[open.window] = LeastSize{settings.min_size, settings.resizable};
+  apply_least_size(*window, least_sizes_[open.window], scale, area.size());
   if (settings.max_size) window->setMaximumSize(scaled(*settings.max_size, scale));
   if (!settings.resizable) window->setFixedSize(window->size());
   if (settings.icon) {
@@ -244,6 +252,7 @@ void QtToolkit::close(runtime::WindowId id) {
     found->second->close();
   }
   windows_.erase(found);
+  least_sizes_.erase(id);
 }
 
 runtime::WindowReply QtToolkit::run_window_action(const runtime::WindowAction& action) {

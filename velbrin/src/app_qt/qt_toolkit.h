@@ -63,6 +63,12 @@ class QtToolkit final : public runtime::ToolkitDriver {
  private:
   void open(const runtime::OpenWindow& open);
   void close(runtime::WindowId id);
+  // What a window was opened with that bounds its size from below, kept for a change of scale.
+  struct LeastSize {
+    std::optional<runtime::Size> min_size;
+    bool resizable = true;
+  };
+  static void apply_least_size(QWidget& window, const LeastSize& least, float scale, const QSize& area);
   AppWindow* app_window(runtime::WindowId id) const;
   bool focus_text_input(const runtime::FocusTextInput& focus);
 
@@ -70,6 +76,7 @@ class QtToolkit final : public runtime::ToolkitDriver {
   std::function<float(runtime::WindowId)> scale_factor_;
   element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::unordered_map<runtime::WindowId, QPointer<AppWindow>> windows_;
+  std::unordered_map<runtime::WindowId, LeastSize> least_sizes_;
   std::string title_;
   PaneSources pane_sources_;
   // A task's focus request runs before the view of the same batch is shown, which may be the

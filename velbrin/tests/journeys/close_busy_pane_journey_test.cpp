@@ -159,7 +159,7 @@ class QuestionFromTheFindField : public ::testing::TestWithParam<bool> {};
 
 TEST_P(QuestionFromTheFindField, TakesTheKeysAtOnceAndGivesThemBackAfter) {
   JourneyOptions options;
-  if (GetParam()) options.window_manager = {"/usr/bin/openbox", "--sm-disable"};
+  if (GetParam()) options.window_manager = velbrin::journeys::window_manager_command();
   BusyEditorTab tab(std::move(options));
   ASSERT_TRUE(tab.start());
   Journey& journey = tab.journey;

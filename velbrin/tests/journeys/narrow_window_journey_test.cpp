@@ -78,15 +78,15 @@ TEST(NarrowWindowJourney, ThePanelFoldsAwaySoTheTerminalKeepsUsableColumnsAndCom
 }
 
 TEST(NarrowWindowJourney, UnderAWindowManagerTheWindowNarrowsNoFurtherThanItsPaneIsDrawnAt) {
-  constexpr const char* kWindowManager = "/usr/bin/openbox";
-  ASSERT_TRUE(fs::exists(kWindowManager)) << "the journeys need openbox (scripts/install-deps)";
+  ASSERT_TRUE(fs::exists(velbrin::journeys::kWindowManagerProgram))
+      << "the journeys need openbox (scripts/install-deps)";
   for (const RenderPath& path : kRenderPaths) {
     SCOPED_TRACE(path.name);
     TempFolder scratch;
     const fs::path painted = scratch.path() / "painted";
     Journey journey(JourneyOptions{.shell = filling_program(scratch.path(), true),
                                    .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}},
-                                   .window_manager = {kWindowManager, "--sm-disable"}});
+                                   .window_manager = velbrin::journeys::window_manager_command()});
     ASSERT_TRUE(journey.shown());
     ASSERT_TRUE(journey.open_tab([&] { return !tty_sizes_in(painted).empty(); })) << journey.log();
     const TtySize wide = tty_sizes_in(painted).back();

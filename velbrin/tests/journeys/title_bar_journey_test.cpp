@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kWindowManager = "/usr/bin/openbox";
+using velbrin::journeys::kWindowManagerProgram;
 
 // Right of the window's name and left of the search button, at any width the window takes.
 constexpr int kFreeTitleX = 300;
@@ -55,8 +55,9 @@ std::optional<std::pair<int, int>> title_point(Journey& journey) {
 }
 
 TEST(TitleBarJourney, UnderAWindowManagerADoubleClickMaximizesAndRestoresAndAPressThenAMoveMoves) {
-  ASSERT_TRUE(std::filesystem::exists(kWindowManager)) << "the journeys need openbox (scripts/install-deps)";
-  Journey journey(JourneyOptions{.window_manager = {kWindowManager, "--sm-disable"}});
+  ASSERT_TRUE(std::filesystem::exists(kWindowManagerProgram))
+      << "the journeys need openbox (scripts/install-deps)";
+  Journey journey(JourneyOptions{.window_manager = velbrin::journeys::window_manager_command()});
   ASSERT_TRUE(journey.shown());
   Display* display = journey.display();
   const std::optional<Rect> first = journey.geometry();

@@ -15,10 +15,10 @@
 
 namespace velbrin::agents {
 
-// What a poll asks now: every agent pane on an SSH host, whether the Agent Dock shows or not, as
-// the status bar and the question before closing a tab count them. Claude Code panes that name
-// neither a session nor a remote process are left out; Codex panes without token figures also
-// ask the remote helper.
+// What a poll asks now: every agent pane on an SSH host whose agent still runs, whether the Agent
+// Dock shows or not, as the status bar and the question before closing a tab count them. Claude Code panes
+// that name neither a session nor a remote process are left out; Codex panes without token figures also ask
+// the remote helper.
 remote_hosts::RemoteStatusJob session_status_job(const agent_state::AgentsState& agents,
                                                  const runtime::PanesState& panes);
 

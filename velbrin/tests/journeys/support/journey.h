@@ -52,6 +52,11 @@ struct JourneyOptions {
   std::vector<std::string> window_manager;
 };
 
+// The window manager a journey starts where a window manager's part matters (scripts/install-deps
+// installs it), and its command line.
+inline constexpr const char* kWindowManagerProgram = "/usr/bin/openbox";
+inline std::vector<std::string> window_manager_command() { return {kWindowManagerProgram, "--sm-disable"}; }
+
 struct Rect {
   int x = 0;
   int y = 0;
