@@ -22,8 +22,9 @@ TEST(TerminationSignals, SignalsBecomeBytesAndTheDefaultComesBackAfterwards) {
     EXPECT_FALSE(readable(watched->read_fd()));
     ::raise(SIGTERM);
     ::raise(SIGINT);
+    ::raise(SIGHUP);
     ASSERT_TRUE(readable(watched->read_fd()));
-    EXPECT_EQ(watched->take(), (std::vector<int>{SIGTERM, SIGINT}));
+    EXPECT_EQ(watched->take(), (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
     EXPECT_TRUE(watched->take().empty());
   }
   // Watching has ended: a forked child takes the default action again.

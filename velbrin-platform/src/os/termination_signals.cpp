@@ -10,7 +10,9 @@
 namespace velbrin::os {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// A hang-up comes when the terminal the program was started from closes; its sessions still stop
+// in order.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler can reach nothing but this: the write end of the installed pipe, -1 without one.
 std::atomic<int> installed_pipe{-1};

@@ -1,6 +1,6 @@
 #pragma once
 
-// SIGTERM and SIGINT turned into bytes on a pipe, so the event loop can stop the program in
+// SIGTERM, SIGINT and SIGHUP turned into bytes on a pipe, so the event loop can stop the program in
 // order (its sessions first) instead of the signal ending it at once. The handler only writes the
 // signal's number to the pipe; everything else happens where the read end is watched.
 
@@ -21,7 +21,7 @@ class TerminationSignals {
   TerminationSignals& operator=(TerminationSignals&&) = delete;
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
-  // Gives both signals their default action back.
+  // Gives the signals their default action back.
   ~TerminationSignals();
 
   // Readable once a signal arrived; never blocks.

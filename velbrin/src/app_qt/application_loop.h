@@ -34,7 +34,7 @@ class ApplicationLoop {
   // Runs an update's task; the views follow once the batch of messages is through.
   void run(runtime::Task task);
   void after_batch();
-  // SIGTERM and SIGINT stop the sessions in order, as closing the main window does.
+  // SIGTERM, SIGINT and SIGHUP stop the sessions in order, as closing the main window does.
   void watch_termination_signals();
 
   bool isolated_;

@@ -46,7 +46,7 @@ runtime::Task start_shutdown(runtime::PanesState& panes, runtime::WorkspaceState
 runtime::Task request_program_close(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                     self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,
                                     const std::optional<std::filesystem::path>& config_dir);
-// SIGTERM or SIGINT: the same orderly stop as closing the main window, without the question (an
+// SIGTERM, SIGINT or SIGHUP: the same orderly stop as closing the main window, without the question (an
 // open one is dropped); a signal while the sessions already stop changes nothing.
 runtime::Task handle_termination_signal(runtime::PanesState& panes, runtime::WorkspaceState& workspace,
                                         self_update::SelfUpdateState& self_update, const ShutdownSteps& steps,

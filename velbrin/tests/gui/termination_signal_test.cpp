@@ -1,9 +1,11 @@
-// SIGTERM stops the real executable the way closing its window does: every session is stopped
-// first, even one that ignores the interrupt and the hang-up, and only then does the program end.
+// SIGTERM, SIGINT and SIGHUP (the terminal it was started from closing) stop the real executable
+// the way closing its window does: every session is stopped first, even one that ignores the
+// interrupt and the hang-up, and only then does the program end.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,7 +51,10 @@ struct KillOnExit {
   }
 };
 
-TEST(TerminationSignal, SigtermStopsEverySessionBeforeTheProgramEnds) {
+class EachStopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachStopSignal, StopsEverySessionBeforeTheProgramEnds) {
+  const int signal = GetParam();
   TempFolder home;
   const std::filesystem::path config = home.path() / "config" / "velbrin";
   std::filesystem::create_directories(config);
@@ -73,15 +78,20 @@ TEST(TerminationSignal, SigtermStopsEverySessionBeforeTheProgramEnds) {
     return sessions.pids.size() == 2;
   })) << velbrin.standard_error();
 
-  ASSERT_EQ(::kill(velbrin.pid(), SIGTERM), 0);
+  ASSERT_EQ(::kill(velbrin.pid(), signal), 0);
   const std::optional<int> code = velbrin.wait(20s);
   ASSERT_TRUE(code) << velbrin.standard_error();
   EXPECT_EQ(*code, 0) << velbrin.standard_error();
   const std::string& log = velbrin.standard_error();
-  EXPECT_NE(log.find("termination signal 15"), std::string::npos) << log;
+  EXPECT_NE(log.find("termination signal " + std::to_string(signal) + " "), std::string::npos) << log;
   EXPECT_NE(log.find("all sessions closed"), std::string::npos) << log;
   for (const pid_t pid : sessions.pids)
     EXPECT_FALSE(running(pid)) << "session " << pid << " outlived the program";
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminationSignal, EachStopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
