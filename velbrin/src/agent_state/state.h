@@ -26,6 +26,7 @@
 #include "agent_state/typed_input_records.h"
 #include "app_boot/boot_records.h"
 #include "pane_table/pane_table.h"
+#include "remote_hosts/status_host.h"
 #include "runtime/ids.h"
 
 namespace velbrin::project_view {
@@ -99,10 +100,10 @@ struct AgentsState {
   // would only start a second poll beside it.
   std::optional<DockStatsWatchList> dock_stats_pending;
   bool codex_dock_stats_in_flight = false;  // one one-shot Codex request at a time
-  // The per-host status scripts of panes on SSH hosts: the last poll taken, and one one-shot
-  // request at a time.
-  std::uint64_t remote_status_seq = 0;
-  bool remote_status_in_flight = false;
+  // The per-host status scripts of panes on SSH hosts, each host on its own: the last poll taken
+  // of each host, and the hosts a one-shot request is out for (one at a time per host).
+  std::map<remote_hosts::StatusHost, std::uint64_t> remote_status_seq;
+  std::set<remote_hosts::StatusHost> remote_status_in_flight;
   // The check of which recent Claude Code launches on SSH hosts still have their transcript:
   // while it runs, the folder each checked launch ran in, by session id.
   std::optional<std::map<std::string, std::string>> remote_claude_scan;

@@ -183,8 +183,8 @@ std::vector<runtime::Subscription> build_subscriptions(const App& app, const Sub
   if (std::optional<runtime::Subscription> remote =
           agents::remote_agent_status_row(app, app, app, context.isolated))
     batch.push_back(std::move(*remote));
-  if (std::optional<runtime::Subscription> scripts = agents::session_status_row(app, app, context.isolated))
-    batch.push_back(std::move(*scripts));
+  for (runtime::Subscription& scripts : agents::session_status_rows(app, app, context.isolated))
+    batch.push_back(std::move(scripts));
   if (app.pending_shutdown)
     batch.push_back(runtime::timer_subscription(milliseconds(100), workspace::ShutdownTick{}));
   if (app.session_history_palette && app.session_history_palette->loading) {

@@ -7,15 +7,24 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "../streams/stream_channel.h"
 #include "../support/blocking_jobs.h"
 #include "agent_state/attention_state.h"
+#include "agents/status/remote_session_status.h"
 #include "app/app_update.h"
+#include "app/subscriptions.h"
 #include "app/window_bookkeeping.h"
+#include "app/window_content.h"
 #include "app/window_view.h"
 #include "panes/dock_requests.h"
+#include "panes/session_panes.h"
+#include "runtime/dock_actions.h"
 #include "testing/eventually.h"
 #include "testing/loopback_sshd.h"
+#include "testing/silent_host.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_messages.h"
 
@@ -113,6 +122,18 @@ class RemoteAgentState : public ::testing::Test {
     EXPECT_FALSE(app_.pane_close_question) << "closing its tab asked about a turn that is over";
     EXPECT_FALSE(window().dock.find_pane(pane));
   }
+  // An agent pane on another host, whose own program stays here.
+  dock::PaneId pane_on(const std::string& destination, std::uint16_t port, session::AgentKind agent) {
+    const auto pane = panes::start_pane_session(
+        app_, app_, app_, app_, app::window_content(app_),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 60"}}, "agent", {}, agent);
+    EXPECT_TRUE(pane.has_value());
+    pane_table::PaneSession& session = *app_.panes.find(*pane);
+    session.cwd = remote_folder_.path().string();
+    session.launch_target = pane_table::launch_target::Ssh{destination, session.cwd.value(), port};
+    EXPECT_TRUE(runtime::dock_as_new_tab(app_, *pane));
+    return *pane;
+  }
   static void end_turn(const fs::path& written) {
     std::string record;
     {
@@ -190,6 +211,49 @@ TEST_F(RemoteAgentState, ATurnThatEndsWhileTheDockIsHiddenIsNoLongerCounted) {
 
 TEST_F(RemoteAgentState, AHostThatStopsAnsweringLeavesNoWorkingReading) {
   expect_working_reading_dropped([this](const fs::path&) { sshd_->stop(); });
+}
+
+// The host status loops run as the program runs its subscriptions, each on its own thread; a
+// second host takes every status login and never answers it.
+TEST_F(RemoteAgentState, AHostThatNeverAnswersHoldsBackOnlyItsOwnPanes) {
+  std::vector<std::unique_ptr<testing::StreamChannel>> channels;
+  std::vector<std::unique_ptr<testing::RunningStream>> loops;
+  testing_support::SilentHost silent;
+  send(LaunchAgentInFolder{remote_folder_.path().string(),
+                           projects::target::Ssh{kSshHostAlias, "", std::nullopt},
+                           session::AgentKind::ClaudeCode});
+  ASSERT_EQ(app_.panes.live_count(), 1u);
+  const dock::PaneId answering = app_.panes.live_panes().front();
+  ASSERT_TRUE(eventually([&] { return session_file().has_value(); }, std::chrono::seconds(20)))
+      << "the agent did not start on the host";
+  ASSERT_TRUE(eventually([&] { return !session_status_job(app_, app_).claude_targets.empty(); },
+                         std::chrono::seconds(20)))
+      << "the host's shell did not announce the agent's process";
+  pane_on("127.0.0.1", silent.port(), session::AgentKind::Codex);
+
+  for (runtime::Subscription& row : app::build_subscriptions(app_, {})) {
+    if (!row.key.starts_with("poll/remote-session-status")) continue;
+    channels.push_back(std::make_unique<testing::StreamChannel>());
+    loops.push_back(std::make_unique<testing::RunningStream>(std::get<runtime::StreamRecipe>(row.recipe).body,
+                                                             *channels.back()));
+  }
+  std::size_t given_up_when_shown = 0;
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (auto& channel : channels) {
+          if (std::optional<runtime::AppMessage> message = channel->take(std::chrono::milliseconds(20)))
+            send(std::move(*message));
+        }
+        given_up_when_shown = silent.given_up();
+        return shown_working(answering);
+      },
+      std::chrono::seconds(40)))
+      << "the answering host's busy agent is not shown working";
+  EXPECT_EQ(given_up_when_shown, 0u) << "its reading waited until a login to the silent host gave up";
+  EXPECT_GE(silent.asked(), 1u) << "the silent host was not asked";
+  EXPECT_EQ(counts().running, 1u);
+  silent.hang_up();
+  loops.clear();
 }
 
 }  // namespace

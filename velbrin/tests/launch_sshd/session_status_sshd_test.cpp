@@ -103,7 +103,7 @@ TEST_F(SessionStatusOverSsh, ClaudeAndCodexPanesGetTheirStatusAndTheCodexPaneIsB
        {}}};
 
   poll();
-  ASSERT_FALSE(app_.remote_status_in_flight);
+  ASSERT_TRUE(app_.remote_status_in_flight.empty());
   const agent_state::AgentLiveStatus& claude_status = app_.pane_status.at(claude);
   EXPECT_EQ(claude_status.model, "claude-opus-4-1");
   EXPECT_EQ(claude_status.tokens.used, 700u);

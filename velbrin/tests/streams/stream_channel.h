@@ -50,8 +50,9 @@ class StreamChannel final : public runtime::StreamContext {
   }
 
   // Takes one message from the channel, making room for the next.
-  bool receive(std::chrono::milliseconds timeout = 10s) {
-    return queue_.receive_until(std::chrono::steady_clock::now() + timeout).has_value();
+  bool receive(std::chrono::milliseconds timeout = 10s) { return take(timeout).has_value(); }
+  std::optional<runtime::AppMessage> take(std::chrono::milliseconds timeout) {
+    return queue_.receive_until(std::chrono::steady_clock::now() + timeout);
   }
   std::size_t pending() const { return queue_.size(); }
 

@@ -16,6 +16,7 @@
 #include "app_paths/app_paths.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/session_status_job.h"
+#include "remote_hosts/status_jobs_by_host.h"
 #include "session/session_reader.h"
 
 namespace velbrin::agents {
@@ -226,21 +227,26 @@ agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& s
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
                                               const runtime::PanesState& panes, bool isolated) {
   ensure_app_paths();
-  if (isolated || agents.remote_status_in_flight) return {};
-  remote_hosts::RemoteStatusJob job = session_status_job(agents, panes);
-  if (job.empty()) return {};
-  agents.remote_status_in_flight = true;
-  const std::uint64_t sequence = next_remote_status_sequence();
-  return runtime::job_task(
-      [job = std::move(job), sequence] {
-        remote_hosts::RemoteStatusBatch batch =
-            remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
-        return runtime::AppMessage(RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
-      },
-      [sequence](const runtime::JoinFailure&) {
-        // Made for no job, so it only ends the poll.
-        return runtime::AppMessage(RemoteSessionStatusLoaded{{{}, {}, sequence, true}});
-      });
+  if (isolated) return {};
+  runtime::Task polls;
+  for (remote_hosts::RemoteStatusJob& job :
+       remote_hosts::status_jobs_by_host(session_status_job(agents, panes))) {
+    if (!agents.remote_status_in_flight.insert(*remote_hosts::status_job_host(job)).second) continue;
+    const std::uint64_t sequence = next_remote_status_sequence();
+    polls = runtime::batch_two_tasks(
+        std::move(polls),
+        runtime::job_task(
+            [job, sequence] {
+              remote_hosts::RemoteStatusBatch batch =
+                  remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
+              return runtime::AppMessage(RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
+            },
+            [job, sequence](const runtime::JoinFailure&) {
+              // Without a batch: it only ends the host's poll.
+              return runtime::AppMessage(RemoteSessionStatusLoaded{{job, {}, sequence, true}});
+            }));
+  }
+  return polls;
 }
 
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
@@ -249,12 +255,17 @@ runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, cons
                                           const model_providers::ModelProvidersState& model_providers,
                                           const RemoteSessionStatusLoaded& loaded) {
   const remote_hosts::RemoteStatusPolled& polled = loaded.polled;
-  if (polled.on_demand) agents.remote_status_in_flight = false;
-  // Overtaken, or made for another job (a pane came or went, an id was learnt): dropped whole.
-  // The sequence is checked first, as it costs nothing.
-  if (polled.sequence <= agents.remote_status_seq || polled.job != session_status_job(agents, panes))
-    return {};
-  agents.remote_status_seq = polled.sequence;
+  const std::optional<remote_hosts::StatusHost> host = remote_hosts::status_job_host(polled.job);
+  if (!host) return {};
+  if (polled.on_demand) agents.remote_status_in_flight.erase(*host);
+  // Overtaken by a later poll of its host, or made for another job of that host (a pane came or
+  // went, an id was learnt): dropped whole. The sequence is checked first, as it costs nothing.
+  const auto last = agents.remote_status_seq.find(*host);
+  if (last != agents.remote_status_seq.end() && polled.sequence <= last->second) return {};
+  const std::vector<remote_hosts::RemoteStatusJob> current =
+      remote_hosts::status_jobs_by_host(session_status_job(agents, panes));
+  if (std::ranges::find(current, polled.job) == current.end()) return {};
+  agents.remote_status_seq.insert_or_assign(*host, polled.sequence);
   const Spread spread = spread_statuses(agents, panes, polled);
   // A new session's figures come with the remote helper's restarted poll.
   const bool helper_changed = !spread.session_changed && merge_helper_answers(agents, panes, polled);

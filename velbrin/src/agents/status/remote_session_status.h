@@ -29,13 +29,14 @@ remote_hosts::RemoteStatusWatch session_status_watch(const agent_state::AgentsSt
 // What a status script reading says, in the form the dock keeps.
 agent_state::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status);
 
-// One poll of the current job; nothing in an isolated session, while one runs, or with
-// nothing to watch.
+// One poll of the current job, one job per host; nothing in an isolated session or with nothing
+// to watch, and nothing for a host whose one-shot poll is still out.
 runtime::Task poll_remote_session_status_once(agent_state::AgentsState& agents,
                                               const runtime::PanesState& panes, bool isolated);
 
-// Takes a batch only when it is later than the last one taken and answers the job as it is
-// now. A pane seen running another session than before restarts the remote helper's poll.
+// Takes a host's batch only when it is later than the last one taken of that host and answers
+// that host's job as it is now. A pane seen running another session than before restarts the
+// remote helper's poll.
 runtime::Task apply_remote_session_status(agent_state::AgentsState& agents, const runtime::PanesState& panes,
                                           const runtime::WorkspaceState& workspace,
                                           const catalog_state::ProjectCatalogState& catalog,

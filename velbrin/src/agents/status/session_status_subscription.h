@@ -1,10 +1,11 @@
 #pragma once
 
-// The session status row of the subscriptions: the per-host status scripts of agent panes on
-// SSH hosts, on a timer of the remote status period. Its identity is the watch itself, so a pane
-// coming or going, or a session id learnt, restarts it at once.
+// The session status rows of the subscriptions: the status scripts of agent panes on SSH hosts,
+// on a timer of the remote status period, one loop per host so that a slow host delays only its
+// own panes. A row's identity is its host's watch, so a pane coming or going, or a session id
+// learnt, restarts that host's loop at once.
 
-#include <optional>
+#include <vector>
 
 #include "agent_state/state.h"
 #include "runtime/panes_state.h"
@@ -12,8 +13,8 @@
 
 namespace velbrin::agents {
 
-// None in an isolated session or while no pane on an SSH host is watched.
-std::optional<runtime::Subscription> session_status_row(const agent_state::AgentsState& agents,
-                                                        const runtime::PanesState& panes, bool isolated);
+// Empty in an isolated session or while no pane on an SSH host is watched.
+std::vector<runtime::Subscription> session_status_rows(const agent_state::AgentsState& agents,
+                                                       const runtime::PanesState& panes, bool isolated);
 
 }  // namespace velbrin::agents

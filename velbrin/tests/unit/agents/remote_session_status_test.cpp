@@ -15,6 +15,7 @@
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "panes/session_panes.h"
+#include "remote_hosts/status_jobs_by_host.h"
 #include "runtime/dock_actions.h"
 #include "session/session_reader.h"
 #include "stores/recent_sessions.h"
@@ -24,6 +25,8 @@ namespace velbrin::agents {
 namespace {
 
 using session::AgentKind;
+
+const remote_hosts::StatusHost kBox{"ann@box", 2222};
 
 struct Desk {
   app::App app;
@@ -101,8 +104,8 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhetherTheDockShowsOrNot) {
   ASSERT_EQ(watch.job.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
   EXPECT_EQ(watch.job.helper_targets[0].key, codex.value);
   EXPECT_EQ(watch.job.helper_targets[0].params.at("skip_subscription"), "1");
-  EXPECT_TRUE(session_status_row(desk.app, desk.app, false).has_value());
-  EXPECT_FALSE(session_status_row(desk.app, desk.app, true).has_value());
+  EXPECT_EQ(session_status_rows(desk.app, desk.app, false).size(), 1u) << "one host";
+  EXPECT_TRUE(session_status_rows(desk.app, desk.app, true).empty());
 
   desk.app.codex_watch_table[codex].bound_id = "x-1";
   EXPECT_EQ(session_status_job(desk.app, desk.app).codex_targets[0].session_id, "x-1")
@@ -112,7 +115,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhetherTheDockShowsOrNot) {
   const remote_hosts::RemoteStatusJob shown = session_status_job(desk.app, desk.app);
   desk.show_dock(false);
   EXPECT_EQ(session_status_job(desk.app, desk.app), shown) << "the hidden dock stopped the watch";
-  EXPECT_TRUE(session_status_row(desk.app, desk.app, false).has_value());
+  EXPECT_EQ(session_status_rows(desk.app, desk.app, false).size(), 1u);
 
   // A pane kept open after its agent ended is asked about no more.
   desk.app.panes.find(codex)->end_state = vt::SessionExited{0};
@@ -192,8 +195,8 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
     Desk desk;
     const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
     desk.app.panes.find(claude)->launch_session_id = "c-1";
-    desk.app.remote_status_seq = 5;
-    desk.app.remote_status_in_flight = true;
+    desk.app.remote_status_seq[kBox] = 5;
+    desk.app.remote_status_in_flight = {kBox};
     const dock::PaneId reported = c.unknown_pane ? dock::PaneId{claude.value + 40} : claude;
     const RemoteSessionStatusLoaded batch = desk.loaded({status(reported, "c-1")}, c.sequence, true);
     if (c.watch_changed) desk.ssh(AgentKind::Codex);
@@ -201,14 +204,53 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
     const runtime::Task task =
         apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, batch);
 
-    EXPECT_FALSE(desk.app.remote_status_in_flight) << "a one-shot answer ends the request, taken or not";
+    EXPECT_FALSE(desk.app.remote_status_in_flight.contains(kBox))
+        << "a one-shot answer ends the request, taken or not";
     EXPECT_EQ(desk.app.pane_status.contains(claude), c.taken);
     EXPECT_EQ(desk.app.pane_live_session_id.contains(claude), c.taken);
-    EXPECT_EQ(desk.app.remote_status_seq, c.taken || c.unknown_pane ? 6u : 5u);
+    EXPECT_EQ(desk.app.remote_status_seq.at(kBox), c.taken || c.unknown_pane ? 6u : 5u);
     EXPECT_FALSE(desk.app.pane_status.contains(dock::PaneId{claude.value + 40}));
     EXPECT_EQ(task.items.size(), c.taken ? 1u : 0u)
         << "a session seen for the first time restarts the helper poll";
   }
+}
+
+// Each host is polled on its own: a slow host's batch, started before a quicker host's later
+// batches were taken, is still taken, and a host's batches are ordered only among themselves.
+TEST(RemoteSessionStatusLoaded, EachHostsBatchesAreTakenInTheirOwnOrder) {
+  Desk desk;
+  const dock::PaneId quick = desk.ssh(AgentKind::ClaudeCode);
+  desk.app.panes.find(quick)->launch_session_id = "c-1";
+  const dock::PaneId slow =
+      desk.pane(AgentKind::ClaudeCode, pane_table::launch_target::Ssh{"slow", "/srv", {}});
+  desk.app.panes.find(slow)->launch_session_id = "c-2";
+  const std::vector<remote_hosts::RemoteStatusJob> jobs =
+      remote_hosts::status_jobs_by_host(session_status_job(desk.app, desk.app));
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].claude_targets.at(0).key, quick.value);
+  EXPECT_EQ(jobs[1].claude_targets.at(0).key, slow.value);
+  EXPECT_EQ(session_status_rows(desk.app, desk.app, false).size(), 2u);
+  const auto apply = [&](const remote_hosts::RemoteStatusJob& job, remote::RemoteSessionStatus status,
+                         std::uint64_t sequence) {
+    apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app,
+                                RemoteSessionStatusLoaded{{job, {{std::move(status)}, {}}, sequence, false}});
+  };
+  remote::RemoteSessionStatus later = status(quick, "c-1");
+  later.model = "sonnet";
+
+  apply(jobs[0], status(quick, "c-1"), 7);
+  apply(jobs[1], status(slow, "c-2"), 6);
+  EXPECT_EQ(desk.app.pane_status.at(slow).model, "opus")
+      << "the quicker host's batch outdated the slow one's";
+  apply(jobs[0], later, 5);
+  EXPECT_EQ(desk.app.pane_status.at(quick).model, "opus") << "an older batch of the same host was taken";
+  apply(jobs[0], later, 8);
+  EXPECT_EQ(desk.app.pane_status.at(quick).model, "sonnet");
+
+  remote::RemoteSessionStatus other = status(slow, "c-2");
+  other.model = "haiku";
+  apply(session_status_job(desk.app, desk.app), other, 9);
+  EXPECT_EQ(desk.app.pane_status.at(slow).model, "opus") << "a batch of both hosts is no host's";
 }
 
 bool sends(const runtime::Task& task, const runtime::AppMessage& message) {
@@ -281,10 +323,15 @@ TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {
   EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, false).items.empty()) << "nothing watched";
   desk.ssh(AgentKind::Codex);
   EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, true).items.empty());
-  EXPECT_FALSE(desk.app.remote_status_in_flight);
+  EXPECT_TRUE(desk.app.remote_status_in_flight.empty());
   EXPECT_EQ(poll_remote_session_status_once(desk.app, desk.app, false).items.size(), 1u);
-  EXPECT_TRUE(desk.app.remote_status_in_flight);
+  EXPECT_EQ(desk.app.remote_status_in_flight, std::set{kBox});
   EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, false).items.empty());
+
+  // Another host is asked on its own, while the first one's request is still out.
+  desk.pane(AgentKind::Codex, pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2200});
+  EXPECT_EQ(poll_remote_session_status_once(desk.app, desk.app, false).items.size(), 1u);
+  EXPECT_EQ(desk.app.remote_status_in_flight, (std::set{kBox, remote_hosts::StatusHost{"ann@box", 2200}}));
 }
 
 struct ListingCase {
