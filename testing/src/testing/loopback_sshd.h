@@ -50,7 +50,7 @@ class LoopbackSshd {
     // sshd started by root wants its privilege separation folder.
     if (::geteuid() == 0) fs::create_directories("/run/sshd");
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) start(free_loopback_port());
-    std::ofstream(dir_ / "known_hosts") << kSshHostAlias << " " << public_key(dir_ / "host_key.pub") << "\n";
+    trust_host_key();
     write_client_config();
   }
   LoopbackSshd(const LoopbackSshd&) = delete;
@@ -82,6 +82,11 @@ class LoopbackSshd {
     const char* path = std::getenv("PATH");
     std::string value = (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
     ::setenv("PATH", value.c_str(), 1);
+  }
+
+  // The client trusts the server's own host key (again).
+  void trust_host_key() const {
+    std::ofstream(dir_ / "known_hosts") << kSshHostAlias << " " << public_key(dir_ / "host_key.pub") << "\n";
   }
 
   // Replaces the trusted host key with another one: the client must then refuse the host.

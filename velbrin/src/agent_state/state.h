@@ -104,6 +104,9 @@ struct AgentsState {
   // of each host, and the hosts a one-shot request is out for (one at a time per host).
   std::map<remote_hosts::StatusHost, std::uint64_t> remote_status_seq;
   std::set<remote_hosts::StatusHost> remote_status_in_flight;
+  // The SSH panes whose host missed the last poll: they keep their reading through that one miss
+  // (a dropped connection), not through the next.
+  std::set<dock::PaneId> remote_status_missed;
   // The check of which recent Claude Code launches on SSH hosts still have their transcript:
   // while it runs, the folder each checked launch ran in, by session id.
   std::optional<std::map<std::string, std::string>> remote_claude_scan;

@@ -40,32 +40,43 @@ std::optional<std::string> run_status_script(const StatusRoads& roads, const std
   return utf8_lossy(output->stdout_bytes);
 }
 
-remote::RemoteSessionStatus claude_status(const remote::ClaudeRemoteTarget& target,
-                                          const StatusRoads& roads) {
+// A target's status; none when its host did not answer.
+using Answer = std::optional<remote::RemoteSessionStatus>;
+
+Answer claude_status(const remote::ClaudeRemoteTarget& target, const StatusRoads& roads) {
   auto script = remote::claude_status_script(target);
-  if (!script) return {.key = target.key};
+  if (!script) return remote::RemoteSessionStatus{.key = target.key};
   auto output = run_status_script(roads, target.host, target.port, *script, true);
-  if (!output) return {.key = target.key};
+  if (!output) return std::nullopt;
   return remote::parse_claude_status_output(*output, target);
 }
 
-remote::RemoteSessionStatus codex_status(const remote::CodexRemoteTarget& target, const StatusRoads& roads) {
+Answer codex_status(const remote::CodexRemoteTarget& target, const StatusRoads& roads) {
   auto script = remote::codex_status_script(target);
-  if (!script) return {.key = target.key};
+  if (!script) return remote::RemoteSessionStatus{.key = target.key};
   auto output = run_status_script(roads, target.host, target.port, *script, false);
-  if (!output) return {.key = target.key};
+  if (!output) return std::nullopt;
   return remote::parse_codex_status_output(*output, target);
 }
 
-remote::RemoteSessionStatus opencode_status(const OpenCodeRemoteTarget& target, const StatusRoads& roads) {
+Answer opencode_status(const OpenCodeRemoteTarget& target, const StatusRoads& roads) {
   std::map<std::string, std::string> params{{"tool", "opencode"},
                                             {"skip_subscription", "1"},
                                             {"opencode_not_before_ms", std::to_string(target.not_before_ms)}};
   if (!target.terminal_title.empty()) params.emplace("opencode_terminal_title", target.terminal_title);
   auto answer = roads.dock_stats({target.host, target.port, target.project_path, target.session_id, ""},
                                  std::move(params));
-  if (!answer) return {.key = target.key};
+  if (!answer) return std::nullopt;
   return remote::opencode_status_from_dock_stats(target.key, *answer);
+}
+
+// An unanswered target still has its status, an empty one.
+void push_answer(RemoteStatusBatch& batch, std::uint64_t key, Answer answer) {
+  if (!answer) {
+    batch.unanswered.emplace(key, 1);
+    answer = remote::RemoteSessionStatus{.key = key};
+  }
+  batch.statuses.push_back(std::move(*answer));
 }
 
 }  // namespace
@@ -90,9 +101,10 @@ StatusRoads process_status_roads() {
 RemoteStatusBatch poll_remote_session_status(const RemoteStatusJob& job, const StatusRoads& roads) {
   RemoteStatusBatch batch;
   batch.statuses.reserve(job.claude_targets.size() + job.codex_targets.size() + job.opencode_targets.size());
-  for (const auto& target : job.claude_targets) batch.statuses.push_back(claude_status(target, roads));
-  for (const auto& target : job.codex_targets) batch.statuses.push_back(codex_status(target, roads));
-  for (const auto& target : job.opencode_targets) batch.statuses.push_back(opencode_status(target, roads));
+  for (const auto& target : job.claude_targets) push_answer(batch, target.key, claude_status(target, roads));
+  for (const auto& target : job.codex_targets) push_answer(batch, target.key, codex_status(target, roads));
+  for (const auto& target : job.opencode_targets)
+    push_answer(batch, target.key, opencode_status(target, roads));
   for (const auto& target : job.helper_targets) {
     auto answer = roads.dock_stats(
         {target.host, target.port, target.project_path, target.session_id, target.model}, target.params);

@@ -35,8 +35,8 @@ struct StatusRoads {
 
 StatusRoads process_status_roads();
 
-// Never fails as a whole: a target that cannot be polled gives an empty status (or, for a
-// helper target, no entry).
+// Never fails as a whole: a target that cannot be polled gives an empty status, its key listed
+// as unanswered (or, for a helper target, no entry).
 RemoteStatusBatch poll_remote_session_status(const RemoteStatusJob& job, const StatusRoads& roads);
 
 // The script's output is read unless ssh itself failed (exit 255), a signal ended it or the

@@ -1,5 +1,6 @@
 #include "remote_hosts/session_status_merge.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -58,6 +59,13 @@ RemoteStatusBatch merge_remote_status_batch(RemoteStatusBatch fresh,
     for (auto& status : fresh.statuses) {
       if (auto found = by_key.find(status.key); found != by_key.end())
         carry_from_previous(status, *found->second);
+    }
+  }
+  // A host silent for more polls in a row counts on, up to what the application tells apart.
+  if (previous) {
+    for (auto& [key, missed] : fresh.unanswered) {
+      if (const auto before = previous->unanswered.find(key); before != previous->unanswered.end())
+        missed = std::min<std::uint8_t>(before->second + 1, kMissesCounted);
     }
   }
   std::map<std::uint64_t, remote::RemoteLiveStatus> helpers;

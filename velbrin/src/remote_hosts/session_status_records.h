@@ -38,11 +38,16 @@ struct HelperStatusTarget {
   friend bool operator==(const HelperStatusTarget&, const HelperStatusTarget&) = default;
 };
 
+inline constexpr std::uint8_t kMissesCounted = 2;
+
 struct RemoteStatusBatch {
   // One per Claude Code, Codex and OpenCode target, in that order.
   std::vector<remote::RemoteSessionStatus> statuses;
   // One per helper target that answered.
   std::vector<std::pair<std::uint64_t, remote::RemoteLiveStatus>> helper_stats;
+  // The keys of the statuses whose host did not answer, with the polls missed in a row (one from
+  // the job; the loop counts on up to kMissesCounted).
+  std::map<std::uint64_t, std::uint8_t> unanswered;
   friend bool operator==(const RemoteStatusBatch&, const RemoteStatusBatch&) = default;
 };
 

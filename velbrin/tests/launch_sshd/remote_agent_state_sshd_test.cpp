@@ -213,6 +213,29 @@ TEST_F(RemoteAgentState, AHostThatStopsAnsweringLeavesNoWorkingReading) {
   expect_working_reading_dropped([this](const fs::path&) { sshd_->stop(); });
 }
 
+// A login that fails once (here the client refuses the host's key for one poll) is a dropped
+// connection, not the end of the turn: the reading stands through one missed poll, and goes at the
+// second in a row.
+TEST_F(RemoteAgentState, OneFailedLoginKeepsTheWorkingReadingAndTheSecondInARowDropsIt) {
+  ASSERT_TRUE(start_busy_agent()) << "the busy agent on the host is not shown working";
+  const dock::PaneId pane = app_.panes.live_panes().front();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first miss" : "a miss after the host answered again");
+    sshd_->distrust_host_key();
+    poll();
+    EXPECT_TRUE(shown_working(pane));
+    EXPECT_EQ(counts().running, 1u);
+    sshd_->trust_host_key();
+    poll();
+    EXPECT_TRUE(shown_working(pane));
+  }
+  sshd_->distrust_host_key();
+  poll();
+  poll();
+  EXPECT_FALSE(shown_working(pane)) << "two misses in a row kept the reading";
+  EXPECT_EQ(counts().running, 0u);
+}
+
 // The host status loops run as the program runs its subscriptions, each on its own thread; a
 // second host takes every status login and never answers it.
 TEST_F(RemoteAgentState, AHostThatNeverAnswersHoldsBackOnlyItsOwnPanes) {

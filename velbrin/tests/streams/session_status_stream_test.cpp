@@ -67,6 +67,25 @@ TEST(SessionStatusStream, PostsOnlyBatchesThatBringSomethingNew) {
   EXPECT_EQ(items[1].job, one_claude_session().job);
 }
 
+// The application keeps a reading through one missed poll and drops it at the second, so both
+// first misses are posted, even the second, whose statuses are no newer; later misses are not.
+TEST(SessionStatusStream, TheFirstTwoMissesInARowArePostedAndNoneAfter) {
+  RemoteStatusBatch missed{.statuses = {{.key = 1}}, .unanswered = {{1, 1}}};
+  auto items = run_polls(
+      one_claude_session(),
+      [&](int n) -> RemoteStatusBatch {
+        if (n == 1) return {.statuses = {answered()}};
+        return missed;
+      },
+      8);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_TRUE(items[0].batch.unanswered.empty());
+  EXPECT_EQ(items[1].batch.unanswered, (std::map<std::uint64_t, std::uint8_t>{{1, 1}}));
+  EXPECT_EQ(items[2].batch.unanswered, (std::map<std::uint64_t, std::uint8_t>{{1, kMissesCounted}}));
+  EXPECT_EQ(items[1].batch.statuses, items[2].batch.statuses);
+  EXPECT_EQ(items[2].batch.statuses[0].model, "m") << "the carried values stay";
+}
+
 TEST(SessionStatusStream, FirstBatchIsPostedEvenWhenEmpty) {
   auto items = run_polls(
       one_claude_session(), [](int) { return RemoteStatusBatch{.statuses = {{.key = 1}}}; }, 3);

@@ -99,6 +99,11 @@ Spread spread_statuses(agent_state::AgentsState& agents, const runtime::PanesSta
     const dock::PaneId pane{status.key};
     const PaneSession* session = panes.panes.find(pane);
     if (session == nullptr) continue;
+    if (!polled.batch.unanswered.contains(status.key)) {
+      agents.remote_status_missed.erase(pane);
+    } else if (agents.remote_status_missed.insert(pane).second) {
+      continue;  // one miss in a row: the last reading stands
+    }
     const auto known = agents.pane_live_session_id.find(pane);
     const bool other_session = status.session_id && (known == agents.pane_live_session_id.end() ||
                                                      known->second != *status.session_id);
@@ -127,7 +132,7 @@ Spread spread_statuses(agent_state::AgentsState& agents, const runtime::PanesSta
       const auto [entry, added] = agents.claude_activity.try_emplace(pane, *activity);
       spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
     } else if (session->agent == session::AgentKind::ClaudeCode) {
-      // The host did not answer, or said nothing of a turn: an earlier reading is no longer
+      // The host missed a second poll, or said nothing of a turn: an earlier reading is no longer
       // current, and the pane is judged by its screen until the host tells again.
       spread.changed = agents.claude_activity.erase(pane) > 0 || spread.changed;
     }

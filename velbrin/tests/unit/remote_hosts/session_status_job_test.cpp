@@ -65,6 +65,7 @@ TEST(RemoteStatusJob, JudgesTheRunBySshNotByTheScriptsLastCommand) {
     ASSERT_EQ(batch.statuses.size(), 1u);
     EXPECT_EQ(batch.statuses[0].key, 1u);
     EXPECT_EQ(batch.statuses[0].session_name.has_value(), c.read) << c.exit_code.value_or(-1) << c.timed_out;
+    EXPECT_EQ(batch.unanswered.contains(1), !c.read) << c.exit_code.value_or(-1) << c.timed_out;
     EXPECT_EQ(hosts.log_lines.size(), c.read ? 0u : 1u);
   }
 }
@@ -101,6 +102,8 @@ TEST(RemoteStatusJob, EmptyStatusesWhenNothingRunsOrSshCannotStart) {
   EXPECT_EQ(batch.statuses[1], (remote::RemoteSessionStatus{.key = 1}));
   EXPECT_EQ(batch.statuses[2], (remote::RemoteSessionStatus{.key = 6}));
   EXPECT_EQ(hosts.scripts.size(), 2u);  // the target naming nothing ran no script
+  EXPECT_EQ(batch.unanswered, (std::map<std::uint64_t, std::uint8_t>{{1, 1}, {6, 1}}))
+      << "a target that asked nothing missed no answer";
   EXPECT_TRUE(hosts.log_lines.empty());
 }
 
@@ -134,6 +137,8 @@ TEST(RemoteStatusJob, OpenCodeAndHelperTargetsAskTheHelper) {
   auto silent = poll_remote_session_status(job, hosts.roads());
   EXPECT_EQ(silent.statuses[0], (remote::RemoteSessionStatus{.key = 3}));
   EXPECT_TRUE(silent.helper_stats.empty());
+  EXPECT_EQ(silent.unanswered, (std::map<std::uint64_t, std::uint8_t>{{3, 1}, {4, 1}}));
+  EXPECT_TRUE(batch.unanswered.empty());
 }
 
 }  // namespace
