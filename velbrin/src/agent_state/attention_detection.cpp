@@ -25,9 +25,18 @@ struct LiveReading {
 
 enum class TitleState : std::uint8_t { Busy, Attention, Quiet };
 
+// A status from before the agent's latest turn began (a failure stamp kept while the hidden dock
+// stopped the poll that would renew it) is overtaken by the agent's own newer word.
+bool before_latest_turn(const AgentsState& agents, dock::PaneId pane, const StatusStamp& stamp) {
+  const auto started = agents.claude_turn_started_ms.find(pane);
+  return started != agents.claude_turn_started_ms.end() &&
+         static_cast<std::int64_t>(stamp.value) < started->second;
+}
+
 std::optional<LiveReading> live_reading(const AgentsState& agents, dock::PaneId pane) {
   if (const auto status = agents.pane_status.find(pane);
-      status != agents.pane_status.end() && status->second.stamp.code != kNoStampCode) {
+      status != agents.pane_status.end() && status->second.stamp.code != kNoStampCode &&
+      !before_latest_turn(agents, pane, status->second.stamp)) {
     const StatusStamp& stamp = status->second.stamp;
     return LiveReading{stamp.code, stamp.value, stamp.tag, stamp.payload};
   }

@@ -112,6 +112,10 @@ struct AgentsState {
   std::optional<std::map<std::string, std::string>> remote_claude_scan;
   std::unordered_map<dock::PaneId, ScriptAttention> script_status;
   std::unordered_map<dock::PaneId, ClaudeActivity> claude_activity;
+  // When a local Claude Code's own word last turned busy or asking after being quiet (Unix
+  // milliseconds), kept once it is quiet again: a live status older than that tells of an earlier
+  // turn and no longer stands.
+  std::unordered_map<dock::PaneId, std::int64_t> claude_turn_started_ms;
   std::unordered_map<dock::PaneId, std::string> pane_live_session_id;
   std::unordered_map<dock::PaneId, std::string> opencode_session_ids;
   std::uint64_t opencode_poll_generation = 0;  // of the last OpenCode status result taken

@@ -12,6 +12,7 @@ void forget_pane_state(agent_state::AgentsState& agents, dock::PaneId pane) {
   agents.script_status.erase(pane);
   agents.claude_activity.erase(pane);
   agents.remote_status_missed.erase(pane);
+  agents.claude_turn_started_ms.erase(pane);
   agents.pane_live_session_id.erase(pane);
   agents.opencode_session_ids.erase(pane);
   agents.claude_session_names.erase(pane);

@@ -2,6 +2,7 @@
 
 #include "agent_state/attention_detection.h"
 #include "agents/launcher/closing_launch.h"
+#include "agents/launcher/launches.h"
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
@@ -102,10 +103,17 @@ runtime::Task apply_claude_session_signals(agent_state::AgentsState& agents, con
                                            const runtime::WorkspaceState& workspace,
                                            const model_providers::ModelProvidersState& model_providers,
                                            const std::vector<agent_state::ClaudeSessionSignal>& signals) {
+  const std::int64_t now_ms = unix_time_ms();
   for (const agent_state::ClaudeSessionSignal& signal : signals) {
     const dock::PaneId pane{signal.pane};
     if (signal.state && *signal.state <= static_cast<std::uint8_t>(agent_state::ClaudeActivity::Quiet)) {
-      agents.claude_activity[pane] = static_cast<agent_state::ClaudeActivity>(*signal.state);
+      const auto activity = static_cast<agent_state::ClaudeActivity>(*signal.state);
+      const auto before = agents.claude_activity.find(pane);
+      const bool was_quiet =
+          before == agents.claude_activity.end() || before->second == agent_state::ClaudeActivity::Quiet;
+      if (activity != agent_state::ClaudeActivity::Quiet && was_quiet)
+        agents.claude_turn_started_ms.insert_or_assign(pane, now_ms);
+      agents.claude_activity.insert_or_assign(pane, activity);
     } else {
       agents.claude_activity.erase(pane);
     }
@@ -118,6 +126,7 @@ runtime::Task apply_claude_session_signals(agent_state::AgentsState& agents, con
   }
   const auto gone = [&](const auto& entry) { return panes.panes.find(entry.first) == nullptr; };
   std::erase_if(agents.claude_activity, gone);
+  std::erase_if(agents.claude_turn_started_ms, gone);
   std::erase_if(agents.claude_session_names, gone);
   std::erase_if(agents.claude_session_identities, gone);
   refresh_attention_and_rows(agents, panes, workspace, model_providers);

@@ -104,6 +104,33 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
          s.end_state = vt::SessionSshDisconnected{};
        },
        {code::kExitedOther, 0, agent_state::kRemoteEndedTag}},
+      {"a failure stamp from before Claude Code's latest turn gives way to its busy word",
+       SessionKind::ClaudeCode,
+       "> hi",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = live(4, kNowMs - 60'000);
+         a.claude_activity[p] = agent_state::ClaudeActivity::Busy;
+         a.claude_turn_started_ms[p] = kNowMs - 1000;
+       },
+       {code::kWorking, 0, 0}},
+      {"the turn that began before the failure stamp does not hide it",
+       SessionKind::ClaudeCode,
+       "> hi",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = live(4, kNowMs - 60'000);
+         a.claude_activity[p] = agent_state::ClaudeActivity::Busy;
+         a.claude_turn_started_ms[p] = kNowMs - 120'000;
+       },
+       {4, 0, 9}},
+      {"after a later turn ended, the earlier failure is not shown again",
+       SessionKind::ClaudeCode,
+       "> hi",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = live(4, kNowMs - 60'000);
+         a.claude_activity[p] = agent_state::ClaudeActivity::Quiet;
+         a.claude_turn_started_ms[p] = kNowMs - 30'000;
+       },
+       {code::kIdle, 0, 0}},
       {"live status other than working passes on",
        SessionKind::OpenCode,
        "",
