@@ -44,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "2Cb",
                    {"a2Cb"},
                    0,
-                   4}),
+                   4},
+        // Among other characters sent as UTF-8, as a run of them is decoded.
+        ScreenCase{"c1_among_marks_not_printed",
+                   "e\u0301\xC2\x85\u00E9\xC2\x9F\u4E2D and text after it",
+                   {"e\u0301\u00E9\u4E2D and text after it"},
+                   0,
+                   22}),
     testing::screen_case_name);
 
 TEST(ParserRobustness, SequenceAfterAnAbandonedOscTakesEffect) {

@@ -230,13 +230,13 @@ class VtParser : public VtParserState {
   }
 
   // Decodes the run of complete, well-formed multi-byte UTF-8 characters at `p` (lead bytes
-  // 0xC2-0xF4 with the continuation ranges continues_sequence() allows) and the short runs of
-  // printable ASCII among them, with the same effect as stepping through them from a clean state;
-  // returns where it ends: at the first byte that does not start such a character, at a longer
-  // run of ASCII (left to the caller's copy), or in the last three bytes of the input, left to
-  // step() (so that every character read here has four bytes from its lead on). The ranges are
-  // checked on the decoded value (no overlong form, surrogate or value past U+10FFFF), which is
-  // what the narrower second bytes after E0, ED, F0 and F4 rule out.
+  // 0xC2-0xF4 with the continuation ranges continues_sequence() allows, C1 controls not among
+  // them) and the short runs of printable ASCII among them, with the same effect as stepping
+  // through them from a clean state; returns where it ends: at the first byte that does not start
+  // such a character, at a longer run of ASCII (left to the caller's copy), or in the last three
+  // bytes of the input, left to step() (so that every character read here has four bytes from its
+  // lead on). The ranges are checked on the decoded value (no overlong form, surrogate or value
+  // past U+10FFFF), which is what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     std::size_t len = batch_len_;
     if (end - p < 4) return p;
@@ -262,8 +262,6 @@ class VtParser : public VtParserState {
           const std::size_t taken = decode_utf8_char(p, value);
           if (taken == 0) return finish_utf8_chars(p, len);
           p += taken;
-          // C1 controls are left out, as push_decoded does.
-          if (value < 0xA0) continue;
           ascii_limit = address_of(p) + kShortAsciiRun;
         }
         batch_[len++] = value;
@@ -283,9 +281,11 @@ class VtParser : public VtParserState {
     return p;
   }
 
-  // The length of the well-formed multi-byte character at `p` (lead 0xC2-0xF4), whose value goes
-  // to `value`; 0 for anything else. The four bytes from `p` (all of them input) are read as one
-  // word, so the lead and its continuation bytes take one mask each.
+  // The length of the well-formed multi-byte character at `p` (lead 0xC2-0xF4) that is shown,
+  // whose value goes to `value`; 0 for anything else. A C1 control sent as UTF-8 gives 0 too: the
+  // byte steps leave it out, so no character decoded here asks again. The four bytes from `p`
+  // (all of them input) are read as one word, so the lead and its continuation bytes take one
+  // mask each.
   static std::size_t decode_utf8_char(const std::uint8_t* p, std::uint32_t& value) {
     std::uint32_t word = 0;
     std::memcpy(&word, p, 4);
@@ -298,7 +298,7 @@ class VtParser : public VtParserState {
     }
     if ((word & 0xC0E0u) == 0x80C0u) {
       value = (word & 0x1Fu) << 6 | (word >> 8 & 0x3Fu);
-      return value < 0x80 ? 0 : 2;
+      return value < 0xA0 ? 0 : 2;
     }
     if ((word & 0xC0C0C0F8u) == 0x808080F0u) {
       value = (word & 0x07u) << 18 | (word << 4 & 0x3F000u) | (word >> 10 & 0xFC0u) | (word >> 24 & 0x3Fu);
