@@ -79,7 +79,12 @@ SpanJoin join_in_span_by_rules(TerminalScreen& screen, Cell& last, std::uint32_t
     last_ch = last.ch;
     return joined;
   }
-  return take_span_growth(screen, last, last_ch, ch, repeated_growth(screen, *repeated));
+  // What the join gave, the joiner's wait too, as its slot keeps it: no test of the character.
+  if (repeated->wide && screen.grapheme_clusters && last.width == 1) return SpanJoin::stop;
+  screen.joiner_open = repeated->opens_wait;
+  last.ch = repeated->to;
+  last_ch = repeated->to;
+  return SpanJoin::joined;
 }
 
 // Adds `ch` to the cluster of the last character printed on the active grid (the cell before

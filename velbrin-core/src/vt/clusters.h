@@ -65,6 +65,8 @@ class ClusterTable {
     char32_t point = 0;
     std::uint32_t to = 0;  // 0 in a slot no join took yet
     bool wide = false;     // the cluster shows as an emoji, two cells wide
+    // A joiner that joined: the character after it waits to join too (note_join sets it).
+    bool opens_wait = false;
     friend bool operator==(const Join&, const Join&) = default;
   };
   // The joins seen lately, so that text repeating a few clusters (a line of accented words)
@@ -75,7 +77,10 @@ class ClusterTable {
     const Join& join = joins_[join_slot(key)];
     return key_of(join) == key ? &join : nullptr;
   }
-  void note_join(const Join& join) { joins_[join_slot(join_key(join.from, join.point))] = join; }
+  void note_join(Join join) {
+    join.opens_wait = join.point == U'\u200D' && join.to != join.from;
+    joins_[join_slot(join_key(join.from, join.point))] = join;
+  }
 
   friend bool operator==(const ClusterTable&, const ClusterTable&) = default;
 
