@@ -11,6 +11,7 @@
 #include "panes/context_menu_view.h"
 #include "project_catalog/projects_panel.h"
 #include "runtime/dock_actions.h"
+#include "runtime/window_keyboard.h"
 #include "settings_dialog/messages.h"
 #include "widget_style/container_styles.h"
 #include "workspace/dock_view.h"
@@ -162,10 +163,6 @@ ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
   return counts;
 }
 
-std::string window_root_id(runtime::WindowId id) {
-  return "manager-setup-window-" + std::to_string(id.value);
-}
-
 runtime::AppElement window_view(const app::App& app, runtime::WindowId id) {
   workspace::update_frame_bookkeeping(app, app, redraw::redraw_signal());
   const auto found = app.window_states.find(id);
@@ -195,7 +192,7 @@ runtime::AppElement window_view(const app::App& app, runtime::WindowId id) {
                                                         .height(element::Length::fill()))
                                  .width(element::Length::fill())
                                  .height(element::Length::fill())
-                                 .id(window_root_id(id));
+                                 .id(runtime::window_root_id(id));
   // The isolated GUI traces what each window receives.
   ensure_app_paths();
   if (app_paths().is_isolated()) {

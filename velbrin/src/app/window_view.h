@@ -28,7 +28,4 @@ ui_text::StatusBarCounts window_status_counts(const runtime::PanesState& panes,
                                               const runtime::StatusNoticeState& notice,
                                               const runtime::WindowState& window);
 
-// "manager-setup-window-" and the window's number.
-std::string window_root_id(runtime::WindowId id);
-
 }  // namespace velbrin::app

@@ -73,7 +73,7 @@ bool focus_reply_counts(const runtime::WorkspaceState& workspace, const Orchestr
 runtime::Task focus_query(runtime::WindowId window, std::uint64_t generation, std::uint64_t stamp,
                           orchestrator_setup::SetupFocusMove move) {
   return runtime::window_action_task(
-      runtime::WindowAction{window, runtime::QueryFocusWithin{runtime::setup_container_id(window)}},
+      runtime::WindowAction{window, runtime::QueryFocusWithin{runtime::window_root_id(window)}},
       [window, generation, stamp, move](runtime::WindowReply reply) {
         const auto* focus = std::get_if<runtime::FocusWithin>(&reply);
         return runtime::AppMessage(
@@ -176,7 +176,7 @@ runtime::Task handle_setup_focus_reply(runtime::WorkspaceState& workspace, runti
   std::optional<orchestrator_setup::SetupElement> next =
       next_setup_focus(form, current, reply.move == orchestrator_setup::SetupFocusMove::Backward);
   if (!next) return {};
-  const std::string container = runtime::setup_container_id(reply.window);
+  const std::string container = runtime::window_root_id(reply.window);
   if (std::holds_alternative<el::NameField>(*next) || std::holds_alternative<el::DirectoryField>(*next)) {
     set_setup_highlight(form, std::nullopt);
     const char* field =

@@ -14,7 +14,7 @@ runtime::AppElement orchestrators_side_panel(const orchestrator_state::Orchestra
   return runtime::ui::container(std::move(content))
       .width(element::Length::fill())
       .height(element::Length::fill())
-      .id(runtime::setup_container_id(id));
+      .id(runtime::window_root_id(id));
 }
 
 }  // namespace velbrin::orchestrator

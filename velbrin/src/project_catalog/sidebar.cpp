@@ -40,7 +40,7 @@ runtime::Task toggle_sidebar_search(const catalog_state::ProjectCatalogState& ca
   // window, whose keys reach its focused pane.
   if (!panel || !panel->search_visible) return {};
   return runtime::action_task(
-      runtime::FocusTextInput{std::string(kProjectSearchInputId), runtime::setup_container_id(*window)});
+      runtime::FocusTextInput{std::string(kProjectSearchInputId), runtime::window_root_id(*window)});
 }
 
 void change_sidebar_search(const catalog_state::ProjectCatalogState& catalog,

@@ -6,9 +6,7 @@
 
 namespace velbrin::runtime {
 
-std::string setup_container_id(WindowId window) {
-  return "manager-setup-window-" + std::to_string(window.value);
-}
+std::string window_root_id(WindowId window) { return "manager-setup-window-" + std::to_string(window.value); }
 
 bool shows_orchestrators(const WindowState& window) {
   return !window.side_panel_collapsed && window.side_panel_view == SidePanelView::Managers;
@@ -20,9 +18,7 @@ bool orchestrator_keyboard_active(const WorkspaceState& workspace, WindowId wind
          state->orchestrator_keyboard_mode;
 }
 
-Task focus_setup_container(WindowId window) {
-  return action_task(FocusContainer{setup_container_id(window)});
-}
+Task focus_setup_container(WindowId window) { return action_task(FocusContainer{window_root_id(window)}); }
 
 void advance_focus_stamp(WindowState& window) {
   if (window.orchestrator_focus_stamp != std::numeric_limits<std::uint64_t>::max())

@@ -11,8 +11,8 @@
 
 namespace velbrin::runtime {
 
-// The id of the window's Orchestrators panel container.
-std::string setup_container_id(WindowId window);
+// The id of a window's root container; a field or focus looked up within it is that window's.
+std::string window_root_id(WindowId window);
 
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
 bool shows_orchestrators(const WindowState& window);

@@ -11,6 +11,7 @@
 #include "app_boot/boot_catalog.h"
 #include "element/probe.h"
 #include "project_catalog/projects_panel.h"
+#include "runtime/window_keyboard.h"
 
 namespace velbrin::project_catalog {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(ProjectSidebarTest, TheSearchFieldTakesTheKeysInItsOwnWindowWhenItOpens) 
     SCOPED_TRACE(window.value);
     app_.last_focused_window = window;
     EXPECT_EQ(focused_field(send(ToggleSidebarSearch{})),
-              (runtime::FocusTextInput{kProjectSearchInputId, app::window_root_id(window)}));
+              (runtime::FocusTextInput{kProjectSearchInputId, runtime::window_root_id(window)}));
     // The field that goes takes nothing: the keys go back to the window and its focused pane.
     EXPECT_EQ(focused_field(send(ToggleSidebarSearch{})), std::nullopt);
     EXPECT_FALSE(panel(window).search_visible);

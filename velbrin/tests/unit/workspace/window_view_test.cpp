@@ -12,6 +12,7 @@
 #include "element/probe.h"
 #include "panes/pane_chords.h"
 #include "panes/terminal_pane.h"
+#include "runtime/window_keyboard.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
@@ -103,7 +104,7 @@ TEST(WindowView, AMinimizedWindowAndOneTooSmallToShowShowNothing) {
     if (c.reported)
       app::handle_window_geometry(f.app, WindowGeometryChanged{kWindow, std::nullopt, *c.reported});
     if (c.minimized_by_the_window_system) f.window().minimized = true;
-    EXPECT_EQ(f.probe().find_id(app::window_root_id(kWindow)).has_value(), c.shown) << c.name;
+    EXPECT_EQ(f.probe().find_id(runtime::window_root_id(kWindow)).has_value(), c.shown) << c.name;
   }
 }
 
