@@ -29,8 +29,8 @@ std::optional<element::Rect> screen_area_of(const QWidget& window) {
 
 }  // namespace
 
-AppWindow::AppWindow(runtime::WindowId id, SharedEventSink events)
-    : id_(id), events_(std::move(events)), state_notices_(toolkit_window_manager_state_notices()) {
+AppWindow::AppWindow(runtime::WindowId id, SharedEventSink events, WindowManagerStateNotices state_notices)
+    : id_(id), events_(std::move(events)), state_notices_(state_notices) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);

@@ -16,7 +16,8 @@ namespace velbrin::app_qt {
 
 class AppWindow final : public QWidget {
  public:
-  AppWindow(runtime::WindowId id, SharedEventSink events);
+  // `state_notices` are on the toolkit's connection, which every window shares.
+  AppWindow(runtime::WindowId id, SharedEventSink events, WindowManagerStateNotices state_notices);
 
   // The next close is the application's own, not a request.
   void allow_close() { closing_ = true; }

@@ -208,7 +208,7 @@ void QtToolkit::apply_least_size(QWidget& window, const LeastSize& least, float 
 void QtToolkit::open(const runtime::OpenWindow& open) {
   const runtime::WindowSettings& settings = open.settings;
   const float scale = scale_factor_(open.window);
-  auto* window = new AppWindow(open.window, events_);
+  auto* window = new AppWindow(open.window, events_, state_notices_);
   Qt::WindowFlags flags = Qt::Window;
   if (!settings.decorations) flags |= Qt::FramelessWindowHint;
   window->setWindowFlags(flags);

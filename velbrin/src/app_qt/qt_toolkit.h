@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "app_qt/pane_sources.h"
+#include "app_qt/window_manager_states.h"
 #include "element/default_styles.h"
 #include "runtime/runtime_event.h"
 #include "runtime/toolkit_action.h"
@@ -74,6 +75,8 @@ class QtToolkit final : public runtime::ToolkitDriver {
 
   SharedEventSink events_;
   std::function<float(runtime::WindowId)> scale_factor_;
+  // Asked for once: every window is on the toolkit's one connection.
+  WindowManagerStateNotices state_notices_ = toolkit_window_manager_state_notices();
   element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::unordered_map<runtime::WindowId, QPointer<AppWindow>> windows_;
   std::unordered_map<runtime::WindowId, LeastSize> least_sizes_;

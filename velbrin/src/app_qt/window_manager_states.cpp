@@ -4,24 +4,16 @@
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
+
+#include "x11_atoms/atoms.h"
 
 namespace velbrin::app_qt {
 
 WindowManagerStateNotices::WindowManagerStateNotices(xcb_connection_t* connection) {
   if (connection == nullptr) return;
-  constexpr std::array<std::string_view, kAtomCount> kNames = {"_NET_WM_STATE", "WM_STATE",
-                                                               "_NET_WM_WINDOW_OPACITY"};
-  std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
-  for (std::size_t i = 0; i < kNames.size(); ++i)
-    cookies[i] =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kNames[i].size()), kNames[i].data());
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-    atoms_[i] = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-  }
+  atoms_ = x11_atoms::intern_atoms(
+      connection, std::array<std::string_view, kAtomCount>{x11_atoms::kNetWmState, x11_atoms::kWmState,
+                                                           x11_atoms::kWindowOpacity});
 }
 
 bool WindowManagerStateNotices::tells(const QByteArray& type, const void* message,

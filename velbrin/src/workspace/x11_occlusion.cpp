@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "x11_atoms/atoms.h"
+
 namespace velbrin::workspace {
 namespace {
 
@@ -42,14 +44,10 @@ enum Atom : std::size_t {
   kAtomCount,
 };
 constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
-    "_NET_ACTIVE_WINDOW",
-    "WM_STATE",
-    "_NET_WM_STATE",
-    "_NET_WM_STATE_HIDDEN",
-    "_NET_WM_STATE_MAXIMIZED_VERT",
-    "_NET_WM_STATE_MAXIMIZED_HORZ",
-    "_NET_WM_STATE_FULLSCREEN",
-    "_NET_WM_WINDOW_OPACITY",
+    "_NET_ACTIVE_WINDOW",           x11_atoms::kWmState,
+    x11_atoms::kNetWmState,         "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_FULLSCREEN",     x11_atoms::kWindowOpacity,
 };
 
 constexpr std::uint32_t kOpaque = std::numeric_limits<std::uint32_t>::max();
@@ -485,18 +483,7 @@ std::optional<X11Screen> X11Screen::open(const char* display_name) {
   impl->connection = xcb_connect(display_name, nullptr);
   if (xcb_connection_has_error(impl->connection)) return std::nullopt;
   impl->watch_roots();
-  // Made when missing, so that a connection opened before a window manager started reads its
-  // states later on.
-  std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
-  for (std::size_t i = 0; i < kAtomCount; ++i) {
-    cookies[i] = xcb_intern_atom(impl->connection, 0, static_cast<std::uint16_t>(kAtomNames[i].size()),
-                                 kAtomNames[i].data());
-  }
-  for (std::size_t i = 0; i < kAtomCount; ++i) {
-    xcb_generic_error_t* error = nullptr;
-    const auto reply = take(xcb_intern_atom_reply(impl->connection, cookies[i], &error), error);
-    impl->atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  }
+  impl->atoms = x11_atoms::intern_atoms(impl->connection, kAtomNames);
   return X11Screen(std::move(impl));
 }
 

@@ -205,7 +205,7 @@ TEST_F(WindowInput, WindowReportsTouchAndInputMethodEvents) {
         EXPECT_EQ(window, runtime::WindowId{7});
         received->push_back(event);
       });
-  auto* window = new AppWindow(runtime::WindowId{7}, sink);
+  auto* window = new AppWindow(runtime::WindowId{7}, sink, toolkit_window_manager_state_notices());
   window->resize(200, 100);
   window->show();
   ASSERT_NE(window->windowHandle(), nullptr);
@@ -274,7 +274,7 @@ TEST_F(WindowInput, WindowReportsItsStateChanges) {
   auto received = std::make_shared<Events>();
   auto sink = std::make_shared<EventSink>([received](const runtime::RuntimeEvent& event, runtime::Capture,
                                                      runtime::WindowId) { received->push_back(event); });
-  auto* window = new AppWindow(runtime::WindowId{7}, sink);
+  auto* window = new AppWindow(runtime::WindowId{7}, sink, toolkit_window_manager_state_notices());
   window->resize(200, 100);
   window->show();
   received->clear();

@@ -56,8 +56,9 @@ TEST_F(WindowManagerStates, TheWindowTellsOfEachNewWordOnItsStatesAndOfNoOtherPr
         if (std::holds_alternative<runtime::WindowManagerStateEvent>(event)) ++(*told)[window];
       });
   std::vector<AppWindow*> windows;
+  const WindowManagerStateNotices notices = toolkit_window_manager_state_notices();
   for (const runtime::WindowId id : {kTested, kMarker}) {
-    windows.push_back(new AppWindow(id, sink));
+    windows.push_back(new AppWindow(id, sink, notices));
     windows.back()->resize(200, 100);
     windows.back()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.back()));
