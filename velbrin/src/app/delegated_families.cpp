@@ -1,6 +1,5 @@
 #include "app/family_updates.h"
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -60,13 +59,6 @@ std::function<void()> palette_closer(App& app) {
 bool keyboard_dialog_open(const App& app) {
   return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
          app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
-}
-
-std::size_t windows_showing_projects(const App& app) {
-  return static_cast<std::size_t>(std::ranges::count_if(app.window_states, [](const auto& entry) {
-    const runtime::WindowState& window = entry.second;
-    return !window.side_panel_collapsed && window.side_panel_view == runtime::SidePanelView::Projects;
-  }));
 }
 
 }  // namespace
@@ -161,15 +153,10 @@ runtime::Task update_family(UpdateScope& scope, runtime::FamilyMessage<bridge::B
 runtime::Task update_family(UpdateScope& scope,
                             runtime::FamilyMessage<orchestrator::OrchestratorMessages>& message) {
   App& app = scope.app;
-  const orchestrator::OrchestratorContext orchestrator{scope.context.isolated, scope.context.desktop,
-                                                       keyboard_dialog_open(app), window_content(app)};
-  const std::size_t showing_projects = windows_showing_projects(app);
-  runtime::Task task =
-      orchestrator::update_orchestrator(orchestrator::OrchestratorSlices{app}, message, orchestrator);
-  // The side panel's view switches here; the Projects view coming into view checks its hosts.
-  if (windows_showing_projects(app) > showing_projects)
-    task = runtime::batch_two_tasks(std::move(task), project_catalog::recheck_marked_hosts(app));
-  return task;
+  const orchestrator::OrchestratorContext orchestrator{
+      scope.context.isolated, scope.context.desktop, keyboard_dialog_open(app), window_content(app),
+      [&app] { return project_catalog::recheck_marked_hosts(app); }};
+  return orchestrator::update_orchestrator(orchestrator::OrchestratorSlices{app}, message, orchestrator);
 }
 
 runtime::Task update_family(UpdateScope& scope,

@@ -7,11 +7,13 @@
 #include "live_share/share_dialog.h"
 #include "native_surface/deferred_steps.h"
 #include "panes/terminal_sizes.h"
+#include "project_catalog/host_recheck.h"
 #include "project_catalog/sidebar.h"
 #include "runtime/dock_actions.h"
 #include "runtime/drawn_window.h"
 #include "runtime/input_claims.h"
 #include "runtime/status_notice.h"
+#include "runtime/window_keyboard.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_messages.h"
 #include "workspace/window_visibility.h"
@@ -39,7 +41,11 @@ runtime::Task handle_window_opened(App& app, const runtime::WindowOpened& opened
   // Its time on screen starts when there is a window to show it.
   if (opened.kind == runtime::WindowKind::Main && app.start_notice)
     runtime::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
-  return workspace::native_handle_query(opened.window);
+  runtime::Task task = workspace::native_handle_query(opened.window);
+  // A window opening on the Projects brings that view into view.
+  if (runtime::shows_projects(state))
+    task = runtime::batch_two_tasks(std::move(task), project_catalog::recheck_marked_hosts(app));
+  return task;
 }
 
 runtime::Task handle_window_closed(App& app, runtime::WindowId window) {

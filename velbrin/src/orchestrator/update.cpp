@@ -19,7 +19,7 @@ runtime::Task update_orchestrator(const OrchestratorSlices& slices,
   const auto toggle_view = [&](std::optional<runtime::WindowId> window, runtime::SidePanelView view) {
     return prepare_orchestrator_workbench(workspace, claims, notice, orchestrator, slices.panes,
                                           slices.agents, slices.model_providers, context.content, window,
-                                          view, context.isolated);
+                                          view, context.isolated, context.projects_shown);
   };
   return message.visit(Overloaded{
       [&](workspace::ToggleSidePanelView& toggle) {

@@ -3,6 +3,8 @@
 // The update of the Orchestrator family: the side panel's views, the records browser, the
 // workbench and the setup form.
 
+#include <functional>
+
 #include "desktop/desktop_opener.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/slices.h"
@@ -19,6 +21,8 @@ struct OrchestratorContext {
   // A dialog or overlay of any feature that takes the keyboard is open.
   bool keyboard_dialog_open = false;
   panes::WindowContentView content;
+  // What the Projects view coming into view in a window starts.
+  std::function<runtime::Task()> projects_shown;
 };
 
 runtime::Task update_orchestrator(const OrchestratorSlices& slices,

@@ -90,7 +90,7 @@ runtime::Task prepare_orchestrator_workbench(
     orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
     agent_state::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
     const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
-    runtime::SidePanelView view, bool isolated) {
+    runtime::SidePanelView view, bool isolated, const std::function<runtime::Task()>& projects_shown) {
   if (!window) return {};
   runtime::WindowState* found = runtime::find_window_state(workspace, *window);
   if (!found) return {};
@@ -106,6 +106,7 @@ runtime::Task prepare_orchestrator_workbench(
     deactivate_records_browser(workspace, *window);
     if (!state.side_panel_collapsed && state.side_panel_view == runtime::SidePanelView::AgentDock)
       return agents::refresh_shown_agent_dock(panes, agents, model_providers);
+    if (runtime::shows_projects(state)) return projects_shown();
     return {};
   }
   runtime::Task browser =

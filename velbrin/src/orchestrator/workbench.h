@@ -5,6 +5,7 @@
 // in the fragment) goes to the desktop's browser once it serves, and the server stops when the
 // program exits.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,13 +28,14 @@ namespace velbrin::orchestrator {
 // Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
 // the first time and starts the workbench unless one is starting or running (a running one stays
 // as it is); an isolated session has no server and no browser. Leaving them closes the setup form
-// and voids its answers. The window's terminals are sized again on `content`.
+// and voids its answers. Showing the Projects starts `projects_shown`. The window's terminals are
+// sized again on `content`.
 runtime::Task prepare_orchestrator_workbench(
     runtime::WorkspaceState& workspace, runtime::InputClaimsState& claims, runtime::StatusNoticeState& notice,
     orchestrator_state::OrchestratorState& orchestrator, runtime::PanesState& panes,
     agent_state::AgentsState& agents, const model_providers::ModelProvidersState& model_providers,
     const panes::WindowContentView& content, std::optional<runtime::WindowId> window,
-    runtime::SidePanelView view, bool isolated);
+    runtime::SidePanelView view, bool isolated, const std::function<runtime::Task()>& projects_shown);
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "project_catalog/sidebar.h"
+#include "project_catalog/ssh_host_editor.h"
 #include "project_catalog/ssh_host_test_job.h"
 #include "runtime/app_message.h"
 
@@ -11,18 +12,14 @@ namespace {
 
 using catalog_state::HostConnectionState;
 
+// The editor's test, answered with the host as it was tested.
 runtime::Task recheck_task(projects::CatalogHost host) {
-  SshHostRechecked failed{host, {}, static_cast<std::uint8_t>(HostConnectionState::Unreachable)};
-  return runtime::job_task(
-      [host = std::move(host)]() mutable {
-        SshHostTestFinished finished = ssh_host_test_job(host, 0);
-        return runtime::AppMessage(
-            SshHostRechecked{std::move(host), std::move(finished.message), finished.state});
-      },
-      [failed = std::move(failed)](const runtime::JoinFailure& failure) mutable {
-        failed.message = runtime::join_failure_text(failure);
-        return runtime::AppMessage(std::move(failed));
-      });
+  runtime::Task test = ssh_host_test_task(host.id, 0, [host] { return ssh_host_test_job(host, 0); });
+  return runtime::map_task(std::move(test), [host = std::move(host)](runtime::AppMessage message) {
+    SshHostTestFinished* finished = message.get_if<SshHostTestFinished>();
+    if (finished == nullptr) return message;
+    return runtime::AppMessage(SshHostRechecked{host, std::move(finished->message), finished->state});
+  });
 }
 
 }  // namespace
@@ -52,10 +49,7 @@ void finish_host_recheck(catalog_state::ProjectCatalogState& catalog, runtime::W
     return;
   const auto mark = dialogs.host_states.find(saved->id);
   if (mark == dialogs.host_states.end() || mark->second.state == HostConnectionState::Testing) return;
-  const std::uint8_t state =
-      std::min(rechecked.state, static_cast<std::uint8_t>(HostConnectionState::AuthRequired));
-  mark->second =
-      catalog_state::HostConnection{static_cast<HostConnectionState>(state), std::move(rechecked.message)};
+  mark->second = tested_host_mark(rechecked.state, std::move(rechecked.message));
   refresh_window_project_views(catalog, workspace);
 }
 

@@ -147,12 +147,8 @@ void finish_ssh_host_test(catalog_state::ProjectCatalogState& catalog, runtime::
   auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
     return;
-  const std::uint8_t state = std::min<std::uint8_t>(
-      finished.state, static_cast<std::uint8_t>(catalog_state::HostConnectionState::AuthRequired));
   catalog.project_dialogs.host_states.insert_or_assign(
-      std::move(finished.host_id),
-      catalog_state::HostConnection{static_cast<catalog_state::HostConnectionState>(state),
-                                    std::move(finished.message)});
+      std::move(finished.host_id), tested_host_mark(finished.state, std::move(finished.message)));
   refresh_window_project_views(catalog, workspace);
 }
 

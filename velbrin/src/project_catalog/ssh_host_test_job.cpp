@@ -1,6 +1,8 @@
 #include "project_catalog/ssh_host_test_job.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "base/overloaded.h"
 #include "project_catalog/messages.h"
@@ -41,6 +43,13 @@ SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t 
       remote_browse::map_ssh_failure(test_target(host.connection), kTestLimit);
   return SshHostTestFinished{std::move(host.id), result.message,
                              static_cast<std::uint8_t>(state_of(result.state)), generation};
+}
+
+catalog_state::HostConnection tested_host_mark(std::uint8_t state, std::string message) {
+  const std::uint8_t known =
+      std::min(state, static_cast<std::uint8_t>(catalog_state::HostConnectionState::AuthRequired));
+  return catalog_state::HostConnection{static_cast<catalog_state::HostConnectionState>(known),
+                                       std::move(message)};
 }
 
 }  // namespace velbrin::project_catalog

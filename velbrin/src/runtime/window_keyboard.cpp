@@ -12,6 +12,10 @@ bool shows_orchestrators(const WindowState& window) {
   return !window.side_panel_collapsed && window.side_panel_view == SidePanelView::Managers;
 }
 
+bool shows_projects(const WindowState& window) {
+  return !window.side_panel_collapsed && window.side_panel_view == SidePanelView::Projects;
+}
+
 bool orchestrator_keyboard_active(const WorkspaceState& workspace, WindowId window) {
   const WindowState* state = find_window_state(workspace, window);
   return state && shows_orchestrators(*state) && state->manager_browser.active &&

@@ -18,6 +18,8 @@ std::string window_root_id(WindowId window);
 bool shows_orchestrators(const WindowState& window);
 // ... and the panel is active and owns the keyboard.
 bool orchestrator_keyboard_active(const WorkspaceState& workspace, WindowId window);
+// The side panel shows the Projects.
+bool shows_projects(const WindowState& window);
 
 // Moves the widget focus to the window's panel container, away from the setup form's text fields.
 Task focus_setup_container(WindowId window);

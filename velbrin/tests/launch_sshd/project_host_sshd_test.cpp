@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "../support/blocking_jobs.h"
 #include "../support/user_ssh_folder.h"
@@ -130,6 +131,30 @@ TEST_F(ProjectHostSshd, AHostWhoseKeyChangedIsNoLongerShownConnectedWhenTheListS
   send(workspace::ToggleWindowSidePanelView{runtime::WindowId{1}, runtime::SidePanelView::Projects});
   EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"),
             (catalog_state::HostConnection{HostConnectionState::Connected, "Connected"}));
+}
+
+// A window that opens on the Projects view brings the list into view as well; a detached window,
+// which opens without its side panel, does not.
+TEST_F(ProjectHostSshd, AWindowOpeningOnTheProjectsTestsTheTestedHostsAgain) {
+  EXPECT_EQ(tested("h-config"), "Connected");
+  send(project_catalog::CloseSshHostForm{});
+  sshd_->distrust_host_key();
+
+  struct Case {
+    const char* name;
+    runtime::WindowKind kind;
+    HostConnectionState after;
+  };
+  const std::vector<Case> cases = {
+      {"a detached window", runtime::WindowKind::Detached, HostConnectionState::Connected},
+      {"a main window", runtime::WindowKind::Main, HostConnectionState::Unreachable}};
+  std::uint64_t next_window = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    send(runtime::WindowOpened{std::nullopt, runtime::WindowId{next_window++}, c.kind});
+    EXPECT_EQ(app_.project_dialogs.host_states.at("h-config").state, c.after);
+    EXPECT_FALSE(app_.project_dialogs.host_states.contains("h-direct"));
+  }
 }
 
 TEST_F(ProjectHostSshd, TheProjectEditorBrowsesTheHostsFolders) {
