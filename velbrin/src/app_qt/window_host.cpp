@@ -612,10 +612,8 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const QPointF at = mapFromGlobal(mouse->globalPosition());
-      reported_pointer_ = at;
-      report_from_child(*mouse,
-                        runtime::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
+      mark_child_event(*mouse);
+      report_pointer(mapFromGlobal(mouse->globalPosition()), true);
       break;
     }
     case QEvent::Wheel: {
@@ -632,17 +630,23 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowHost::report_from_child(const QSinglePointEvent& event,
                                    const runtime::RuntimeEvent& runtime_event) {
-  // The child takes it first; should it pass the event on, the host's own handler sees the same
-  // event again and must not report it twice.
-  last_child_event_ = ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()};
+  mark_child_event(event);
   report(runtime_event, true);
 }
 
-bool WindowHost::reported_by_child(const QSinglePointEvent& event) {
+WindowHost::ChildEventMark WindowHost::child_event_mark(const QSinglePointEvent& event) {
   // Qt passes a copy on to the parent: the same kind, time, button and screen position.
-  if (last_child_event_ !=
-      ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()})
-    return false;
+  return ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()};
+}
+
+void WindowHost::mark_child_event(const QSinglePointEvent& event) {
+  // The child takes it first; should it pass the event on, the host's own handler sees the same
+  // event again and must not report it twice.
+  last_child_event_ = child_event_mark(event);
+}
+
+bool WindowHost::reported_by_child(const QSinglePointEvent& event) {
+  if (last_child_event_ != child_event_mark(event)) return false;
   last_child_event_.reset();
   return true;
 }

@@ -201,11 +201,15 @@ class WindowHost final : public QWidget {
   // Gives the node the focus (its child widget's, or the window's with the node marked) and
   // scrolls it into view.
   void focus_node(std::uint32_t node);
+  // Focuses the node's child widget, as the keys come and not as by Tab; false when it has none.
+  bool focus_child_widget(std::uint32_t node);
   // Scrolls every scrollable the node lies in so that it shows.
   void reveal(std::uint32_t node);
   // Space or Enter on a drawn control: a press, or its list of choices opens.
   void activate(std::uint32_t node);
   void report_from_child(const QSinglePointEvent& event, const runtime::RuntimeEvent& runtime_event);
+  // The event a child takes is reported once, by the child.
+  void mark_child_event(const QSinglePointEvent& event);
   // True (once) for an event a child passed on after the host reported it.
   bool reported_by_child(const QSinglePointEvent& event);
 
@@ -216,6 +220,7 @@ class WindowHost final : public QWidget {
     QPointF global;
     friend bool operator==(const ChildEventMark&, const ChildEventMark&) = default;
   };
+  static ChildEventMark child_event_mark(const QSinglePointEvent& event);
 
   Reporter reporter_;
   ImeComposition pane_composition_;

@@ -421,7 +421,10 @@ QWidget* WindowHost::child_widget(std::string_view id) const {
 bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
   if (!tree_) return false;
   const std::uint32_t node = find_widget(tree_->flat(), id, scope_id);
-  if (node == kNoNode) return false;
+  return node != kNoNode && focus_child_widget(node);
+}
+
+bool WindowHost::focus_child_widget(std::uint32_t node) {
   const auto found = children_.find(keys_[node]);
   if (found == children_.end() || !found->second.widget) return false;
   covered_focus_.reset();
@@ -470,13 +473,8 @@ void WindowHost::give_keys_back_from_dialogs() {
   if (node != kNoNode && beneath_dialog(flat, node)) return;
   covered_focus_.reset();
   if (node == kNoNode || !is_focusable(flat.node(node))) return;
-  const auto found = children_.find(keys_[node]);
   // Given back as the keys came, not as by Tab: a field would select all it holds.
-  if (found != children_.end() && found->second.widget) {
-    found->second.widget->setFocus(Qt::OtherFocusReason);
-  } else {
-    focus_node(node);
-  }
+  if (!focus_child_widget(node)) focus_node(node);
 }
 
 void WindowHost::cycle_focus(bool forward) {
