@@ -346,6 +346,19 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "WindowManagerStateSet",
 };
 
+// The number the catalogue gives the message named `name`; a name it does not hold does not
+// compile.
+consteval std::uint16_t number_of(std::string_view name) {
+  for (std::size_t number = 0; number < kNames.size(); ++number) {
+    if (kNames[number] == name) return static_cast<std::uint16_t>(number);
+  }
+  throw "no message of that name";
+}
+
+// A message added after the original catalogue keeps its class by name when the numbers after
+// it move.
+constexpr std::uint16_t kWindowManagerStateSet = number_of("WindowManagerStateSet");
+
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {
     "repaint", "event",    "terminal", "dock",      "live_status", "auto_scroll", "project_load",
     "reap",    "shutdown", "watchdog", "test_loop", "window",      "drag",        "other",
@@ -402,7 +415,8 @@ MessageClass message_class(std::uint16_t number) {
     default:
       break;
   }
-  if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296) || number == 339)
+  if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296) ||
+      number == kWindowManagerStateSet)
     return MessageClass::Window;
   return MessageClass::Other;
 }
