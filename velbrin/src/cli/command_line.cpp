@@ -4,6 +4,7 @@
 
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "cli/mode_usage.h"
 #include "cli/text_rules.h"
 #include "manager_records/home_location.h"
 #include "relay/invite.h"
@@ -13,25 +14,14 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr std::string_view kIsolatedUsage = "expected only --isolated-gui-root <new absolute directory>";
-constexpr std::string_view kCollectionUsage =
-    "expected --manager-collect-receipts --manager-registry <absolute existing directory> --manager-id "
-    "<Manager ID> --manager-run-id <original Run ID>";
-constexpr std::string_view kManagerMcpUsage =
-    "expected exactly one of --manager-read-mcp or --manager-planning-mcp, with --manager-registry "
-    "<absolute existing directory> --manager-id <Manager ID>";
-constexpr std::string_view kExecutorUsage =
-    "expected --agent-bridge-executor <invite|-> [--agent-bridge-workspace <absolute directory> | "
-    "--agent-bridge-ssh-policy <absolute JSON file>] --agent-bridge-command-policy <absolute JSON file> "
-    "(use --agent-bridge-loopback only for a loopback ws:// Broker)";
-constexpr std::string_view kBridgeMcpUsage =
-    "expected --agent-bridge-mcp <broker-url> or --agent-bridge-mcp --broker-url <broker-url> (use "
-    "--agent-bridge-loopback only for a loopback ws:// Broker)";
-
 constexpr std::size_t kMaxInviteBytes = 8192;
 constexpr std::size_t kMaxRunIdBytes = 512;
 
 ArgumentError error(std::string_view tag, std::string_view text) { return {tag, std::string(text)}; }
+
+ArgumentError usage_error(std::string_view tag, const ModeUsage& usage) {
+  return {tag, std::string(usage.lead).append(usage.form)};
+}
 
 bool any_of(const Args& args, auto predicate) { return std::any_of(args.begin(), args.end(), predicate); }
 
@@ -53,7 +43,7 @@ class Cursor {
 
 expected<RunMode, ArgumentError> parse_isolated(const Args& args) {
   if (args.size() != 2 || args[0] != "--isolated-gui-root")
-    return fail(error(kIsolatedGuiTag, kIsolatedUsage));
+    return fail(usage_error(kIsolatedGuiTag, kIsolatedUsage));
   if (!is_absolute_path(args[1])) {
     return fail(error(kIsolatedGuiTag, "isolated GUI root must be a new absolute directory"));
   }
@@ -71,7 +61,7 @@ bool take_once(Cursor& cursor, std::optional<std::string>& slot, bool unicode) {
 }
 
 expected<RunMode, ArgumentError> parse_collection(const Args& args) {
-  const auto usage = [] { return fail(error(kCollectionTag, kCollectionUsage)); };
+  const auto usage = [] { return fail(usage_error(kCollectionTag, kCollectionUsage)); };
   bool flag = false;
   std::optional<std::string> registry, manager_id, run_id;
   Cursor cursor(args);
@@ -101,7 +91,7 @@ expected<RunMode, ArgumentError> parse_collection(const Args& args) {
 }
 
 expected<RunMode, ArgumentError> parse_manager_mcp(const Args& args) {
-  const auto usage = [] { return fail(error(kManagerMcpTag, kManagerMcpUsage)); };
+  const auto usage = [] { return fail(usage_error(kManagerMcpTag, kManagerMcpUsage)); };
   std::optional<ManagerMcpKind> kind;
   std::optional<std::string> registry, manager_id;
   Cursor cursor(args);
@@ -141,14 +131,14 @@ bool selects_executor(std::string_view arg) {
 }
 
 expected<RunMode, ArgumentError> parse_executor(const Args& args) {
-  const auto usage = [] { return fail(error(kExecutorTag, kExecutorUsage)); };
+  const auto usage = [] { return fail(usage_error(kExecutorTag, kExecutorUsage)); };
   std::optional<InviteSource> invite;
   std::optional<std::string> workspace, ssh_policy, file_policy, command_policy;
   bool loopback = false;
   // An absolute path value with its own message.
   const auto take_path = [&](Cursor& cursor, std::optional<std::string>& slot,
                              std::string_view message) -> std::optional<ArgumentError> {
-    if (!take_once(cursor, slot, false)) return error(kExecutorTag, kExecutorUsage);
+    if (!take_once(cursor, slot, false)) return usage_error(kExecutorTag, kExecutorUsage);
     if (!is_absolute_path(*slot)) return error(kExecutorTag, message);
     return std::nullopt;
   };
@@ -190,7 +180,7 @@ expected<RunMode, ArgumentError> parse_executor(const Args& args) {
 }
 
 expected<RunMode, ArgumentError> parse_bridge_mcp(const Args& args) {
-  const auto usage = [] { return fail(error(kBridgeMcpTag, kBridgeMcpUsage)); };
+  const auto usage = [] { return fail(usage_error(kBridgeMcpTag, kBridgeMcpUsage)); };
   bool seen = false;
   bool loopback = false;
   std::optional<std::string> url;
@@ -247,7 +237,7 @@ expected<RunMode, ArgumentError> parse_command_line(const Args& args) {
   }
   if (any_of(args, equals("--broker-url")) || any_of(args, begins("--broker-url=")) ||
       any_of(args, begins("--agent-bridge-"))) {
-    return fail(error(kBridgeMcpTag, kBridgeMcpUsage));
+    return fail(usage_error(kBridgeMcpTag, kBridgeMcpUsage));
   }
   if (any_of(args, equals("--manager-session-probe"))) return SessionProbeMode{};
   if (any_of(args, equals("--computer-use-mcp"))) return ComputerUseMcpMode{};

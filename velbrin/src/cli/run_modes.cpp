@@ -39,7 +39,7 @@ int run_manager_mcp(const ManagerMcpArgs& args) {
 int run_mode_entry(const RunMode& mode) {
   // A text that did not reach standard output (a full disk, a closed pipe) is a failure.
   if (std::holds_alternative<HelpMode>(mode)) {
-    std::cout << kUsageText << std::flush;
+    std::cout << usage_text() << std::flush;
     return std::cout ? 0 : 1;
   }
   if (std::holds_alternative<VersionMode>(mode)) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/usage_text.h"
+
 namespace velbrin::cli {
 namespace {
 
@@ -185,6 +187,29 @@ TEST(CommandLine, ModesAreSelectedInOrder) {
     const auto parsed = parse_command_line(c.args);
     ASSERT_TRUE(parsed.has_value()) << (c.args.empty() ? "" : c.args[0]) << ": " << parsed.error().text;
     EXPECT_EQ(*parsed, c.mode) << (c.args.empty() ? "" : c.args[0]);
+  }
+}
+
+// Each mode's arguments read in --help as its usage error gives them, line breaks aside.
+TEST(CommandLine, HelpShowsEachModesArgumentsAsItsUsageErrorDoes) {
+  std::string help;
+  for (const char c : usage_text()) {
+    if (c != '\n' && c != ' ') {
+      help.push_back(c);
+    } else if (!help.empty() && help.back() != ' ') {
+      help.push_back(' ');
+    }
+  }
+  for (const Args& args : std::vector<Args>{{"--isolated-gui-root"},
+                                            {"--manager-read-mcp"},
+                                            {"--manager-collect-receipts"},
+                                            {"--agent-bridge-executor"},
+                                            {"--agent-bridge-mcp"}}) {
+    const auto parsed = parse_command_line(args);
+    ASSERT_FALSE(parsed.has_value()) << args[0];
+    const std::string& usage = parsed.error().text;
+    const std::string form = usage.substr(usage.find("--"));
+    EXPECT_NE(help.find(" " + form + " "), std::string::npos) << form;
   }
 }
 
