@@ -16,6 +16,16 @@ QColor thumb_colour(const theme::ThemeColor& colour, bool held) {
   return QColor::fromRgbF(colour.r, colour.g, colour.b, held ? 0.75f : 0.45f);
 }
 
+// The thumb as a backdrop over it and over the pane shows it: the pane beneath is dimmed by the
+// backdrop already, so the thumb keeps its own opacity and takes the backdrop into its colour.
+QColor dimmed(QColor thumb, const QColor& backdrop) {
+  const float a = backdrop.alphaF();
+  thumb.setRgbF(thumb.redF() * (1 - a) + backdrop.redF() * a,
+                thumb.greenF() * (1 - a) + backdrop.greenF() * a,
+                thumb.blueF() * (1 - a) + backdrop.blueF() * a, thumb.alphaF());
+  return thumb;
+}
+
 }  // namespace
 
 PaneScrollbar::PaneScrollbar(QWidget* parent) : QWidget(parent) {
@@ -74,13 +84,22 @@ void PaneScrollbar::check() {
   update();
 }
 
+void PaneScrollbar::set_backdrops(std::vector<QColor> backdrops) {
+  if (backdrops == backdrops_) return;
+  backdrops_ = std::move(backdrops);
+  setAttribute(Qt::WA_TransparentForMouseEvents, !backdrops_.empty());
+  update();
+}
+
 void PaneScrollbar::paintEvent(QPaintEvent*) {
   painted_ = look();
   if (!painted_->thumb) return;
+  QColor colour = QColor::fromRgba(painted_->colour);
+  for (const QColor& backdrop : backdrops_) colour = dimmed(colour, backdrop);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor::fromRgba(painted_->colour));
+  painter.setBrush(colour);
   painter.drawRoundedRect(
       QRectF(kThumbInset, painted_->thumb->top, width() - 2 * kThumbInset, painted_->thumb->length),
       kThumbRadius, kThumbRadius);

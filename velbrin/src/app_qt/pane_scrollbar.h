@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app_qt/draw_pacing.h"
 #include "app_qt/pane_sources.h"
@@ -29,6 +30,9 @@ class PaneScrollbar final : public QWidget {
   // frame after a look that asked for one: output wakes the window far more often, and each look
   // takes the screen's lock.
   void refresh();
+  // The backdrops of the modal layers above the bar, lowest first: its thumb shows dimmed by each,
+  // and the presses over it are theirs.
+  void set_backdrops(std::vector<QColor> backdrops);
   // Called with the pane after the bar changed its view's scroll offset.
   void set_on_scrolled(std::function<void(std::uint64_t)> scrolled) { on_scrolled_ = std::move(scrolled); }
 
@@ -69,6 +73,7 @@ class PaneScrollbar final : public QWidget {
     std::uint64_t pushed_lines = 0;  // the history's pushed-lines counter when the thumb was taken
   };
   std::optional<HeldThumb> drag_;  // while the thumb is held
+  std::vector<QColor> backdrops_;
   std::optional<Look> painted_;
   DrawPacing pacing_;  // when a look last asked for a paint
   QTimer paced_check_;

@@ -555,7 +555,7 @@ void PaneSurface::set_drawn(bool drawn) {
 
 void PaneSurface::show_next(Cause cause) {
   if (!drawn_) return;
-  // Hidden (beneath a modal layer, covered whole), the pane builds no frame nobody would see: the
+  // Hidden (covered whole by the layers above it), the pane builds no frame nobody would see: the
   // show builds one of the screen as it then is.
   if (!isVisible()) {
     drop_pending();
@@ -630,8 +630,8 @@ void PaneSurface::hideEvent(QHideEvent* event) {
 
 void PaneSurface::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Hidden under a modal overlay, the pane left the native surface; shown again, it may go back
-  // without waiting for the program to draw.
+  // Hidden under the layers above it, the pane left the native surface; shown again, it may go
+  // back without waiting for the program to draw.
   refresh();
 }
 
@@ -639,6 +639,13 @@ void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
   if (washes == washes_) return;
   washes_ = std::move(washes);
   update();
+}
+
+void PaneSurface::set_takes_pointer(bool takes) {
+  if (takes != testAttribute(Qt::WA_TransparentForMouseEvents)) return;
+  setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
+  // No leave comes for a pointer the pane stops taking: a link it was over is no longer hovered.
+  if (!takes) pointer(pane_pointer::pointer::Left{}, std::nullopt, QApplication::keyboardModifiers());
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {

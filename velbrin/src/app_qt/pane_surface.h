@@ -56,9 +56,12 @@ class PaneSurface final : public QWidget {
   void refresh() { show_next(Cause::Change); }
   // The pane of a window nobody sees neither blinks nor asks for paints; seen again, it catches up.
   void set_drawn(bool drawn);
-  // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
-  // widget paints them over its picture since the window's own painting lies beneath it.
+  // Translucent layers the window stacks over the pane (a drop highlight, a dialog's backdrop), in
+  // widget pixels; the widget paints them over its picture since the window's own painting lies
+  // beneath it.
   void set_washes(std::vector<QPair<QRect, QColor>> washes);
+  // False beneath a modal layer's backdrop: the presses and moves over the pane go to the window.
+  void set_takes_pointer(bool takes);
   // What of the widget (its own pixels) the native surface may cover: the surface lies above
   // everything of the window, so none while something else is drawn over the pane.
   void set_native_area(std::optional<QRect> area);

@@ -152,7 +152,10 @@ class WindowHost final : public QWidget {
   bool place(Child& child, std::uint32_t node);
   // The tree was made for another size of the window than the host has now.
   bool tree_behind_window() const;
+  // Under a tint the child cannot draw over itself.
   bool under_tint(const Child& child, std::uint32_t node, const std::vector<element::Wash>& washes) const;
+  // The wash fills the window: a modal layer's backdrop.
+  bool is_backdrop(const element::Wash& wash) const;
   // A child covers what the host paints: cut out what stacks draw over it (a pane surface also
   // draws their tints over its picture). True when nothing of the child may show: it lies under a
   // tint it cannot draw, or under layers that leave none of it.

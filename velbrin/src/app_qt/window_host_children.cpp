@@ -337,16 +337,20 @@ void WindowHost::refresh_scroll_bars(std::uint64_t pane) {
 }
 
 bool WindowHost::under_tint(const Child& child, std::uint32_t node, const std::vector<Wash>& washes) const {
+  // A pane surface draws the tints over its picture itself, a modal backdrop's too: its screen
+  // shows dimmed like the rest of the window. Its scroll bar dims its thumb beneath a backdrop.
+  if (child.role == Role::terminal_pane) return false;
   const Rect visible = layout_[node].bounds.intersect(layout_[node].clip);
-  const Rect& window = layout_[0].bounds;
-  for (const Wash& wash : washes) {
-    // A modal backdrop: nothing of the window's content shows through it, panes neither.
-    if (wash.rect.intersect(window) == window) return true;
-    // A pane surface draws lesser tints (a drop highlight) over its picture itself.
+  return std::any_of(washes.begin(), washes.end(), [&](const Wash& wash) {
+    if (child.role == Role::pane_scrollbar && is_backdrop(wash)) return false;
     const Rect over = wash.rect.intersect(visible);
-    if (child.role != Role::terminal_pane && over.width > 0 && over.height > 0) return true;
-  }
-  return false;
+    return over.width > 0 && over.height > 0;
+  });
+}
+
+bool WindowHost::is_backdrop(const Wash& wash) const {
+  const Rect& window = layout_[0].bounds;
+  return wash.rect.intersect(window) == window;
 }
 
 bool WindowHost::place(Child& child, std::uint32_t node) {
@@ -379,12 +383,21 @@ bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
   const auto local = [&](const Rect& rect) {
     return widget_rect(rect, scale_).translated(-child.geometry.topLeft());
   };
+  if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) {
+    std::vector<QColor> backdrops;
+    for (const Wash& wash : washes)
+      if (is_backdrop(wash)) backdrops.push_back(qt_color(wash.color));
+    bar->set_backdrops(std::move(backdrops));
+  }
   std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (shown_tip_) above.push_back(*shown_tip_);
   if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
     std::vector<QPair<QRect, QColor>> drawn;
     for (const Wash& wash : washes) drawn.emplace_back(local(wash.rect), qt_color(wash.color));
     surface->set_washes(std::move(drawn));
+    // A backdrop takes the presses over it, those over the pane's place as well.
+    surface->set_takes_pointer(
+        std::none_of(washes.begin(), washes.end(), [&](const Wash& wash) { return is_backdrop(wash); }));
     std::vector<Rect> over = above;
     for (const Wash& wash : washes) over.push_back(wash.rect);
     for (const Rect& bar : scroll_bars_above(tree_->flat(), layout_, node)) over.push_back(bar);

@@ -99,7 +99,7 @@ TEST(ModalOutputJourney, OutputThatArrivedWhileADialogWasOpenShowsOnceItCloses) 
   }
 }
 
-// A flood behind the dialog asks the hidden pane for a redraw again and again; the screen it ends
+// A flood behind the dialog asks the dimmed pane for a redraw again and again; the screen it ends
 // with is what shows once the dialog closes.
 TEST(ModalOutputJourney, AFloodThatEndedWhileADialogWasOpenShowsItsEndOnceItCloses) {
   for (const RenderPath& path : kRenderPaths) {

@@ -1,6 +1,6 @@
 // Dialogs and overlays over a terminal pane: each takes the keyboard while it is open (typed text
-// goes into its field, never to the program behind), Escape closes it, nothing of the pane shows
-// through a modal one, and once it is gone the next key reaches the program.
+// goes into its field, never to the program behind), Escape closes it, the pane shows only dimmed
+// beneath a modal one, and once it is gone the next key reaches the program.
 
 #include <functional>
 
@@ -239,7 +239,7 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
       EXPECT_TRUE(drawn_in(journey, opened, overlay.field, 30)) << "the typed text did not show in the field";
     }
     if (overlay.modal) {
-      EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
+      EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows undimmed through the overlay";
     }
     for (const KeySym key : {XK_space, XK_BackSpace, XK_Return}) journey.tap(key);
     journey.chord({XK_Shift_L, XK_Return});

@@ -2,7 +2,7 @@
 
 // A shell that paints a red block on its first row and then records what it reads: journeys over
 // one pane look for the block to know the pane shows, and count its pixels to tell that nothing
-// of the pane shows through an overlay.
+// of the pane shows undimmed through an overlay.
 
 #include <filesystem>
 #include <string>
