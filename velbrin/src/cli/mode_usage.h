@@ -36,7 +36,8 @@ inline constexpr ModeUsage kExecutorUsage{
     "--agent-bridge-executor <invite|-> [--agent-bridge-workspace <absolute directory> | "
     "--agent-bridge-ssh-policy <absolute JSON file>] --agent-bridge-command-policy <absolute JSON file> (use "
     "--agent-bridge-loopback only for a loopback ws:// Broker)",
-    "Runs the agent bridge's executor for an invite (- reads it from standard input); "
+    "Runs the agent bridge's executor for an invite (- reads it from standard input); it needs "
+    "--agent-bridge-workspace, --agent-bridge-ssh-policy or both, and "
     "--agent-bridge-file-policy <absolute JSON file> adds a file policy."};
 
 }  // namespace velbrin::cli

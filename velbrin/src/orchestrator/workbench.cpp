@@ -106,7 +106,7 @@ runtime::Task prepare_orchestrator_workbench(
     deactivate_records_browser(workspace, *window);
     if (!state.side_panel_collapsed && state.side_panel_view == runtime::SidePanelView::AgentDock)
       return agents::refresh_shown_agent_dock(panes, agents, model_providers);
-    if (runtime::shows_projects(state)) return projects_shown();
+    if (runtime::shows_projects(state) && projects_shown) return projects_shown();
     return {};
   }
   runtime::Task browser =

@@ -355,7 +355,7 @@ consteval std::uint16_t number_of(std::string_view name) {
   throw "no message of that name";
 }
 
-// A message added after the original catalogue keeps its class by name when the numbers after
+// A message added after the original catalogue keeps its class by name when the numbers before
 // it move.
 constexpr std::uint16_t kWindowManagerStateSet = number_of("WindowManagerStateSet");
 

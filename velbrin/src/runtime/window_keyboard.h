@@ -21,7 +21,7 @@ bool orchestrator_keyboard_active(const WorkspaceState& workspace, WindowId wind
 // The side panel shows the Projects.
 bool shows_projects(const WindowState& window);
 
-// Moves the widget focus to the window's panel container, away from the setup form's text fields.
+// Moves the widget focus to the window's root, away from the setup form's text fields.
 Task focus_setup_container(WindowId window);
 
 // Raises the focus stamp by one, stopping at its largest value.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,8 +192,12 @@ TEST(CommandLine, ModesAreSelectedInOrder) {
   }
 }
 
-// Each mode's arguments read in --help as its usage error gives them, line breaks aside.
+// Each mode's arguments read in --help as its usage error gives them, line breaks aside, and no
+// line break falls inside a placeholder.
 TEST(CommandLine, HelpShowsEachModesArgumentsAsItsUsageErrorDoes) {
+  std::istringstream lines(usage_text());
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(std::ranges::count(line, '<'), std::ranges::count(line, '>')) << line;
   std::string help;
   for (const char c : usage_text()) {
     if (c != '\n' && c != ' ') {
