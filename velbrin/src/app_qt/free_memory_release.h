@@ -35,8 +35,14 @@ class FreeMemoryRelease {
   void follow(PaneWork work);
 
  private:
+  using Clock = std::chrono::steady_clock;
+  void waited();
+
+  std::function<void()> release_;
+  std::chrono::milliseconds wait_;
   QTimer timer_;
   std::optional<PaneWork> work_;
+  Clock::time_point changed_at_;
 };
 
 }  // namespace velbrin::app_qt

@@ -36,6 +36,21 @@ TEST_F(FreeMemoryReleaseTest, ChangesInARowGiveOneReleaseAfterTheLast) {
   EXPECT_EQ(releases, 1);
 }
 
+// Echoes of keys typed for longer than the wait, a few each wait apart: nothing while they come,
+// since the wait runs from the last of them.
+TEST_F(FreeMemoryReleaseTest, ChangesForLongerThanTheWaitReleaseOnlyAfterTheLast) {
+  release.follow({1, {{800, 600}}, 0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return releases == 1; }, 2000));
+  for (std::uint64_t echo = 1; echo <= 12; ++echo) {
+    release.follow({1, {{800, 600}}, echo});
+    QTest::qWait(static_cast<int>(kWait.count() / 6));
+    ASSERT_EQ(releases, 1) << "echo " << echo;
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return releases == 2; }, 2000));
+  QTest::qWait(2 * kWait.count());
+  EXPECT_EQ(releases, 2);
+}
+
 TEST_F(FreeMemoryReleaseTest, BatchesThatChangeNoPaneReleaseNothing) {
   release.follow({1, {{800, 600}}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return releases == 1; }, 2000));
