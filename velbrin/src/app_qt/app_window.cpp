@@ -89,6 +89,7 @@ bool AppWindow::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
+      if (host_->key_waits(key)) return true;
       host_->hide_tip_for_key();
       if (host_->focused_control_key(key)) return true;
       runtime::KeyPressed press = key_pressed_event(key);
@@ -98,6 +99,7 @@ bool AppWindow::event(QEvent* event) {
       return true;
     }
     case QEvent::KeyRelease: {
+      if (host_->key_waits(*static_cast<QKeyEvent*>(event))) return true;
       report(key_released_event(*static_cast<QKeyEvent*>(event)));
       return true;
     }

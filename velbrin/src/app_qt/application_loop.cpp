@@ -44,9 +44,12 @@ runtime::WindowSettings first_window_settings(float zoom_level) {
 
 ApplicationLoop::ApplicationLoop(bool isolated)
     : isolated_(isolated),
-      toolkit_([this](const runtime::RuntimeEvent& event, runtime::Capture capture,
-                      runtime::WindowId window) { runtime_.deliver_event(event, capture, window); },
-               [this](runtime::WindowId) { return runtime::interface_scale(app_.zoom_level); }),
+      toolkit_(
+          [this](const runtime::RuntimeEvent& event, runtime::Capture capture, runtime::WindowId window) {
+            runtime_.deliver_event(event, capture, window);
+            hold_keys_after(event, window);
+          },
+          [this](runtime::WindowId) { return runtime::interface_scale(app_.zoom_level); }),
       runtime_(
           executor_, toolkit_, [this](runtime::AppMessage message) { dispatch(std::move(message)); },
           job_threads::default_blocking_threads()) {}
@@ -122,6 +125,24 @@ void ApplicationLoop::run(runtime::Task task) {
   if (batch_pending_) return;
   batch_pending_ = true;
   executor_.post([this] { after_batch(); });
+}
+
+void ApplicationLoop::hold_keys_after(const runtime::RuntimeEvent& event, runtime::WindowId window) {
+  const auto* press = std::get_if<runtime::KeyPressed>(&event);
+  if (press == nullptr || !press->from_field) return;
+  toolkit_.hold_keys(window);
+  // Queued behind the messages the key's filters queued.
+  executor_.post([this, window] { release_keys_once_shown(window); });
+}
+
+void ApplicationLoop::release_keys_once_shown(runtime::WindowId window) {
+  // The key's messages are handled; the batch that shows what they did, when one is due, is
+  // queued already, and this goes behind it.
+  if (batch_pending_) {
+    executor_.post([this, window] { toolkit_.release_held_keys(window); });
+    return;
+  }
+  toolkit_.release_held_keys(window);
 }
 
 void ApplicationLoop::after_batch() {

@@ -34,6 +34,10 @@ class ApplicationLoop {
   // Runs an update's task; the views follow once the batch of messages is through.
   void run(runtime::Task task);
   void after_batch();
+  // A key a field or control of the window let pass may raise a dialog that takes the keys typed
+  // right behind it: those wait until the views show what the key did.
+  void hold_keys_after(const runtime::RuntimeEvent& event, runtime::WindowId window);
+  void release_keys_once_shown(runtime::WindowId window);
   // SIGTERM, SIGINT and SIGHUP stop the sessions in order, as closing the main window does.
   void watch_termination_signals();
 

@@ -165,6 +165,14 @@ void QtToolkit::refresh_panes(runtime::WindowId id) {
   if (WindowHost* target = host(id)) target->refresh_panes();
 }
 
+void QtToolkit::hold_keys(runtime::WindowId id) {
+  if (WindowHost* target = host(id)) target->hold_keys();
+}
+
+void QtToolkit::release_held_keys(runtime::WindowId id) {
+  if (WindowHost* target = host(id)) target->release_held_keys();
+}
+
 void QtToolkit::set_window_drawn(runtime::WindowId id, bool drawn) {
   if (WindowHost* target = host(id)) target->set_drawn(drawn);
 }

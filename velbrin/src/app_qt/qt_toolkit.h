@@ -51,6 +51,9 @@ class QtToolkit final : public runtime::ToolkitDriver {
                  std::optional<element::Size> built_for = std::nullopt);
   // The window keeps its tree; its panes repaint where their picture changed.
   void refresh_panes(runtime::WindowId id);
+  // The window's keys wait from now on, and go on to what holds its keyboard once released.
+  void hold_keys(runtime::WindowId id);
+  void release_held_keys(runtime::WindowId id);
   // Whether the window is seen; its panes stop drawing while it is not.
   void set_window_drawn(runtime::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.

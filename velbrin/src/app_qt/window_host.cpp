@@ -567,7 +567,12 @@ bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
   return false;
 }
 
+void WindowHost::release_held_keys() { held_keys_.release(*window()); }
+
 bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+      key_waits(*static_cast<QKeyEvent*>(event)))
+    return true;
   switch (event->type()) {
     case QEvent::FocusIn:
       focused_control_.reset();

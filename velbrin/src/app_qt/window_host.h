@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app_qt/edit_menu.h"
+#include "app_qt/held_keys.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/qt_text.h"
@@ -91,6 +92,13 @@ class WindowHost final : public QWidget {
   // A key pressed anywhere in the window: the tooltip at the pointer goes, as at a click, and
   // stays away until the pointer leaves its anchor.
   void hide_tip_for_key();
+
+  // A key a field or control let pass went to the application: the window's keys wait until
+  // what it made of that key is shown (see HeldKeys).
+  void hold_keys() { held_keys_.hold(); }
+  // True when the key waits, a copy kept: the event goes no further.
+  bool key_waits(const QKeyEvent& key) { return held_keys_.keep(key); }
+  void release_held_keys();
 
   // The window lost the keyboard: a composition open in one of its panes ends with it.
   void end_pane_composition();
@@ -271,6 +279,7 @@ class WindowHost final : public QWidget {
   std::shared_ptr<const PaneScrollLookup> scroll_sources_;
   std::shared_ptr<const PaneLinkLookup> link_sources_;
   KeyboardPaneLookup keyboard_pane_;
+  HeldKeys held_keys_;
 };
 
 }  // namespace velbrin::app_qt

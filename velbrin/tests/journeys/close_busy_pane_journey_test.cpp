@@ -3,8 +3,8 @@
 // it. Tab and Shift+Tab move a ring between the question's buttons and Space presses the one
 // that wears it. A tab whose shell waits at its prompt closes at once, with no question. An
 // agent's tab asks the same while the agent works, and closes at once once it waits for its user.
-// Asked while the find bar's field has the keys, the question takes them, and gives them back to
-// the field once it is cancelled.
+// Asked while the find bar's field has the keys, the question takes them, also those typed right
+// behind the chord, and gives them back to the field once it is cancelled.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -173,7 +173,12 @@ TEST_P(QuestionFromTheFindField, TakesTheKeysAtOnceAndGivesThemBackAfter) {
   journey.type("foo");
   journey.settled_shot();
 
-  journey.chord({XK_Control_L, XK_Shift_L, XK_w});
+  // The chord and the keys right behind it come in one read, as a fast typist's or a tool's: those
+  // keys are the question's too, though it is not drawn yet when they are read.
+  journey.at_once([&] {
+    journey.chord({XK_Control_L, XK_Shift_L, XK_w});
+    journey.type("y ");
+  });
   ASSERT_TRUE(eventually(question_shown, kHangDeadline)) << read_text(journey.shot(), tab.dialog);
   // Letters and Space wait while the question is open, as they do when it is asked from the pane.
   journey.type("zz ");

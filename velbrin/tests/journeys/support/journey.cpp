@@ -1,5 +1,6 @@
 #include "journey.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -239,6 +240,16 @@ void Journey::keycode(KeyCode keycode, bool down) {
 void Journey::type(std::string_view ascii) {
   aim_keys();
   test_support::XKeyboard(display_).type(ascii);
+}
+
+void Journey::at_once(const std::function<void()>& send) {
+  const pid_t pid = program_->pid();
+  ::kill(pid, SIGSTOP);
+  // Stopped once its state in /proc says so; keys sent before would be read on their own.
+  eventually([&] { return test_support::process_state(pid) == 'T'; }, kHangDeadline);
+  send();
+  XSync(display_, False);
+  ::kill(pid, SIGCONT);
 }
 
 void Journey::move_pointer(int x, int y) {
