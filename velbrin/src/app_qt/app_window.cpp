@@ -90,7 +90,7 @@ bool AppWindow::event(QEvent* event) {
     case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
       if (host_->key_waits(key)) return true;
-      host_->hide_tip_for_key();
+      host_->hide_tip_for_key(key);
       if (host_->focused_control_key(key)) return true;
       runtime::KeyPressed press = key_pressed_event(key);
       // What a focused button or list lets pass stops at its dialog or bar, as a field's keys do.

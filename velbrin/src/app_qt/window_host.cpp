@@ -445,9 +445,9 @@ void WindowHost::dismiss_tip_at(Point point) {
     dismissed_anchor_ = layout_[tooltip + 1].bounds;
 }
 
-void WindowHost::hide_tip_for_key() {
+void WindowHost::hide_tip_for_key(const QKeyEvent& key) {
   // Most keys come with no tip shown: they cost one test.
-  if (!shown_tip_ || !pointer_) return;
+  if (!shown_tip_ || !pointer_ || is_lone_modifier(key)) return;
   dismiss_tip_at(*pointer_);
   follow_pointer(pointer_);
   update();  // the tip is the host's own drawing, whether or not a hover look changed
@@ -598,9 +598,9 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::KeyPress: {
-      hide_tip_for_key();
-      // The drop-down's query line takes the keys it is given (Tab goes on to the application).
       const auto* key = static_cast<QKeyEvent*>(event);
+      hide_tip_for_key(*key);
+      // The drop-down's query line takes the keys it is given (Tab goes on to the application).
       if (dynamic_cast<ChoiceField*>(static_cast<QWidget*>(watched)->parentWidget()) != nullptr &&
           key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
         report(key_pressed_event(*key), true);

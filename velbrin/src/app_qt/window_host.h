@@ -90,8 +90,8 @@ class WindowHost final : public QWidget {
                    const std::function<void()>& deliver) const;
 
   // A key pressed anywhere in the window: the tooltip at the pointer goes, as at a click, and
-  // stays away until the pointer leaves its anchor.
-  void hide_tip_for_key();
+  // stays away until the pointer leaves its anchor. A modifier alone types nothing and leaves it.
+  void hide_tip_for_key(const QKeyEvent& key);
 
   // A key a field or control let pass went to the application: the window's keys wait until
   // what it made of that key is shown (see HeldKeys).

@@ -141,6 +141,23 @@ runtime::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers) { return modif
 
 std::uint16_t mouse_button_code(Qt::MouseButton button) { return button_code(button); }
 
+bool is_lone_modifier(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+      return true;
+    default:
+      return false;
+  }
+}
+
 runtime::KeyPressed key_pressed_event(const QKeyEvent& key) {
   std::optional<std::string> text;
   if (!key.text().isEmpty()) text = key.text().toStdString();

@@ -2,6 +2,7 @@
 // view's icon in the strong text colour, its name in a tooltip to the right until the pointer leaves
 // or a key is typed, and the strip still there, with no icon marked, while the panel is collapsed.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -144,30 +145,55 @@ void each_icon_shows_its_name_until_the_pointer_leaves(Journey& journey) {
   }
 }
 
+// A tab whose shell records what it reads, and the pointer resting on the Projects icon with the
+// icon's name shown beside it.
+struct NameOfTheIconUnderThePointer {
+  ::testing::AssertionResult shown() {
+    if (auto started = journey.shown(); !started) return started;
+    if (!journey.open_tab([&] { return std::filesystem::exists(record); }))
+      return ::testing::AssertionFailure() << "no tab: " << journey.log();
+    before_overlay = pixels_of(journey.settled_shot(), beside, ThemeSlot::bg_overlay);
+    const Rect at = centre_of(kButtons[1]);
+    journey.move_pointer(at.x, at.y);
+    if (!eventually([&] { return tip_shown(); }, kHangDeadline))
+      return ::testing::AssertionFailure() << "no tooltip right of the Projects icon";
+    return ::testing::AssertionSuccess();
+  }
+  bool tip_shown() { return pixels_of(journey.shot(), beside, ThemeSlot::bg_overlay) > before_overlay + 400; }
+
+  TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey{JourneyOptions{.shell = recording_shell(scratch.path(), record)}};
+  const Rect beside{kStripRight, kButtons[1].y - 12, 160, kButtons[1].height + 24};
+  int before_overlay = 0;
+};
+
 // Hovers an icon until its name shows, then types into the pane: the name goes at the first key,
 // as tooltips do on the desktop, and stays away while the pointer rests on the icon.
 TEST(SidePanelStripJourney, TypingIntoThePaneHidesTheTooltipOfTheIconUnderThePointer) {
-  TempFolder scratch;
-  const std::filesystem::path record = scratch.path() / "received";
-  Journey journey(JourneyOptions{.shell = recording_shell(scratch.path(), record)});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); })) << journey.log();
-  const Shot before = journey.settled_shot();
-  const Rect at = centre_of(kButtons[1]);
-  const Rect beside{kStripRight, kButtons[1].y - 12, 160, kButtons[1].height + 24};
-  const int before_overlay = pixels_of(before, beside, ThemeSlot::bg_overlay);
-  const auto tip_shown = [&] {
-    return pixels_of(journey.shot(), beside, ThemeSlot::bg_overlay) > before_overlay + 400;
-  };
-  journey.move_pointer(at.x, at.y);
-  ASSERT_TRUE(eventually(tip_shown, kHangDeadline)) << "no tooltip right of the Projects icon";
+  NameOfTheIconUnderThePointer name;
+  ASSERT_TRUE(name.shown());
+  Journey& journey = name.journey;
   journey.type("k");
-  ASSERT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
-      << "the pane received \"" << escaped(file_bytes(record)) << "\"";
-  EXPECT_TRUE(eventually([&] { return !tip_shown(); }, kHangDeadline)) << "the tooltip stayed after a key";
+  ASSERT_TRUE(eventually([&] { return file_bytes(name.record) == "k"; }, kHangDeadline))
+      << "the pane received \"" << escaped(file_bytes(name.record)) << "\"";
+  EXPECT_TRUE(eventually([&] { return !name.tip_shown(); }, kHangDeadline))
+      << "the tooltip stayed after a key";
   journey.shot("strip-tooltip-after-key");
   ASSERT_TRUE(journey.idle());
-  EXPECT_FALSE(tip_shown()) << "the tooltip came back with the pointer still on the icon";
+  EXPECT_FALSE(name.tip_shown()) << "the tooltip came back with the pointer still on the icon";
+}
+
+// A modifier pressed alone types nothing: the name stays.
+TEST(SidePanelStripJourney, AModifierPressedAloneLeavesTheTooltipOfTheIconUnderThePointer) {
+  NameOfTheIconUnderThePointer name;
+  ASSERT_TRUE(name.shown());
+  Journey& journey = name.journey;
+  for (const KeySym key : {XK_Shift_L, XK_Control_L, XK_Alt_L}) journey.tap(key);
+  ASSERT_TRUE(journey.idle());
+  EXPECT_TRUE(name.tip_shown()) << "a modifier alone hid the tooltip";
+  journey.shot("strip-tooltip-after-modifiers");
+  EXPECT_EQ(file_bytes(name.record), "") << "a modifier alone typed into the pane";
 }
 
 TEST(SidePanelStripJourney, HoveringAnIconShowsItsNameToTheRight) {

@@ -292,13 +292,18 @@ TEST_F(Host, APressHandlerFindsThePointerAtThePressAfterTheWindowMovedUnderAStil
             (std::vector<std::optional<element::Point>>{element::Point{50, 20}, element::Point{170, 30}}));
 }
 
-TEST_F(Host, AKeyTypedInAFieldHidesTheTipAtThePointerUntilThePointerLeavesItsAnchor) {
-  show(ui::column(
+// A magenta tip under an anchor, a field beneath it and a place away from both.
+Element tip_above_a_field() {
+  return ui::column(
       ui::tooltip(ui::container(ui::space(Length::fixed(40), Length::fixed(40))).id("anchor"),
                   ui::container(ui::space(Length::fixed(60), Length::fixed(20))).style(filled({1, 0, 1, 1})),
                   element::TooltipPosition::bottom, 5),
       ui::text_input("", "").id("field").on_input([](std::string text) { return text; }),
-      ui::space(Length::fixed(40), Length::fixed(100)).id("away")));
+      ui::space(Length::fixed(40), Length::fixed(100)).id("away"));
+}
+
+TEST_F(Host, AKeyTypedInAFieldHidesTheTipAtThePointerUntilThePointerLeavesItsAnchor) {
+  show(tip_above_a_field());
   ASSERT_TRUE(host.focus_widget("field"));
   QTest::mouseMove(&host, centre("anchor"));
   ASSERT_GT(tip_pixels(), 60 * 20 / 2);
@@ -309,6 +314,26 @@ TEST_F(Host, AKeyTypedInAFieldHidesTheTipAtThePointerUntilThePointerLeavesItsAnc
   QTest::mouseMove(&host, centre("away"));
   QTest::mouseMove(&host, centre("anchor"));
   EXPECT_GT(tip_pixels(), 60 * 20 / 2) << "the tip did not come back once the pointer left and returned";
+}
+
+TEST_F(Host, AModifierPressedAloneLeavesTheTipAtThePointer) {
+  show(tip_above_a_field());
+  ASSERT_TRUE(host.focus_widget("field"));
+  // From elsewhere: the test before may have left the pointer on the anchor, where a move is none.
+  QTest::mouseMove(&host, centre("away"));
+  QTest::mouseMove(&host, centre("anchor"));
+  ASSERT_GT(tip_pixels(), 60 * 20 / 2);
+  const std::pair<Qt::Key, const char*> modifiers[] = {
+      {Qt::Key_Shift, "Shift"}, {Qt::Key_Control, "Ctrl"},      {Qt::Key_Alt, "Alt"},
+      {Qt::Key_AltGr, "AltGr"}, {Qt::Key_Meta, "the logo key"}, {Qt::Key_Super_L, "Super"},
+  };
+  for (const auto& [key, name] : modifiers) {
+    QTest::sendKeyEvent(QTest::Click, host.child_widget("field"), key, QString(), Qt::NoModifier);
+    EXPECT_GT(tip_pixels(), 60 * 20 / 2) << name << " alone hid the tip";
+  }
+  // Held with a letter, a modifier types: the tip goes.
+  QTest::keyClick(host.child_widget("field"), Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_EQ(tip_pixels(), 0) << "Shift+A left the tip";
 }
 
 TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
