@@ -295,6 +295,47 @@ TEST(PanePointer, ADoubleClickCopiesAWholeEmojiSequence) {
   }
 }
 
+// A sequence that a soft wrap cuts is still one: a double click on its part on either row selects
+// and copies it whole, and nothing of the rows beyond it; two emoji that merely meet at the wrap
+// stay two.
+TEST(PanePointer, ADoubleClickTakesAnEmojiSequenceWholeAcrossASoftWrap) {
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string flag = "\U0001F1E9\U0001F1EA";
+  const std::string thumb = "\U0001F44D";
+  const std::string toned = thumb + "\U0001F3FD";
+  const std::string eighteen = "0123456789abcdefgh";
+  struct Case {
+    std::string line;
+    int column;
+    int row;
+    std::pair<SelectionPoint, SelectionPoint> selection;
+    std::string text;
+  };
+  // The 20-column rows end after "h" (column 17) or "i" (18): what follows goes on at column 18 or 19.
+  const Case cases[] = {
+      {eighteen + family + " x", 18, 0, {{0, 18}, {1, 4}}, family},
+      {eighteen + family + " x", 19, 0, {{0, 18}, {1, 4}}, family},
+      {eighteen + family + " x", 0, 1, {{0, 18}, {1, 4}}, family},
+      {eighteen + family + " x", 3, 1, {{0, 18}, {1, 4}}, family},
+      {eighteen + "i" + flag + " x", 19, 0, {{0, 19}, {1, 1}}, flag},
+      {eighteen + "i" + flag + " x", 0, 1, {{0, 19}, {1, 1}}, flag},
+      {eighteen + toned + " x", 18, 0, {{0, 18}, {1, 2}}, toned},
+      {eighteen + toned + " x", 1, 1, {{0, 18}, {1, 2}}, toned},
+      {eighteen + thumb + thumb, 18, 0, {{0, 18}, {0, 20}}, thumb},
+      {eighteen + thumb + thumb, 0, 1, {{1, 0}, {1, 2}}, thumb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " of row " << c.row << " in " << c.line);
+    Pane pane;
+    pane.fixture.feed(c.line);
+    pane.click(c.column, c.row);
+    pane.context.now += 100ms;
+    pane.press(c.column, c.row);
+    EXPECT_EQ(selected(pane), c.selection);
+    EXPECT_EQ(text_of(pane.release(c.column, c.row)), "selection " + c.text + ";");
+  }
+}
+
 TEST(PanePointer, DragExtendsTheSelectionAndCopiesItOnRelease) {
   Pane pane;
   pane.fixture.feed("hello world_1 foo");

@@ -14,14 +14,15 @@ namespace {
 constexpr unsigned char kMarkRed = 0, kMarkGreen = 200, kMarkBlue = 0;
 constexpr std::string_view kWords = "picked words";
 
-// A shell that shows the marked words, sets the modes it is given (bracketed paste, mouse
-// reports), and then records every byte it receives raw.
+// A shell that runs the `lead` lines, shows the marked words and what follows them, sets the modes
+// it is given (bracketed paste, mouse reports), and then records every byte it receives raw.
 std::string marking_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
-                          std::string_view modes, std::string_view words) {
-  return painting_shell(
-      folder / "marking-shell",
-      "printf '\\033[48;2;0;200;0m" + std::string(words) + "\\033[0m\\r\\n" + std::string(modes) + "'\n",
-      record);
+                          std::string_view modes, std::string_view words, std::string_view lead,
+                          std::string_view after) {
+  return painting_shell(folder / "marking-shell",
+                        std::string(lead) + "printf '\\033[48;2;0;200;0m" + std::string(words) + "\\033[0m" +
+                            std::string(after) + "\\r\\n" + std::string(modes) + "'\n",
+                        record);
 }
 
 // The smallest rectangle holding every pixel of the mark's colour; none when there is none.
@@ -61,11 +62,12 @@ struct Marked {
   Journey journey;
   Rect mark;
 
-  explicit Marked(bool bracketed, std::string_view words = kWords, std::string_view modes = "")
-      : journey(
-            JourneyOptions{.shell = marking_shell(
-                               scratch.path(), record,
-                               std::string(bracketed ? "\\033[?2004h" : "") + std::string(modes), words)}) {}
+  explicit Marked(bool bracketed, std::string_view words = kWords, std::string_view modes = "",
+                  std::string_view lead = "", std::string_view after = "")
+      : journey(JourneyOptions{
+            .shell = marking_shell(scratch.path(), record,
+                                   std::string(bracketed ? "\\033[?2004h" : "") + std::string(modes), words,
+                                   lead, after)}) {}
 
   ::testing::AssertionResult ready() {
     if (auto shown = journey.shown(); !shown) return shown;
@@ -280,7 +282,7 @@ TEST(ClipboardJourney, ADoubleClickCopiesAWholeEmojiSequence) {
   const int cell_width = pane.mark.width / kCells;
   const int y = pane.mark.y + pane.mark.height / 2;
   // Each click's text differs from the one before it, so that the selection is seen to change.
-  const std::pair<int, std::string> clicks[] = {{0, family}, {8, flag},  {5, family},
+  const std::pair<int, std::string> clicks[] = {{0, family}, {8, flag}, {5, family},
                                                 {13, toned}, {7, flag}, {11, toned}};
   for (const auto& [column, text] : clicks) {
     SCOPED_TRACE(testing::Message() << "column " << column);
@@ -291,6 +293,36 @@ TEST(ClipboardJourney, ADoubleClickCopiesAWholeEmojiSequence) {
   EXPECT_TRUE(
       eventually([&] { return selection_text(pane.journey.display(), clipboard) == toned; }, kHangDeadline))
       << escaped(selection_text(pane.journey.display(), clipboard).value_or("(nothing)"));
+}
+
+// A sequence the soft wrap cuts after its first person is still one: a double click on its part
+// on either row copies it whole.
+TEST(ClipboardJourney, ADoubleClickCopiesAnEmojiSequenceTheWrapCutsWhole) {
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 2 + 2 + 2 cells
+  // Spaces up to the row's last two cells: the first person ends the row, the others go on below.
+  Marked pane(false, family, "", "printf \"%$(($(stty size | cut -d' ' -f2) - 2))s\" ''\n", " end");
+  ASSERT_TRUE(pane.ready());
+  const Rect& mark = pane.mark;
+  // Over two rows: from the first row's last cells to the second row's first four.
+  const int row_height = mark.height / 2;
+  ASSERT_GT(mark.width, 10 * row_height) << "the sequence was not cut by the wrap";
+  const Shot shot = pane.journey.settled_shot();
+  const std::optional<Rect> below =
+      bounding_box(mark.x + mark.width, mark.y + mark.height, [&](int x, int y) {
+        const unsigned char* pixel = shot.at(x, y);
+        return y > mark.y + row_height && pixel[0] == kMarkRed && pixel[1] == kMarkGreen &&
+               pixel[2] == kMarkBlue;
+      });
+  ASSERT_TRUE(below);
+  const int cell_width = below->width / 4;  // the second and third person
+  const int first_row = mark.y + row_height / 2, second_row = mark.y + row_height + row_height / 2;
+  // Each click's text differs from the one before it, so that the selection is seen to change.
+  EXPECT_TRUE(clicks_select(pane.journey, mark.x + mark.width - cell_width / 2, first_row, 2, family))
+      << "on the first person, at the first row's end";
+  EXPECT_TRUE(clicks_select(pane.journey, mark.x + 6 * cell_width + cell_width / 2, second_row, 2, "end"));
+  EXPECT_TRUE(clicks_select(pane.journey, mark.x + 3 * cell_width + cell_width / 2, second_row, 2, family))
+      << "on the last person, on the second row";
+  pane.journey.shot("clipboard_wrapped_emoji");
 }
 
 // Pixels of the shot in exactly the mark's colour.
