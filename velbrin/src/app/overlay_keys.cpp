@@ -45,6 +45,13 @@ runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& worksp
   return runtime::tab_cycles_fields(press, closed_by_escape(press, workspace::PaneCloseAnswered{false}));
 }
 
+std::optional<runtime::WindowId> window_asking_for_every_key(const runtime::WorkspaceState& workspace) {
+  if (workspace.pending_shutdown) return std::nullopt;
+  if (workspace.close_confirmation_pending) return workspace.main_window;
+  if (workspace.pane_close_question) return workspace.pane_close_question->window;
+  return std::nullopt;
+}
+
 runtime::PickerKey overlay_key(const live_share::LiveShareState& live_share,
                                const catalog_state::ProjectCatalogState& catalog,
                                const agent_state::AgentsState& agents,

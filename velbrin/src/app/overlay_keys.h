@@ -24,6 +24,10 @@ runtime::PickerKey close_confirmation_key(const runtime::WorkspaceState& workspa
 runtime::PickerKey pane_close_question_key(const runtime::WorkspaceState& workspace,
                                            const runtime::KeyPressed& press);
 
+// The window whose close question takes the keys of every window: the main window while it asks
+// "Close Velbrin?", the pane's window while it asks "Close pane?"; none while neither asks.
+std::optional<runtime::WindowId> window_asking_for_every_key(const runtime::WorkspaceState& workspace);
+
 // What Escape sends while a project dialog is open: the first open one of the add-project
 // chooser, the project editor, the SSH host editor and the session history dialog closes.
 std::optional<runtime::AppMessage> project_dialog_close(const catalog_state::ProjectCatalogState& catalog,

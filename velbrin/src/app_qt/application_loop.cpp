@@ -8,6 +8,7 @@
 #include "app/app_update.h"
 #include "app/app_view.h"
 #include "app/gui_startup.h"
+#include "app/overlay_keys.h"
 #include "app/shutdown_steps.h"
 #include "app/subscriptions.h"
 #include "app_paths/app_paths.h"
@@ -157,7 +158,9 @@ void ApplicationLoop::after_batch() {
                                     : element::kDarkToolkitTheme;
   stock.focus = app_.theme.color(theme::ThemeSlot::border_focus);
   toolkit_.set_toolkit_theme(stock);
+  const std::optional<runtime::WindowId> asking = app::window_asking_for_every_key(app_);
   for (const auto& [window, state] : app_.window_states) {
+    toolkit_.set_keys_asked_elsewhere(window, asking && *asking != window);
     const bool drawn = runtime::window_is_drawn(state);
     toolkit_.set_window_drawn(window, drawn);
     // Nobody sees it: no view is built and its panes stay as they are until it is seen again.

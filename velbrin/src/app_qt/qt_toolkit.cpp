@@ -173,6 +173,10 @@ void QtToolkit::release_held_keys(runtime::WindowId id) {
   if (WindowHost* target = host(id)) target->release_held_keys();
 }
 
+void QtToolkit::set_keys_asked_elsewhere(runtime::WindowId id, bool asked) {
+  if (WindowHost* target = host(id)) target->set_keys_asked_elsewhere(asked);
+}
+
 void QtToolkit::set_window_drawn(runtime::WindowId id, bool drawn) {
   if (WindowHost* target = host(id)) target->set_drawn(drawn);
 }

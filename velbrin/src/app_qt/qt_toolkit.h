@@ -54,6 +54,8 @@ class QtToolkit final : public runtime::ToolkitDriver {
   // The window's keys wait from now on, and go on to what holds its keyboard once released.
   void hold_keys(runtime::WindowId id);
   void release_held_keys(runtime::WindowId id);
+  // A question another window shows takes this window's keys (see WindowHost).
+  void set_keys_asked_elsewhere(runtime::WindowId id, bool asked);
   // Whether the window is seen; its panes stop drawing while it is not.
   void set_window_drawn(runtime::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.

@@ -100,6 +100,11 @@ class WindowHost final : public QWidget {
   bool key_waits(const QKeyEvent& key) { return held_keys_.keep(key); }
   void release_held_keys();
 
+  // A question of another window takes this window's keys too (a close question takes every
+  // window's): the field or control holding them gives them up, as under a dialog of the window's
+  // own, and gets them back once the question goes.
+  void set_keys_asked_elsewhere(bool asked);
+
   // The window lost the keyboard: a composition open in one of its panes ends with it.
   void end_pane_composition();
 
@@ -207,6 +212,8 @@ class WindowHost final : public QWidget {
   // once no dialog covers it, it gets them back, unless the application gave them elsewhere.
   void take_keys_beneath_dialogs();
   void give_keys_back_from_dialogs();
+  // Whether a dialog, of this window or another, takes the keys from the node.
+  bool keys_covered(const element::FlatTree& flat, std::uint32_t node) const;
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
   std::uint32_t focused_control() const;
   // Gives the node the focus (its child widget's, or the window's with the node marked) and
@@ -262,6 +269,7 @@ class WindowHost final : public QWidget {
   std::optional<std::uint64_t> pressed_key_;      // the node the left button went down on
   std::optional<std::uint64_t> focused_control_;  // a drawn control given the focus by Tab
   std::optional<std::uint64_t> covered_focus_;    // what held the keys when a dialog covered it
+  bool keys_asked_elsewhere_ = false;
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
   std::optional<QPointF> reported_pointer_;  // where the last reported pointer move was, in pixels

@@ -465,12 +465,23 @@ std::uint32_t WindowHost::focused_control() const {
   return node != kNoNode && is_focusable(tree_->flat().node(node)) ? node : kNoNode;
 }
 
+void WindowHost::set_keys_asked_elsewhere(bool asked) {
+  if (asked == keys_asked_elsewhere_) return;
+  keys_asked_elsewhere_ = asked;
+  take_keys_beneath_dialogs();
+  give_keys_back_from_dialogs();
+}
+
+bool WindowHost::keys_covered(const FlatTree& flat, std::uint32_t node) const {
+  return keys_asked_elsewhere_ || beneath_dialog(flat, node);
+}
+
 void WindowHost::take_keys_beneath_dialogs() {
   // Most trees come while a pane has the keys: nothing to look up.
   if (!tree_ || (!field_has_focus() && !focused_control_)) return;
   const FlatTree& flat = tree_->flat();
   const std::uint32_t focused = focused_node();
-  if (focused == kNoNode || !is_focusable(flat.node(focused)) || !beneath_dialog(flat, focused)) return;
+  if (focused == kNoNode || !is_focusable(flat.node(focused)) || !keys_covered(flat, focused)) return;
   covered_focus_ = keys_[focused];
   focused_control_.reset();
   focus_window();
@@ -483,7 +494,7 @@ void WindowHost::give_keys_back_from_dialogs() {
   if (const std::uint32_t focused = focused_node(); focused != kNoNode && is_focusable(flat.node(focused)))
     return;
   const std::uint32_t node = node_with_key(*covered_focus_);
-  if (node != kNoNode && beneath_dialog(flat, node)) return;
+  if (node != kNoNode && keys_covered(flat, node)) return;
   covered_focus_.reset();
   if (node == kNoNode || !is_focusable(flat.node(node))) return;
   // Given back as the keys came, not as by Tab: a field would select all it holds.

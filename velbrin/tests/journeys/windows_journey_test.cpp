@@ -1,6 +1,7 @@
 // Where windows open and what they show: a restored workbench, a tab torn off into a window of its
 // own, and the main window on a screen smaller than its usual size.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -482,6 +483,59 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
       << back_x << " vs " << first_x << "\n"
       << journey.log();
   journey.shot("windows-docked-back-from-menu");
+}
+
+// "Close Velbrin?" is asked in the main window, and takes the keys of every window: a torn-off
+// window's find field that held them gives them up, so that what is typed there answers the
+// question, and gets them back once it is cancelled.
+TEST(WindowsJourney, TheCloseQuestionOfTheMainWindowTakesTheKeysFromATornOffWindowsField) {
+  Journey journey(JourneyOptions{.config_files = {{"config.toml", "[ui]\nconfirm_on_close = true\n"}}});
+  std::optional<Window> main;
+  std::optional<std::pair<int, int>> second_tab;
+  ASSERT_TRUE(open_two_tabs(journey, main, second_tab));
+  Display* display = journey.display();
+  drag(journey, *second_tab, {1400, 850});
+  std::optional<Window> torn;
+  std::optional<Rect> place;
+  ASSERT_TRUE(eventually(
+      [&] {
+        torn = other_window(display, *main);
+        return (place = torn ? placement(display, *torn) : std::nullopt).has_value();
+      },
+      kHangDeadline))
+      << journey.log();
+  // Keys follow the pointer: over the torn-off window's pane, they open its find bar.
+  const auto over_torn = [&] {
+    XTestFakeMotionEvent(display, DefaultScreen(display), place->x + place->width / 2, place->y + 300, 0);
+    XSync(display, False);
+  };
+  over_torn();
+  journey.idle();
+  journey.chord({XK_Control_L, XK_f});
+  journey.idle();
+  journey.type("foo");
+  const Rect field{place->width - 420, 70, 400, 50};
+  std::string read;
+  const auto field_reads = [&](const std::string& words) {
+    return eventually([&] { return says(read = read_text(journey.shot_of(*torn), field), words); },
+                      kHangDeadline);
+  };
+  ASSERT_TRUE(field_reads("foo")) << "the torn-off window's find field reads \"" << read << "\"";
+
+  journey.click(1205, 16);  // the main window's close button
+  const Rect dialog{1230 / 2 - 320, 600 / 2 - 100, 640, 200};
+  const auto asked = [&] { return says(read_text(journey.shot(), dialog), "Close Velbrin?"); };
+  ASSERT_TRUE(eventually(asked, kHangDeadline)) << read_text(journey.shot(), dialog);
+  over_torn();
+  journey.idle();
+  journey.type("zz");
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(eventually([&] { return !asked(); }, kHangDeadline))
+      << "Escape typed in the torn-off window did not cancel";
+  journey.type("bar");
+  EXPECT_TRUE(field_reads("foobar")) << "the torn-off window's find field reads \"" << read << "\"";
+  journey.shot_of(*torn, "windows-close-question-torn-field");
+  EXPECT_TRUE(journey.running());
 }
 
 // Every new tab's shell prints a block of twenty cells in a colour of its own (magenta, orange,

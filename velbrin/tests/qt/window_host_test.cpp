@@ -336,6 +336,25 @@ TEST_F(Host, AModifierPressedAloneLeavesTheTipAtThePointer) {
   EXPECT_EQ(tip_pixels(), 0) << "Shift+A left the tip";
 }
 
+// A close question another window draws takes the keys from the field holding them, and gives them
+// back, its text left unselected, once no window asks any more.
+TEST_F(Host, AQuestionOfAnotherWindowTakesTheKeysFromTheFieldAndGivesThemBack) {
+  show(ui::column(ui::text_input("", "typed").id("field").on_input([](std::string text) { return text; })));
+  ASSERT_TRUE(host.focus_widget("field"));
+  auto* field = static_cast<QLineEdit*>(host.child_widget("field"));
+  field->deselect();
+  host.set_keys_asked_elsewhere(true);
+  EXPECT_NE(host.window()->focusWidget(), field) << "the field kept the keys";
+  QTest::keyClick(host.window(), Qt::Key_X);
+  EXPECT_EQ(field->text(), "typed") << "a key went into the field";
+  // A new tree while the question asks leaves the keys where they are.
+  show(ui::column(ui::text_input("", "typed").id("field").on_input([](std::string text) { return text; })));
+  EXPECT_NE(host.window()->focusWidget(), field);
+  host.set_keys_asked_elsewhere(false);
+  EXPECT_EQ(host.window()->focusWidget(), field) << "the field did not get the keys back";
+  EXPECT_FALSE(field->hasSelectedText());
+}
+
 TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   show(ui::pick_list({"Light", "Dark"}, 0)
            .on_select([](std::size_t k) { return "chose " + std::to_string(k); })

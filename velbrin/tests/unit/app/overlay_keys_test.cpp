@@ -189,6 +189,38 @@ TEST(OverlayKeys, TabUnderTheBusyPaneQuestionMovesTheFocusInItsWindow) {
   EXPECT_TRUE(app.pane_close_question) << "the question stays";
 }
 
+// The window a close question is drawn in takes every window's keys while it asks, and only then.
+TEST(OverlayKeys, TheWindowOfAnOpenCloseQuestionAsksForEveryKey) {
+  const runtime::WindowId detached{kWindow.value + 1};
+  const struct {
+    const char* what;
+    std::function<void(app::App&)> open;
+    std::optional<runtime::WindowId> asking;
+  } cases[] = {
+      {"nothing asked", [](app::App&) {}, std::nullopt},
+      {"Close Velbrin?", [](app::App& a) { a.close_confirmation_pending = true; }, kWindow},
+      {"Close pane? in a torn-off window",
+       [&](app::App& a) {
+         a.pane_close_question = runtime::PaneCloseQuestion{detached, dock::PaneId{3}, "vim"};
+       },
+       detached},
+      {"a question while the sessions close",
+       [](app::App& a) {
+         a.close_confirmation_pending = true;
+         a.pending_shutdown.emplace();
+       },
+       std::nullopt},
+      {"a dialog that is no close question", [](app::App& a) { a.share_dialog.emplace().window = kWindow; },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    app::App app = with_window();
+    app.window_states[detached];
+    c.open(app);
+    EXPECT_EQ(app::window_asking_for_every_key(app), c.asking) << c.what;
+  }
+}
+
 TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
   app::App app = with_window();
   app.palette.emplace().window = kWindow;
