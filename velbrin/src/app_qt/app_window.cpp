@@ -99,11 +99,12 @@ bool AppWindow::event(QEvent* event) {
       return true;
     }
     case QEvent::KeyRelease: {
-      if (host_->key_waits(*static_cast<QKeyEvent*>(event))) return true;
+      if (host_->key_waits(*event)) return true;
       report(key_released_event(*static_cast<QKeyEvent*>(event)));
       return true;
     }
     case QEvent::InputMethod:
+      if (host_->key_waits(*event)) return true;
       report_all(composition_.on_input_method(*static_cast<QInputMethodEvent*>(event)));
       event->accept();
       return true;

@@ -5,16 +5,23 @@
 
 namespace velbrin::app_qt {
 
-bool HeldKeys::keep(const QKeyEvent& key) {
+bool HeldKeys::keep(const QEvent& event) {
   if (!holding_) return false;
-  keys_.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(key.clone())));
-  return true;
+  switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+      keys_.push_back(std::unique_ptr<QEvent>(event.clone()));
+      return true;
+    default:
+      return false;
+  }
 }
 
 void HeldKeys::release(QWidget& window) {
   holding_ = false;
   while (!holding_ && !keys_.empty()) {
-    const std::unique_ptr<QKeyEvent> key = std::move(keys_.front());
+    const std::unique_ptr<QEvent> key = std::move(keys_.front());
     keys_.pop_front();
     QWidget* focused = window.focusWidget();
     QCoreApplication::sendEvent(focused != nullptr ? focused : &window, key.get());

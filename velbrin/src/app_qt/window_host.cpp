@@ -570,9 +570,7 @@ bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
 void WindowHost::release_held_keys() { held_keys_.release(*window()); }
 
 bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
-  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-      key_waits(*static_cast<QKeyEvent*>(event)))
-    return true;
+  if (key_waits(*event)) return true;
   switch (event->type()) {
     case QEvent::FocusIn:
       focused_control_.reset();

@@ -96,8 +96,8 @@ class WindowHost final : public QWidget {
   // A key a field or control let pass went to the application: the window's keys wait until
   // what it made of that key is shown (see HeldKeys).
   void hold_keys() { held_keys_.hold(); }
-  // True when the key waits, a copy kept: the event goes no further.
-  bool key_waits(const QKeyEvent& key) { return held_keys_.keep(key); }
+  // True when the key, or an input method's text, waits, a copy kept: the event goes no further.
+  bool key_waits(const QEvent& event) { return held_keys_.keep(event); }
   void release_held_keys();
 
   // A question of another window takes this window's keys too (a close question takes every

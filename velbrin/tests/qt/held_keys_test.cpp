@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -37,12 +38,17 @@ class HeldKeysInAWindow : public ::testing::Test {
 TEST_F(HeldKeysInAWindow, KeysWaitWhileHeldThenGoInOrderToWhatHoldsTheKeyboardOnRelease) {
   EXPECT_FALSE(held.keep(letter('w'))) << "a key waited with nothing held";
   held.hold();
-  for (const char c : std::string("xyz")) EXPECT_TRUE(held.keep(letter(c)));
+  EXPECT_TRUE(held.keep(letter('x')));
+  // An input method's text waits among the keys.
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("\u00e9"));
+  EXPECT_TRUE(held.keep(composed));
+  EXPECT_TRUE(held.keep(letter('z')));
   EXPECT_EQ(first->text(), "");
   // What the held key did moved the keyboard on: the keys that waited follow it.
   second->setFocus();
   held.release(window);
-  EXPECT_EQ(second->text(), "xyz");
+  EXPECT_EQ(second->text(), QStringLiteral("x\u00e9z"));
   EXPECT_EQ(first->text(), "");
   EXPECT_FALSE(held.keep(letter('w'))) << "a key waited after the release";
 }

@@ -13,6 +13,7 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -353,6 +354,29 @@ TEST_F(Host, AQuestionOfAnotherWindowTakesTheKeysFromTheFieldAndGivesThemBack) {
   host.set_keys_asked_elsewhere(false);
   EXPECT_EQ(host.window()->focusWidget(), field) << "the field did not get the keys back";
   EXPECT_FALSE(field->hasSelectedText());
+}
+
+// Text an input method commits (a dead key's or a compose sequence's) right behind a key the field
+// let pass waits with the keys, in the order it came, and follows them to what holds the keyboard.
+TEST_F(Host, AnInputMethodsTextWaitsWithTheKeysInTheOrderItCame) {
+  const auto field = [](const char* id) {
+    return ui::text_input("", "").id(id).on_input([](std::string t) { return t; });
+  };
+  show(ui::column(field("first"), field("second")));
+  ASSERT_TRUE(host.focus_widget("first"));
+  auto* first = static_cast<QLineEdit*>(host.child_widget("first"));
+  auto* second = static_cast<QLineEdit*>(host.child_widget("second"));
+  host.hold_keys();
+  QTest::keyClick(first, Qt::Key_A);
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("\u00e9"));
+  QCoreApplication::sendEvent(first, &composed);
+  QTest::keyClick(first, Qt::Key_B);
+  EXPECT_EQ(first->text(), "") << "what was held reached the field it was typed in";
+  ASSERT_TRUE(host.focus_widget("second"));
+  host.release_held_keys();
+  EXPECT_EQ(second->text(), QStringLiteral("a\u00e9b"));
+  EXPECT_EQ(first->text(), "");
 }
 
 TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
