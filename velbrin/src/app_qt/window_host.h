@@ -212,6 +212,8 @@ class WindowHost final : public QWidget {
   // once no dialog covers it, it gets them back, unless the application gave them elsewhere.
   void take_keys_beneath_dialogs();
   void give_keys_back_from_dialogs();
+  // The keys back to what `taken` names once nothing covers it; it is forgotten then.
+  void give_keys_back(std::optional<std::uint64_t>& taken);
   // Whether a dialog, of this window or another, takes the keys from the node.
   bool keys_covered(const element::FlatTree& flat, std::uint32_t node) const;
   // The drawn control holding the keyboard focus while it is still in the tree and focusable.
@@ -269,6 +271,7 @@ class WindowHost final : public QWidget {
   std::optional<std::uint64_t> pressed_key_;      // the node the left button went down on
   std::optional<std::uint64_t> focused_control_;  // a drawn control given the focus by Tab
   std::optional<std::uint64_t> covered_focus_;    // what held the keys when a dialog covered it
+  std::optional<std::uint64_t> asked_focus_;      // what held them when another window asked
   bool keys_asked_elsewhere_ = false;
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;

@@ -441,6 +441,7 @@ bool WindowHost::focus_child_widget(std::uint32_t node) {
   const auto found = children_.find(keys_[node]);
   if (found == children_.end() || !found->second.widget) return false;
   covered_focus_.reset();
+  asked_focus_.reset();
   found->second.widget->setFocus(Qt::OtherFocusReason);
   return true;
 }
@@ -481,21 +482,35 @@ void WindowHost::take_keys_beneath_dialogs() {
   if (!tree_ || (!field_has_focus() && !focused_control_)) return;
   const FlatTree& flat = tree_->flat();
   const std::uint32_t focused = focused_node();
-  if (focused == kNoNode || !is_focusable(flat.node(focused)) || !keys_covered(flat, focused)) return;
-  covered_focus_ = keys_[focused];
+  if (focused == kNoNode || !is_focusable(flat.node(focused))) return;
+  // Kept apart: a control of the window's dialog that another window's question takes goes back
+  // to the dialog, and the field the dialog covers still gets the keys once the dialog goes.
+  if (beneath_dialog(flat, focused)) {
+    covered_focus_ = keys_[focused];
+  } else if (keys_asked_elsewhere_) {
+    asked_focus_ = keys_[focused];
+  } else {
+    return;
+  }
   focused_control_.reset();
   focus_window();
 }
 
 void WindowHost::give_keys_back_from_dialogs() {
-  if (!tree_ || !covered_focus_) return;
+  if (!tree_) return;
+  if (!keys_asked_elsewhere_) give_keys_back(asked_focus_);
+  give_keys_back(covered_focus_);
+}
+
+void WindowHost::give_keys_back(std::optional<std::uint64_t>& taken) {
+  if (!taken) return;
   const FlatTree& flat = tree_->flat();
   // A control of the dialog, or one the program focused meanwhile, holds the keys.
   if (const std::uint32_t focused = focused_node(); focused != kNoNode && is_focusable(flat.node(focused)))
     return;
-  const std::uint32_t node = node_with_key(*covered_focus_);
+  const std::uint32_t node = node_with_key(*taken);
   if (node != kNoNode && keys_covered(flat, node)) return;
-  covered_focus_.reset();
+  taken.reset();
   if (node == kNoNode || !is_focusable(flat.node(node))) return;
   // Given back as the keys came, not as by Tab: a field would select all it holds.
   if (!focus_child_widget(node)) focus_node(node);
@@ -573,6 +588,7 @@ bool WindowHost::focusNextPrevChild(bool next) {
 bool WindowHost::focus_container(std::string_view id) {
   if (!tree_ || find_widget(tree_->flat(), id) == kNoNode) return false;
   covered_focus_.reset();
+  asked_focus_.reset();
   drop_text_focus();
   // A control Tab marked in a bar over the pane left behind would keep Space and Enter.
   if (focused_control_) {

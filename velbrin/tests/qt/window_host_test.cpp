@@ -356,6 +356,40 @@ TEST_F(Host, AQuestionOfAnotherWindowTakesTheKeysFromTheFieldAndGivesThemBack) {
   EXPECT_FALSE(field->hasSelectedText());
 }
 
+// The window's own dialog covers the field, and one of its buttons wears the ring when another
+// window asks: once the question goes the ring is the dialog's again, and once the dialog goes the
+// field has the keys.
+TEST_F(Host, AFieldCoveredByADialogGetsTheKeysBackAfterAQuestionOfAnotherWindowAndTheDialogGo) {
+  const auto window = [](bool with_dialog) {
+    Element beneath =
+        ui::column(ui::text_input("", "typed").id("field").on_input([](std::string t) { return t; }));
+    if (!with_dialog) return ui::stack(std::move(beneath));
+    return ui::stack(
+        std::move(beneath),
+        ui::stack(
+            ui::mouse_area(ui::space(Length::fill(), Length::fill())).on_press(std::string("dismiss")),
+            ui::container(ui::button(ui::text("ok")).on_press(std::string("ok")).id("ok")).padding(20)));
+  };
+  show(window(false));
+  ASSERT_TRUE(host.focus_widget("field"));
+  QWidget* field = host.child_widget("field");
+  show(window(true));
+  ASSERT_NE(host.window()->focusWidget(), field) << "the dialog left the keys to the field";
+  host.cycle_focus(true);
+  const auto pressed_by_space = [&] {
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    messages.clear();
+    return host.focused_control_key(space) && messages == std::vector<std::string>{"ok"};
+  };
+  ASSERT_TRUE(pressed_by_space()) << "Tab put no ring on the dialog's button";
+  host.set_keys_asked_elsewhere(true);
+  EXPECT_FALSE(pressed_by_space()) << "the button kept the keys under the question";
+  host.set_keys_asked_elsewhere(false);
+  EXPECT_TRUE(pressed_by_space()) << "the ring did not come back to the dialog's button";
+  show(window(false));
+  EXPECT_EQ(host.window()->focusWidget(), field) << "the field did not get the keys back";
+}
+
 // Text an input method commits (a dead key's or a compose sequence's) right behind a key the field
 // let pass waits with the keys, in the order it came, and follows them to what holds the keyboard.
 TEST_F(Host, AnInputMethodsTextWaitsWithTheKeysInTheOrderItCame) {
