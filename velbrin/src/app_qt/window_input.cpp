@@ -152,6 +152,9 @@ bool is_lone_modifier(const QKeyEvent& key) {
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
     case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
       return true;
     default:
       return false;

@@ -25,7 +25,8 @@ std::vector<runtime::RuntimeEvent> window_state_events(Qt::WindowStates before, 
 runtime::KeyPressed key_pressed_event(const QKeyEvent& key);
 runtime::KeyReleased key_released_event(const QKeyEvent& key);
 runtime::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers);
-// A modifier pressed alone (Shift, Ctrl, Alt, AltGr, the logo keys): it types nothing.
+// A modifier or lock pressed alone (Shift, Ctrl, Alt, AltGr, Mode_switch, the logo keys, Caps Lock,
+// Num Lock): it types nothing.
 bool is_lone_modifier(const QKeyEvent& key);
 std::uint16_t mouse_button_code(Qt::MouseButton button);
 

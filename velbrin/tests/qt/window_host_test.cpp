@@ -325,8 +325,15 @@ TEST_F(Host, AModifierPressedAloneLeavesTheTipAtThePointer) {
   QTest::mouseMove(&host, centre("anchor"));
   ASSERT_GT(tip_pixels(), 60 * 20 / 2);
   const std::pair<Qt::Key, const char*> modifiers[] = {
-      {Qt::Key_Shift, "Shift"}, {Qt::Key_Control, "Ctrl"},      {Qt::Key_Alt, "Alt"},
-      {Qt::Key_AltGr, "AltGr"}, {Qt::Key_Meta, "the logo key"}, {Qt::Key_Super_L, "Super"},
+      {Qt::Key_Shift, "Shift"},
+      {Qt::Key_Control, "Ctrl"},
+      {Qt::Key_Alt, "Alt"},
+      {Qt::Key_AltGr, "AltGr"},
+      {Qt::Key_Meta, "the logo key"},
+      {Qt::Key_Super_L, "Super"},
+      {Qt::Key_Mode_switch, "Mode_switch"},
+      {Qt::Key_CapsLock, "Caps Lock"},
+      {Qt::Key_NumLock, "Num Lock"},
   };
   for (const auto& [key, name] : modifiers) {
     QTest::sendKeyEvent(QTest::Click, host.child_widget("field"), key, QString(), Qt::NoModifier);
