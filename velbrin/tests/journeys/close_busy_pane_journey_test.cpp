@@ -51,6 +51,16 @@ struct BusyEditorTab {
   }
 
   bool question_shown() { return says(read_text(journey.shot(), dialog), "busy-editor is still running"); }
+  // The ring is around `marked` and not around `other`, against `asked`, the question shown ringless.
+  bool ringed(const Shot& asked, const Rect& marked, const Rect& other) {
+    return eventually(
+        [&] {
+          const Shot now = journey.shot();
+          return focus_ring_pixels(now, marked) > focus_ring_pixels(asked, marked) + 100 &&
+                 focus_ring_pixels(now, other) < focus_ring_pixels(asked, other) + 20;
+        },
+        kHangDeadline);
+  }
 
   TempFolder scratch;
   const std::filesystem::path started = scratch.path() / "started";
@@ -114,16 +124,7 @@ TEST(CloseBusyPaneJourney, TabMovesARingBetweenTheQuestionsButtonsAndSpacePresse
     buttons = *found;
     return ::testing::AssertionSuccess();
   };
-  // The ring is around `marked` and not around `other`.
-  const auto ringed = [&](const Rect& marked, const Rect& other) {
-    return eventually(
-        [&] {
-          const Shot now = journey.shot();
-          return focus_ring_pixels(now, marked) > focus_ring_pixels(asked, marked) + 100 &&
-                 focus_ring_pixels(now, other) < focus_ring_pixels(asked, other) + 20;
-        },
-        kHangDeadline);
-  };
+  const auto ringed = [&](const Rect& marked, const Rect& other) { return tab.ringed(asked, marked, other); };
 
   ASSERT_TRUE(ask());
   journey.tap(XK_Tab);
@@ -173,15 +174,28 @@ TEST_P(QuestionFromTheFindField, TakesTheKeysAtOnceAndGivesThemBackAfter) {
   journey.type("foo");
   journey.settled_shot();
 
+  // Asked once as the keys come one by one, to find its buttons before either wears a ring.
+  journey.chord({XK_Control_L, XK_Shift_L, XK_w});
+  ASSERT_TRUE(eventually(question_shown, kHangDeadline)) << read_text(journey.shot(), tab.dialog);
+  const Shot asked = journey.settled_shot();
+  const std::optional<QuestionButtons> buttons = question_buttons(asked, tab.dialog);
+  ASSERT_TRUE(buttons) << "no filled button in the question";
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !question_shown(); }, kHangDeadline))
+      << "Escape did not cancel the question";
+
   // The chord and the keys right behind it come in one read, as a fast typist's or a tool's: those
-  // keys are the question's too, though it is not drawn yet when they are read.
-  journey.at_once([&] {
+  // keys are the question's too, though it is not drawn yet when they are read. Its Tab shows.
+  ASSERT_TRUE(journey.at_once([&] {
     journey.chord({XK_Control_L, XK_Shift_L, XK_w});
     journey.type("y ");
-  });
+    journey.tap(XK_Tab);
+  }));
   ASSERT_TRUE(eventually(question_shown, kHangDeadline)) << read_text(journey.shot(), tab.dialog);
-  // Letters and Space wait while the question is open, as they do when it is asked from the pane.
-  journey.type("zz ");
+  EXPECT_TRUE(tab.ringed(asked, buttons->cancel, buttons->confirm))
+      << "the Tab typed right behind the chord put no ring around \"Cancel\"";
+  // Letters wait while the question is open, as they do when it is asked from the pane.
+  journey.type("zz");
   journey.tap(XK_Escape);
   ASSERT_TRUE(eventually([&] { return !question_shown(); }, kHangDeadline))
       << "Escape did not cancel the question";

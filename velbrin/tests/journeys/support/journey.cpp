@@ -242,14 +242,18 @@ void Journey::type(std::string_view ascii) {
   test_support::XKeyboard(display_).type(ascii);
 }
 
-void Journey::at_once(const std::function<void()>& send) {
+::testing::AssertionResult Journey::at_once(const std::function<void()>& send) {
   const pid_t pid = program_->pid();
   ::kill(pid, SIGSTOP);
   // Stopped once its state in /proc says so; keys sent before would be read on their own.
-  eventually([&] { return test_support::process_state(pid) == 'T'; }, kHangDeadline);
+  if (!eventually([&] { return test_support::process_state(pid) == 'T'; }, kHangDeadline)) {
+    ::kill(pid, SIGCONT);
+    return ::testing::AssertionFailure() << "the program was not seen stopped: no keys sent";
+  }
   send();
   XSync(display_, False);
   ::kill(pid, SIGCONT);
+  return ::testing::AssertionSuccess();
 }
 
 void Journey::move_pointer(int x, int y) {

@@ -112,8 +112,9 @@ class Journey {
   void keycode(KeyCode keycode, bool down);
   void type(std::string_view ascii);
   // The keys `send` makes reach the program in one read, as a fast typist's or a tool's do: the
-  // program is stopped while they are sent and goes on once the server has queued them all.
-  void at_once(const std::function<void()>& send);
+  // program is stopped while they are sent and goes on once the server has queued them all. Fails,
+  // sending nothing, when the program is not seen stopped.
+  [[nodiscard]] ::testing::AssertionResult at_once(const std::function<void()>& send);
   // A button press and release at a point of the main window.
   void click(int x, int y, unsigned button = 1);
   // The pointer to a point of the main window, without a press.
