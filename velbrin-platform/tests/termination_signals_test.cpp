@@ -27,15 +27,17 @@ TEST(TerminationSignals, SignalsBecomeBytesAndTheDefaultComesBackAfterwards) {
     EXPECT_EQ(watched->take(), (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
     EXPECT_TRUE(watched->take().empty());
   }
-  // Watching has ended: a forked child takes the default action again.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::raise(SIGTERM);
-    ::_exit(0);
+  // Watching has ended: a forked child takes each signal's default action again.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::raise(signal);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_TRUE(TerminationSignals::install()) << "free to install again";
 }
 

@@ -37,7 +37,7 @@ TEST_F(FreeMemoryReleaseTest, ChangesInARowGiveOneReleaseAfterTheLast) {
 }
 
 // Echoes of keys typed for longer than the wait, a few each wait apart: nothing while they come,
-// since the wait runs from the last of them.
+// and one release a wait after the last, however the timer follows them.
 TEST_F(FreeMemoryReleaseTest, ChangesForLongerThanTheWaitReleaseOnlyAfterTheLast) {
   release.follow({1, {{800, 600}}, 0});
   ASSERT_TRUE(QTest::qWaitFor([&] { return releases == 1; }, 2000));

@@ -353,7 +353,7 @@ TEST_F(Host, AQuestionOfAnotherWindowTakesTheKeysFromTheFieldAndGivesThemBack) {
   field->deselect();
   host.set_keys_asked_elsewhere(true);
   EXPECT_NE(host.window()->focusWidget(), field) << "the field kept the keys";
-  QTest::keyClick(host.window(), Qt::Key_X);
+  QTest::keyClick(host.window()->windowHandle(), Qt::Key_X);
   EXPECT_EQ(field->text(), "typed") << "a key went into the field";
   // A new tree while the question asks leaves the keys where they are.
   show(ui::column(ui::text_input("", "typed").id("field").on_input([](std::string text) { return text; })));

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "agents/launcher/launches.h"
 #include "agents/status/agent_status_stream.h"
@@ -77,7 +76,8 @@ TEST(ClaudeTurnAfterFailure, ATurnBegunAfterTheFailureIsShownWorkingAndAFailureA
   desk.claude_says(kQuiet);
   desk.failed_turn_polled(unix_time_ms() - 60'000);
   const std::uint16_t failed = desk.shown();
-  EXPECT_NE(failed, agent_state::attention_code::kWorking);
+  EXPECT_EQ(failed, static_cast<std::uint16_t>(project_view::AgentFailureClass::Other))
+      << "the failed turn is not shown";
   EXPECT_EQ(desk.counts().running, 0u);
 
   desk.claude_says(kBusy);
@@ -86,8 +86,7 @@ TEST(ClaudeTurnAfterFailure, ATurnBegunAfterTheFailureIsShownWorkingAndAFailureA
   EXPECT_EQ(desk.counts().running, 1u);
   EXPECT_TRUE(desk.close_asks()) << "closing the working agent's tab asked nothing";
 
-  // This turn fails as well: its stamp is newer than the turn's start, and stands.
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // This turn fails as well: its stamp is no older than the turn's start, and stands.
   desk.failed_turn_polled(unix_time_ms());
   EXPECT_EQ(desk.shown(), failed);
   EXPECT_EQ(desk.counts().running, 0u);
