@@ -15,6 +15,7 @@ bool readable(int fd) {
 }
 
 TEST(TerminationSignals, SignalsBecomeBytesAndTheDefaultComesBackAfterwards) {
+  ::signal(SIGHUP, SIG_DFL);  // as a program started from a terminal has it
   {
     auto watched = TerminationSignals::install();
     ASSERT_TRUE(watched) << watched.error();
@@ -39,6 +40,28 @@ TEST(TerminationSignals, SignalsBecomeBytesAndTheDefaultComesBackAfterwards) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
   }
   EXPECT_TRUE(TerminationSignals::install()) << "free to install again";
+}
+
+// A program started to ignore the hang-up (as `nohup` starts it) keeps ignoring it, and gets the
+// ignoring back after watching.
+TEST(TerminationSignals, AHangUpIgnoredAtTheStartStaysIgnored) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    {
+      auto watched = TerminationSignals::install();
+      if (!watched) ::_exit(2);
+      ::raise(SIGHUP);
+      if (readable(watched->read_fd())) ::_exit(3);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGHUP, nullptr, &after);
+    ::_exit(after.sa_handler == SIG_IGN ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the hang-up ended the program";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no install, 3: the hang-up was watched, 4: not ignored after";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace velbrin::os {
 namespace {
@@ -28,12 +29,20 @@ void on_signal(int signal) {
   errno = saved;
 }
 
-void set_action(void (*handler)(int)) {
+// Watches the signals and gives the actions they had before; a hang-up the program was started to
+// ignore (as `nohup` does) stays ignored.
+std::vector<struct sigaction> watch_signals() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = on_signal;
   ::sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+  std::vector<struct sigaction> inherited(std::size(kSignals));
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    ::sigaction(kSignals[i], nullptr, &inherited[i]);
+    if (kSignals[i] == SIGHUP && inherited[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(kSignals[i], &action, nullptr);
+  }
+  return inherited;
 }
 
 }  // namespace
@@ -46,13 +55,12 @@ expected<TerminationSignals, std::string> TerminationSignals::install() {
   int none = -1;
   if (!installed_pipe.compare_exchange_strong(none, write.get()))
     return fail(std::string("termination signals are already watched"));
-  set_action(on_signal);
-  return TerminationSignals(std::move(read), std::move(write));
+  return TerminationSignals(std::move(read), std::move(write), watch_signals());
 }
 
 TerminationSignals::~TerminationSignals() {
   if (!write_.valid()) return;  // moved from
-  set_action(SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &inherited_[i], nullptr);
   installed_pipe.store(-1);
 }
 

@@ -4,6 +4,8 @@
 // order (its sessions first) instead of the signal ending it at once. The handler only writes the
 // signal's number to the pipe; everything else happens where the read end is watched.
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ class TerminationSignals {
   TerminationSignals& operator=(TerminationSignals&&) = delete;
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
-  // Gives the signals their default action back.
+  // Gives the signals the actions they had before back.
   ~TerminationSignals();
 
   // Readable once a signal arrived; never blocks.
@@ -30,10 +32,12 @@ class TerminationSignals {
   std::vector<int> take();
 
  private:
-  TerminationSignals(UniqueFd read, UniqueFd write) : read_(std::move(read)), write_(std::move(write)) {}
+  TerminationSignals(UniqueFd read, UniqueFd write, std::vector<struct sigaction> inherited)
+      : read_(std::move(read)), write_(std::move(write)), inherited_(std::move(inherited)) {}
 
   UniqueFd read_;
   UniqueFd write_;
+  std::vector<struct sigaction> inherited_;
 };
 
 }  // namespace velbrin::os
