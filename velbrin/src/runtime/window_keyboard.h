@@ -11,7 +11,8 @@
 
 namespace velbrin::runtime {
 
-// The id of a window's root container; a field or focus looked up within it is that window's.
+// The id of a window's root container; a field or focus looked up within it is that window's. The
+// Orchestrators panel's container carries it too; a lookup finds the root first.
 std::string window_root_id(WindowId window);
 
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
