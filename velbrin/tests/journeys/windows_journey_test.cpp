@@ -225,6 +225,26 @@ std::optional<std::pair<int, int>> active_tab(const Shot& shot, const Rect& dock
   return ::testing::AssertionSuccess();
 }
 
+// Drags the main window's tab at `tab` out to a window of its own: that window and its place, once
+// it shows its tab.
+::testing::AssertionResult tear_off(Journey& journey, Window main, std::pair<int, int> tab,
+                                    std::optional<Window>& torn, std::optional<Rect>& place) {
+  Display* display = journey.display();
+  drag(journey, tab, {1400, 850});
+  if (!eventually(
+          [&] {
+            torn = other_window(display, main);
+            place = torn ? placement(display, *torn) : std::nullopt;
+            if (!place) return false;
+            const Shot shot = journey.shot_of(*torn);
+            return active_tab(shot, {0, kDock.y, shot.width, 80}).has_value();
+          },
+          kHangDeadline))
+    return ::testing::AssertionFailure() << "the torn-off tab shows in no window of its own\n"
+                                         << journey.log();
+  return ::testing::AssertionSuccess();
+}
+
 TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScreenAndDrawn) {
   const Rect screen{0, 0, 1600, 1000};
   Journey journey(JourneyOptions{.screen = "1600x1000x24"});
@@ -423,19 +443,9 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
   ASSERT_TRUE(open_two_tabs(journey, main, second_tab));
 
   Display* display = journey.display();
-  drag(journey, *second_tab, {1400, 850});
   std::optional<Window> torn;
   std::optional<Rect> place;
-  ASSERT_TRUE(eventually(
-      [&] {
-        torn = other_window(display, *main);
-        place = torn ? placement(display, *torn) : std::nullopt;
-        if (!place) return false;
-        const Shot shot = journey.shot_of(*torn);
-        return active_tab(shot, {0, kDock.y, shot.width, 80}).has_value();
-      },
-      kHangDeadline))
-      << journey.log();
+  ASSERT_TRUE(tear_off(journey, *main, *second_tab, torn, place));
   int first_x = -1;
   ASSERT_TRUE(eventually(
       [&] {
@@ -494,16 +504,9 @@ TEST(WindowsJourney, TheCloseQuestionOfTheMainWindowTakesTheKeysFromATornOffWind
   std::optional<std::pair<int, int>> second_tab;
   ASSERT_TRUE(open_two_tabs(journey, main, second_tab));
   Display* display = journey.display();
-  drag(journey, *second_tab, {1400, 850});
   std::optional<Window> torn;
   std::optional<Rect> place;
-  ASSERT_TRUE(eventually(
-      [&] {
-        torn = other_window(display, *main);
-        return (place = torn ? placement(display, *torn) : std::nullopt).has_value();
-      },
-      kHangDeadline))
-      << journey.log();
+  ASSERT_TRUE(tear_off(journey, *main, *second_tab, torn, place));
   // Keys follow the pointer: over the torn-off window's pane, they open its find bar.
   const auto over_torn = [&] {
     XTestFakeMotionEvent(display, DefaultScreen(display), place->x + place->width / 2, place->y + 300, 0);
